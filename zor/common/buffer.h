@@ -1,0 +1,51 @@
+// gBuffer: a growable byte or text buffer with a cursor. The bytes behind
+// the data are kept zero up to the terminator width, so a text buffer's data
+// reads as a terminated string.
+#ifndef ZOR_COMMON_BUFFER_H
+#define ZOR_COMMON_BUFFER_H
+
+#include "zor/export.h"
+
+struct gStream;
+
+enum { gBufferBytes = 0, gBufferUtf8 = 1, gBufferUtf16 = 2 };
+
+struct gBuffer {
+    int32_t kind;
+    uint8_t *cursor;
+    uint8_t *data;
+    uint64_t length;
+    uint64_t capacity;
+    uint64_t termWidth;
+};
+
+// A zeroed record with kind and terminator width set is a valid empty buffer.
+#define G_BUFFER_EMPTY(kind) { (kind), nullptr, nullptr, 0, 0, (uint64_t)((kind) == gBufferUtf16 ? 2 : 1) }
+
+gBuffer *gBufferNew(int32_t kind, uint64_t capacity);
+bool gBufferInit(gBuffer *buffer, int32_t kind, uint64_t capacity);
+void gBufferFree(gBuffer *buffer);
+void gBufferDeinit(gBuffer *buffer);
+uint8_t *gBufferData(gBuffer *buffer);
+uint64_t gBufferSize(gBuffer *buffer);
+uint64_t gBufferRoom(gBuffer *buffer);
+bool gBufferReserve(gBuffer *buffer, uint64_t capacity);
+bool gBufferEnsure(gBuffer *buffer, uint64_t n);
+void gBufferReset(gBuffer *buffer);
+// The storage, now the caller's (gFree); never NULL unless memory runs out.
+uint8_t *gBufferDetach(gBuffer *buffer);
+uint64_t gBufferTell(gBuffer *buffer);
+bool gBufferSeek(gBuffer *buffer, int64_t offset, int origin);
+bool gBufferRewind(gBuffer *buffer);
+bool gBufferEOF(gBuffer *buffer);
+bool gBufferError(gBuffer *buffer);
+uint64_t gBufferRead(gBuffer *buffer, void *destination, uint64_t n);
+uint64_t gBufferWrite(gBuffer *buffer, const void *source, uint64_t n);
+uint64_t gBufferReadStream(gBuffer *buffer, gStream *stream, uint64_t n);
+bool gBufferAppendA(gBuffer *buffer, const char *text);
+bool gBufferAppendW(gBuffer *buffer, const wchar_t *text);
+bool gBufferPutcA(gBuffer *buffer, char c);
+bool gBufferPutcW(gBuffer *buffer, wchar_t c);
+bool gBufferPrintfW(gBuffer *buffer, const wchar_t *format, ...);
+
+#endif

@@ -1,0 +1,12 @@
+// The library's failure convention: after a raise, one log line carrying the
+// error detail, level critical for no memory and error otherwise.
+#ifndef ZOR_COMMON_FAILURE_H
+#define ZOR_COMMON_FAILURE_H
+
+#include "zor/log.h"
+
+void xLogFailure(const wchar_t *source, uint64_t line, int32_t facility = gLogZor);
+
+#define X_LOG_FAILURE(source) xLogFailure((source), __LINE__)
+
+#endif
