@@ -2,6 +2,7 @@
 // searches and releases its elements.
 #include "common/vectordesc.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "common/utf8.h"
@@ -18,7 +19,9 @@ int xCompareNumber(const void *a, const void *b) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-// A NaN on either side counts as greater, so that sorting stays total.
+// NaN sorts after every number and equal to another NaN. Counting it as
+// greater on either side would make the order inconsistent, and sorting
+// and binary search would then misplace and miss elements.
 template <typename T>
 int xCompareReal(const void *a, const void *b) {
     T x, y;
@@ -26,7 +29,11 @@ int xCompareReal(const void *a, const void *b) {
     std::memcpy(&y, b, sizeof y);
     if (x < y)
         return -1;
-    return x == y ? 0 : 1;
+    if (x > y)
+        return 1;
+    if (x == y)
+        return 0;
+    return std::isnan(x) - std::isnan(y);
 }
 
 int xComparePointer(const void *a, const void *b) {
