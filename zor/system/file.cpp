@@ -10,7 +10,6 @@
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/memory.h"
-#include "zor/path.h"
 #include "zor/strings.h"
 
 namespace {
@@ -45,19 +44,6 @@ FILE *gFileOpen(const wchar_t *path, const wchar_t *mode)
     FILE *file = fopen(narrow.c_str(), xPathNarrow(mode).c_str());
     if (!file)
         xRaiseErrno(errno, path);
-    return file;
-}
-
-FILE *gFileTemp(void)
-{
-    wchar_t path[G_PATH_MAX];
-    if (!gPathTmpnam(path, NULL))
-        return NULL;
-    FILE *file = gFileOpen(path, L"w+b");
-    // Unlinked at once: the bytes go away with the last close, also when the
-    // process dies.
-    if (file)
-        unlink(xPathNarrow(path).c_str());
     return file;
 }
 
