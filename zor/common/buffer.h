@@ -1,6 +1,6 @@
 // gBuffer: a growable byte or text buffer with a cursor. The bytes behind
 // the data are kept zero up to the terminator width, so a text buffer's data
-// reads as a terminated string.
+// reads as a terminated string. A wide-text buffer holds wchar_t units.
 #ifndef ZOR_COMMON_BUFFER_H
 #define ZOR_COMMON_BUFFER_H
 
@@ -20,7 +20,7 @@ struct gBuffer {
 };
 
 // A zeroed record with kind and terminator width set is a valid empty buffer.
-#define G_BUFFER_EMPTY(kind) { (kind), nullptr, nullptr, 0, 0, (uint64_t)((kind) == gBufferUtf16 ? 2 : 1) }
+#define G_BUFFER_EMPTY(kind) { (kind), nullptr, nullptr, 0, 0, (uint64_t)((kind) == gBufferUtf16 ? sizeof(wchar_t) : 1) }
 
 gBuffer *gBufferNew(int32_t kind, uint64_t capacity);
 bool gBufferInit(gBuffer *buffer, int32_t kind, uint64_t capacity);

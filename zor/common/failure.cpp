@@ -1,0 +1,9 @@
+#include "common/failure.h"
+
+#include "zor/error.h"
+
+void xLogFailure(const wchar_t *source, uint64_t line, int32_t facility)
+{
+    int32_t level = gErrorClass() == gErrNoMemory ? gLogCritical : gLogError;
+    gLogReport(source, line, level, facility, L"%s", gErrorDetail());
+}
