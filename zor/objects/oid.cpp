@@ -12,6 +12,7 @@
 #include "common/failure.h"
 #include "zor/error.h"
 #include "zor/memory.h"
+#include "zor/path.h"
 #include "zor/recycle.h"
 #include "zor/strings.h"
 
@@ -269,4 +270,13 @@ const wchar_t *gOidToStr(const gOid *id)
 const wchar_t *gOidToShortStr(const gOid *id)
 {
     return temporaryText(id, 8);
+}
+
+bool gOidPathAppend(wchar_t *path, const gOid *id)
+{
+    if (!path || !id)
+        return invalidArgs();
+    wchar_t component[G_OID_HEXSZ + 2];
+    gOidPathFormat(component, id);
+    return gPathAppend(path, component);
 }
