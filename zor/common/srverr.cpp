@@ -1,0 +1,2 @@
+#include "common/srverr.h"
+const wchar_t *xHttpStatusText(int) { return L""; }
