@@ -54,10 +54,8 @@ int xFormat(const wchar_t *format)
 
 void xRaiseZlib(const z_stream &zlib)
 {
-    wchar_t reason[256] = L"";
-    if (zlib.msg)
-        gSnprintfW(reason, 256, L"%hs", zlib.msg);
-    xZipRaise(reason);
+    const wchar_t *reason = zlib.msg ? gStrfromutf8(zlib.msg) : nullptr;
+    xZipRaise(reason ? reason : L"");
 }
 
 void xFail(xZipStream *stream)
@@ -133,6 +131,8 @@ bool xDeflate(xZipStream *stream, int flush)
     }
 }
 
+// Writes the end of the compressed data and rewinds the underlying stream
+// when it can be rewound; a socket, for one, cannot.
 bool xFinish(xZipStream *stream)
 {
     if (!stream->finished) {
@@ -140,7 +140,9 @@ bool xFinish(xZipStream *stream)
             return false;
         stream->finished = 1;
     }
-    return gStreamRewind(stream->under);
+    if (stream->under->rewind)
+        gStreamRewind(stream->under);
+    return true;
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ TEST(ZipStream, CorruptOrTruncatedDataFails)
         gErrorClear();
         EXPECT_EQ(gStreamUncompress(source.get(), c.format), nullptr);
         EXPECT_EQ(gErrorClass(), gErrOther);
+        EXPECT_EQ(gErrorCode(), -1);
+        EXPECT_STRNE(gErrorReason(), L"");
     }
 }
 
