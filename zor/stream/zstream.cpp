@@ -236,23 +236,32 @@ uint64_t gZipStreamRead(gStream *stream, void *buffer, uint64_t n)
     xZipStream *zip = xZip(stream);
     if (!zip->decompress)
         return gStreamRead(zip->under, buffer, n);
-    if (zip->ended)
+    if (zip->ended || n == 0)
         return 0;
-    if (zip->zlib.avail_in == 0) {
-        zip->zlib.next_in = zip->buffer;
-        zip->zlib.avail_in = static_cast<uInt>(gStreamRead(zip->under, zip->buffer, zip->bufferSize));
-    }
     uInt room = n > UINT_MAX ? UINT_MAX : static_cast<uInt>(n);
     zip->zlib.next_out = static_cast<Bytef *>(buffer);
     zip->zlib.avail_out = room;
-    int rc = inflate(&zip->zlib, Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) {
-        // Whatever follows the compressed data is not ours to read; the
-        // stream ends here so that readers do not wait on it forever.
-        zip->ended = 1;
-    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-        xFail(zip);
-        return 0;
+    // Input that yields no output yet (a header, a block boundary) is taken
+    // in the same call, so that a read returns nothing only at the end of
+    // the input.
+    while (zip->zlib.avail_out == room && !zip->ended) {
+        if (zip->zlib.avail_in == 0) {
+            zip->zlib.next_in = zip->buffer;
+            zip->zlib.avail_in = static_cast<uInt>(gStreamRead(zip->under, zip->buffer, zip->bufferSize));
+            if (zip->zlib.avail_in == 0)
+                break;
+        }
+        int rc = inflate(&zip->zlib, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) {
+            // Whatever follows the compressed data is not ours to read; the
+            // stream ends here so that readers do not wait on it forever.
+            zip->ended = 1;
+        } else if (rc == Z_BUF_ERROR) {
+            break;
+        } else if (rc != Z_OK) {
+            xFail(zip);
+            return 0;
+        }
     }
     return room - zip->zlib.avail_out;
 }
