@@ -451,6 +451,31 @@ bool gRepositoryIsWorktree(gRepository *repository)
     return git_repository_is_worktree(repository->git) != 0;
 }
 
+bool gRepositoryHeadUnborn(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return true;
+    }
+    git_reference *head = nullptr;
+    int rc = git_repository_head(&head, repository->git);
+    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH)
+        return true;
+    git_object *commit = nullptr;
+    if (rc >= 0)
+        rc = git_reference_peel(&commit, head, GIT_OBJECT_COMMIT);
+    git_reference_free(head);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    char tree[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(tree, sizeof tree, git_commit_tree_id((git_commit *)commit));
+    git_object_free(commit);
+    return std::strcmp(tree, kEmptyTree) == 0;
+}
+
 gOdb *gRepositoryOdb(gRepository *repository)
 {
     return gOdbOpen(repository);
