@@ -1,0 +1,487 @@
+// The repository handle: opening, creating, labels and the repository id.
+#include "objects/repository.h"
+
+#include <cstring>
+
+#include "common/failure.h"
+#include "common/utf8.h"
+#include "zor/object.h"
+#include "zor/config.h"
+#include "zor/error.h"
+#include "zor/file.h"
+#include "zor/memory.h"
+#include "zor/path.h"
+#include "zor/strings.h"
+
+struct gRepository {
+    git_repository *git;
+    wchar_t *path;
+    wchar_t *workdir;
+    wchar_t *trash;
+    wchar_t *owner;
+    wchar_t *name;
+    wchar_t *url;
+    wchar_t *remoteUrl;
+    gOid id;
+};
+
+namespace {
+
+const wchar_t kSource[] = L"objects/repository";
+const wchar_t kIdKey[] = L"zor.id";
+// The fixed author of the commit an empty branch begins with.
+const char kOriginUser[] = "rerir";
+const char kOriginMessage[] = "Initialized empty branch";
+const char kEmptyTree[] = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
+
+void invalidArgs()
+{
+    gRaiseInvalidArgs(nullptr);
+    X_LOG_FAILURE(kSource);
+}
+
+void noMemory()
+{
+    gRaiseNoMemory(nullptr);
+    X_LOG_FAILURE(kSource);
+}
+
+const char *narrowPath(const wchar_t *path)
+{
+    const char *narrow = gStrtoutf8(path);
+    if (!narrow)
+        noMemory();
+    return narrow;
+}
+
+// Wraps a libgit2 repository that the caller gives up; freed on failure.
+gRepository *adopt(git_repository *git)
+{
+    gRepository *repository = gRepositoryNew(git);
+    if (!repository)
+        git_repository_free(git);
+    return repository;
+}
+
+const wchar_t *cachedLabel(gRepository *repository, wchar_t *gRepository::*field)
+{
+    if (!repository) {
+        invalidArgs();
+        return nullptr;
+    }
+    const wchar_t *label = repository->*field;
+    return label ? label : L"";
+}
+
+bool setLabel(gRepository *repository, wchar_t *gRepository::*field, const wchar_t *text)
+{
+    if (!repository || !text) {
+        invalidArgs();
+        return false;
+    }
+    if (!gStrupdW(&(repository->*field), text)) {
+        noMemory();
+        return false;
+    }
+    return true;
+}
+
+// A heap UTF-16 copy of a libgit2 path, cached in the handle.
+const wchar_t *cachedPath(wchar_t *&cache, const char *narrow)
+{
+    if (!cache) {
+        cache = gStrdupfromutf8(narrow);
+        if (!cache)
+            noMemory();
+    }
+    return cache;
+}
+
+// Points "master" at a new root commit of the empty tree, so that a new
+// repository has a current branch from the start.
+bool initMaster(git_repository *git)
+{
+    git_oid treeId, commitId;
+    git_tree *tree = nullptr;
+    git_signature *author = nullptr;
+    git_reference *master = nullptr;
+    int rc = git_oid_fromstr(&treeId, kEmptyTree);
+    if (rc >= 0)
+        rc = git_tree_lookup(&tree, git, &treeId);
+    if (rc >= 0)
+        rc = git_signature_now(&author, kOriginUser, kOriginUser);
+    if (rc >= 0)
+        rc = git_commit_create(&commitId, git, nullptr, author, author, nullptr, kOriginMessage,
+                               tree, 0, nullptr);
+    if (rc >= 0)
+        rc = git_reference_create(&master, git, "refs/heads/master", &commitId, 1, kOriginMessage);
+    git_reference_free(master);
+    git_signature_free(author);
+    git_tree_free(tree);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    return true;
+}
+
+bool storeId(gRepository *repository, const gOid *id)
+{
+    gConfig *config = gConfigRepo(repository);
+    if (!config)
+        return false;
+    wchar_t text[G_OID_HEXSZ + 1];
+    gOidFormat(text, id);
+    bool stored = gConfigSetString(config, kIdKey, text);
+    gConfigFree(config);
+    return stored;
+}
+
+} // namespace
+
+git_repository *xRepositoryGit(gRepository *repository)
+{
+    return repository ? repository->git : nullptr;
+}
+
+gRepository *gRepositoryNew(git_repository *git)
+{
+    if (!git) {
+        invalidArgs();
+        return nullptr;
+    }
+    // Line endings stay as stored: drawings are binary, and a user's global
+    // setting must not rewrite them.
+    git_config *config = nullptr;
+    int rc = git_repository_config(&config, git);
+    if (rc >= 0)
+        rc = git_config_set_bool(config, "core.autocrlf", 0);
+    git_config_free(config);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    gRepository *repository = (gRepository *)gCalloc(1, sizeof(gRepository));
+    if (!repository) {
+        noMemory();
+        return nullptr;
+    }
+    repository->git = git;
+    return repository;
+}
+
+gRepository *gRepositoryOpen(const wchar_t *folder)
+{
+    if (!folder) {
+        invalidArgs();
+        return nullptr;
+    }
+    const char *narrow = narrowPath(folder);
+    git_repository *git = nullptr;
+    if (!narrow)
+        return nullptr;
+    int rc = git_repository_open(&git, narrow);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    return adopt(git);
+}
+
+gRepository *gRepositoryOpenBare(const wchar_t *folder)
+{
+    if (!folder) {
+        invalidArgs();
+        return nullptr;
+    }
+    const char *narrow = narrowPath(folder);
+    git_repository *git = nullptr;
+    if (!narrow)
+        return nullptr;
+    int rc = git_repository_open_bare(&git, narrow);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    return adopt(git);
+}
+
+gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ceilings)
+{
+    if (!start) {
+        invalidArgs();
+        return nullptr;
+    }
+    const char *narrowStart = narrowPath(start);
+    if (!narrowStart)
+        return nullptr;
+    char *narrowCeilings = nullptr;
+    if (ceilings) {
+        narrowCeilings = gStrduptoutf8(ceilings);
+        if (!narrowCeilings) {
+            noMemory();
+            return nullptr;
+        }
+        for (char *c = narrowCeilings; *c; ++c)
+            if (*c == ';')
+                *c = GIT_PATH_LIST_SEPARATOR;
+    }
+    git_repository *git = nullptr;
+    int rc = git_repository_open_ext(&git, narrowStart, 0, narrowCeilings);
+    gFree(narrowCeilings);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    return adopt(git);
+}
+
+gRepository *gRepositoryInit(const wchar_t *folder, bool bare)
+{
+    if (!folder || !gPathDirEmpty(folder)) {
+        invalidArgs();
+        return nullptr;
+    }
+    const char *narrow = narrowPath(folder);
+    if (!narrow)
+        return nullptr;
+    git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
+    options.flags = GIT_REPOSITORY_INIT_MKPATH | (bare ? GIT_REPOSITORY_INIT_BARE : 0);
+    options.initial_head = "master";
+    git_repository *git = nullptr;
+    int rc = git_repository_init_ext(&git, narrow, &options);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    gRepository *repository = adopt(git);
+    if (repository && !initMaster(repository->git)) {
+        gRepositoryFree(repository);
+        return nullptr;
+    }
+    return repository;
+}
+
+gRepository *gRepositoryClone(const wchar_t *url, const wchar_t *folder, bool bare)
+{
+    if (!url || !folder) {
+        invalidArgs();
+        return nullptr;
+    }
+    char *narrowUrl = gStrduptoutf8(url);
+    const char *narrowFolder = narrowPath(folder);
+    if (!narrowUrl || !narrowFolder) {
+        gFree(narrowUrl);
+        if (narrowFolder)
+            noMemory();
+        return nullptr;
+    }
+    git_clone_options options = GIT_CLONE_OPTIONS_INIT;
+    options.bare = bare ? 1 : 0;
+    git_repository *git = nullptr;
+    int rc = git_clone(&git, narrowUrl, narrowFolder, &options);
+    gFree(narrowUrl);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    return adopt(git);
+}
+
+bool gRepositoryDestroy(const wchar_t *folder)
+{
+    if (!folder) {
+        invalidArgs();
+        return false;
+    }
+    gRepository *repository = gRepositoryOpen(folder);
+    if (!repository) {
+        gRaiseNotFound(nullptr);
+        return false;
+    }
+    const char *top = git_repository_workdir(repository->git);
+    wchar_t *root = gStrdupfromutf8(top ? top : git_repository_path(repository->git));
+    gRepositoryFree(repository);
+    if (!root) {
+        noMemory();
+        return false;
+    }
+    bool removed = gDirRemove(root, true, true);
+    gFree(root);
+    return removed;
+}
+
+void gRepositoryFree(gRepository *repository)
+{
+    if (!repository)
+        return;
+    git_repository_free(repository->git);
+    gFree(repository->path);
+    gFree(repository->workdir);
+    gFree(repository->trash);
+    gFree(repository->owner);
+    gFree(repository->name);
+    gFree(repository->url);
+    gFree(repository->remoteUrl);
+    gFree(repository);
+}
+
+const wchar_t *gRepositoryPath(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return nullptr;
+    }
+    return cachedPath(repository->path, git_repository_path(repository->git));
+}
+
+const wchar_t *gRepositoryWorkdir(gRepository *repository)
+{
+    const char *workdir = repository ? git_repository_workdir(repository->git) : nullptr;
+    if (!workdir) {
+        invalidArgs();
+        return nullptr;
+    }
+    return cachedPath(repository->workdir, workdir);
+}
+
+const wchar_t *gRepositoryTrash(gRepository *repository)
+{
+    if (!repository || git_repository_is_bare(repository->git)) {
+        invalidArgs();
+        return nullptr;
+    }
+    if (!repository->trash) {
+        const wchar_t *root = gRepositoryPath(repository);
+        wchar_t trash[1024];
+        if (!root || !gPathBuild(trash, root, L"trash", nullptr))
+            return nullptr;
+        repository->trash = gStrdupW(trash);
+        if (!repository->trash)
+            noMemory();
+    }
+    return repository->trash;
+}
+
+const gOid *gRepositoryId(gRepository *repository, bool create)
+{
+    if (!repository) {
+        invalidArgs();
+        return nullptr;
+    }
+    if (!gOidIsZero(&repository->id))
+        return &repository->id;
+    gConfig *config = gConfigRepo(repository);
+    if (!config)
+        return nullptr;
+    const wchar_t *text = gConfigGetString(config, kIdKey);
+    gConfigFree(config);
+    if (text && gOidFromStr(&repository->id, text))
+        return &repository->id;
+    if (!create)
+        return &repository->id;
+    if (!gOidRand(&repository->id))
+        return nullptr;
+    if (!storeId(repository, &repository->id)) {
+        gOidZero(&repository->id);
+        return nullptr;
+    }
+    return &repository->id;
+}
+
+bool gRepositorySetId(gRepository *repository, const gOid *id)
+{
+    if (!repository || !id) {
+        invalidArgs();
+        return false;
+    }
+    if (!storeId(repository, id))
+        return false;
+    repository->id = *id;
+    return true;
+}
+
+const wchar_t *gRepositoryOwner(gRepository *repository)
+{
+    return cachedLabel(repository, &gRepository::owner);
+}
+
+const wchar_t *gRepositoryName(gRepository *repository)
+{
+    return cachedLabel(repository, &gRepository::name);
+}
+
+const wchar_t *gRepositoryUrl(gRepository *repository)
+{
+    return cachedLabel(repository, &gRepository::url);
+}
+
+bool gRepositorySetOwner(gRepository *repository, const wchar_t *owner)
+{
+    return setLabel(repository, &gRepository::owner, owner);
+}
+
+bool gRepositorySetName(gRepository *repository, const wchar_t *name)
+{
+    return setLabel(repository, &gRepository::name, name);
+}
+
+bool gRepositorySetUrl(gRepository *repository, const wchar_t *url)
+{
+    return setLabel(repository, &gRepository::url, url);
+}
+
+bool gRepositoryIsBare(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return false;
+    }
+    return git_repository_is_bare(repository->git) != 0;
+}
+
+bool gRepositoryIsWorktree(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return false;
+    }
+    return git_repository_is_worktree(repository->git) != 0;
+}
+
+gOdb *gRepositoryOdb(gRepository *repository)
+{
+    return gOdbOpen(repository);
+}
+
+const wchar_t *gRepositoryRemoteUrl(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return nullptr;
+    }
+    // Without a server the lookup's not-found (class 4) stays raised, which
+    // callers read as "work locally".
+    git_remote *remote = nullptr;
+    int rc = git_remote_lookup(&remote, repository->git, "origin");
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    const char *url = git_remote_url(remote);
+    wchar_t *copy = gStrdupfromutf8(url ? url : "");
+    git_remote_free(remote);
+    if (!copy) {
+        noMemory();
+        return nullptr;
+    }
+    gFree(repository->remoteUrl);
+    repository->remoteUrl = copy;
+    return copy;
+}
+
+bool gRepositoryHasRemote(gRepository *repository)
+{
+    return gRepositoryRemoteUrl(repository) != nullptr;
+}
