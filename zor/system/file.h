@@ -1,0 +1,11 @@
+// Formatting into C-library files, shared by plain and shared-mode files.
+#ifndef ZOR_SYSTEM_FILE_H
+#define ZOR_SYSTEM_FILE_H
+
+#include "zor/file.h"
+
+// Number of characters written, negative on failure.
+int xFileVprintfA(FILE *file, const char *format, va_list args);
+int xFileVprintfW(FILE *file, const wchar_t *format, va_list args);
+
+#endif

@@ -1,0 +1,216 @@
+// Lock files: ".<name>.glck" beside the guarded file, held open without
+// sharing, holding the guarded file's bytes from the moment the lock was
+// taken so that an interrupted change can be undone or recovered.
+#include "zor/file.h"
+
+#include <unistd.h>
+#include <cerrno>
+#include "common/failure.h"
+#include "system/path.h"
+#include "zor/error.h"
+#include "zor/memory.h"
+#include "zor/strings.h"
+
+namespace {
+
+const wchar_t kSource[] = L"system/flock";
+const size_t kPiece = 1024;
+
+std::wstring xLockPathOf(const wchar_t *guarded)
+{
+    std::wstring path = xPathSlashed(guarded);
+    size_t separator = path.rfind(L'/');
+    size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
+    return path.substr(0, nameStart) + L"." + path.substr(nameStart) + L".glck";
+}
+
+bool xUnlink(const std::wstring &path)
+{
+    return unlink(xPathNarrow(path.c_str()).c_str()) == 0;
+}
+
+// Copies every byte of source into destination; on a read or write error the
+// destination is left empty.
+bool xCopyShare(gShare *destination, gShare *source)
+{
+    gShareTruncate(destination, 0);
+    gShareRewind(destination);
+    gShareRewind(source);
+    char piece[kPiece];
+    while (!gShareEOF(source)) {
+        size_t n = gShareRead(source, piece, sizeof piece);
+        if (gShareError(source) || gShareWrite(destination, piece, n) != n) {
+            gShareTruncate(destination, 0);
+            gShareRewind(source);
+            return false;
+        }
+    }
+    if (!gShareFlush(destination))
+        return false;
+    gShareRewind(destination);
+    gShareRewind(source);
+    return true;
+}
+
+bool xFillBackup(gFlock *lock)
+{
+    gShare *guarded = gShareOpen(lock->origPath, L"rb", G_SHARE_READ);
+    if (!guarded)
+        return gErrorClass() == gErrNotFound;
+    bool copied = xCopyShare(lock->share, guarded);
+    gShareClose(guarded);
+    return copied;
+}
+
+void xFlockFree(gFlock *lock)
+{
+    gFree(lock->lockPath);
+    gFree(lock->origPath);
+    gFree(lock);
+}
+
+// Removes the lock file while it is still held, so that nobody can take a
+// lock on it between the delete and the close.
+void xCloseAndDelete(gFlock *lock)
+{
+    xUnlink(lock->lockPath);
+    gShareClose(lock->share);
+    lock->share = NULL;
+}
+
+gShare *xOpenLeftLock(const wchar_t *guarded, const std::wstring &lockPath)
+{
+    gShare *share = gShareOpen(lockPath.c_str(), L"rb", G_SHARE_NONE);
+    if (!share && gErrorClass() == gErrLocked)
+        gRaiseLocked(L"%s", guarded);
+    return share;
+}
+
+} // namespace
+
+gFlock *gFlockOpen(const wchar_t *path, bool backup)
+{
+    if (!path) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return NULL;
+    }
+    gFlock *lock = static_cast<gFlock *>(gCalloc(1, sizeof(gFlock)));
+    if (lock) {
+        lock->origPath = gStrdupW(xPathSlashed(path).c_str());
+        lock->lockPath = gStrdupW(xLockPathOf(path).c_str());
+    }
+    if (!lock || !lock->origPath || !lock->lockPath) {
+        if (lock)
+            xFlockFree(lock);
+        gRaiseNoMemory(NULL);
+        X_LOG_FAILURE(kSource);
+        return NULL;
+    }
+    lock->share = gShareWait(lock->lockPath, L"w+b", G_SHARE_NONE);
+    if (!lock->share) {
+        gRaiseLocked(L"%s", path);
+        gLogReport(kSource, __LINE__, gLogDebug, gLogZor, L"%s", gErrorDetail());
+        xFlockFree(lock);
+        return NULL;
+    }
+    if (backup && !xFillBackup(lock)) {
+        X_LOG_FAILURE(kSource);
+        xCloseAndDelete(lock);
+        xFlockFree(lock);
+        return NULL;
+    }
+    return lock;
+}
+
+void gFlockClose(gFlock *lock)
+{
+    if (!lock)
+        return;
+    xCloseAndDelete(lock);
+    xFlockFree(lock);
+}
+
+const wchar_t *gFlockOrigPath(gFlock *lock)
+{
+    if (!lock) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return NULL;
+    }
+    return lock->origPath;
+}
+
+const wchar_t *gFlockLockPath(gFlock *lock)
+{
+    if (!lock) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return NULL;
+    }
+    return lock->lockPath;
+}
+
+bool gFlockUndo(gFlock *lock)
+{
+    if (!lock || !lock->share) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    if (gShareSize(lock->share) == 0) {
+        if (xUnlink(lock->origPath) || errno == ENOENT)
+            return true;
+        gRaiseStdErr(errno, L"%s", lock->origPath);
+        return false;
+    }
+    gShare *guarded = gShareOpen(lock->origPath, L"w+b", G_SHARE_NONE);
+    if (!guarded)
+        return false;
+    bool copied = xCopyShare(guarded, lock->share);
+    gShareClose(guarded);
+    return copied;
+}
+
+bool gFlockRecover(const wchar_t *path)
+{
+    if (!path) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    gShare *left = xOpenLeftLock(path, xLockPathOf(path));
+    if (!left)
+        return false;
+    std::wstring guardedPath = xPathSlashed(path);
+    gShare *guarded = gShareOpen(guardedPath.c_str(), L"w+b", G_SHARE_NONE);
+    bool ok = guarded && xCopyShare(guarded, left);
+    gShareClose(left);
+    if (!guarded)
+        return false;
+    bool empty = ok && gShareSize(guarded) == 0;
+    if (empty && !xUnlink(guardedPath)) {
+        gRaiseStdErr(errno, L"%s", path);
+        ok = false;
+    }
+    gShareClose(guarded);
+    return ok;
+}
+
+bool gFlockPurge(const wchar_t *path)
+{
+    if (!path) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    std::wstring lockPath = xLockPathOf(path);
+    gShare *left = xOpenLeftLock(path, lockPath);
+    if (!left)
+        return !gPathExists(lockPath.c_str());
+    bool deleted = xUnlink(lockPath);
+    if (!deleted)
+        gRaiseStdErr(errno, L"%s", lockPath.c_str());
+    gShareClose(left);
+    return deleted;
+}

@@ -1,0 +1,243 @@
+// Shared-mode files. The sharing flags become advisory locks on the open
+// file description: denying others reading takes an exclusive lock, denying
+// only writing a shared one. Locks belong to the description, so two openers
+// in one process exclude each other as two processes do.
+#include "system/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include "common/failure.h"
+#include "system/path.h"
+#include "zor/error.h"
+#include "zor/memory.h"
+#include "zor/time.h"
+
+namespace {
+
+const wchar_t kSource[] = L"system/share";
+
+const int kWaitAttempts = 5;
+const uint32_t kWaitPauseMs = 100;
+
+int xLockOperation(int flags)
+{
+    switch (flags) {
+    case G_SHARE_READ:
+        return LOCK_SH;
+    case G_SHARE_READWRITE:
+        return 0;
+    default:
+        return LOCK_EX;
+    }
+}
+
+bool xRefusedByOther(int errnum)
+{
+    return errnum == EAGAIN || errnum == EACCES || errnum == EEXIST || errnum == EWOULDBLOCK;
+}
+
+// Open flags of a C mode text; truncation is left to the caller so that it
+// happens only once the lock is held.
+int xOpenFlags(const std::string &mode, bool &truncate)
+{
+    bool plus = mode.find('+') != std::string::npos;
+    truncate = false;
+    switch (mode.empty() ? 'r' : mode[0]) {
+    case 'w':
+        truncate = true;
+        return (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+    case 'a':
+        return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return plus ? O_RDWR : O_RDONLY;
+    }
+}
+
+// A holder that removes the file while holding it leaves a lock on an inode
+// that the path no longer names; such an open must start again.
+bool xStillAtPath(int fd, const std::string &path)
+{
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// The descriptor, locked as the flags ask; -1 with errno set.
+int xOpenLocked(const std::string &path, int openFlags, int lockOperation)
+{
+    for (;;) {
+        int fd = open(path.c_str(), openFlags | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return -1;
+        if (lockOperation == 0)
+            return fd;
+        if (flock(fd, lockOperation | LOCK_NB) != 0) {
+            int errnum = errno;
+            close(fd);
+            errno = errnum;
+            return -1;
+        }
+        if (xStillAtPath(fd, path))
+            return fd;
+        close(fd);
+    }
+}
+
+gShare *xShareFail(int errnum, const wchar_t *path)
+{
+    if (xRefusedByOther(errnum))
+        gRaiseLocked(L"%s", path);
+    else
+        gRaiseStdErr(errnum, L"%s", path);
+    return NULL;
+}
+
+} // namespace
+
+gShare *gShareOpen(const wchar_t *path, const wchar_t *mode, int flags)
+{
+    if (!path || !mode) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return NULL;
+    }
+    std::string narrowMode = xPathNarrow(mode);
+    std::string narrowPath = xPathNarrow(xPathSlashed(path).c_str());
+    bool truncate = false;
+    int openFlags = xOpenFlags(narrowMode, truncate);
+    int fd = xOpenLocked(narrowPath, openFlags, xLockOperation(flags));
+    if (fd < 0)
+        return xShareFail(errno, path);
+    if (truncate && ftruncate(fd, 0) != 0) {
+        int errnum = errno;
+        close(fd);
+        return xShareFail(errnum, path);
+    }
+    gShare *share = static_cast<gShare *>(gCalloc(1, sizeof(gShare)));
+    if (!share) {
+        close(fd);
+        gRaiseNoMemory(NULL);
+        X_LOG_FAILURE(kSource);
+        return NULL;
+    }
+    share->file = fdopen(fd, narrowMode.c_str());
+    if (!share->file) {
+        int errnum = errno;
+        close(fd);
+        gFree(share);
+        return xShareFail(errnum, path);
+    }
+    return share;
+}
+
+gShare *gShareWait(const wchar_t *path, const wchar_t *mode, int flags)
+{
+    for (int attempt = 1;; ++attempt) {
+        gShare *share = gShareOpen(path, mode, flags);
+        if (share || gErrorClass() != gErrLocked || attempt == kWaitAttempts)
+            return share;
+        gMilliSleep(kWaitPauseMs);
+    }
+}
+
+void gShareClose(gShare *share)
+{
+    if (!share)
+        return;
+    if (share->file)
+        fclose(share->file);
+    gFree(share);
+}
+
+FILE *gShareFile(gShare *share)
+{
+    return share ? share->file : NULL;
+}
+
+namespace {
+
+bool xShareMissing(const gShare *share)
+{
+    if (share && share->file)
+        return false;
+    gRaiseInvalidArgs(NULL);
+    X_LOG_FAILURE(kSource);
+    return true;
+}
+
+} // namespace
+
+size_t gShareRead(gShare *share, void *buffer, size_t n)
+{
+    return xShareMissing(share) ? 0 : gFileRead(share->file, buffer, n);
+}
+
+size_t gShareWrite(gShare *share, const void *bytes, size_t n)
+{
+    return xShareMissing(share) ? 0 : gFileWrite(share->file, bytes, n);
+}
+
+bool gShareFlush(gShare *share)
+{
+    return !xShareMissing(share) && gFileFlush(share->file);
+}
+
+bool gShareEOF(gShare *share)
+{
+    return xShareMissing(share) || gFileEOF(share->file);
+}
+
+bool gShareError(gShare *share)
+{
+    return xShareMissing(share) || gFileError(share->file);
+}
+
+int64_t gShareTell(gShare *share)
+{
+    return xShareMissing(share) ? -1 : gFileTell(share->file);
+}
+
+bool gShareSeek(gShare *share, int64_t offset, int origin)
+{
+    return !xShareMissing(share) && gFileSeek(share->file, offset, origin);
+}
+
+bool gShareRewind(gShare *share)
+{
+    return !xShareMissing(share) && gFileRewind(share->file);
+}
+
+bool gShareTruncate(gShare *share, int64_t size)
+{
+    return !xShareMissing(share) && gFileTruncate(share->file, size);
+}
+
+uint64_t gShareSize(gShare *share)
+{
+    return xShareMissing(share) ? 0 : gFileSize(share->file);
+}
+
+int gSharePrintfA(gShare *share, const char *format, ...)
+{
+    if (xShareMissing(share))
+        return 0;
+    va_list args;
+    va_start(args, format);
+    int result = xFileVprintfA(share->file, format, args);
+    va_end(args);
+    return result;
+}
+
+int gSharePrintfW(gShare *share, const wchar_t *format, ...)
+{
+    if (xShareMissing(share))
+        return 0;
+    va_list args;
+    va_start(args, format);
+    int result = xFileVprintfW(share->file, format, args);
+    va_end(args);
+    return result;
+}
