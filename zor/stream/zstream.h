@@ -1,0 +1,15 @@
+// What the whole-stream helpers need of a compressed stream.
+#ifndef ZOR_STREAM_ZSTREAM_H
+#define ZOR_STREAM_ZSTREAM_H
+
+#include "zor/stream.h"
+
+// Takes the underlying stream out of a compressed stream, which then neither
+// writes to it nor frees it.
+gStream *xZipDetach(gStream *stream);
+
+// Raises zlib's failure: the current language's text for data that cannot
+// be (de)compressed, with the given reason.
+void xZipRaise(const wchar_t *reason);
+
+#endif
