@@ -22,30 +22,35 @@ struct gBuffer {
 // A zeroed record with kind and terminator width set is a valid empty buffer.
 #define G_BUFFER_EMPTY(kind) { (kind), nullptr, nullptr, 0, 0, (uint64_t)((kind) == gBufferUtf16 ? sizeof(wchar_t) : 1) }
 
-gBuffer *gBufferNew(int32_t kind, uint64_t capacity);
-bool gBufferInit(gBuffer *buffer, int32_t kind, uint64_t capacity);
-void gBufferFree(gBuffer *buffer);
-void gBufferDeinit(gBuffer *buffer);
-uint8_t *gBufferData(gBuffer *buffer);
-uint64_t gBufferSize(gBuffer *buffer);
-uint64_t gBufferRoom(gBuffer *buffer);
-bool gBufferReserve(gBuffer *buffer, uint64_t capacity);
-bool gBufferEnsure(gBuffer *buffer, uint64_t n);
-void gBufferReset(gBuffer *buffer);
+// Exported for the library's companion deliverables; not part of the public interface.
+ZOR_BEGIN_DECLS
+
+ZOR_API gBuffer *gBufferNew(int32_t kind, uint64_t capacity);
+ZOR_API bool gBufferInit(gBuffer *buffer, int32_t kind, uint64_t capacity);
+ZOR_API void gBufferFree(gBuffer *buffer);
+ZOR_API void gBufferDeinit(gBuffer *buffer);
+ZOR_API uint8_t *gBufferData(gBuffer *buffer);
+ZOR_API uint64_t gBufferSize(gBuffer *buffer);
+ZOR_API uint64_t gBufferRoom(gBuffer *buffer);
+ZOR_API bool gBufferReserve(gBuffer *buffer, uint64_t capacity);
+ZOR_API bool gBufferEnsure(gBuffer *buffer, uint64_t n);
+ZOR_API void gBufferReset(gBuffer *buffer);
 // The storage, now the caller's (gFree); never NULL unless memory runs out.
-uint8_t *gBufferDetach(gBuffer *buffer);
-uint64_t gBufferTell(gBuffer *buffer);
-bool gBufferSeek(gBuffer *buffer, int64_t offset, int origin);
-bool gBufferRewind(gBuffer *buffer);
-bool gBufferEOF(gBuffer *buffer);
-bool gBufferError(gBuffer *buffer);
-uint64_t gBufferRead(gBuffer *buffer, void *destination, uint64_t n);
-uint64_t gBufferWrite(gBuffer *buffer, const void *source, uint64_t n);
-uint64_t gBufferReadStream(gBuffer *buffer, gStream *stream, uint64_t n);
-bool gBufferAppendA(gBuffer *buffer, const char *text);
-bool gBufferAppendW(gBuffer *buffer, const wchar_t *text);
-bool gBufferPutcA(gBuffer *buffer, char c);
-bool gBufferPutcW(gBuffer *buffer, wchar_t c);
-bool gBufferPrintfW(gBuffer *buffer, const wchar_t *format, ...);
+ZOR_API uint8_t *gBufferDetach(gBuffer *buffer);
+ZOR_API uint64_t gBufferTell(gBuffer *buffer);
+ZOR_API bool gBufferSeek(gBuffer *buffer, int64_t offset, int origin);
+ZOR_API bool gBufferRewind(gBuffer *buffer);
+ZOR_API bool gBufferEOF(gBuffer *buffer);
+ZOR_API bool gBufferError(gBuffer *buffer);
+ZOR_API uint64_t gBufferRead(gBuffer *buffer, void *destination, uint64_t n);
+ZOR_API uint64_t gBufferWrite(gBuffer *buffer, const void *source, uint64_t n);
+ZOR_API uint64_t gBufferReadStream(gBuffer *buffer, gStream *stream, uint64_t n);
+ZOR_API bool gBufferAppendA(gBuffer *buffer, const char *text);
+ZOR_API bool gBufferAppendW(gBuffer *buffer, const wchar_t *text);
+ZOR_API bool gBufferPutcA(gBuffer *buffer, char c);
+ZOR_API bool gBufferPutcW(gBuffer *buffer, wchar_t c);
+ZOR_API bool gBufferPrintfW(gBuffer *buffer, const wchar_t *format, ...);
+
+ZOR_END_DECLS
 
 #endif

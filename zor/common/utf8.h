@@ -11,11 +11,15 @@
 // Results of the n-forms cover the first n bytes or characters; n < 0 means
 // the whole text. All return NULL when the text is not convertible or memory
 // runs out. The ring forms live in the calling thread's temporary-result ring.
-wchar_t *gStrnfromutf8(const char *narrow, int64_t n);
-char *gStrnduptoutf8(const wchar_t *wide, int64_t n);
-wchar_t *gStrndupfromutf8(const char *narrow, int64_t n);
-char *gStrduptoutf8(const wchar_t *wide);
-wchar_t *gStrdupfromutf8(const char *narrow);
+ZOR_BEGIN_DECLS
+
+ZOR_API wchar_t *gStrnfromutf8(const char *narrow, int64_t n);
+ZOR_API char *gStrnduptoutf8(const wchar_t *wide, int64_t n);
+ZOR_API wchar_t *gStrndupfromutf8(const char *narrow, int64_t n);
+ZOR_API char *gStrduptoutf8(const wchar_t *wide);
+ZOR_API wchar_t *gStrdupfromutf8(const char *narrow);
+
+ZOR_END_DECLS
 
 // UTF-16LE bytes of a wide text (surrogate pairs for characters beyond the
 // BMP), and back. False for text that is not valid Unicode.

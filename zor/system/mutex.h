@@ -4,11 +4,17 @@
 
 #include <uv.h>
 
+#include "zor/export.h"
+
 typedef uv_mutex_t gMutex;
 
-bool gMutexInit(gMutex *mutex);
-void gMutexDestroy(gMutex *mutex);
-void gMutexLock(gMutex *mutex);
-void gMutexUnlock(gMutex *mutex);
+ZOR_BEGIN_DECLS
+
+ZOR_API bool gMutexInit(gMutex *mutex);
+ZOR_API void gMutexDestroy(gMutex *mutex);
+ZOR_API void gMutexLock(gMutex *mutex);
+ZOR_API void gMutexUnlock(gMutex *mutex);
+
+ZOR_END_DECLS
 
 #endif
