@@ -1,0 +1,206 @@
+// gHashmap: a balanced search tree keyed by wide text in UTF-16 order, and
+// its forward and reverse iterators.
+#include "zor/hashmap.h"
+
+#include <map>
+#include <new>
+#include <string>
+
+#include "common/failure.h"
+#include "common/hashmap.h"
+#include "common/utf8.h"
+#include "zor/error.h"
+
+namespace {
+
+const wchar_t kSource[] = L"common/hashmap";
+
+// Transparent, so that lookups by a plain text make no temporary key.
+struct xUtf16Less {
+    using is_transparent = void;
+    static const wchar_t *text(const std::wstring &key) { return key.c_str(); }
+    static const wchar_t *text(const wchar_t *key) { return key; }
+    template <typename A, typename B>
+    bool operator()(const A &a, const B &b) const {
+        return xStrcmpUtf16(text(a), text(b)) < 0;
+    }
+};
+
+}  // namespace
+
+struct gHashmap {
+    std::map<std::wstring, void *, xUtf16Less> entries;
+};
+
+namespace {
+
+using xEntries = std::map<std::wstring, void *, xUtf16Less>;
+
+struct xMapIterator {
+    gIterator slots;
+    gHashmap *map;
+    xEntries::iterator forward;
+    xEntries::reverse_iterator reverse;
+    gVariant key;
+    gVariant value;
+};
+
+xMapIterator *xSelf(gIterator *iterator) {
+    return reinterpret_cast<xMapIterator *>(iterator);
+}
+
+gVariant *xPair(xMapIterator *self, const xEntries::value_type &entry) {
+    self->key.type = gVariantStrW;
+    self->key.value.pointer = const_cast<wchar_t *>(entry.first.c_str());
+    self->key.next = &self->value;
+    self->value.type = gVariantPtr;
+    self->value.value.pointer = entry.second;
+    self->value.next = nullptr;
+    return &self->key;
+}
+
+void xForwardFirst(gIterator *iterator) {
+    xSelf(iterator)->forward = xSelf(iterator)->map->entries.begin();
+}
+
+void xForwardNext(gIterator *iterator) {
+    ++xSelf(iterator)->forward;
+}
+
+bool xForwardDone(gIterator *iterator) {
+    return xSelf(iterator)->forward == xSelf(iterator)->map->entries.end();
+}
+
+gVariant *xForwardCurrent(gIterator *iterator) {
+    return xPair(xSelf(iterator), *xSelf(iterator)->forward);
+}
+
+void xReverseFirst(gIterator *iterator) {
+    xSelf(iterator)->reverse = xSelf(iterator)->map->entries.rbegin();
+}
+
+void xReverseNext(gIterator *iterator) {
+    ++xSelf(iterator)->reverse;
+}
+
+bool xReverseDone(gIterator *iterator) {
+    return xSelf(iterator)->reverse == xSelf(iterator)->map->entries.rend();
+}
+
+gVariant *xReverseCurrent(gIterator *iterator) {
+    return xPair(xSelf(iterator), *xSelf(iterator)->reverse);
+}
+
+void xIteratorFree(gIterator *iterator) {
+    delete xSelf(iterator);
+}
+
+gIterator *xNewIterator(gHashmap *map, const gIterator &slots) {
+    xMapIterator *self = new (std::nothrow) xMapIterator();
+    if (!self) {
+        gRaiseNoMemory(NULL);
+        X_LOG_FAILURE(kSource);
+        return nullptr;
+    }
+    self->slots = slots;
+    self->map = map;
+    gVariantInit(&self->key);
+    gVariantInit(&self->value);
+    self->slots.first(&self->slots);
+    return &self->slots;
+}
+
+}  // namespace
+
+gHashmap *gHashmapNew(void) {
+    gHashmap *map = new (std::nothrow) gHashmap();
+    if (!map) {
+        gRaiseNoMemory(NULL);
+        X_LOG_FAILURE(kSource);
+    }
+    return map;
+}
+
+void gHashmapFree(gHashmap *map) {
+    delete map;
+}
+
+uint64_t gHashmapSize(const gHashmap *map) {
+    return map->entries.size();
+}
+
+bool gHashmapIsEmpty(const gHashmap *map) {
+    return map->entries.empty();
+}
+
+bool gHashmapInsert(gHashmap *map, const wchar_t *key, void *value) {
+    auto found = map->entries.lower_bound(key);
+    if (found != map->entries.end() && xStrcmpUtf16(found->first.c_str(), key) == 0) {
+        found->second = value;
+        return true;
+    }
+    try {
+        map->entries.emplace_hint(found, key, value);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+void *gHashmapAt(const gHashmap *map, const wchar_t *key) {
+    auto found = map->entries.find(key);
+    return found == map->entries.end() ? nullptr : found->second;
+}
+
+bool gHashmapExist(const gHashmap *map, const wchar_t *key) {
+    return map->entries.find(key) != map->entries.end();
+}
+
+void gHashmapRemove(gHashmap *map, const wchar_t *key) {
+    auto found = map->entries.find(key);
+    if (found != map->entries.end())
+        map->entries.erase(found);
+}
+
+void gHashmapClear(gHashmap *map) {
+    map->entries.clear();
+}
+
+gIterator *gHashmapNewiter(gHashmap *map) {
+    return xNewIterator(map, {xForwardFirst, xForwardNext, xForwardDone, xIteratorFree, xForwardCurrent});
+}
+
+gIterator *gHashmapNewriter(gHashmap *map) {
+    return xNewIterator(map, {xReverseFirst, xReverseNext, xReverseDone, xIteratorFree, xReverseCurrent});
+}
+
+void gIteratorFirst(gIterator *iterator) {
+    iterator->first(iterator);
+}
+
+void gIteratorNext(gIterator *iterator) {
+    iterator->next(iterator);
+}
+
+bool gIteratorDone(gIterator *iterator) {
+    return iterator->done(iterator);
+}
+
+gVariant *gIteratorCurrent(gIterator *iterator) {
+    return iterator->current(iterator);
+}
+
+void gIteratorFree(gIterator *iterator) {
+    if (iterator)
+        iterator->free(iterator);
+}
+
+bool xHashmapRemoveValue(gHashmap *map, const void *value) {
+    for (auto entry = map->entries.begin(); entry != map->entries.end(); ++entry) {
+        if (entry->second == value) {
+            map->entries.erase(entry);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+// Shared internals of the JSON model, its paths and its text forms.
+#ifndef ZOR_COMMON_JSON_H
+#define ZOR_COMMON_JSON_H
+
+#include <string>
+
+#include "zor/json.h"
+
+extern const wchar_t kJsonSource[];
+
+// A refusal that the caller learns from the result alone: one log line, the
+// thread's error record untouched.
+void xJsonRefuse(uint64_t line, const wchar_t *what);
+// Raises invalid-args (or no-memory) and logs; returns false.
+bool xJsonFailInvalid(uint64_t line);
+bool xJsonFailNoMemory(uint64_t line);
+
+// Takes the value out of its parent's map or vector (found by identity)
+// and leaves it parentless.
+void xJsonUnlink(gJson *json);
+
+// "%g" in the C locale, whatever the process locale is. Returns the length.
+size_t xJsonFormatReal(double value, char *text, size_t size);
+size_t xJsonFormatInt(int64_t value, char *text, size_t size);
+
+#endif

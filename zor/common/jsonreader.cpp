@@ -1,0 +1,296 @@
+// The JSON reader's builder: turns checker events into gJson values and
+// attaches them where the text puts them.
+#include "common/jsonreader.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "common/json.h"
+#include "common/jsonescape.h"
+#include "common/utf8.h"
+#include "zor/error.h"
+#include "zor/log.h"
+#include "zor/memory.h"
+#include "zor/strings.h"
+
+namespace {
+
+// Number tokens are ASCII; wide ones are narrowed for the conversions.
+template <typename Unit>
+std::string xNarrow(const Unit *token, size_t length) {
+    std::string narrow(length, '\0');
+    for (size_t i = 0; i < length; i++)
+        narrow[i] = static_cast<char>(token[i]);
+    return narrow;
+}
+
+// A heap wide copy of the string token's characters, escapes not yet
+// decoded; NULL when UTF-8 bytes do not decode.
+wchar_t *xWiden(const wchar_t *token, size_t length) {
+    wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
+    if (text) {
+        std::memcpy(text, token, length * sizeof(wchar_t));
+        text[length] = L'\0';
+    }
+    return text;
+}
+
+// Strict, unlike the library's conversion, which would turn malformed bytes
+// into U+FFFD: a document that is not UTF-8 is rejected, not repaired.
+bool xValidUtf8(const unsigned char *s, size_t length) {
+    for (size_t i = 0; i < length;) {
+        unsigned char lead = s[i];
+        size_t n;
+        uint32_t c;
+        if (lead < 0x80) {
+            i++;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            n = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            n = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            n = 4;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (length - i < n)
+            return false;
+        for (size_t k = 1; k < n; k++) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < minimum[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+wchar_t *xWiden(const char *token, size_t length) {
+    for (size_t i = 0; i < length; i++) {
+        if (static_cast<unsigned char>(token[i]) >= 0x80) {
+            if (!xValidUtf8(reinterpret_cast<const unsigned char *>(token), length))
+                return nullptr;
+            return gStrndupfromutf8(token, static_cast<int64_t>(length));
+        }
+    }
+    wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
+    if (text) {
+        for (size_t i = 0; i < length; i++)
+            text[i] = static_cast<wchar_t>(token[i]);
+        text[length] = L'\0';
+    }
+    return text;
+}
+
+template <typename Unit>
+uint32_t xCode(Unit unit) {
+    return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
+}
+
+}  // namespace
+
+template <typename Unit>
+xJsonReader<Unit>::~xJsonReader() {
+    gJsonFree(root_);
+    gFree(pendingName_);
+}
+
+template <typename Unit>
+bool xJsonReader<Unit>::reject() {
+    failed_ = true;
+    gLogReport(kJsonSource, __LINE__, gLogError, gLogZor, L"%s%s", L"bad JSON text at character ",
+               std::to_wstring(position_).c_str());
+    return false;
+}
+
+template <typename Unit>
+bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
+    if (failed_)
+        return false;
+    try {
+        size_t tokenStart = SIZE_MAX; // in this block; SIZE_MAX: none, or spilled
+        for (size_t i = 0; i < length; i++, position_++) {
+            xJsonEvent event;
+            bool closed;
+            if (!checker_.take(xCode(block[i]), event, closed))
+                return reject();
+            if (event == xJsonTokenStarts) {
+                inToken_ = true;
+                spilled_.clear();
+                tokenStart = i;
+            } else if (event != xJsonNoEvent) {
+                const Unit *token = nullptr;
+                size_t tokenLength = 0;
+                if (inToken_ && tokenStart != SIZE_MAX) {
+                    token = block + tokenStart;
+                    tokenLength = i + 1 - tokenStart;
+                } else if (inToken_) {
+                    spilled_.append(block, i + 1);
+                    token = spilled_.data();
+                    tokenLength = spilled_.size();
+                }
+                inToken_ = false;
+                tokenStart = SIZE_MAX;
+                if (!act(event, token, tokenLength))
+                    return false;
+            }
+            if (closed && current_ != root_)
+                current_ = current_->parent;
+        }
+        if (inToken_)
+            spilled_.append(block + (tokenStart == SIZE_MAX ? 0 : tokenStart),
+                            block + length);
+        return true;
+    } catch (const std::bad_alloc &) {
+        failed_ = true;
+        return xJsonFailNoMemory(__LINE__);
+    }
+}
+
+template <typename Unit>
+gJson *xJsonReader<Unit>::finish() {
+    if (failed_)
+        return nullptr;
+    if (!checker_.complete()) {
+        reject();
+        return nullptr;
+    }
+    gJson *root = root_;
+    root_ = nullptr;
+    return root;
+}
+
+// A token ends with the character that ended it: strings with their
+// closing quote, numbers with the character after them.
+template <typename Unit>
+bool xJsonReader<Unit>::act(xJsonEvent event, const Unit *token, size_t length) {
+    switch (event) {
+    case xJsonObjectBegins:
+        return attach(gJsonNew(gJsonTObject));
+    case xJsonArrayBegins:
+        return attach(gJsonNew(gJsonTArray));
+    case xJsonTrue:
+        return attach(gJsonNewBoolean(true));
+    case xJsonFalse:
+        return attach(gJsonNewBoolean(false));
+    case xJsonNull:
+        return attach(gJsonNewNull());
+    case xJsonIntegerEnds:
+        return attach(makeInteger(token, length - 1));
+    case xJsonRealEnds:
+        return attach(makeReal(token, length - 1));
+    case xJsonStringEnds:
+        return attach(makeString(token + 1, length - 2));
+    case xJsonNameEnds:
+        gFree(pendingName_);
+        pendingName_ = decode(token + 1, length - 2);
+        return pendingName_ != nullptr;
+    default:
+        return true;
+    }
+}
+
+template <typename Unit>
+bool xJsonReader<Unit>::attach(gJson *value) {
+    if (!value) {
+        failed_ = true;
+        return false;
+    }
+    if (!root_) {
+        root_ = current_ = value;
+        return true;
+    }
+    // A repeated member name replaces the earlier member: the last one wins.
+    bool placed = pendingName_ ? gJsonObjectPut(current_, pendingName_, value) : gJsonArrayPush(current_, value);
+    gFree(pendingName_);
+    pendingName_ = nullptr;
+    if (!placed) {
+        gJsonFree(value);
+        failed_ = true;
+        return false;
+    }
+    if (value->type == gJsonTObject || value->type == gJsonTArray)
+        current_ = value;
+    return true;
+}
+
+template <typename Unit>
+wchar_t *xJsonReader<Unit>::decode(const Unit *token, size_t length) {
+    wchar_t *text = xWiden(token, length);
+    if (!text) {
+        reject();
+        return nullptr;
+    }
+    // A lone surrogate escape names no character: the text is rejected.
+    if (xJsonUnescapeInPlace(text, gStrlenW(text), true) == SIZE_MAX) {
+        gFree(text);
+        reject();
+        return nullptr;
+    }
+    return text;
+}
+
+template <typename Unit>
+gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
+    wchar_t *text = decode(token, length);
+    if (!text)
+        return nullptr;
+    gJson *value = gJsonAttachString(text);
+    if (!value)
+        gFree(text);
+    return value;
+}
+
+template <typename Unit>
+gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
+    int64_t value = 0;
+    std::errc error;
+    if constexpr (std::is_same_v<Unit, char>) {
+        error = std::from_chars(token, token + length, value).ec;
+    } else {
+        std::string digits = xNarrow(token, length);
+        error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    }
+    // Clamped to the 64-bit range, as the C library's conversion does.
+    if (error == std::errc::result_out_of_range)
+        value = token[0] == '-' ? INT64_MIN : INT64_MAX;
+    return gJsonNewInt(value);
+}
+
+template <typename Unit>
+gJson *xJsonReader<Unit>::makeReal(const Unit *token, size_t length) {
+    double value = 0;
+    std::errc error;
+    if constexpr (std::is_same_v<Unit, char>) {
+        error = std::from_chars(token, token + length, value).ec;
+    } else {
+        std::string digits = xNarrow(token, length);
+        error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    }
+    // Beyond the double range: the C library's overflow and underflow values.
+    if (error == std::errc::result_out_of_range)
+        value = std::strtod(xNarrow(token, length).c_str(), nullptr);
+    return gJsonNewReal(value);
+}
+
+template class xJsonReader<char>;
+template class xJsonReader<wchar_t>;
+
+gJson *gJsonReadTextual(const wchar_t *text) {
+    if (!text) {
+        xJsonFailInvalid(__LINE__);
+        return nullptr;
+    }
+    xJsonReader<wchar_t> reader;
+    return reader.feed(text, gStrlenW(text)) ? reader.finish() : nullptr;
+}
