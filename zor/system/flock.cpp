@@ -78,6 +78,16 @@ void xCloseAndDelete(gFlock *lock)
     lock->share = NULL;
 }
 
+// Raises and logs invalid arguments for a missing argument.
+bool xMissing(const void *argument)
+{
+    if (argument)
+        return false;
+    gRaiseInvalidArgs(NULL);
+    X_LOG_FAILURE(kSource);
+    return true;
+}
+
 gShare *xOpenLeftLock(const wchar_t *guarded, const std::wstring &lockPath)
 {
     gShare *share = gShareOpen(lockPath.c_str(), L"rb", G_SHARE_NONE);
@@ -90,11 +100,8 @@ gShare *xOpenLeftLock(const wchar_t *guarded, const std::wstring &lockPath)
 
 gFlock *gFlockOpen(const wchar_t *path, bool backup)
 {
-    if (!path) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    if (xMissing(path))
         return NULL;
-    }
     gFlock *lock = static_cast<gFlock *>(gCalloc(1, sizeof(gFlock)));
     if (lock) {
         lock->origPath = gStrdupW(xPathSlashed(path).c_str());
@@ -133,31 +140,22 @@ void gFlockClose(gFlock *lock)
 
 const wchar_t *gFlockOrigPath(gFlock *lock)
 {
-    if (!lock) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    if (xMissing(lock))
         return NULL;
-    }
     return lock->origPath;
 }
 
 const wchar_t *gFlockLockPath(gFlock *lock)
 {
-    if (!lock) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    if (xMissing(lock))
         return NULL;
-    }
     return lock->lockPath;
 }
 
 bool gFlockUndo(gFlock *lock)
 {
-    if (!lock || !lock->share) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    if (xMissing(lock ? lock->share : NULL))
         return false;
-    }
     if (gShareSize(lock->share) == 0) {
         if (xUnlink(lock->origPath) || errno == ENOENT)
             return true;
@@ -174,11 +172,8 @@ bool gFlockUndo(gFlock *lock)
 
 bool gFlockRecover(const wchar_t *path)
 {
-    if (!path) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    if (xMissing(path))
         return false;
-    }
     gShare *left = xOpenLeftLock(path, xLockPathOf(path));
     if (!left)
         return false;
@@ -199,11 +194,8 @@ bool gFlockRecover(const wchar_t *path)
 
 bool gFlockPurge(const wchar_t *path)
 {
-    if (!path) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    if (xMissing(path))
         return false;
-    }
     std::wstring lockPath = xLockPathOf(path);
     gShare *left = xOpenLeftLock(path, lockPath);
     if (!left)

@@ -152,6 +152,11 @@ bool gPathSetAppData(const wchar_t *path, const wchar_t *base)
     return gPathCopy(gAppData, resolved);
 }
 
+void xPathResetAppData()
+{
+    gAppData[0] = L'\0';
+}
+
 bool gPathGetAppData(wchar_t *dst)
 {
     if (!dst)

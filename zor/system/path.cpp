@@ -213,9 +213,11 @@ bool gPathMakeAbsolute(wchar_t *dst, const wchar_t *path, const wchar_t *base)
         X_LOG_FAILURE(kSource);
         return false;
     }
+    // Without a base an absolute path keeps its root.
     wchar_t joined[G_PATH_MAX];
-    gPathCopy(joined, base ? base : L"");
-    gPathAppend(joined, path);
+    gPathCopy(joined, base ? base : path);
+    if (base)
+        gPathAppend(joined, path);
     return xPathStore(dst, xPathLexical(xPathTrimmed(joined)));
 }
 

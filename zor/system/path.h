@@ -26,6 +26,9 @@ std::wstring xPathTrimmed(const std::wstring &path);
 // errno of a folder that cannot be listed, else 0.
 bool xDirHasEntries(const wchar_t *path, int &error);
 
+// Forgets the application-data folder, so that the default applies again.
+void xPathResetAppData();
+
 // The UTF-8 form that the system calls take; empty when not convertible.
 std::string xPathNarrow(const wchar_t *path);
 std::wstring xPathWide(const char *path);

@@ -35,6 +35,20 @@ std::string xBaseName(const std::string &path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// The system forms of a source and destination; false (raised and logged)
+// when one is missing.
+bool xEndpoints(const wchar_t *source, const wchar_t *destination, std::string &from, std::string &to)
+{
+    if (!source || !destination) {
+        gRaiseInvalidArgs(NULL);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    from = xNarrow(source);
+    to = xNarrow(destination);
+    return true;
+}
+
 bool xCopyFile(const std::string &source, const std::string &destination, mode_t mode)
 {
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -166,13 +180,9 @@ std::string xReserveTrashName(const std::string &info, const std::string &origin
 
 bool gCopy(const wchar_t *source, const wchar_t *destination)
 {
-    if (!source || !destination) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    std::string from, to;
+    if (!xEndpoints(source, destination, from, to))
         return false;
-    }
-    std::string from = xNarrow(source);
-    std::string to = xNarrow(destination);
     // As the shell does: a copy onto an existing folder lands inside it.
     if (xIsDir(to))
         to += "/" + xBaseName(from);
@@ -183,13 +193,9 @@ bool gCopy(const wchar_t *source, const wchar_t *destination)
 
 bool gMove(const wchar_t *source, const wchar_t *destination, bool replace)
 {
-    if (!source || !destination) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+    std::string from, to;
+    if (!xEndpoints(source, destination, from, to))
         return false;
-    }
-    std::string from = xNarrow(source);
-    std::string to = xNarrow(destination);
     struct stat info;
     if (!replace && lstat(to.c_str(), &info) == 0)
         return xFail(EEXIST, destination);
