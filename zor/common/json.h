@@ -19,6 +19,10 @@ bool xJsonFailNoMemory(uint64_t line);
 // and leaves it parentless.
 void xJsonUnlink(gJson *json);
 
+// The value at the path, made on the way when missing, for the setters;
+// NULL with not-found raised when the path cannot be made.
+gJson *xJsonPathSettable(gJson *root, const wchar_t *path);
+
 // "%g" in the C locale, whatever the process locale is. Returns the length.
 size_t xJsonFormatReal(double value, char *text, size_t size);
 size_t xJsonFormatInt(int64_t value, char *text, size_t size);

@@ -13,7 +13,6 @@ namespace {
 
 const wchar_t kTimeFormat[] = L"%Y-%m-%dT%H:%M:%SZ";
 const size_t kTimeTextSize = 128;
-const size_t kIdDigits = 40;
 
 const wchar_t *xText(const gJson *json) {
     return json->value.string ? json->value.string : L"";
@@ -44,16 +43,6 @@ const wchar_t *xRingText(const char *ascii, size_t length) {
         text[i] = static_cast<unsigned char>(ascii[i]);
     gGlobalRecyclePut(text, nullptr);
     return text;
-}
-
-void xFormatId(const gOid *id, wchar_t *text) {
-    static const wchar_t digits[] = L"0123456789abcdef";
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(id);
-    for (size_t i = 0; i < kIdDigits / 2; i++) {
-        text[2 * i] = digits[bytes[i] >> 4];
-        text[2 * i + 1] = digits[bytes[i] & 15];
-    }
-    text[kIdDigits] = L'\0';
 }
 
 }  // namespace
@@ -149,22 +138,4 @@ bool gJsonSetTime(gJson *json, gTime time) {
 gJson *gJsonNewTime(gTime time) {
     wchar_t text[kTimeTextSize];
     return gTimeFormatGlobal(text, kTimeTextSize, kTimeFormat, time) ? gJsonNewString(text) : nullptr;
-}
-
-bool gJsonSetId(gJson *json, const gOid *id) {
-    wchar_t text[kIdDigits + 1];
-    if (!json || !id)
-        return xJsonFailInvalid(__LINE__);
-    xFormatId(id, text);
-    return gJsonSetString(json, text);
-}
-
-gJson *gJsonNewId(const gOid *id) {
-    wchar_t text[kIdDigits + 1];
-    if (!id) {
-        xJsonFailInvalid(__LINE__);
-        return nullptr;
-    }
-    xFormatId(id, text);
-    return gJsonNewString(text);
 }

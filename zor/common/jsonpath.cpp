@@ -59,14 +59,14 @@ gJson *xResolve(const gJson *root, const wchar_t *path, bool create, gJson *supp
     return current;
 }
 
-gJson *xSettable(gJson *root, const wchar_t *path) {
+}  // namespace
+
+gJson *xJsonPathSettable(gJson *root, const wchar_t *path) {
     gJson *json = xResolve(root, path, true, nullptr);
     if (!json)
         gRaiseNotFound(NULL);
     return json;
 }
-
-}  // namespace
 
 gJson *gJsonNewPath(const wchar_t *path, gJson *value) {
     if (!path) {
@@ -121,32 +121,27 @@ gTime gJsonPathGetTime(const gJson *root, const wchar_t *path) {
 }
 
 bool gJsonPathSetBool(gJson *root, const wchar_t *path, bool value) {
-    gJson *json = xSettable(root, path);
+    gJson *json = xJsonPathSettable(root, path);
     return json && gJsonSetBoolean(json, value);
 }
 
 bool gJsonPathSetInt(gJson *root, const wchar_t *path, int32_t value) {
-    gJson *json = xSettable(root, path);
+    gJson *json = xJsonPathSettable(root, path);
     return json && gJsonSetInt(json, value);
 }
 
 bool gJsonPathSetLarge(gJson *root, const wchar_t *path, int64_t value) {
-    gJson *json = xSettable(root, path);
+    gJson *json = xJsonPathSettable(root, path);
     return json && gJsonSetInt(json, value);
 }
 
 bool gJsonPathSetString(gJson *root, const wchar_t *path, const wchar_t *text) {
-    gJson *json = xSettable(root, path);
+    gJson *json = xJsonPathSettable(root, path);
     return json && gJsonSetString(json, text);
 }
 
-bool gJsonPathSetId(gJson *root, const wchar_t *path, const gOid *id) {
-    gJson *json = xSettable(root, path);
-    return json && gJsonSetId(json, id);
-}
-
 bool gJsonPathSetTime(gJson *root, const wchar_t *path, gTime time) {
-    gJson *json = xSettable(root, path);
+    gJson *json = xJsonPathSettable(root, path);
     return json && gJsonSetTime(json, time);
 }
 

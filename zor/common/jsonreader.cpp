@@ -10,7 +10,6 @@
 
 #include "common/json.h"
 #include "common/jsonescape.h"
-#include "common/utf8.h"
 #include "zor/error.h"
 #include "zor/log.h"
 #include "zor/memory.h"
@@ -38,14 +37,19 @@ wchar_t *xWiden(const wchar_t *token, size_t length) {
     return text;
 }
 
-// Strict, unlike the library's conversion, which would turn malformed bytes
-// into U+FFFD: a document that is not UTF-8 is rejected, not repaired.
-bool xValidUtf8(const unsigned char *s, size_t length) {
+// Decodes UTF-8 strictly into out (room for length + 1 characters):
+// unlike the library's conversion, which turns malformed bytes into U+FFFD,
+// a document that is not UTF-8 is rejected rather than repaired. Returns the
+// number of characters, or SIZE_MAX.
+size_t xDecodeUtf8(const unsigned char *s, size_t length, wchar_t *out) {
+    static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    size_t count = 0;
     for (size_t i = 0; i < length;) {
         unsigned char lead = s[i];
         size_t n;
         uint32_t c;
         if (lead < 0x80) {
+            out[count++] = lead;
             i++;
             continue;
         } else if (lead >= 0xC2 && lead <= 0xDF) {
@@ -58,36 +62,29 @@ bool xValidUtf8(const unsigned char *s, size_t length) {
             n = 4;
             c = lead & 0x07;
         } else {
-            return false;
+            return SIZE_MAX;
         }
         if (length - i < n)
-            return false;
+            return SIZE_MAX;
         for (size_t k = 1; k < n; k++) {
             if ((s[i + k] & 0xC0) != 0x80)
-                return false;
+                return SIZE_MAX;
             c = (c << 6) | (s[i + k] & 0x3F);
         }
-        static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
         if (c < minimum[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
+            return SIZE_MAX;
+        out[count++] = static_cast<wchar_t>(c);
         i += n;
     }
-    return true;
+    out[count] = L'\0';
+    return count;
 }
 
 wchar_t *xWiden(const char *token, size_t length) {
-    for (size_t i = 0; i < length; i++) {
-        if (static_cast<unsigned char>(token[i]) >= 0x80) {
-            if (!xValidUtf8(reinterpret_cast<const unsigned char *>(token), length))
-                return nullptr;
-            return gStrndupfromutf8(token, static_cast<int64_t>(length));
-        }
-    }
     wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
-    if (text) {
-        for (size_t i = 0; i < length; i++)
-            text[i] = static_cast<wchar_t>(token[i]);
-        text[length] = L'\0';
+    if (text && xDecodeUtf8(reinterpret_cast<const unsigned char *>(token), length, text) == SIZE_MAX) {
+        gFree(text);
+        return nullptr;
     }
     return text;
 }

@@ -59,8 +59,8 @@ gStream *gStreamUncompress(gStream *source, const wchar_t *format)
     bool copied = temp != nullptr;
     while (copied && !gStreamEOF(unzip))
         copied = xCopyPiece(unzip, temp, piece.data());
-    // Every read went well, yet the data ended before its end mark.
-    if (copied && gStreamError(unzip)) {
+    // Reads can go well while the data ends before its end mark.
+    if (xZipTruncated(unzip)) {
         xZipRaise(L"the compressed data ends early");
         copied = false;
     }

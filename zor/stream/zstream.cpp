@@ -143,12 +143,6 @@ bool xFinish(xZipStream *stream)
     return gStreamRewind(stream->under);
 }
 
-bool xTruncated(xZipStream *stream)
-{
-    return !stream->ended && stream->zlib.total_in > 0 && stream->zlib.avail_in == 0 &&
-           gStreamEOF(stream->under);
-}
-
 }  // namespace
 
 void xZipRaise(const wchar_t *reason)
@@ -207,6 +201,13 @@ gStream *gZipTemp(const wchar_t *format)
     return temp ? xZipOver(temp, format, false) : nullptr;
 }
 
+bool xZipTruncated(gStream *stream)
+{
+    xZipStream *zip = xZip(stream);
+    return zip->decompress && !zip->ended && zip->zlib.total_in > 0 && zip->zlib.avail_in == 0 &&
+           gStreamEOF(zip->under);
+}
+
 gStream *xZipDetach(gStream *stream)
 {
     xZipStream *zip = xZip(stream);
@@ -236,11 +237,8 @@ uint64_t gZipStreamRead(gStream *stream, void *buffer, uint64_t n)
     if (zip->ended)
         return 0;
     if (zip->zlib.avail_in == 0) {
-        uint64_t got = gStreamRead(zip->under, zip->buffer, zip->bufferSize);
-        if (got == 0)
-            return 0;
         zip->zlib.next_in = zip->buffer;
-        zip->zlib.avail_in = static_cast<uInt>(got);
+        zip->zlib.avail_in = static_cast<uInt>(gStreamRead(zip->under, zip->buffer, zip->bufferSize));
     }
     uInt room = n > UINT_MAX ? UINT_MAX : static_cast<uInt>(n);
     zip->zlib.next_out = static_cast<Bytef *>(buffer);
@@ -272,6 +270,10 @@ uint64_t gZipStreamWrite(gStream *stream, const void *bytes, uint64_t n)
         zip->zlib.avail_in = piece;
         bool written = xDeflate(zip, Z_NO_FLUSH);
         uInt consumed = piece - zip->zlib.avail_in;
+        // What zlib did not take stays the caller's; it must not be read
+        // later by the finish.
+        zip->zlib.next_in = nullptr;
+        zip->zlib.avail_in = 0;
         if (!written || consumed == 0)
             return n - left + consumed;
         next += consumed;
@@ -305,7 +307,7 @@ bool gZipStreamError(gStream *stream)
     xZipStream *zip = xZip(stream);
     if (zip->failed || zip->zlib.msg || (zip->under && gStreamError(zip->under)))
         return true;
-    return zip->decompress && xTruncated(zip);
+    return zip->decompress && xZipTruncated(stream);
 }
 
 int64_t gZipStreamTell(gStream *stream)

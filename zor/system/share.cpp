@@ -137,9 +137,11 @@ gShare *gShareWait(const wchar_t *path, const wchar_t *mode, int flags)
 {
     for (int attempt = 1;; ++attempt) {
         gShare *share = gShareOpen(path, mode, flags);
-        if (share || gErrorClass() != gErrLocked || attempt == kWaitAttempts)
+        if (share || gErrorClass() != gErrLocked)
             return share;
         gMilliSleep(kWaitPauseMs);
+        if (attempt == kWaitAttempts)
+            return NULL;
     }
 }
 

@@ -283,7 +283,8 @@ TEST_F(FileTest, SecondHolderInAnotherThreadRetriesThenFails)
     EXPECT_TRUE(failed);
     EXPECT_EQ(klass, gErrLocked);
     EXPECT_EQ(message, At(L"config"));
-    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    // Five attempts, each refused one followed by a pause of 100 ms.
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
     gFlockClose(lock);
 
     gFlock *again = gFlockOpen(At(L"config").c_str(), false);

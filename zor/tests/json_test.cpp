@@ -187,7 +187,7 @@ TEST(JsonValue, Conversions) {
     EXPECT_DOUBLE_EQ(gJsonGetReal(gJsonArrayAt(containers.get(), 2)), 1.0);
 }
 
-TEST(JsonValue, TimesAndIds) {
+TEST(JsonValue, Times) {
     JsonPtr json(gJsonNew(gJsonTNull));
     gTime time = gTimeMake(1700000000, 123456789);
     ASSERT_TRUE(gJsonSetTime(json.get(), time));
@@ -201,11 +201,6 @@ TEST(JsonValue, TimesAndIds) {
     EXPECT_TRUE(gTimeIsZero(gJsonGetTime(bad.get())));
     EXPECT_EQ(gErrorClass(), gErrInvalidArgs);
 
-    uint8_t id[20];
-    for (int i = 0; i < 20; i++)
-        id[i] = static_cast<uint8_t>(i * 13);
-    JsonPtr idText(gJsonNewId(reinterpret_cast<const gOid *>(id)));
-    EXPECT_STREQ(gJsonGetString(idText.get()), L"000d1a2734414e5b6875828f9ca9b6c3d0ddeaf7");
 }
 
 TEST(JsonValue, ConstructorsOwnTheirValues) {

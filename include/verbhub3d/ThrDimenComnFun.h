@@ -1,0 +1,37 @@
+// Heights and projections against the current UCS and view, ortho and
+// polar suspension, solid history flags, extents and mesh limits for the
+// 3D commands. Points are world points.
+#pragma once
+#include "oda/DbEntity.h"
+#include "verbhub3d/Export.h"
+
+class VERBHUB3D_API CTvThrDimenComnFun {
+public:
+  static double getBoxHeight(const OdGePoint3d& base, const OdGePoint3d& point);
+  static double getHeightBasePlan(const OdGePoint3d& base, const OdGeVector3d& normal, const OdGePoint3d& point);
+  static bool isViewdirParallelUcsZ();
+  static double calculateHeight(const OdGePoint3d& base, const OdGePoint3d& point);
+  static double calculateHeightBasePlan(const OdGePoint3d& base, const OdGeVector3d& planeNormal,
+                                        const OdGeVector3d& secondNormal, const OdGePoint3d& point);
+  static OdGePoint3d getPtInBasePtPlane(const OdGePoint3d& base, const OdGePoint3d& point);
+  static OdGePoint3d getPtInBasePlane(const OdGePoint3d& planePoint, const OdGeVector3d& normal,
+                                      const OdGePoint3d& point);
+  static OdGePoint3d getPrjInXYPlane(const OdGePoint3d& base, const OdGePoint3d& point);
+  static OdGePoint3d getPrjInBasePlane(const OdGePoint3d& planePoint, const OdGeVector3d& normal,
+                                       const OdGePoint3d& point);
+  static bool isPointFromSnap(const OdGePoint3d& point);
+  static void calXYAxisLength(const OdGePoint3d& p1, const OdGePoint3d& p2, double& x, double& y);
+  static double calDistanceToXYPlane(const OdGePoint3d& point, const OdGePoint3d& base);
+  static double calDistanceToPlane(const OdGePoint3d& point, const OdGePoint3d& base, const OdGeVector3d& normal);
+  // 1 when ORTHOMODE was turned off, 8 when the polar bit of AUTOSNAP was
+  // cleared, 0 when neither was on; resumeOrthoOrSnap undoes it.
+  static int closeOrthoOrSnap();
+  static int resumeOrthoOrSnap(int what);
+  static bool isOnTheSamelineOf3p(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c);
+  static void getUcsPosAndDir(OdGePoint3d& origin, OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z);
+  static bool getBoundBox(const OdDbObjectId& id, OdGePoint3d& min, OdGePoint3d& max);
+  static bool getBoundBox(OdDbEntity*& entity, OdGePoint3d& min, OdGePoint3d& max);
+  static bool isObjectCouldGetInfo(const OdDbObjectId& id);
+  static void deleteOrCloseEntity(OdDbEntity*& entity, bool erase);
+  static bool isRightMeshSmoothLevel(short level, bool report);
+};

@@ -1,0 +1,32 @@
+// The host's command line: one queue of inputs (filled by a script or a
+// test, one input per line) and the transcript of everything shown.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "host/Export.h"
+
+class QVHOST_API QvHostConsole {
+public:
+  static QvHostConsole& instance();
+
+  void pushInput(const std::wstring& line) { m_inputs.push_back(line); }
+  // Splits the text at line ends; a trailing line end adds no empty input.
+  void pushScript(const std::wstring& text);
+  // False when the script has run out.
+  bool nextInput(std::wstring& line);
+  bool hasInput() const { return !m_inputs.empty(); }
+  void clearInputs() { m_inputs.clear(); }
+
+  void print(const std::wstring& text);
+  const std::wstring& transcript() const { return m_transcript; }
+  void clearTranscript() { m_transcript.clear(); }
+  // Also hands every printed text to the sink (the program writes it out).
+  void setSink(std::function<void(const std::wstring&)> sink) { m_sink = std::move(sink); }
+
+private:
+  std::deque<std::wstring> m_inputs;
+  std::wstring m_transcript;
+  std::function<void(const std::wstring&)> m_sink;
+};

@@ -1,0 +1,49 @@
+// Open documents (drawings) and the current one.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "host/InputPointMonitor.h"
+#include "oda/DbDatabase.h"
+
+class QVHOST_API QvApDocument {
+public:
+  QvApDocument();
+  OdDbDatabase* database() { return &m_database; }
+  QvEdInputPointManager* inputPointManager() { return &m_inputPoints; }
+
+private:
+  OdDbDatabase m_database;
+  QvEdInputPointManager m_inputPoints;
+};
+
+class QVHOST_API QvApDocManagerReactor {
+public:
+  virtual ~QvApDocManagerReactor() = default;
+  virtual void documentToBeDestroyed(QvApDocument*) {}
+  virtual void documentBecameCurrent(QvApDocument*) {}
+};
+
+class QVHOST_API QvApDocManager {
+public:
+  QvApDocument* curDocument() const { return m_current; }
+  // Makes the document current and its database the working one.
+  void setCurDocument(QvApDocument* document);
+  // A new empty drawing, made current.
+  QvApDocument* newDocument();
+  // Tells the reactors, then destroys the document; another one becomes
+  // current when it was current.
+  void closeDocument(QvApDocument* document);
+  void closeAll();
+  const std::vector<std::unique_ptr<QvApDocument>>& documents() const { return m_documents; }
+
+  void addReactor(QvApDocManagerReactor* reactor);
+  void removeReactor(QvApDocManagerReactor* reactor);
+
+private:
+  std::vector<std::unique_ptr<QvApDocument>> m_documents;
+  std::vector<QvApDocManagerReactor*> m_reactors;
+  QvApDocument* m_current = nullptr;
+};
+
+QVHOST_API QvApDocManager* qvDocManagerPtr();

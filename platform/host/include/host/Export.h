@@ -1,0 +1,2 @@
+#pragma once
+#define QVHOST_API __attribute__((visibility("default")))

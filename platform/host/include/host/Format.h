@@ -1,0 +1,13 @@
+// Numbers as the host shows and reads them. Unit -1 and precision -1 mean
+// the drawing's current ones (LUNITS/LUPREC, AUNITS/AUPREC). Linear units:
+// 1 scientific, 2 decimal; the others are shown as decimal here. Trailing
+// zeros go when DIMZIN has bit 8.
+#pragma once
+#include <cstddef>
+
+#include "host/ResBuf.h"
+
+QVHOST_API int qvdbRToS(double value, int unit, int precision, wchar_t* buffer, size_t size);
+// Angles in radians, shown in degrees.
+QVHOST_API int qvdbAngToS(double angle, int unit, int precision, wchar_t* buffer, size_t size);
+QVHOST_API int qvdbDisToF(const wchar_t* text, int unit, double* result);

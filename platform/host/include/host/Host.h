@@ -1,0 +1,43 @@
+// The headless host: a session with its main window and drawings, the
+// plug-in modules it loaded, and the command loop that a script drives.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "host/Export.h"
+#include "oda/OdString.h"
+#include "win/Types.h"
+
+class QVHOST_API QvHost {
+public:
+  static QvHost& instance();
+
+  // A fresh session: default system variables, world UCS, one new drawing
+  // and the main window.
+  void startUp();
+  // Closes the drawings and the main window; loaded modules stay loaded.
+  void shutDown();
+  bool isRunning() const { return m_mainWindow != nullptr; }
+  HWND mainWindow() const { return m_mainWindow; }
+
+  // A module file by path or by name in the program folder.
+  bool loadModule(const OdString& fileName);
+  bool unloadModule(const OdString& fileName);
+
+  // Runs the command typed as name (local, global, or "_" and the global
+  // name), or a command of the host itself. False when there is none.
+  bool runCommand(const std::wstring& typed);
+  // Reads commands from the queued inputs until they run out.
+  void runScript();
+
+  // Commands of the host itself, found after the registered ones.
+  void addHostCommand(const std::wstring& name, std::function<void()> body);
+
+private:
+  HWND m_mainWindow = nullptr;
+  std::map<std::wstring, std::function<void()>> m_hostCommands;
+};
+
+// The host's main window, or null once the host is shutting down.
+QVHOST_API HWND qds_getmainhwnd();

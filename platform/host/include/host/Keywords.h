@@ -1,0 +1,22 @@
+// A keyword list in the host's form: local keywords, then the global ones
+// each with a leading underscore ("Cube Length _Cube Length").
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/Export.h"
+
+class QVHOST_API QvKeywordList {
+public:
+  explicit QvKeywordList(const std::wstring& text = L"");
+  bool empty() const { return m_locals.empty(); }
+  // Index of the keyword the input names: a local keyword, or with a
+  // leading underscore a global one, whole or abbreviated from its start,
+  // ignoring case; -1 when none.
+  int match(const std::wstring& input) const;
+  const std::wstring& global(int index) const { return m_globals[static_cast<size_t>(index)]; }
+
+private:
+  std::vector<std::wstring> m_locals;
+  std::vector<std::wstring> m_globals;
+};

@@ -1,0 +1,12 @@
+// The host's system variables.
+#pragma once
+#include "host/ResBuf.h"
+
+// Reads a variable into the caller's buffer (a text is a new copy that the
+// buffer owns). RTERROR for an unknown name.
+QVHOST_API int qvedGetVar(const wchar_t* name, resbuf* result);
+// Writes a variable; the value must be of the variable's kind (16-bit and
+// 32-bit integers are interchangeable). RTERROR otherwise.
+QVHOST_API int qvedSetVar(const wchar_t* name, const resbuf* value);
+// Puts every variable back to its default, as a fresh host session has it.
+QVHOST_API void qvhostResetSysVars();

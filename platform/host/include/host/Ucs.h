@@ -1,0 +1,14 @@
+// The current user coordinate system and conversions to and from world
+// coordinates.
+#pragma once
+#include "host/ResBuf.h"
+#include "oda/GeMatrix3d.h"
+
+QVHOST_API int qvedGetCurrentUCS(OdGeMatrix3d& ucs);
+// REQUIRES: ucs is an orthonormal coordinate system.
+QVHOST_API int qvedSetCurrentUCS(const OdGeMatrix3d& ucs);
+QVHOST_API OdGeVector3d ucsXDir();
+QVHOST_API OdGeVector3d ucsYDir();
+// With displacement true the values are a direction: no origin shift.
+QVHOST_API int qvdbUcs2Wcs(const qv_point from, qv_point to, bool displacement);
+QVHOST_API int qvdbWcs2Ucs(const qv_point from, qv_point to, bool displacement);

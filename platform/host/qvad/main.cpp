@@ -1,0 +1,81 @@
+// qvad: the headless host. Loads the modules it is given, then runs a
+// script (a file, or standard input) and writes the command line.
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Console.h"
+#include "host/Host.h"
+#include "oda/RxDynamicLinker.h"
+#include "win/Text.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: qvad [--load MODULE]... [SCRIPT | -]\n"
+    "\n"
+    "Runs the headless CAD host on a script and prints the command line.\n"
+    "A script has one input per line, as typed on the command line: a\n"
+    "command name when no command runs, otherwise the answer to the prompt:\n"
+    "  x,y[,z]  a point in the current UCS\n"
+    "  12.5     a number (distance, height, angle in degrees)\n"
+    "  Cube     a keyword (abbreviations and _Global names work)\n"
+    "  (empty)  Enter\n"
+    "  ^C       Escape\n"
+    "Host commands: DBLIST lists what the drawing holds.\n"
+    "SCRIPT '-' (or none) reads standard input. The program exits 0 when\n"
+    "the script ends. MODULE is a .qmx file, by path or by name in the\n"
+    "program folder.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  std::vector<std::string> modules;
+  std::string scriptPath = "-";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--load" && i + 1 < argc) {
+      modules.push_back(argv[++i]);
+      continue;
+    }
+    scriptPath = arg;
+  }
+
+  std::stringstream text;
+  if (scriptPath == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::ifstream file(scriptPath);
+    if (!file) {
+      std::cerr << "qvad: can't read the script " << scriptPath << "\n";
+      return 2;
+    }
+    text << file.rdbuf();
+  }
+
+  auto& console = QvHostConsole::instance();
+  console.setSink([](const std::wstring& out) { std::cout << qvwin::utf8(out) << std::flush; });
+  QvHost& host = QvHost::instance();
+  host.startUp();
+  for (const std::string& module : modules)
+    if (!host.loadModule(qvwin::wide(module))) {
+      std::cerr << "qvad: can't load the module " << module << "\n";
+      host.shutDown();
+      return 2;
+    }
+  console.pushScript(qvwin::wide(text.str()));
+  host.runScript();
+  for (auto it = modules.rbegin(); it != modules.rend(); ++it)
+    host.unloadModule(qvwin::wide(*it));
+  host.shutDown();
+  return 0;
+}

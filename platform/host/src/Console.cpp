@@ -1,0 +1,34 @@
+#include "host/Console.h"
+
+QvHostConsole& QvHostConsole::instance() {
+  static QvHostConsole console;
+  return console;
+}
+
+void QvHostConsole::pushScript(const std::wstring& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos)
+      end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r')
+      line.pop_back();
+    m_inputs.push_back(line);
+    start = end + 1;
+  }
+}
+
+bool QvHostConsole::nextInput(std::wstring& line) {
+  if (m_inputs.empty())
+    return false;
+  line = m_inputs.front();
+  m_inputs.pop_front();
+  return true;
+}
+
+void QvHostConsole::print(const std::wstring& text) {
+  m_transcript += text;
+  if (m_sink)
+    m_sink(text);
+}

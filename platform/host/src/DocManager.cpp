@@ -1,0 +1,77 @@
+#include "host/DocManager.h"
+
+#include <algorithm>
+
+OdResult QvEdInputPointManager::addPointMonitor(QvEdInputPointMonitor* monitor) {
+  if (!monitor || std::find(m_monitors.begin(), m_monitors.end(), monitor) != m_monitors.end())
+    return eDuplicateKey;
+  m_monitors.push_back(monitor);
+  return eOk;
+}
+
+OdResult QvEdInputPointManager::removePointMonitor(QvEdInputPointMonitor* monitor) {
+  auto it = std::find(m_monitors.begin(), m_monitors.end(), monitor);
+  if (it == m_monitors.end())
+    return eKeyNotFound;
+  m_monitors.erase(it);
+  return eOk;
+}
+
+void QvEdInputPointManager::notifyPointInput(const OdGePoint3d& wcsPoint) {
+  QvEdInputPoint input(true, wcsPoint);
+  // A monitor may leave the list while it is told.
+  std::vector<QvEdInputPointMonitor*> monitors = m_monitors;
+  for (QvEdInputPointMonitor* monitor : monitors) {
+    QvEdInputPointMonitorResult result;
+    monitor->monitorInputPoint(input, result);
+  }
+}
+
+QvApDocument::QvApDocument() = default;
+
+void QvApDocManager::setCurDocument(QvApDocument* document) {
+  m_current = document;
+  oddbHostApplicationServices()->setWorkingDatabase(document ? document->database() : nullptr);
+  std::vector<QvApDocManagerReactor*> reactors = m_reactors;
+  for (QvApDocManagerReactor* reactor : reactors)
+    reactor->documentBecameCurrent(document);
+}
+
+QvApDocument* QvApDocManager::newDocument() {
+  m_documents.push_back(std::make_unique<QvApDocument>());
+  setCurDocument(m_documents.back().get());
+  return m_current;
+}
+
+void QvApDocManager::closeDocument(QvApDocument* document) {
+  auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                         [document](const auto& d) { return d.get() == document; });
+  if (it == m_documents.end())
+    return;
+  std::vector<QvApDocManagerReactor*> reactors = m_reactors;
+  for (QvApDocManagerReactor* reactor : reactors)
+    reactor->documentToBeDestroyed(document);
+  std::unique_ptr<QvApDocument> closing = std::move(*it);
+  m_documents.erase(it);
+  if (m_current == document)
+    setCurDocument(m_documents.empty() ? nullptr : m_documents.back().get());
+}
+
+void QvApDocManager::closeAll() {
+  while (!m_documents.empty())
+    closeDocument(m_documents.back().get());
+}
+
+void QvApDocManager::addReactor(QvApDocManagerReactor* reactor) {
+  if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
+    m_reactors.push_back(reactor);
+}
+
+void QvApDocManager::removeReactor(QvApDocManagerReactor* reactor) {
+  m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+}
+
+QvApDocManager* qvDocManagerPtr() {
+  static QvApDocManager manager;
+  return &manager;
+}

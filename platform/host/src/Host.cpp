@@ -1,0 +1,108 @@
+#include "host/Host.h"
+
+#include <cwctype>
+
+#include "host/CommandStack.h"
+#include "host/Console.h"
+#include "host/DocManager.h"
+#include "host/ResBuf.h"
+#include "host/SysVars.h"
+#include "host/Ucs.h"
+#include "oda/RxDynamicLinker.h"
+#include "win/Window.h"
+
+namespace {
+
+void setCmdActive(short value) {
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = value;
+  qvedSetVar(L"CMDACTIVE", &rb);
+}
+
+std::wstring upper(std::wstring text) {
+  for (wchar_t& c : text)
+    c = static_cast<wchar_t>(towupper(static_cast<wint_t>(c)));
+  return text;
+}
+
+}  // namespace
+
+QvHost& QvHost::instance() {
+  static QvHost host;
+  return host;
+}
+
+void QvHost::startUp() {
+  shutDown();
+  qvhostResetSysVars();
+  qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
+  qvDocManagerPtr()->newDocument();
+  m_mainWindow = CreateWindowExW(0, L"QvadMainFrame", L"qvad", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+void QvHost::shutDown() {
+  if (m_mainWindow)
+    DestroyWindow(m_mainWindow);
+  m_mainWindow = nullptr;
+  qvDocManagerPtr()->closeAll();
+}
+
+bool QvHost::loadModule(const OdString& fileName) {
+  return odrxDynamicLinker()->loadModule(fileName) != nullptr;
+}
+
+bool QvHost::unloadModule(const OdString& fileName) {
+  return odrxDynamicLinker()->unloadModule(fileName);
+}
+
+void QvHost::addHostCommand(const std::wstring& name, std::function<void()> body) {
+  m_hostCommands[upper(name)] = std::move(body);
+}
+
+bool QvHost::runCommand(const std::wstring& typed) {
+  auto& console = QvHostConsole::instance();
+  const QvEdCommand* command = odedRegCmds()->lookupCmd(typed.c_str());
+  std::function<void()> body;
+  std::wstring undoName;
+  if (command) {
+    body = command->function;
+    undoName = command->globalName.str();
+  } else {
+    auto it = m_hostCommands.find(upper(typed[0] == L'_' ? typed.substr(1) : typed));
+    if (it == m_hostCommands.end()) {
+      console.print(L"\nUnknown command \"" + upper(typed) + L"\".");
+      return false;
+    }
+    body = it->second;
+    undoName = it->first;
+  }
+  if (OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase())
+    database->startUndoRecord(undoName.c_str());
+  setCmdActive(1);
+  try {
+    body();
+  } catch (const OdError& error) {
+    console.print(L"\nError " + std::to_wstring(error.code()) + L" ends the command.");
+  }
+  setCmdActive(0);
+  return true;
+}
+
+void QvHost::runScript() {
+  auto& console = QvHostConsole::instance();
+  std::wstring line;
+  for (;;) {
+    console.print(L"\nCommand: ");
+    if (!console.nextInput(line))
+      break;
+    console.print(line);
+    if (!line.empty() && line != L"^C")
+      runCommand(line);
+  }
+  console.print(L"\n");
+}
+
+HWND qds_getmainhwnd() {
+  return QvHost::instance().mainWindow();
+}

@@ -1,0 +1,52 @@
+#include "host/Keywords.h"
+
+#include <cwctype>
+#include <sstream>
+
+namespace {
+
+bool equalNoCase(const std::wstring& a, const std::wstring& b, size_t length) {
+  if (a.size() < length || b.size() < length)
+    return false;
+  for (size_t i = 0; i < length; ++i)
+    if (towupper(static_cast<wint_t>(a[i])) != towupper(static_cast<wint_t>(b[i])))
+      return false;
+  return true;
+}
+
+int find(const std::vector<std::wstring>& words, const std::wstring& input) {
+  if (input.empty())
+    return -1;
+  for (size_t i = 0; i < words.size(); ++i)
+    if (words[i].size() == input.size() && equalNoCase(words[i], input, input.size()))
+      return static_cast<int>(i);
+  for (size_t i = 0; i < words.size(); ++i)
+    if (equalNoCase(words[i], input, input.size()))
+      return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+QvKeywordList::QvKeywordList(const std::wstring& text) {
+  std::wistringstream words(text);
+  std::wstring word;
+  bool inGlobals = false;
+  while (words >> word) {
+    if (word[0] == L'_') {
+      inGlobals = true;
+      word.erase(0, 1);
+      if (word.empty())
+        continue;
+    }
+    (inGlobals ? m_globals : m_locals).push_back(word);
+  }
+  if (m_globals.size() != m_locals.size())
+    m_globals = m_locals;
+}
+
+int QvKeywordList::match(const std::wstring& input) const {
+  if (!input.empty() && input[0] == L'_')
+    return find(m_globals, input.substr(1));
+  return find(m_locals, input);
+}

@@ -1,0 +1,229 @@
+#include "Prompting.h"
+
+#include <cmath>
+
+#include "InputParse.h"
+#include "host/Console.h"
+#include "host/DocManager.h"
+#include "host/EdInput.h"
+#include "host/Keywords.h"
+#include "host/Ucs.h"
+
+namespace qvhost {
+namespace {
+
+struct Pending {
+  int flags = 0;
+  std::wstring keywords;
+};
+
+Pending& pending() {
+  static Pending state;
+  return state;
+}
+
+std::wstring& lastKeyword() {
+  static std::wstring keyword;
+  return keyword;
+}
+
+void say(const wchar_t* text) {
+  QvHostConsole::instance().print(text);
+}
+
+// The message when the input does not fit, or null when it was taken.
+const wchar_t* interpret(const std::wstring& input, Want want, const OdGePoint3d* base, int flags, Answer& answer) {
+  OdGePoint3d point;
+  double number = 0;
+  bool isPoint = parsePoint(input, point);
+  bool isNumber = parseNumber(input, number);
+  switch (want) {
+    case Want::Point:
+      if (!isPoint)
+        return L"\nInvalid point.";
+      answer.point = point;
+      notifyPointInput(ucsToWcs(point));
+      return nullptr;
+    case Want::Distance:
+      if (isPoint && base)
+        number = point.distanceTo(*base);
+      else if (!isNumber)
+        return L"\nRequires numeric distance or two points.";
+      break;
+    case Want::Angle:
+      if (isPoint && base)
+        number = std::atan2(point.y - base->y, point.x - base->x);
+      else if (isNumber)
+        number = number * M_PI / 180.0;
+      else
+        return L"\nRequires valid numeric angle or second point.";
+      break;
+    case Want::Real:
+      if (!isNumber)
+        return L"\nRequires numeric value.";
+      break;
+    case Want::String:
+    case Want::Keyword:
+      return L"\nInvalid option keyword.";
+  }
+  if ((flags & 2) && number == 0)
+    return L"\nValue must be nonzero.";
+  if ((flags & 4) && number < 0)
+    return L"\nValue must be positive.";
+  answer.number = number;
+  return nullptr;
+}
+
+}  // namespace
+
+void setLastKeyword(const std::wstring& keyword) {
+  lastKeyword() = keyword;
+}
+
+OdGePoint3d ucsToWcs(const OdGePoint3d& p) {
+  qv_point from = {p.x, p.y, p.z}, to;
+  qvdbUcs2Wcs(from, to, false);
+  return {to[0], to[1], to[2]};
+}
+
+OdGePoint3d wcsToUcs(const OdGePoint3d& p) {
+  qv_point from = {p.x, p.y, p.z}, to;
+  qvdbWcs2Ucs(from, to, false);
+  return {to[0], to[1], to[2]};
+}
+
+void notifyPointInput(const OdGePoint3d& wcsPoint) {
+  if (QvApDocument* document = qvDocManagerPtr()->curDocument())
+    document->inputPointManager()->notifyPointInput(wcsPoint);
+}
+
+Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs) {
+  Pending request = pending();
+  pending() = Pending();
+  QvKeywordList keywords(request.keywords);
+  auto& console = QvHostConsole::instance();
+  for (;;) {
+    if (prompt)
+      say(prompt);
+    std::wstring input;
+    if (!console.nextInput(input) || input == L"^C") {
+      say(L"*Cancel*");
+      return Answer(RTCAN);
+    }
+    say(input.c_str());
+    Answer answer(RTNORM);
+    if (input.empty()) {
+      if (request.flags & 1)
+        continue;
+      answer.status = RTNONE;
+      return answer;
+    }
+    if (want == Want::String) {
+      answer.text = input;
+      return answer;
+    }
+    int keyword = keywords.match(input);
+    if (keyword >= 0) {
+      lastKeyword() = keywords.global(keyword);
+      answer.status = RTKWORD;
+      answer.text = lastKeyword();
+      return answer;
+    }
+    const wchar_t* refusal = interpret(input, want, baseUcs, request.flags, answer);
+    if (!refusal)
+      return answer;
+    if (request.flags & 128) {
+      lastKeyword() = input;
+      answer.status = RTKWORD;
+      answer.text = input;
+      return answer;
+    }
+    say(refusal);
+  }
+}
+
+}  // namespace qvhost
+
+using qvhost::Answer;
+using qvhost::ask;
+using qvhost::Want;
+
+namespace {
+
+int copyText(const std::wstring& text, wchar_t* result, size_t size) {
+  if (!result || size == 0 || text.size() >= size)
+    return RTERROR;
+  wcscpy(result, text.c_str());
+  return RTNORM;
+}
+
+bool readBase(const qv_point base, OdGePoint3d& point) {
+  if (base)
+    point.set(base[0], base[1], base[2]);
+  return base != nullptr;
+}
+
+}  // namespace
+
+int qvedInitGet(int flags, const wchar_t* keywords) {
+  qvhost::pending() = {flags, keywords ? keywords : L""};
+  return RTNORM;
+}
+
+int qvedGetPoint(const qv_point base, const wchar_t* prompt, qv_point result) {
+  OdGePoint3d basePoint;
+  Answer answer = ask(prompt, Want::Point, readBase(base, basePoint) ? &basePoint : nullptr);
+  if (answer.status == RTNORM && result) {
+    result[0] = answer.point.x;
+    result[1] = answer.point.y;
+    result[2] = answer.point.z;
+  }
+  return answer.status;
+}
+
+int qvedGetDist(const qv_point base, const wchar_t* prompt, double* result) {
+  OdGePoint3d basePoint;
+  Answer answer = ask(prompt, Want::Distance, readBase(base, basePoint) ? &basePoint : nullptr);
+  if (answer.status == RTNORM && result)
+    *result = answer.number;
+  return answer.status;
+}
+
+int qvedGetAngle(const qv_point base, const wchar_t* prompt, double* result) {
+  OdGePoint3d basePoint;
+  Answer answer = ask(prompt, Want::Angle, readBase(base, basePoint) ? &basePoint : nullptr);
+  if (answer.status == RTNORM && result)
+    *result = answer.number;
+  return answer.status;
+}
+
+int qvedGetReal(const wchar_t* prompt, double* result) {
+  Answer answer = ask(prompt, Want::Real, nullptr);
+  if (answer.status == RTNORM && result)
+    *result = answer.number;
+  return answer.status;
+}
+
+int qvedGetString(int, const wchar_t* prompt, wchar_t* result, size_t size) {
+  Answer answer = ask(prompt, Want::String, nullptr);
+  if (answer.status != RTNORM)
+    return answer.status == RTNONE ? copyText(L"", result, size) : answer.status;
+  return copyText(answer.text, result, size);
+}
+
+int qvedGetKword(const wchar_t* prompt, wchar_t* result, size_t size) {
+  Answer answer = ask(prompt, Want::Keyword, nullptr);
+  if (answer.status == RTKWORD)
+    return copyText(answer.text, result, size);
+  return answer.status;
+}
+
+int qvedGetInput(wchar_t* result, size_t size) {
+  return copyText(qvhost::lastKeyword(), result, size);
+}
+
+int qvedPrompt(const wchar_t* text) {
+  if (text)
+    qvhost::say(text);
+  return RTNORM;
+}

@@ -1,0 +1,27 @@
+// One question on the command line, shared by the input functions.
+#pragma once
+#include <string>
+
+#include "oda/GePoint3d.h"
+
+namespace qvhost {
+
+enum class Want { Point, Distance, Angle, Real, String, Keyword };
+
+struct Answer {
+  explicit Answer(int result) : status(result) {}
+  int status;
+  OdGePoint3d point;  // UCS
+  double number = 0;
+  std::wstring text;
+};
+
+Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs);
+// Tells the current document's input-point monitors about a point input.
+void notifyPointInput(const OdGePoint3d& wcsPoint);
+// Points typed are UCS points; the editor's jigs work in world coordinates.
+OdGePoint3d ucsToWcs(const OdGePoint3d& p);
+OdGePoint3d wcsToUcs(const OdGePoint3d& p);
+void setLastKeyword(const std::wstring& keyword);
+
+}  // namespace qvhost

@@ -1,0 +1,47 @@
+#include "host/Ucs.h"
+
+namespace {
+
+OdGeMatrix3d& currentUcs() {
+  static OdGeMatrix3d ucs;
+  return ucs;
+}
+
+int convert(const OdGeMatrix3d& m, const qv_point from, qv_point to, bool displacement) {
+  if (!from || !to)
+    return RTERROR;
+  double x = from[0], y = from[1], z = from[2];
+  for (int r = 0; r < 3; ++r)
+    to[r] = m.entry[r][0] * x + m.entry[r][1] * y + m.entry[r][2] * z + (displacement ? 0.0 : m.entry[r][3]);
+  return RTNORM;
+}
+
+}  // namespace
+
+int qvedGetCurrentUCS(OdGeMatrix3d& ucs) {
+  ucs = currentUcs();
+  return RTNORM;
+}
+
+int qvedSetCurrentUCS(const OdGeMatrix3d& ucs) {
+  currentUcs() = ucs;
+  return RTNORM;
+}
+
+OdGeVector3d ucsXDir() {
+  const auto& e = currentUcs().entry;
+  return {e[0][0], e[1][0], e[2][0]};
+}
+
+OdGeVector3d ucsYDir() {
+  const auto& e = currentUcs().entry;
+  return {e[0][1], e[1][1], e[2][1]};
+}
+
+int qvdbUcs2Wcs(const qv_point from, qv_point to, bool displacement) {
+  return convert(currentUcs(), from, to, displacement);
+}
+
+int qvdbWcs2Ucs(const qv_point from, qv_point to, bool displacement) {
+  return convert(currentUcs().inverse(), from, to, displacement);
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "host/CommandStack.h"
+#include "host/Console.h"
+#include "host/EdInput.h"
+#include "host/Format.h"
+#include "host/Host.h"
+#include "host/Keywords.h"
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QvHost::instance().startUp();
+    console().clearInputs();
+    console().clearTranscript();
+  }
+  void TearDown() override { QvHost::instance().shutDown(); }
+  static QvHostConsole& console() { return QvHostConsole::instance(); }
+};
+
+void noop() {}
+
+TEST(KeywordList, MatchesLocalAndUnderscoredGlobalNamesWholeOrAbbreviated) {
+  QvKeywordList list(L"Cube Length 2Point _Cube Length 2Point");
+  EXPECT_EQ(list.match(L"cube"), 0);
+  EXPECT_EQ(list.match(L"L"), 1);
+  EXPECT_EQ(list.match(L"2p"), 2);
+  EXPECT_EQ(list.match(L"_LENGTH"), 1);
+  EXPECT_EQ(list.match(L"x"), -1);
+  EXPECT_EQ(list.match(L""), -1);
+  EXPECT_EQ(list.global(2), L"2Point");
+}
+
+TEST(CommandStack, AddsLooksUpAndRemovesByGroupAndName) {
+  OdEdCommandStack stack;
+  EXPECT_EQ(stack.addCommand(L"G1", L"BOX", L"KASTEN", 0, noop), eOk);
+  EXPECT_EQ(stack.addCommand(L"g1", L"box", nullptr, 0, noop), eDuplicateKey);
+  EXPECT_EQ(stack.addCommand(L"G1", L"", nullptr, 0, noop), eInvalidInput);
+  EXPECT_EQ(stack.addCommand(L"G2", L"LINE", nullptr, 0, noop), eOk);
+  EXPECT_EQ(stack.lookupCmd(L"kasten"), stack.lookupGlobalCmd(L"BOX"));
+  EXPECT_EQ(stack.lookupCmd(L"_box"), stack.lookupGlobalCmd(L"BOX"));
+  EXPECT_EQ(stack.lookupCmd(L"_kasten"), nullptr);
+  EXPECT_EQ(stack.lookupLocalCmd(L"LINE")->localName, OdString(L"LINE"));
+
+  EXPECT_EQ(stack.removeCmd(L"G2", L"BOX"), eKeyNotFound);
+  EXPECT_EQ(stack.removeGroup(L"G1"), eOk);
+  EXPECT_EQ(stack.lookupGlobalCmd(L"BOX"), nullptr);
+  EXPECT_NE(stack.lookupGlobalCmd(L"LINE"), nullptr);
+  EXPECT_EQ(stack.removeCmd(L"G2", L"line"), eOk);
+  EXPECT_EQ(stack.removeGroup(L"G2"), eKeyNotFound);
+}
+
+TEST_F(Editor, KeywordsAndEnterFollowTheInitGetFlags) {
+  console().pushScript(L"\nc\n3,4,5\n");
+  qvedInitGet(1, L"Center _Center");
+  qv_point p;
+  EXPECT_EQ(qvedGetPoint(nullptr, L"\nCorner: ", p), RTKWORD);
+  wchar_t keyword[64];
+  EXPECT_EQ(qvedGetInput(keyword, 64), RTNORM);
+  EXPECT_EQ(std::wstring(keyword), L"Center");
+  // The flags held for one call only: Enter now answers.
+  console().pushInput(L"");
+  EXPECT_EQ(qvedGetPoint(nullptr, L"\nCorner: ", p), RTNORM);
+  EXPECT_EQ(p[2], 5.0);
+  EXPECT_EQ(qvedGetPoint(nullptr, L"\nCorner: ", p), RTNONE);
+  EXPECT_EQ(qvedGetPoint(nullptr, L"\nCorner: ", p), RTCAN);
+  EXPECT_NE(console().transcript().find(L"\nCorner: *Cancel*"), std::wstring::npos);
+}
+
+TEST_F(Editor, DistancesComeTypedOrFromABasePointAndRespectTheSignFlags) {
+  console().pushScript(L"-2\nabc\n3,4\n");
+  qv_point base = {0, 0, 0};
+  double d = 0;
+  qvedInitGet(4, nullptr);
+  EXPECT_EQ(qvedGetDist(base, L"\nDistance: ", &d), RTNORM);
+  EXPECT_DOUBLE_EQ(d, 5.0);
+  EXPECT_NE(console().transcript().find(L"Value must be positive."), std::wstring::npos);
+}
+
+TEST_F(Editor, PrintfTakesWideTextForPercentS) {
+  qvutPrintf(L"\n%s=%d %c", L"ORTHOMODE", 1, L'x');
+  EXPECT_EQ(console().transcript(), L"\nORTHOMODE=1 x");
+}
+
+TEST_F(Editor, NumbersAreFormattedAndReadInCurrentUnits) {
+  wchar_t text[64];
+  ASSERT_EQ(qvdbRToS(2.5, -1, -1, text, 64), RTNORM);
+  EXPECT_EQ(std::wstring(text), L"2.5");  // DIMZIN 8 drops trailing zeros
+  ASSERT_EQ(qvdbRToS(1234.5, 1, 2, text, 64), RTNORM);
+  EXPECT_EQ(std::wstring(text), L"1.23E+03");
+  double value = 0;
+  EXPECT_EQ(qvdbDisToF(L"12.5", -1, &value), RTNORM);
+  EXPECT_EQ(value, 12.5);
+  EXPECT_EQ(qvdbDisToF(L"12.5x", -1, &value), RTERROR);
+  EXPECT_EQ(qvdbRToS(123.5, 2, 4, text, 3), RTERROR);
+}
+
+}  // namespace

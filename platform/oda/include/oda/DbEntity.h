@@ -1,0 +1,33 @@
+#pragma once
+#include "oda/DbObject.h"
+#include "oda/GeExtents3d.h"
+#include "oda/GeMatrix3d.h"
+#include "oda/OdString.h"
+
+class QVODA_API OdDbEntity : public OdDbObject {
+  ODRX_DECLARE_MEMBERS(OdDbEntity);
+
+public:
+  OdDbObjectId layerId() const { return m_layerId; }
+  // The layer's name, empty when the entity has no layer yet.
+  OdString layer() const;
+  OdResult setLayer(const OdDbObjectId& layer);
+  int16_t colorIndex() const { return m_colorIndex; }
+  void setColorIndex(int16_t index);
+  // Takes the database's current layer.
+  void setDatabaseDefaults(OdDbDatabase* database);
+
+  virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
+  virtual OdResult transformBy(const OdGeMatrix3d& transform);
+
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+private:
+  OdDbObjectId m_layerId;
+  int16_t m_colorIndex = 256;  // by layer
+};
+
+class QVODA_API OdDbCurve : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbCurve);
+};

@@ -1,0 +1,73 @@
+// The base of every object of a drawing database. A database-resident
+// object belongs to its database and is opened and closed; an object not
+// (yet) in a database belongs to whoever made it.
+#pragma once
+#include "oda/DbFiler.h"
+#include "oda/DbObjectId.h"
+#include "oda/RxObject.h"
+
+class QVODA_API OdDbObject : public OdRxObject {
+  ODRX_DECLARE_MEMBERS(OdDbObject);
+
+public:
+  OdDbObject() = default;
+  ~OdDbObject() override;
+  OdDbObject(const OdDbObject&) = delete;
+  OdDbObject& operator=(const OdDbObject&) = delete;
+
+  // Lifetime is the database's or the creator's, never a reference count.
+  void addRef() override {}
+  void release() override {}
+
+  OdDbObjectId objectId() const { return m_id; }
+  OdDbObjectId ownerId() const { return m_ownerId; }
+  void setOwnerId(const OdDbObjectId& owner) { m_ownerId = owner; }
+  OdDbDatabase* database() const { return m_id.database(); }
+  bool isDBRO() const { return !m_id.isNull(); }
+
+  bool isErased() const { return m_erased; }
+  bool isWriteEnabled() const { return m_openMode == OdDb::kForWrite; }
+  bool isReadEnabled() const { return m_openMode != OdDb::kNotOpen; }
+  // Throws OdError(eNotOpenForWrite) unless the object may be changed; for
+  // a resident object it also files the undo state before the first change.
+  void assertWriteEnabled();
+  OdResult erase(bool erasing = true);
+  // Ends one open of a resident object; no effect on other objects.
+  OdResult close();
+
+  virtual void dwgOutFields(OdDbDwgFiler* filer) const;
+  virtual OdResult dwgInFields(OdDbDwgFiler* filer);
+
+private:
+  friend class OdDbDatabase;
+  friend OdResult oddbOpenObject(OdDbObject*&, const OdDbObjectId&, OdDb::OpenMode, bool);
+
+  OdDbObjectId m_id;
+  OdDbObjectId m_ownerId;
+  OdDb::OpenMode m_openMode = OdDb::kNotOpen;
+  int m_readers = 0;
+  bool m_erased = false;
+};
+
+// Opens a resident object. Errors: eNullObjectId, eWasErased (unless
+// openErased), eWasOpenForWrite (already open for write), eWasOpenForRead
+// (write requested while readers hold it).
+QVODA_API OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenMode mode,
+                                  bool openErased = false);
+
+// Opens a resident object as class T: eNotThatKindOfClass (and nothing
+// open) when it is of another class.
+template <class T>
+OdResult oddbOpenObjectAs(T*& object, const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased = false) {
+  object = nullptr;
+  OdDbObject* opened = nullptr;
+  OdResult result = oddbOpenObject(opened, id, mode, openErased);
+  if (result != eOk)
+    return result;
+  if (!opened->isKindOf(T::desc())) {
+    opened->close();
+    return eNotThatKindOfClass;
+  }
+  object = static_cast<T*>(opened);
+  return eOk;
+}

@@ -1,0 +1,37 @@
+// Object ids and handles of a drawing database.
+#pragma once
+#include <cstdint>
+
+#include "oda/Export.h"
+
+class OdDbDatabase;
+class OdDbObject;
+struct OdDbStub;
+
+typedef uint64_t OdDbHandle;
+
+namespace OdDb {
+enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
+}
+
+class QVODA_API OdDbObjectId {
+public:
+  OdDbObjectId() = default;
+  explicit OdDbObjectId(OdDbStub* stub) : m_stub(stub) {}
+
+  static const OdDbObjectId kNull;
+
+  bool isNull() const { return m_stub == nullptr; }
+  bool isValid() const { return m_stub != nullptr; }
+  bool isErased() const;
+  OdDbDatabase* database() const;
+  OdDbHandle getHandle() const;
+  OdDbStub* stub() const { return m_stub; }
+
+  bool operator==(const OdDbObjectId& other) const { return m_stub == other.m_stub; }
+  bool operator!=(const OdDbObjectId& other) const { return m_stub != other.m_stub; }
+  bool operator<(const OdDbObjectId& other) const { return m_stub < other.m_stub; }
+
+private:
+  OdDbStub* m_stub = nullptr;
+};

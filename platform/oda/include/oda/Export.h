@@ -1,0 +1,2 @@
+#pragma once
+#define QVODA_API __attribute__((visibility("default")))

@@ -1,0 +1,26 @@
+// Result codes of the drawing library. The values the system relies on are
+// fixed: 0 success, 3 invalid input, 16 null id, 46 wrong class.
+#pragma once
+
+enum OdResult {
+  eOk = 0,
+  eNotImplementedYet = 1,
+  eNotApplicable = 2,
+  eInvalidInput = 3,
+  eOutOfMemory = 5,
+  eKeyNotFound = 6,
+  eDuplicateKey = 7,
+  eNullObjectId = 16,
+  eNotThatKindOfClass = 46,
+  eWasErased = 47,
+  eWasOpenForWrite = 48,
+  eWasOpenForRead = 49,
+  eNotOpenForWrite = 50,
+  eAlreadyInDb = 51,
+  eNoDatabase = 52,
+  eInvalidExtents = 53,
+  eGeneralModelingFailure = 54,
+  eDegenerateGeometry = 55,
+  eFileError = 56,
+  eWasNotOpen = 57,
+};

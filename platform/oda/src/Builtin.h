@@ -1,0 +1,20 @@
+// Members of the library's own run-time classes: their records are made on
+// first use, so static initialisation in any order can ask for them.
+#pragma once
+#include "oda/RxClass.h"
+
+// Classes whose records carry the name that files store ("AcDbLine").
+#define ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, StoredName)      \
+  OdRxClass* ClassName::desc() {                                                        \
+    static OdRxClass* record = newOdRxClass(OdString(StoredName), ParentName::desc(), Constructor); \
+    return record;                                                                      \
+  }                                                                                     \
+  OdRxClass* ClassName::isA() const { return desc(); }                                  \
+  OdSmartPtr<ClassName> ClassName::cast(const OdRxObject* object) {                    \
+    return OdSmartPtr<ClassName>(odrxCast<ClassName>(object));                          \
+  }                                                                                     \
+  void ClassName::rxInit() { desc(); }                                                  \
+  void ClassName::rxUninit() {}
+
+#define ODRX_BUILTIN_MEMBERS(ClassName, ParentName, Constructor) \
+  ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, L## #ClassName)

@@ -1,0 +1,131 @@
+#include "oda/DbDatabase.h"
+
+#include <set>
+
+#include "DbStub.h"
+
+struct OdDbDatabase::UndoRecord {
+  struct Change {
+    OdDbObjectId id;
+    bool added;
+    bool erased;
+    std::vector<uint8_t> state;
+  };
+  OdString name;
+  std::vector<Change> changes;
+  std::set<OdDbStub*> filed;
+};
+
+namespace {
+
+template <class T>
+T* newRecord(OdDbSymbolTable* table, const wchar_t* name) {
+  auto* record = new T;
+  record->setName(name);
+  table->add(record);
+  return record;
+}
+
+}  // namespace
+
+OdDbDatabase::OdDbDatabase() {
+  createTables();
+}
+
+OdDbDatabase::~OdDbDatabase() = default;
+
+OdDbObjectId OdDbDatabase::createTables() {
+  auto* blocks = new OdDbBlockTable;
+  auto* layers = new OdDbLayerTable;
+  auto* linetypes = new OdDbLinetypeTable;
+  m_blockTable = addOdDbObject(blocks, OdDbObjectId());
+  m_layerTable = addOdDbObject(layers, OdDbObjectId());
+  m_linetypeTable = addOdDbObject(linetypes, OdDbObjectId());
+
+  auto* modelSpace = newRecord<OdDbBlockTableRecord>(blocks, L"*Model_Space");
+  m_modelSpace = modelSpace->objectId();
+  modelSpace->close();
+  newRecord<OdDbBlockTableRecord>(blocks, L"*Paper_Space")->close();
+  for (const wchar_t* name : {L"ByBlock", L"ByLayer", L"Continuous"})
+    newRecord<OdDbLinetypeTableRecord>(linetypes, name)->close();
+  auto* layerZero = newRecord<OdDbLayerTableRecord>(layers, L"0");
+  layerZero->setLinetypeObjectId(linetypes->getAt(L"Continuous"));
+  m_currentLayer = layerZero->objectId();
+  layerZero->close();
+
+  blocks->close();
+  layers->close();
+  linetypes->close();
+  return m_blockTable;
+}
+
+OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& owner) {
+  if (!object || object->isDBRO())
+    throw OdError(eAlreadyInDb);
+  OdDbHandle handle = m_nextHandle++;
+  auto stub = std::make_unique<OdDbStub>(OdDbStub{this, handle, std::unique_ptr<OdDbObject>(object)});
+  OdDbObjectId id(stub.get());
+  m_stubs.emplace(handle, std::move(stub));
+  object->m_id = id;
+  object->m_ownerId = owner;
+  object->m_openMode = OdDb::kForWrite;
+  if (!m_undoRecords.empty()) {
+    auto& record = *m_undoRecords.back();
+    record.changes.push_back({id, true, false, {}});
+    record.filed.insert(id.stub());
+  }
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::getOdDbObjectId(OdDbHandle handle) const {
+  auto it = m_stubs.find(handle);
+  return it == m_stubs.end() ? OdDbObjectId() : OdDbObjectId(it->second.get());
+}
+
+void OdDbDatabase::startUndoRecord(const wchar_t* name) {
+  auto record = std::make_unique<UndoRecord>();
+  record->name = name;
+  m_undoRecords.push_back(std::move(record));
+}
+
+void OdDbDatabase::blockUndoRecording(bool begin) {
+  m_undoBlockOpen = begin;
+}
+
+void OdDbDatabase::fileUndoState(OdDbObject* object) {
+  if (m_undoRecords.empty())
+    return;
+  auto& record = *m_undoRecords.back();
+  if (!record.filed.insert(object->m_id.stub()).second)
+    return;
+  OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+  object->dwgOutFields(&filer);
+  record.changes.push_back({object->m_id, false, object->m_erased, filer.buffer()});
+}
+
+void OdDbDatabase::undo() {
+  if (m_undoRecords.empty())
+    return;
+  std::unique_ptr<UndoRecord> record = std::move(m_undoRecords.back());
+  m_undoRecords.pop_back();
+  for (auto it = record->changes.rbegin(); it != record->changes.rend(); ++it) {
+    OdDbObject* object = stubObject(it->id);
+    if (it->added) {
+      object->m_erased = true;
+      continue;
+    }
+    OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+    filer.setBuffer(it->state);
+    object->dwgInFields(&filer);
+    object->m_erased = it->erased;
+  }
+}
+
+OdString OdDbDatabase::undoRecordName() const {
+  return m_undoRecords.empty() ? OdString() : m_undoRecords.back()->name;
+}
+
+OdDbHostAppServices* oddbHostApplicationServices() {
+  static OdDbHostAppServices services;
+  return &services;
+}

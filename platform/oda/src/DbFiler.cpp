@@ -1,0 +1,97 @@
+#include "oda/DbDatabase.h"
+#include "oda/OdError.h"
+
+#include <cstring>
+
+void OdDbMemoryFiler::write(const void* data, size_t size) {
+  auto bytes = static_cast<const uint8_t*>(data);
+  m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+}
+
+void OdDbMemoryFiler::read(void* data, size_t size) {
+  if (size > m_buffer.size() - m_position)
+    throw OdError(eFileError);
+  std::memcpy(data, m_buffer.data() + m_position, size);
+  m_position += size;
+}
+
+void OdDbMemoryFiler::wrBool(bool value) {
+  uint8_t b = value ? 1 : 0;
+  write(&b, 1);
+}
+void OdDbMemoryFiler::wrInt16(int16_t value) { write(&value, sizeof value); }
+void OdDbMemoryFiler::wrInt32(int32_t value) { write(&value, sizeof value); }
+void OdDbMemoryFiler::wrInt64(int64_t value) { write(&value, sizeof value); }
+void OdDbMemoryFiler::wrDouble(double value) { write(&value, sizeof value); }
+
+void OdDbMemoryFiler::wrString(const OdString& value) {
+  wrInt32(value.getLength());
+  for (wchar_t c : value.str())
+    wrInt32(static_cast<int32_t>(c));
+}
+
+void OdDbMemoryFiler::wrBytes(const std::vector<uint8_t>& value) {
+  wrInt64(static_cast<int64_t>(value.size()));
+  write(value.data(), value.size());
+}
+
+void OdDbMemoryFiler::wrSoftPointerId(const OdDbObjectId& id) {
+  wrInt64(static_cast<int64_t>(id.getHandle()));
+}
+
+bool OdDbMemoryFiler::rdBool() {
+  uint8_t b = 0;
+  read(&b, 1);
+  return b != 0;
+}
+
+int16_t OdDbMemoryFiler::rdInt16() {
+  int16_t v;
+  read(&v, sizeof v);
+  return v;
+}
+
+int32_t OdDbMemoryFiler::rdInt32() {
+  int32_t v;
+  read(&v, sizeof v);
+  return v;
+}
+
+int64_t OdDbMemoryFiler::rdInt64() {
+  int64_t v;
+  read(&v, sizeof v);
+  return v;
+}
+
+double OdDbMemoryFiler::rdDouble() {
+  double v;
+  read(&v, sizeof v);
+  return v;
+}
+
+OdString OdDbMemoryFiler::rdString() {
+  int32_t length = rdInt32();
+  if (length < 0 || static_cast<size_t>(length) * 4 > m_buffer.size() - m_position)
+    throw OdError(eFileError);
+  std::wstring text;
+  text.reserve(static_cast<size_t>(length));
+  for (int32_t i = 0; i < length; ++i)
+    text += static_cast<wchar_t>(rdInt32());
+  return OdString(text);
+}
+
+std::vector<uint8_t> OdDbMemoryFiler::rdBytes() {
+  int64_t size = rdInt64();
+  if (size < 0 || static_cast<uint64_t>(size) > m_buffer.size() - m_position)
+    throw OdError(eFileError);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  read(bytes.data(), bytes.size());
+  return bytes;
+}
+
+OdDbObjectId OdDbMemoryFiler::rdSoftPointerId() {
+  auto handle = static_cast<OdDbHandle>(rdInt64());
+  if (handle == 0 || !m_database)
+    return OdDbObjectId();
+  return m_database->getOdDbObjectId(handle);
+}

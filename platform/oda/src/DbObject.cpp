@@ -1,0 +1,78 @@
+#include "Builtin.h"
+#include "DbStub.h"
+#include "oda/DbDatabase.h"
+
+ODRX_BUILTIN_MEMBERS(OdDbObject, OdRxObject, nullptr)
+
+const OdDbObjectId OdDbObjectId::kNull;
+
+bool OdDbObjectId::isErased() const {
+  OdDbObject* object = stubObject(*this);
+  return object && object->isErased();
+}
+
+OdDbDatabase* OdDbObjectId::database() const {
+  return m_stub ? m_stub->database : nullptr;
+}
+
+OdDbHandle OdDbObjectId::getHandle() const {
+  return m_stub ? m_stub->handle : 0;
+}
+
+OdDbObject::~OdDbObject() = default;
+
+void OdDbObject::assertWriteEnabled() {
+  if (m_id.isNull())
+    return;
+  if (m_openMode != OdDb::kForWrite)
+    throw OdError(eNotOpenForWrite);
+  database()->fileUndoState(this);
+}
+
+OdResult OdDbObject::erase(bool erasing) {
+  if (m_erased == erasing)
+    return erasing ? eWasErased : eOk;
+  assertWriteEnabled();
+  m_erased = erasing;
+  return eOk;
+}
+
+OdResult OdDbObject::close() {
+  if (m_openMode == OdDb::kNotOpen)
+    return eWasNotOpen;
+  if (m_openMode == OdDb::kForWrite || --m_readers <= 0) {
+    m_openMode = OdDb::kNotOpen;
+    m_readers = 0;
+  }
+  return eOk;
+}
+
+void OdDbObject::dwgOutFields(OdDbDwgFiler* filer) const {
+  filer->wrSoftPointerId(m_ownerId);
+}
+
+OdResult OdDbObject::dwgInFields(OdDbDwgFiler* filer) {
+  m_ownerId = filer->rdSoftPointerId();
+  return eOk;
+}
+
+OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased) {
+  object = nullptr;
+  OdDbObject* target = stubObject(id);
+  if (!target)
+    return eNullObjectId;
+  if (target->m_erased && !openErased)
+    return eWasErased;
+  if (target->m_openMode == OdDb::kForWrite)
+    return eWasOpenForWrite;
+  if (mode == OdDb::kForWrite) {
+    if (target->m_openMode == OdDb::kForRead)
+      return eWasOpenForRead;
+    target->m_openMode = OdDb::kForWrite;
+  } else {
+    target->m_openMode = OdDb::kForRead;
+    ++target->m_readers;
+  }
+  object = target;
+  return eOk;
+}

@@ -1,0 +1,139 @@
+#include "Builtin.h"
+#include "DbStub.h"
+#include "oda/DbDatabase.h"
+
+namespace {
+template <class T>
+OdRxObjectPtr construct() {
+  return OdRxObjectPtr(new T);
+}
+
+void writeIds(OdDbDwgFiler* filer, const std::vector<OdDbObjectId>& ids) {
+  filer->wrInt32(static_cast<int32_t>(ids.size()));
+  for (const auto& id : ids)
+    filer->wrSoftPointerId(id);
+}
+
+void readIds(OdDbDwgFiler* filer, std::vector<OdDbObjectId>& ids) {
+  ids.clear();
+  int32_t count = filer->rdInt32();
+  for (int32_t i = 0; i < count; ++i)
+    ids.push_back(filer->rdSoftPointerId());
+}
+}  // namespace
+
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTableRecord, OdDbObject, nullptr, L"AcDbSymbolTableRecord")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTable, OdDbObject, nullptr, L"AcDbSymbolTable")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTable, OdDbSymbolTable, construct<OdDbBlockTable>, L"AcDbBlockTable")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTable, OdDbSymbolTable, construct<OdDbLayerTable>, L"AcDbLayerTable")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTable, OdDbSymbolTable, construct<OdDbLinetypeTable>, L"AcDbLinetypeTable")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTableRecord, OdDbSymbolTableRecord, construct<OdDbBlockTableRecord>,
+                           L"AcDbBlockTableRecord")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTableRecord, OdDbSymbolTableRecord, construct<OdDbLayerTableRecord>,
+                           L"AcDbLayerTableRecord")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, construct<OdDbLinetypeTableRecord>,
+                           L"AcDbLinetypeTableRecord")
+
+void OdDbSymbolTableRecord::setName(const OdString& name) {
+  assertWriteEnabled();
+  m_name = name;
+}
+
+void OdDbSymbolTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
+  OdDbObject::dwgOutFields(filer);
+  filer->wrString(m_name);
+}
+
+OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* filer) {
+  OdDbObject::dwgInFields(filer);
+  m_name = filer->rdString();
+  return eOk;
+}
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name) const {
+  for (const auto& id : m_records) {
+    auto* record = static_cast<OdDbSymbolTableRecord*>(stubObject(id));
+    if (record && !record->isErased() && record->getName().iCompare(name) == 0)
+      return id;
+  }
+  return OdDbObjectId();
+}
+
+OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
+  if (!record || record->isDBRO() || record->getName().isEmpty() || has(record->getName()) || !database())
+    return OdDbObjectId();
+  assertWriteEnabled();
+  OdDbObjectId id = database()->addOdDbObject(record, objectId());
+  m_records.push_back(id);
+  return id;
+}
+
+void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* filer) const {
+  OdDbObject::dwgOutFields(filer);
+  writeIds(filer, m_records);
+}
+
+OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* filer) {
+  OdDbObject::dwgInFields(filer);
+  readIds(filer, m_records);
+  return eOk;
+}
+
+OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
+  if (!entity || entity->isDBRO() || !database())
+    return OdDbObjectId();
+  assertWriteEnabled();
+  OdDbObjectId id = database()->addOdDbObject(entity, objectId());
+  if (entity->layerId().isNull())
+    entity->setDatabaseDefaults(database());
+  m_entities.push_back(id);
+  return id;
+}
+
+void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
+  OdDbSymbolTableRecord::dwgOutFields(filer);
+  writeIds(filer, m_entities);
+}
+
+OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
+  OdDbSymbolTableRecord::dwgInFields(filer);
+  readIds(filer, m_entities);
+  return eOk;
+}
+
+void OdDbLayerTableRecord::setColorIndex(int16_t index) {
+  assertWriteEnabled();
+  m_colorIndex = index;
+}
+
+void OdDbLayerTableRecord::setLinetypeObjectId(const OdDbObjectId& linetype) {
+  assertWriteEnabled();
+  m_linetype = linetype;
+}
+
+void OdDbLayerTableRecord::setLineWeight(int32_t weight) {
+  assertWriteEnabled();
+  m_lineWeight = weight;
+}
+
+void OdDbLayerTableRecord::setIsLocked(bool locked) {
+  assertWriteEnabled();
+  m_locked = locked;
+}
+
+void OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
+  OdDbSymbolTableRecord::dwgOutFields(filer);
+  filer->wrInt16(m_colorIndex);
+  filer->wrSoftPointerId(m_linetype);
+  filer->wrInt32(m_lineWeight);
+  filer->wrBool(m_locked);
+}
+
+OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* filer) {
+  OdDbSymbolTableRecord::dwgInFields(filer);
+  m_colorIndex = filer->rdInt16();
+  m_linetype = filer->rdSoftPointerId();
+  m_lineWeight = filer->rdInt32();
+  m_locked = filer->rdBool();
+  return eOk;
+}

@@ -1,0 +1,34 @@
+#include "oda/RxObject.h"
+
+#include "oda/RxClass.h"
+
+OdRxClass* OdRxObject::desc() {
+  static OdRxClass* record = newOdRxClass(L"OdRxObject", nullptr);
+  return record;
+}
+
+OdRxClass* OdRxObject::isA() const {
+  return desc();
+}
+
+OdRxObject::~OdRxObject() = default;
+
+OdRxObject* OdRxObject::queryX(const OdRxClass* protocolClass) const {
+  return isKindOf(protocolClass) ? const_cast<OdRxObject*>(this) : nullptr;
+}
+
+OdRxObject* OdRxObject::x(const OdRxClass* protocolClass) const {
+  OdRxObject* result = queryX(protocolClass);
+  if (!result)
+    throw OdError(eNotThatKindOfClass);
+  return result;
+}
+
+long OdRxObject::numRefs() const {
+  return 1;
+}
+
+bool OdRxObject::isKindOf(const OdRxClass* other) const {
+  const OdRxClass* mine = isA();
+  return mine && mine->isDerivedFrom(other);
+}

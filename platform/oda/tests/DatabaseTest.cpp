@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "oda/DbDatabase.h"
+#include "oda/DbLine.h"
+#include "oda/RxClass.h"
+
+namespace {
+
+OdDbObjectId appendLine(OdDbDatabase& db, const OdGePoint3d& end) {
+  OdDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(oddbOpenObjectAs(space, db.getModelSpaceId(), OdDb::kForWrite), eOk);
+  auto* line = new OdDbLine;
+  line->setEndPoint(end);
+  OdDbObjectId id = space->appendOdDbEntity(line);
+  line->close();
+  space->close();
+  return id;
+}
+
+TEST(Database, NewDrawingHasModelSpaceLayerZeroAndContinuous) {
+  OdDbDatabase db;
+  OdDbLayerTable* layers = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(layers, db.getLayerTableId(), OdDb::kForRead), eOk);
+  EXPECT_EQ(layers->getAt(L"0"), db.getCLAYER());
+  layers->close();
+  OdDbObjectId id = appendLine(db, OdGePoint3d(1, 2, 3));
+  OdDbLine* line = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(line, id, OdDb::kForRead), eOk);
+  EXPECT_EQ(line->layer(), OdString(L"0"));
+  EXPECT_EQ(line->ownerId(), db.getModelSpaceId());
+  line->close();
+}
+
+TEST(Database, OpenModesRefuseConflictsAndChangesNeedWriteAccess) {
+  OdDbDatabase db;
+  OdDbObjectId id = appendLine(db, OdGePoint3d(1, 0, 0));
+  OdDbLine* reader = nullptr;
+  OdDbLine* writer = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(reader, id, OdDb::kForRead), eOk);
+  EXPECT_EQ(oddbOpenObjectAs(writer, id, OdDb::kForWrite), eWasOpenForRead);
+  EXPECT_THROW(reader->setEndPoint(OdGePoint3d()), OdError);
+  reader->close();
+  ASSERT_EQ(oddbOpenObjectAs(writer, id, OdDb::kForWrite), eOk);
+  EXPECT_EQ(oddbOpenObjectAs(reader, id, OdDb::kForRead), eWasOpenForWrite);
+  writer->close();
+
+  OdDbLayerTable* wrongClass = nullptr;
+  EXPECT_EQ(oddbOpenObjectAs(wrongClass, id, OdDb::kForRead), eNotThatKindOfClass);
+  EXPECT_EQ(wrongClass, nullptr);
+  EXPECT_EQ(oddbOpenObjectAs(reader, OdDbObjectId(), OdDb::kForRead), eNullObjectId);
+}
+
+TEST(Database, UndoTakesBackTheNewestRecordOnly) {
+  OdDbDatabase db;
+  OdDbObjectId kept = appendLine(db, OdGePoint3d(1, 0, 0));
+  db.startUndoRecord(L"FIRST");
+  OdDbLine* line = nullptr;
+  oddbOpenObjectAs(line, kept, OdDb::kForWrite);
+  line->setEndPoint(OdGePoint3d(5, 5, 5));
+  line->close();
+  db.startUndoRecord(L"SECOND");
+  OdDbObjectId added = appendLine(db, OdGePoint3d(2, 0, 0));
+  EXPECT_EQ(db.undoRecordName(), OdString(L"SECOND"));
+
+  db.undo();
+  EXPECT_TRUE(added.isErased());
+  oddbOpenObjectAs(line, kept, OdDb::kForRead);
+  EXPECT_TRUE(line->endPoint().isEqualTo(OdGePoint3d(5, 5, 5)));
+  line->close();
+
+  db.undo();
+  oddbOpenObjectAs(line, kept, OdDb::kForRead);
+  EXPECT_TRUE(line->endPoint().isEqualTo(OdGePoint3d(1, 0, 0)));
+  line->close();
+  EXPECT_FALSE(db.hasUndo());
+}
+
+TEST(MemoryFiler, ReadingPastTheEndThrowsInsteadOfInventingFields) {
+  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
+  filer.wrString(L"abc");
+  filer.wrDouble(2.5);
+  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, nullptr);
+  reader.setBuffer(filer.buffer());
+  EXPECT_EQ(reader.rdString(), OdString(L"abc"));
+  EXPECT_EQ(reader.rdDouble(), 2.5);
+  EXPECT_THROW(reader.rdInt32(), OdError);
+
+  std::vector<uint8_t> damaged = {0xff, 0xff, 0xff, 0x7f};  // a huge string length
+  reader.setBuffer(damaged);
+  EXPECT_THROW(reader.rdString(), OdError);
+}
+
+TEST(ClassRegistry, NamesAreUniqueAndBasesOutliveTheirDerivedClasses) {
+  OdRxClass* base = newOdRxClass(L"TestBase", OdRxObject::desc());
+  EXPECT_THROW(newOdRxClass(L"TestBase", OdRxObject::desc()), OdError);
+  OdRxClass* derived = newOdRxClass(L"TestDerived", base);
+  EXPECT_TRUE(derived->isDerivedFrom(base));
+  EXPECT_THROW(deleteOdRxClass(base), OdError);
+  deleteOdRxClass(derived);
+  deleteOdRxClass(base);
+  EXPECT_EQ(odrxGetClass(L"TestBase"), nullptr);
+  EXPECT_EQ(odrxGetClass(L"AcDbLine"), OdDbLine::desc());
+}
+
+}  // namespace

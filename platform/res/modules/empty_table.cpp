@@ -1,0 +1,3 @@
+#include "res/StringTable.h"
+
+extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};

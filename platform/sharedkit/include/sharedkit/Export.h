@@ -1,0 +1,2 @@
+#pragma once
+#define QVSHAREDKIT_API __attribute__((visibility("default")))

@@ -1,0 +1,49 @@
+// The maker's shared host utilities: system variables by type, posting
+// entities, lock and working-set checks, the view direction.
+#pragma once
+#include "oda/DbEntity.h"
+#include "sharedkit/Export.h"
+
+class OdDbDatabase;
+
+namespace tvutads {
+
+// Host result codes; RTERROR when the variable is unknown or of another kind.
+QVSHAREDKIT_API int getVar(const wchar_t* name, short& value);
+QVSHAREDKIT_API int getVar(const wchar_t* name, double& value);
+QVSHAREDKIT_API int getVar(const wchar_t* name, OdGePoint3d& value);
+QVSHAREDKIT_API int getVar(const wchar_t* name, OdGeVector3d& value);
+QVSHAREDKIT_API int setVar(const wchar_t* name, short value);
+QVSHAREDKIT_API int setVar(const wchar_t* name, double value);
+QVSHAREDKIT_API int setVar(const wchar_t* name, const OdGePoint3d& value);
+
+// The view direction (VIEWDIR) as a world vector; +Z when it can't be read.
+QVSHAREDKIT_API OdGeVector3d getCurViewDirection();
+
+// Appends an entity to the block of that name (or the current space) of the
+// database (or the current document's). With close set, the entity is
+// closed after a successful append and deleted after a failed one, and the
+// pointer cleared either way. An entity that is already resident is only
+// closed (when asked). Returns the new id, or null on failure.
+QVSHAREDKIT_API OdDbObjectId postToDb(OdDbEntity*& entity, const wchar_t* blockName, OdDbDatabase* database,
+                                      bool close);
+
+// True when the entity sits on a locked layer (the flags are not used here).
+QVSHAREDKIT_API bool isObjLocked(const OdDbObjectId& id, int flags);
+// The host edits no references in place here: always false.
+QVSHAREDKIT_API bool isRefEditting();
+QVSHAREDKIT_API bool isObjInWorkset(const OdDbObjectId& id, int flags);
+// Commands here are always typed, never started by LISP or an application.
+QVSHAREDKIT_API bool isCalledLispOrArx();
+
+}  // namespace tvutads
+
+// True when the current input point came from an object snap; the
+// headless host has no object snaps.
+QVSHAREDKIT_API bool acedOsnapPointRef();
+
+class QVSHAREDKIT_API QvExUtils {
+public:
+  // Full path of the shared utility library itself.
+  static const wchar_t* GetModuleName();
+};

@@ -1,0 +1,91 @@
+#include "host/ResBuf.h"
+#include "host/SysVars.h"
+#include "host/Ucs.h"
+#include "sharedkit/tvutads.h"
+
+namespace tvutads {
+
+namespace {
+
+int setBuffer(const wchar_t* name, resbuf& rb) {
+  return qvedSetVar(name, &rb);
+}
+
+}  // namespace
+
+int getVar(const wchar_t* name, short& value) {
+  resbuf rb{};
+  int result = qvedGetVar(name, &rb);
+  if (result != RTNORM || rb.restype != RTSHORT)
+    return RTERROR;
+  value = rb.resval.rint;
+  return RTNORM;
+}
+
+int getVar(const wchar_t* name, double& value) {
+  resbuf rb{};
+  int result = qvedGetVar(name, &rb);
+  if (result != RTNORM || rb.restype != RTREAL)
+    return RTERROR;
+  value = rb.resval.rreal;
+  return RTNORM;
+}
+
+int getVar(const wchar_t* name, OdGePoint3d& value) {
+  resbuf rb{};
+  int result = qvedGetVar(name, &rb);
+  if (result != RTNORM || (rb.restype != RT3DPOINT && rb.restype != RTPOINT))
+    return RTERROR;
+  value.set(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+  return RTNORM;
+}
+
+int getVar(const wchar_t* name, OdGeVector3d& value) {
+  OdGePoint3d p;
+  int result = getVar(name, p);
+  if (result == RTNORM)
+    value = p.asVector();
+  return result;
+}
+
+int setVar(const wchar_t* name, short value) {
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = value;
+  return setBuffer(name, rb);
+}
+
+int setVar(const wchar_t* name, double value) {
+  resbuf rb{};
+  rb.restype = RTREAL;
+  rb.resval.rreal = value;
+  return setBuffer(name, rb);
+}
+
+int setVar(const wchar_t* name, const OdGePoint3d& value) {
+  resbuf rb{};
+  rb.restype = RT3DPOINT;
+  rb.resval.rpoint[0] = value.x;
+  rb.resval.rpoint[1] = value.y;
+  rb.resval.rpoint[2] = value.z;
+  return setBuffer(name, rb);
+}
+
+OdGeVector3d getCurViewDirection() {
+  OdGeVector3d viewDir;
+  if (getVar(L"VIEWDIR", viewDir) != RTNORM)
+    return OdGeVector3d::kZAxis;
+  qv_point from = {viewDir.x, viewDir.y, viewDir.z}, to;
+  qvdbUcs2Wcs(from, to, true);
+  return {to[0], to[1], to[2]};
+}
+
+bool isCalledLispOrArx() {
+  return false;
+}
+
+}  // namespace tvutads
+
+bool acedOsnapPointRef() {
+  return false;
+}

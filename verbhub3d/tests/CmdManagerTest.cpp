@@ -1,0 +1,203 @@
+#include <vector>
+
+#include "Fixture.h"
+#include "host/CommandStack.h"
+#include "host/EdInput.h"
+#include "oda/DbLine.h"
+#include "verbhub3d/RxCommand.h"
+
+namespace {
+
+struct Trace {
+  int created = 0;
+  int executed = 0;
+  int deleted = 0;
+  std::vector<RxCommand*> seen;
+};
+Trace g_trace;
+
+// Guards two system variables, opens a named undo record and draws a line
+// to the point it asks for.
+class ProbeCmd : public RxCommand {
+  RXCOMMAND_DECLARE_DESC()
+
+public:
+  ProbeCmd() { ++g_trace.created; }
+  ~ProbeCmd() override { ++g_trace.deleted; }
+  const wchar_t* cmdClassName() const override { return L"ProbeCmd"; }
+  int execute() override {
+    ++g_trace.executed;
+    g_trace.seen.push_back(RxCmdManager::instance().curCmdInstance());
+    pushSysVar(L"ORTHOMODE", RTSHORT);
+    setVar(L"ORTHOMODE", 1, true);
+    pushSysVar(L"OSMODE", RTSHORT);
+    setVar(L"OSMODE", 0, true);
+    setUndoBegin(nullptr);
+    qv_point p;
+    if (qvedGetPoint(nullptr, L"\nPoint: ", p) != RTNORM)
+      return RTCAN;
+    auto* line = new OdDbLine;
+    line->setEndPoint(OdGePoint3d(p[0], p[1], p[2]));
+    OdDbEntity* entity = line;
+    postToDb(entity, nullptr, nullptr, true);
+    setUndoEnd();
+    return RTNORM;
+  }
+};
+RXCOMMAND_DEFINE_DESC(ProbeCmd)
+
+RxCommand* createProbe() {
+  return new ProbeCmd;
+}
+void probeEntry() {
+  RxCmdManager::cmdEntryPoint(createProbe);
+}
+
+class InnerCmd : public RxCommand {
+public:
+  const wchar_t* cmdClassName() const override { return L"InnerCmd"; }
+  int execute() override {
+    g_trace.seen.push_back(RxCmdManager::instance().curCmdInstance());
+    g_trace.seen.push_back(this);
+    return RTNORM;
+  }
+};
+RxCommand* createInner() {
+  return new InnerCmd;
+}
+
+class OuterCmd : public RxCommand {
+public:
+  const wchar_t* cmdClassName() const override { return L"OuterCmd"; }
+  int execute() override {
+    g_trace.seen.push_back(this);
+    RxCmdManager::cmdEntryPoint(createInner);
+    g_trace.seen.push_back(RxCmdManager::instance().curCmdInstance());
+    return RTNORM;
+  }
+};
+RxCommand* createOuter() {
+  return new OuterCmd;
+}
+
+// Makes a new drawing current while it runs.
+class SwitchCmd : public RxCommand {
+public:
+  const wchar_t* cmdClassName() const override { return L"SwitchCmd"; }
+  int execute() override {
+    qvDocManagerPtr()->newDocument();
+    return RTNORM;
+  }
+};
+RxCommand* createSwitch() {
+  return new SwitchCmd;
+}
+
+RxCommand* createNothing() {
+  return nullptr;
+}
+
+class CmdManager : public HostSession {
+protected:
+  void SetUp() override {
+    HostSession::SetUp();
+    g_trace = Trace();
+    RxCmdManager::initInstance();
+  }
+  static RxCmdManager& manager() { return RxCmdManager::instance(); }
+};
+
+TEST_F(CmdManager, EachRunCreatesFilesExecutesAndDeletesOneObjectAndRestoresGuardedVariables) {
+  ASSERT_EQ(manager().registerCmd2(createProbe, probeEntry, L"QVAD_COMMAND_GROUP", L"PROBE", L"PROBE", 0), eOk);
+  struct Case {
+    const wchar_t* input;
+    int lines;
+  };
+  for (const Case& c : {Case{L"5,5", 1}, Case{L"^C", 0}}) {
+    g_trace = Trace();
+    int before = liveEntities();
+    setShortVar(L"OSMODE", 33);
+    inputs({c.input});
+    ASSERT_TRUE(QvHost::instance().runCommand(L"probe"));
+    EXPECT_EQ(g_trace.created, 1);
+    EXPECT_EQ(g_trace.executed, 1);
+    EXPECT_EQ(g_trace.deleted, 1);
+    ASSERT_EQ(g_trace.seen.size(), 1u);
+    EXPECT_NE(g_trace.seen[0], nullptr);
+    EXPECT_EQ(manager().curCmdInstance(), nullptr);
+    EXPECT_EQ(shortVar(L"ORTHOMODE"), 0) << c.input;
+    EXPECT_EQ(shortVar(L"OSMODE"), 33) << c.input;
+    EXPECT_EQ(database()->undoRecordName(), OdString(L"PROBE"));
+    EXPECT_EQ(liveEntities() - before, c.lines);
+  }
+}
+
+TEST_F(CmdManager, NestedRunAnswersTheInnerCommandThenTheOuterAgain) {
+  RxCmdManager::cmdEntryPoint(createOuter);
+  ASSERT_EQ(g_trace.seen.size(), 4u);
+  EXPECT_EQ(g_trace.seen[1], g_trace.seen[2]);  // inner sees itself
+  EXPECT_EQ(g_trace.seen[3], g_trace.seen[0]);  // outer again afterwards
+  EXPECT_EQ(manager().curCmdInstance(), nullptr);
+}
+
+TEST_F(CmdManager, CommandThatChangesTheCurrentDocumentIsStillRemoved) {
+  QvApDocument* first = qvDocManagerPtr()->curDocument();
+  RxCmdManager::cmdEntryPoint(createSwitch);
+  EXPECT_EQ(manager().curCmdInstance(), nullptr);
+  qvDocManagerPtr()->setCurDocument(first);
+  EXPECT_EQ(manager().curCmdInstance(), nullptr);
+}
+
+TEST_F(CmdManager, RegistrationCountsOnlyWhatTheHostAccepted) {
+  EXPECT_EQ(manager().registerCmd2(nullptr, probeEntry, L"G", L"NOCREATE", L"NOCREATE", 0), eInvalidInput);
+  EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"NOCREATE"), nullptr);
+  ASSERT_EQ(manager().registerCmd2(createProbe, probeEntry, L"G", L"TWICE", L"TWICE", 0), eOk);
+  EXPECT_EQ(manager().registerCmd2(createProbe, probeEntry, L"G", L"TWICE", L"TWICE", 0), eDuplicateKey);
+  EXPECT_EQ(manager().numRegisteredCmds(), 1);
+  EXPECT_EQ(manager().registerCmd(createProbe, probeEntry), eOk);
+  EXPECT_EQ(manager().numRegisteredCmds(), 1);
+}
+
+TEST_F(CmdManager, CreateFunctionWithoutObjectOrNoManagerRunsNothing) {
+  RxCmdManager::cmdEntryPoint(createNothing);
+  RxCmdManager::releaseInstance();
+  RxCmdManager::cmdEntryPoint(createProbe);
+  EXPECT_EQ(g_trace.created, 0);
+}
+
+TEST_F(CmdManager, ReleaseRemovesItsCommandsUnlessTheMainWindowIsGone) {
+  manager().registerCmd2(createProbe, probeEntry, L"G", L"KEPT", L"KEPT", 0);
+  RxCmdManager::releaseInstance();
+  EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"KEPT"), nullptr);
+  EXPECT_EQ(RxCmdManager::instancePtr(), nullptr);
+
+  RxCmdManager::initInstance();
+  manager().registerCmd2(createProbe, probeEntry, L"G", L"LATE", L"LATE", 0);
+  QvHost::instance().shutDown();
+  RxCmdManager::releaseInstance();
+  EXPECT_NE(odedRegCmds()->lookupGlobalCmd(L"LATE"), nullptr);
+  EXPECT_EQ(RxCmdManager::instancePtr(), nullptr);
+  odedRegCmds()->removeCmd(L"G", L"LATE");
+}
+
+TEST_F(CmdManager, SecondManagerBecomesTheSingletonAndTheFirstKeepsItsCommands) {
+  RxCmdManager* first = RxCmdManager::instancePtr();
+  first->registerCmd2(createProbe, probeEntry, L"G", L"FIRST", L"FIRST", 0);
+  auto* second = new RxCmdManager;
+  EXPECT_EQ(RxCmdManager::instancePtr(), second);
+  EXPECT_EQ(first->numRegisteredCmds(), 1);
+  delete first;
+  EXPECT_EQ(RxCmdManager::instancePtr(), second);
+  EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"FIRST"), nullptr);
+}
+
+struct HashProbe : RxCmdManager {
+  using RxCmdManager::getHashValue;
+};
+
+TEST(CmdManagerHash, IgnoresCase) {
+  EXPECT_EQ(HashProbe::getHashValue(L"box"), 1143063u);
+  EXPECT_EQ(HashProbe::getHashValue(L"BOX"), 1143063u);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "Fixture.h"
+#include "host/EdInput.h"
+#include "oda/DbLine.h"
+#include "verbhub3d/RxCommand.h"
+
+namespace {
+
+class NamedCmd : public RxCommand {
+  RXCOMMAND_DECLARE_DESC()
+
+public:
+  explicit NamedCmd(const wchar_t* name = L"NamedCmd") : m_name(name) {}
+  const wchar_t* cmdClassName() const override { return m_name; }
+  int execute() override { return RTNORM; }
+
+private:
+  const wchar_t* m_name;
+};
+RXCOMMAND_DEFINE_DESC(NamedCmd)
+
+using CommandBase = HostSession;
+
+TEST_F(CommandBase, RegistrationNameCutsATrailingCmdFromLongerNames) {
+  struct Case {
+    const wchar_t* className;
+    const wchar_t* expected;
+  };
+  for (const Case& c : {Case{L"MirrorCMD", L"Mirror"}, Case{L"Cmd", L"Cmd"}, Case{L"  BoxCmd  ", L"Box"},
+                        Case{L"3dFaceCmd", L"3dFace"}, Case{L"CHAMFEREDGE", L"CHAMFEREDGE"}}) {
+    NamedCmd command(c.className);
+    EXPECT_EQ(command.regGlobalName(), OdString(c.expected)) << c.className;
+    EXPECT_EQ(command.regLocalName(), OdString(c.expected)) << c.className;
+  }
+}
+
+TEST_F(CommandBase, DescriptorChainReachesTheBase) {
+  NamedCmd command;
+  EXPECT_TRUE(command.IsKindOf(RxCommand::CmdDesc()));
+  EXPECT_TRUE(command.IsKindOf(NamedCmd::CmdDesc()));
+  EXPECT_EQ(std::wstring(command.GetDesc()->className), L"NamedCmd");
+  EXPECT_EQ(command.groupName(), OdString(L"QVAD_COMMAND_GROUP"));
+}
+
+TEST_F(CommandBase, VariablePushedTwiceEndsAtItsOldestValue) {
+  setShortVar(L"ORTHOMODE", 0);
+  {
+    NamedCmd command;
+    command.pushSysVar(L"ORTHOMODE", RTSHORT);
+    command.setVar(L"ORTHOMODE", 1, true);
+    command.pushSysVar(L"ORTHOMODE", RTSHORT);
+    command.setVar(L"ORTHOMODE", 1, true);
+    command.pushSysVar(L"NOSUCHVAR", RTSHORT);
+  }
+  EXPECT_EQ(shortVar(L"ORTHOMODE"), 0);
+}
+
+TEST_F(CommandBase, VariableAccessRefusesEmptyNamesAndAFalseCheck) {
+  NamedCmd command;
+  short value = 7;
+  EXPECT_EQ(command.getVar(L"", value, true), RTERROR);
+  EXPECT_EQ(command.getVar(L"ORTHOMODE", value, false), RTERROR);
+  EXPECT_EQ(command.setVar(nullptr, 1, true), RTERROR);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(command.getVar(L"ORTHOMODE", value, true), RTNORM);
+}
+
+TEST_F(CommandBase, UndoBackStepsBackToTheMarkOnceThenSaysAllIsUndone) {
+  NamedCmd command(L"LineCmd");
+  command.setUndoBegin(nullptr);
+  EXPECT_EQ(database()->undoRecordName(), OdString(L"LINE"));
+  EXPECT_TRUE(database()->isUndoBlockStarted());
+  command.setUndoMark();
+  OdDbEntity* line = new OdDbLine;
+  command.postToDb(line, nullptr, nullptr, true);
+  EXPECT_EQ(liveEntities(), 1);
+
+  command.undoBack();
+  EXPECT_EQ(liveEntities(), 0);
+  command.undoBack();
+  EXPECT_NE(console().transcript().find(L"\n命令已全部放弃。"), std::wstring::npos);
+  EXPECT_EQ(command.numUndoMarks(), 0);
+  command.setUndoEnd();
+  EXPECT_FALSE(database()->isUndoBlockStarted());
+}
+
+TEST_F(CommandBase, MonitoredPointIsKeptOnlyWhileTheMonitorIsActive) {
+  NamedCmd command;
+  OdGePoint3d point(9, 9, 9);
+  EXPECT_FALSE(command.lastPoint(point));
+  command.activeIPM();
+  inputs({L"1,2,3", L"4,5,6"});
+  qv_point p;
+  qvedGetPoint(nullptr, L"\nPoint: ", p);
+  ASSERT_TRUE(command.lastPoint(point));
+  EXPECT_TRUE(point.isEqualTo(OdGePoint3d(1, 2, 3)));
+  command.deActiveIPM();
+  qvedGetPoint(nullptr, L"\nPoint: ", p);
+  command.lastPoint(point);
+  EXPECT_TRUE(point.isEqualTo(OdGePoint3d(1, 2, 3)));
+}
+
+TEST_F(CommandBase, PostingAResidentEntityOnlyReturnsItsId) {
+  NamedCmd command;
+  OdDbEntity* line = new OdDbLine;
+  OdDbObjectId id = command.postToDb(line, nullptr, nullptr, false);
+  ASSERT_FALSE(id.isNull());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(command.postToDb(line, nullptr, nullptr, true), id);
+  EXPECT_EQ(line, nullptr);
+  EXPECT_EQ(liveEntities(), 1);
+}
+
+TEST_F(CommandBase, PostingIntoAMissingBlockDisposesOfTheEntity) {
+  NamedCmd command;
+  OdDbEntity* line = new OdDbLine;
+  EXPECT_TRUE(command.postToDb(line, L"NOSUCHBLOCK", nullptr, true).isNull());
+  EXPECT_EQ(line, nullptr);
+}
+
+TEST_F(CommandBase, LargeValuesAreFormattedScientificAndDimzinIsKept) {
+  NamedCmd command;
+  short dimzin = shortVar(L"DIMZIN");
+  EXPECT_EQ(command.RToSEx(12345.0, 10000.0), L"1.2345E+04");
+  EXPECT_EQ(command.RToSEx(12.0, 10000.0), L"12.0000");
+  EXPECT_EQ(shortVar(L"DIMZIN"), dimzin);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <cmath>
+
+#include "Fixture.h"
+#include "host/DocManager.h"
+#include "oda/DbLine.h"
+#include "sharedkit/tvutads.h"
+#include "verbhub3d/ResourceHandle.h"
+#include "verbhub3d/SubLayerCommon.h"
+#include "verbhub3d/ThrDimenComnFun.h"
+
+namespace {
+
+using Utility = HostSession;
+using Fun = CTvThrDimenComnFun;
+
+TEST_F(Utility, OrthoOrPolarIsSuspendedAndResumed) {
+  struct Case {
+    short ortho, autosnap;
+    int closed;
+    short orthoAfter, autosnapAfter;
+  };
+  for (const Case& c : {Case{1, 63, 1, 0, 63}, Case{0, 63, 8, 0, 55}, Case{0, 55, 0, 0, 55}}) {
+    setShortVar(L"ORTHOMODE", c.ortho);
+    setShortVar(L"AUTOSNAP", c.autosnap);
+    EXPECT_EQ(Fun::closeOrthoOrSnap(), c.closed);
+    EXPECT_EQ(shortVar(L"ORTHOMODE"), c.orthoAfter);
+    EXPECT_EQ(shortVar(L"AUTOSNAP"), c.autosnapAfter);
+    EXPECT_EQ(Fun::resumeOrthoOrSnap(c.closed), RTNORM);
+    EXPECT_EQ(shortVar(L"ORTHOMODE"), c.ortho);
+    EXPECT_EQ(shortVar(L"AUTOSNAP"), c.autosnap);
+  }
+}
+
+TEST_F(Utility, HeightIsPlainDistanceInPlanViewAndMeasuredInTheViewOtherwise) {
+  OdGePoint3d base;
+  EXPECT_DOUBLE_EQ(Fun::calculateHeight(base, OdGePoint3d(0, 0, -5)), 5.0);
+
+  setViewDir(1, -1, 1);
+  EXPECT_FALSE(Fun::isViewdirParallelUcsZ());
+  EXPECT_DOUBLE_EQ(Fun::calculateHeight(base, OdGePoint3d(0, 0, -5)), -5.0);
+  // On the base plane (within 1e-9) the height is read where the view line
+  // through the point meets the upright plane facing the viewer.
+  EXPECT_NEAR(Fun::calculateHeight(base, OdGePoint3d(3, 0, 1e-10)), -1.5, 1e-9);
+}
+
+TEST_F(Utility, ProjectionsFollowTheUcsAndTheView) {
+  OdGePoint3d base(0, 0, 2);
+  EXPECT_TRUE(Fun::getPrjInXYPlane(base, OdGePoint3d(1, 2, 7)).isEqualTo(OdGePoint3d(1, 2, 2)));
+  EXPECT_TRUE(Fun::getPtInBasePtPlane(base, OdGePoint3d(1, 2, 7)).isEqualTo(OdGePoint3d(1, 2, 2)));
+  double dx = 0, dy = 0;
+  Fun::calXYAxisLength(OdGePoint3d(4, 6, 1), OdGePoint3d(1, 2, 0), dx, dy);
+  EXPECT_DOUBLE_EQ(dx, 3.0);
+  EXPECT_DOUBLE_EQ(dy, 4.0);
+  EXPECT_DOUBLE_EQ(Fun::calDistanceToXYPlane(OdGePoint3d(5, 5, -1), base), 3.0);
+  EXPECT_TRUE(Fun::isOnTheSamelineOf3p(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(3, 3, 3)));
+  EXPECT_FALSE(Fun::isOnTheSamelineOf3p(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(3, 3, 4)));
+}
+
+TEST_F(Utility, MeshSmoothLevelIsCheckedAgainstTheMaximum) {
+  EXPECT_FALSE(Fun::isRightMeshSmoothLevel(-1, false));
+  EXPECT_TRUE(console().transcript().empty());
+  EXPECT_TRUE(Fun::isRightMeshSmoothLevel(4, true));
+  EXPECT_FALSE(Fun::isRightMeshSmoothLevel(5, true));
+  EXPECT_EQ(console().transcript(), L"\n无法创建 SUBDMESH 对象。");
+}
+
+TEST_F(Utility, EntityWithoutExtentsReportsTheInvertedHugeBox) {
+  OdDbEntity* entity = new OdDbEntity;
+  OdGePoint3d min, max;
+  EXPECT_TRUE(Fun::getBoundBox(entity, min, max));
+  EXPECT_EQ(min.x, 1e20);
+  EXPECT_EQ(max.x, -1e20);
+  Fun::deleteOrCloseEntity(entity, false);
+  EXPECT_EQ(entity, nullptr);
+}
+
+TEST_F(Utility, LayersAreCreatedFoundAndLockedAndLockedEntitiesRefused) {
+  OdDbObjectId walls = CQvSubLayerCommon::createNewLayer(L"Walls");
+  ASSERT_FALSE(walls.isNull());
+  EXPECT_EQ(CQvSubLayerCommon::GetLayerObjectId(L"WALLS"), walls);
+  EXPECT_TRUE(CQvSubLayerCommon::createNewLayer(L"walls").isNull());
+  EXPECT_FALSE(CQvSubLayerCommon::getLinetypeIdByName(L"CONTINUOUS").isNull());
+
+  auto* line = new OdDbLine;
+  line->setLayer(walls);
+  OdDbEntity* entity = line;
+  OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
+  EXPECT_EQ(CQvSubLayerCommon::getEntityLayerId(id), walls);
+  EXPECT_TRUE(Fun::isObjectCouldGetInfo(id));
+
+  EXPECT_EQ(CQvSubLayerCommon::lockOrUnlockLayer(walls, true), 1);
+  EXPECT_EQ(CQvSubLayerCommon::isLayerLocked(walls), 1);
+  EXPECT_FALSE(Fun::isObjectCouldGetInfo(id));
+  EXPECT_NE(console().transcript().find(L"\n该对象在锁定的图层上。"), std::wstring::npos);
+  EXPECT_EQ(CQvSubLayerCommon::lockOrUnlockLayer(OdDbObjectId(), true), 0);
+  EXPECT_EQ(CQvSubLayerCommon::lockOrUnlockLayer(id, true), 0);
+}
+
+TEST_F(Utility, ResourceModuleBesideTheUtilityLibraryIsLoadedOnce) {
+  HINSTANCE resources = g_ResourceHandle();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(g_ResourceHandle(), resources);
+  EXPECT_EQ(std::wstring(ResText(999999, L"fallback").text()), L"fallback");
+}
+
+}  // namespace
