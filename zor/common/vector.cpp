@@ -100,6 +100,10 @@ int xCompareElements(const void *a, const void *b, void *context) {
 
 }  // namespace
 
+bool xVectorInitShared(gVector *vector, const gVectorDesc *desc, int32_t type, uint64_t capacity) {
+    return xVectorSetup(vector, const_cast<gVectorDesc *>(desc), type, capacity);
+}
+
 int64_t xVectorBsearch(const gVector *vector, const void *key) {
     const gVectorDesc *desc = vector->descriptor;
     uint64_t low = 0, high = vector->count;
