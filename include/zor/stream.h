@@ -12,7 +12,6 @@ ZOR_BEGIN_DECLS
 
 typedef struct gStream gStream;
 struct gJson;
-struct gShare;
 
 typedef uint64_t (*gStreamReadFn)(gStream *stream, void *buffer, uint64_t n);
 typedef uint64_t (*gStreamWriteFn)(gStream *stream, const void *bytes, uint64_t n);

@@ -89,6 +89,20 @@ bool xToUtf8(const wchar_t *subject, const wchar_t *pattern, char **narrowSubjec
     return false;
 }
 
+// The entry of a narrow or wide match vector, borrowed.
+template <typename Char>
+const Char *xResult(const gVector *match, uint64_t index)
+{
+    if (!match) {
+        xRaiseArgs();
+        return nullptr;
+    }
+    const Char *text = nullptr;
+    if (index < gVectorSize(match))
+        gVectorAt(match, index, &text);
+    return text;
+}
+
 }  // namespace
 
 bool gRegexMatchA(const char *subject, const char *pattern)
@@ -164,28 +178,12 @@ uint64_t gMatchCountW(const gVector *match)
 
 const char *gMatchResultA(const gVector *match, uint64_t index)
 {
-    if (!match) {
-        xRaiseArgs();
-        return nullptr;
-    }
-    if (index >= gVectorSize(match))
-        return nullptr;
-    const char *text = nullptr;
-    gVectorAt(match, index, &text);
-    return text;
+    return xResult<char>(match, index);
 }
 
 const wchar_t *gMatchResultW(const gVector *match, uint64_t index)
 {
-    if (!match) {
-        xRaiseArgs();
-        return nullptr;
-    }
-    if (index >= gVectorSize(match))
-        return nullptr;
-    const wchar_t *text = nullptr;
-    gVectorAt(match, index, &text);
-    return text;
+    return xResult<wchar_t>(match, index);
 }
 
 void gMatchFreeA(gVector *match)

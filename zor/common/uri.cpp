@@ -82,8 +82,10 @@ void xFreeQuery(gUri *uri)
 bool xField(const std::string &url, const http_parser_url &fields, int field, bool decode, std::wstring &out)
 {
     wchar_t *wide = gStrndupfromutf8(url.c_str() + fields.field_data[field].off, fields.field_data[field].len);
-    if (!wide)
+    if (!wide) {
+        X_URI_FAIL(gErrNoMemory);
         return false;
+    }
     out = wide;
     gFree(wide);
     if (!decode)

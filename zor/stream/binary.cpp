@@ -25,12 +25,27 @@ uint64_t xWriteBig(gStream *stream, Unsigned value)
     return gStreamWrite(stream, bytes, sizeof bytes);
 }
 
+// Streams over sockets and compressed data may hand out fewer bytes than
+// asked while more are coming; a value is read until it is whole or the
+// stream gives nothing more.
+uint64_t xReadFull(gStream *stream, uint8_t *bytes, uint64_t n)
+{
+    uint64_t got = 0;
+    while (got < n) {
+        uint64_t read = gStreamRead(stream, bytes + got, n - got);
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
+}
+
 // Bytes that did not arrive decode as zero, so the value is always set.
 template <typename Unsigned>
 uint64_t xReadBig(gStream *stream, Unsigned *value)
 {
     uint8_t bytes[sizeof(Unsigned)] = {};
-    uint64_t got = gStreamRead(stream, bytes, sizeof bytes);
+    uint64_t got = xReadFull(stream, bytes, sizeof bytes);
     Unsigned decoded = 0;
     for (size_t i = 0; i < sizeof(Unsigned); ++i)
         decoded = static_cast<Unsigned>((decoded << 8) | bytes[i]);
@@ -171,10 +186,10 @@ uint64_t gStreamRdStringA(gStream *stream, char **text)
             }
             bytes = grown;
         }
-        uint64_t read = gStreamRead(stream, bytes + got, room - got);
-        if (read == 0)
-            break;
+        uint64_t read = xReadFull(stream, reinterpret_cast<uint8_t *>(bytes) + got, room - got);
         got += read;
+        if (got < room)
+            break;
     }
     if (got < n || gStreamError(stream)) {
         gFree(bytes);

@@ -54,10 +54,8 @@ int xFormat(const wchar_t *format)
 
 void xRaiseZlib(const z_stream &zlib)
 {
-    wchar_t reason[256] = L"";
-    if (zlib.msg)
-        gSnprintfW(reason, 256, L"%hs", zlib.msg);
-    xZipRaise(reason);
+    const wchar_t *reason = zlib.msg ? gStrfromutf8(zlib.msg) : nullptr;
+    xZipRaise(reason ? reason : L"");
 }
 
 void xFail(xZipStream *stream)
@@ -133,6 +131,8 @@ bool xDeflate(xZipStream *stream, int flush)
     }
 }
 
+// Writes the end of the compressed data and rewinds the underlying stream
+// when it can be rewound; a socket, for one, cannot.
 bool xFinish(xZipStream *stream)
 {
     if (!stream->finished) {
@@ -140,7 +140,9 @@ bool xFinish(xZipStream *stream)
             return false;
         stream->finished = 1;
     }
-    return gStreamRewind(stream->under);
+    if (stream->under->rewind)
+        gStreamRewind(stream->under);
+    return true;
 }
 
 }  // namespace
@@ -234,23 +236,32 @@ uint64_t gZipStreamRead(gStream *stream, void *buffer, uint64_t n)
     xZipStream *zip = xZip(stream);
     if (!zip->decompress)
         return gStreamRead(zip->under, buffer, n);
-    if (zip->ended)
+    if (zip->ended || n == 0)
         return 0;
-    if (zip->zlib.avail_in == 0) {
-        zip->zlib.next_in = zip->buffer;
-        zip->zlib.avail_in = static_cast<uInt>(gStreamRead(zip->under, zip->buffer, zip->bufferSize));
-    }
     uInt room = n > UINT_MAX ? UINT_MAX : static_cast<uInt>(n);
     zip->zlib.next_out = static_cast<Bytef *>(buffer);
     zip->zlib.avail_out = room;
-    int rc = inflate(&zip->zlib, Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) {
-        // Whatever follows the compressed data is not ours to read; the
-        // stream ends here so that readers do not wait on it forever.
-        zip->ended = 1;
-    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-        xFail(zip);
-        return 0;
+    // Input that yields no output yet (a header, a block boundary) is taken
+    // in the same call, so that a read returns nothing only at the end of
+    // the input.
+    while (zip->zlib.avail_out == room && !zip->ended) {
+        if (zip->zlib.avail_in == 0) {
+            zip->zlib.next_in = zip->buffer;
+            zip->zlib.avail_in = static_cast<uInt>(gStreamRead(zip->under, zip->buffer, zip->bufferSize));
+            if (zip->zlib.avail_in == 0)
+                break;
+        }
+        int rc = inflate(&zip->zlib, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END) {
+            // Whatever follows the compressed data is not ours to read; the
+            // stream ends here so that readers do not wait on it forever.
+            zip->ended = 1;
+        } else if (rc == Z_BUF_ERROR) {
+            break;
+        } else if (rc != Z_OK) {
+            xFail(zip);
+            return 0;
+        }
     }
     return room - zip->zlib.avail_out;
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,6 +258,33 @@ TEST(FileStream, OpeningAMissingFileFails)
     EXPECT_EQ(gFileStream(L"/nonexistent-folder/none", L"rb"), nullptr);
     EXPECT_EQ(gErrorClass(), gErrNotFound);
     EXPECT_EQ(gStdioStream(nullptr), nullptr);
+}
+
+TEST(ShareStream, AnExclusiveHolderKeepsOthersOut)
+{
+    char folder[] = "/tmp/zor-share-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::wstring path = std::wstring(folder, folder + std::strlen(folder)) + L"/held.bin";
+
+    gStream *holder = gShareStream(path.c_str(), L"w+b", 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(gStreamWrStringA(holder, "kept"), 8u);
+    EXPECT_TRUE(gStreamFlush(holder));
+    gErrorClear();
+    EXPECT_EQ(gShareStream(path.c_str(), L"rb", 1), nullptr);
+    EXPECT_EQ(gErrorClass(), gErrLocked);
+    gStreamFree(holder);
+
+    StreamPtr reader(gShareStream(path.c_str(), L"rb", 1));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(gStreamSize(reader.get()), 8);
+    char *text = nullptr;
+    EXPECT_EQ(gStreamRdStringA(reader.get(), &text), 8u);
+    EXPECT_STREQ(text, "kept");
+    gFree(text);
+    reader.reset();
+    std::remove((std::string(folder) + "/held.bin").c_str());
+    rmdir(folder);
 }
 
 // Reports an error after handing out its bytes.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zor/error.h"
+#include "zor/memory.h"
 #include "zor/stream.h"
 
 namespace {
@@ -173,6 +174,8 @@ TEST(ZipStream, CorruptOrTruncatedDataFails)
         gErrorClear();
         EXPECT_EQ(gStreamUncompress(source.get(), c.format), nullptr);
         EXPECT_EQ(gErrorClass(), gErrOther);
+        EXPECT_EQ(gErrorCode(), -1);
+        EXPECT_STRNE(gErrorReason(), L"");
     }
 }
 
@@ -198,6 +201,38 @@ TEST(ZipStream, FreeingWithoutFinishStillEndsTheData)
     StreamPtr unpacked(gStreamUncompress(memory.get(), L"deflate"));
     ASSERT_NE(unpacked, nullptr);
     EXPECT_EQ(ReadAll(unpacked.get()), plain);
+}
+
+// Hands out the bytes of a memory stream one at a time, as a slow peer would.
+struct Trickle {
+    gStream slots;
+    gStream *source;
+};
+uint64_t TrickleRead(gStream *stream, void *buffer, uint64_t n)
+{
+    return gStreamRead(reinterpret_cast<Trickle *>(stream)->source, buffer, n < 1 ? n : 1);
+}
+bool TrickleEOF(gStream *stream)
+{
+    return gStreamEOF(reinterpret_cast<Trickle *>(stream)->source);
+}
+
+TEST(ZipStream, TypedReadsThroughASlowSourceGetWholeValues)
+{
+    StreamPtr plain(gMemStream(0, 0));
+    gStreamWrStringA(plain.get(), "a string that travels compressed");
+    gStreamRewind(plain.get());
+    StreamPtr packed(gStreamCompress(plain.get(), L"gzip"));
+    ASSERT_NE(packed, nullptr);
+
+    Trickle trickle = {{TrickleRead, nullptr, nullptr, nullptr, TrickleEOF, [](gStream *) { return false; }, nullptr,
+                        nullptr, nullptr, nullptr},
+                       packed.get()};
+    StreamPtr unzip(gUnzipStream(&trickle.slots, L"gzip"));
+    char *text = nullptr;
+    EXPECT_EQ(gStreamRdStringA(unzip.get(), &text), 36u);
+    EXPECT_STREQ(text, "a string that travels compressed");
+    gFree(text);
 }
 
 // Takes nothing and reports an error, like a full disk.
