@@ -12,7 +12,8 @@ ZOR_BEGIN_DECLS
 
 struct git_index;
 
-/* Laid out exactly as libgit2's git_index_entry. */
+/* Laid out exactly as libgit2's git_index_entry (gIndexEntryAsGit and
+ * gIndexEntryAsZor in zor/util.h convert between the two). */
 typedef struct gIndexEntry {
     int32_t ctimeSeconds;
     uint32_t ctimeNanoseconds;
@@ -57,8 +58,6 @@ ZOR_API uint32_t gIndexEntryGID(const gIndexEntry *entry);
 ZOR_API uint32_t gIndexEntrySize(const gIndexEntry *entry);
 ZOR_API uint16_t gIndexEntryFlags(const gIndexEntry *entry);
 ZOR_API uint16_t gIndexEntryFlagsEx(const gIndexEntry *entry);
-ZOR_API void *gIndexEntryAsZor(void *entry);
-ZOR_API void *gIndexEntryAsGit(void *entry);
 
 ZOR_API gIndex *gIndexAlloc(struct git_index *git, gRepository *repository);
 ZOR_API gIndex *gIndexNew(gRepository *repository);

@@ -82,7 +82,9 @@ gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *reference, 
     gStatusList *list = gStatusListBuild(index, changes);
     gCommit *commit = nullptr;
     if (!list || !gStatusListLength(list)) {
-        gRaiseNotFound(L"%s", gI18nTextLookup(gI18nCurrentLang(), L"odb.eNoChangesToCommit"));
+        gJson *language = gI18nCurrentLang();
+        const wchar_t *key = L"odb.eNoChangesToCommit";
+        gRaiseNotFound(L"%s", language ? gI18nTextLookup(language, key) : key);
     } else {
         gIndex *selection = gIndexByref(index->repository, L"HEAD");
         if (selection && applySelection(index, selection, list)) {

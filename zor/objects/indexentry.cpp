@@ -248,13 +248,3 @@ uint16_t gIndexEntryFlagsEx(const gIndexEntry *entry)
 {
     return entry ? entry->flagsExtended : 0;
 }
-
-void *gIndexEntryAsZor(void *entry)
-{
-    return entry;
-}
-
-void *gIndexEntryAsGit(void *entry)
-{
-    return entry;
-}

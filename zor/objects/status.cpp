@@ -4,8 +4,6 @@
 
 #include <git2.h>
 
-#include <algorithm>
-
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/index.h"
@@ -15,6 +13,7 @@
 #include "zor/i18n.h"
 #include "zor/memory.h"
 #include "zor/strings.h"
+#include "zor/util.h"
 
 namespace {
 
@@ -98,6 +97,17 @@ int foreachOne(const char *path, unsigned int bits, void *payload)
     return context->callback(gStrfromutf8(path), status, context->user);
 }
 
+struct SortContext {
+    xStatusCompare compare;
+    void *context;
+};
+
+int compareSlots(const void *a, const void *b, void *payload)
+{
+    SortContext *sort = (SortContext *)payload;
+    return sort->compare(*(const gStatusEntry *const *)a, *(const gStatusEntry *const *)b, sort->context);
+}
+
 } // namespace
 
 gStatus xStatusFromGit(uint32_t bits)
@@ -167,9 +177,9 @@ bool xStatusListSort(gStatusList *list, xStatusCompare compare, void *context)
         invalidArgs();
         return false;
     }
-    gStatusEntry **first = (gStatusEntry **)gVectorData(&list->entries);
-    std::sort(first, first + gVectorSize(&list->entries),
-              [&](const gStatusEntry *a, const gStatusEntry *b) { return compare(a, b, context) < 0; });
+    SortContext sort{compare, context};
+    gQuickSort(gVectorData(&list->entries), gVectorSize(&list->entries), sizeof(gStatusEntry *), compareSlots,
+               &sort);
     return true;
 }
 
@@ -181,7 +191,8 @@ const wchar_t *gStatusName(gStatus status)
         L"status.sTypechange", L"status.sUnreadable", L"status.sConflicted", L"status.sMissing",
     };
     const wchar_t *key = (status >= gStatusUnchanged && status <= gStatusMissing) ? keys[status] : L"status.sUnkonwn";
-    return gI18nTextLookup(gI18nCurrentLang(), key);
+    gJson *language = gI18nCurrentLang();
+    return language ? gI18nTextLookup(language, key) : key;
 }
 
 gStatus gStatusFile(gRepository *repository, const wchar_t *path)
