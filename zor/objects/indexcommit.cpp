@@ -1,10 +1,10 @@
 // The commit of a selection of working changes: HEAD's tree plus exactly
 // the selected changes, whatever else the working index holds.
 #include "objects/index.h"
+#include "objects/message.h"
 
 #include "common/failure.h"
 #include "zor/error.h"
-#include "zor/i18n.h"
 
 namespace {
 
@@ -82,9 +82,7 @@ gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *reference, 
     gStatusList *list = gStatusListBuild(index, changes);
     gCommit *commit = nullptr;
     if (!list || !gStatusListLength(list)) {
-        gJson *language = gI18nCurrentLang();
-        const wchar_t *key = L"odb.eNoChangesToCommit";
-        gRaiseNotFound(L"%s", language ? gI18nTextLookup(language, key) : key);
+        gRaiseNotFound(L"%s", xMessageText(L"odb.eNoChangesToCommit"));
     } else {
         gIndex *selection = gIndexByref(index->repository, L"HEAD");
         if (selection && applySelection(index, selection, list)) {

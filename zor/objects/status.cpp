@@ -7,10 +7,10 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/index.h"
+#include "objects/message.h"
 #include "objects/pathspec.h"
 #include "objects/repository.h"
 #include "zor/error.h"
-#include "zor/i18n.h"
 #include "zor/memory.h"
 #include "zor/strings.h"
 #include "zor/util.h"
@@ -191,8 +191,7 @@ const wchar_t *gStatusName(gStatus status)
         L"status.sTypechange", L"status.sUnreadable", L"status.sConflicted", L"status.sMissing",
     };
     const wchar_t *key = (status >= gStatusUnchanged && status <= gStatusMissing) ? keys[status] : L"status.sUnkonwn";
-    gJson *language = gI18nCurrentLang();
-    return language ? gI18nTextLookup(language, key) : key;
+    return xMessageText(key);
 }
 
 gStatus gStatusFile(gRepository *repository, const wchar_t *path)
