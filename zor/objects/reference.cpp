@@ -93,6 +93,15 @@ gReference *createLoose(gRepository *repository, Create create)
     return wrap(git, repository);
 }
 
+bool inNameSpace(gReference *reference, int (*test)(const git_reference *))
+{
+    if (!reference) {
+        invalidArgs();
+        return false;
+    }
+    return test(reference->git);
+}
+
 } // namespace
 
 const wchar_t *gReftypeName(int type)
@@ -430,38 +439,22 @@ bool gReferenceIsHead(gReference *reference)
 
 bool gReferenceIsBranch(gReference *reference)
 {
-    if (!reference) {
-        invalidArgs();
-        return false;
-    }
-    return git_reference_is_branch(reference->git);
+    return inNameSpace(reference, git_reference_is_branch);
 }
 
 bool gReferenceIsTag(gReference *reference)
 {
-    if (!reference) {
-        invalidArgs();
-        return false;
-    }
-    return git_reference_is_tag(reference->git);
+    return inNameSpace(reference, git_reference_is_tag);
 }
 
 bool gReferenceIsNote(gReference *reference)
 {
-    if (!reference) {
-        invalidArgs();
-        return false;
-    }
-    return git_reference_is_note(reference->git);
+    return inNameSpace(reference, git_reference_is_note);
 }
 
 bool gReferenceIsRemote(gReference *reference)
 {
-    if (!reference) {
-        invalidArgs();
-        return false;
-    }
-    return git_reference_is_remote(reference->git);
+    return inNameSpace(reference, git_reference_is_remote);
 }
 
 bool gReferenceSetTarget(gReference *reference, const gOid *id)

@@ -97,6 +97,22 @@ int foreachOne(const char *path, unsigned int bits, void *payload)
     return context->callback(gStrfromutf8(path), status, context->user);
 }
 
+// The HEAD-to-index side of libgit2's bits; unknown when it has none.
+gStatus indexSide(uint32_t bits)
+{
+    if (bits & GIT_STATUS_INDEX_TYPECHANGE)
+        return gStatusTypeChanged;
+    if (bits & GIT_STATUS_INDEX_NEW)
+        return gStatusAdded;
+    if (bits & GIT_STATUS_INDEX_DELETED)
+        return gStatusDeleted;
+    if (bits & GIT_STATUS_INDEX_RENAMED)
+        return gStatusRenamed;
+    if (bits & GIT_STATUS_INDEX_MODIFIED)
+        return gStatusModified;
+    return gStatusUnknown;
+}
+
 struct SortContext {
     xStatusCompare compare;
     void *context;
@@ -120,16 +136,9 @@ gStatus xStatusFromGit(uint32_t bits)
         return gStatusConflicted;
     if (bits & GIT_STATUS_WT_DELETED)
         return (bits & GIT_STATUS_INDEX_DELETED) ? gStatusDeleted : gStatusMissing;
-    if (bits & GIT_STATUS_INDEX_TYPECHANGE)
-        return gStatusTypeChanged;
-    if (bits & GIT_STATUS_INDEX_NEW)
-        return gStatusAdded;
-    if (bits & GIT_STATUS_INDEX_DELETED)
-        return gStatusDeleted;
-    if (bits & GIT_STATUS_INDEX_RENAMED)
-        return gStatusRenamed;
-    if (bits & GIT_STATUS_INDEX_MODIFIED)
-        return gStatusModified;
+    gStatus index = indexSide(bits);
+    if (index != gStatusUnknown)
+        return index;
     if (bits & GIT_STATUS_WT_NEW)
         return gStatusUntracked;
     if (bits & GIT_STATUS_WT_MODIFIED)
@@ -368,20 +377,10 @@ const gOid *gStatusEntryNewId(const gStatusEntry *entry)
 
 gStatus gStatusEntryIndexStatus(const gStatusEntry *entry)
 {
-    uint32_t bits = entry->bits;
-    if (!bits)
+    if (!entry->bits)
         return gStatusUnchanged;
-    if (bits & GIT_STATUS_INDEX_TYPECHANGE)
-        return gStatusTypeChanged;
-    if (bits & GIT_STATUS_INDEX_NEW)
-        return gStatusAdded;
-    if (bits & GIT_STATUS_INDEX_DELETED)
-        return gStatusDeleted;
-    if (bits & GIT_STATUS_INDEX_RENAMED)
-        return gStatusRenamed;
-    if (bits & GIT_STATUS_INDEX_MODIFIED)
-        return gStatusModified;
-    return gStatusUntracked;
+    gStatus index = indexSide(entry->bits);
+    return index != gStatusUnknown ? index : gStatusUntracked;
 }
 
 gStatus gStatusEntryWorkdirStatus(const gStatusEntry *entry)
