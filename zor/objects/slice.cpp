@@ -1,0 +1,235 @@
+// Slices: owned byte strings and their octet form.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/failure.h"
+#include "objects/table.h"
+#include "zor/error.h"
+#include "zor/stream.h"
+
+const wchar_t xTableSource[] = L"objects/table";
+
+namespace {
+
+const uint32_t kTopBit = 0x80000000u;
+// A peer's length claims nothing until its bytes arrive: the buffer grows
+// by at most this much before the next read.
+const uint64_t kReadChunk = 64 * 1024;
+
+void invalidArgs()
+{
+    gRaiseInvalidArgs(nullptr);
+    X_LOG_FAILURE(xTableSource);
+}
+
+void noMemory()
+{
+    gRaiseNoMemory(nullptr);
+    X_LOG_FAILURE(xTableSource);
+}
+
+void streamFailure(int errnum)
+{
+    gRaiseStdErr(errnum, nullptr);
+    xLogFailure(xTableSource, __LINE__, gLogStd);
+}
+
+// Reads exactly size bytes into a malloc'd buffer grown as they arrive.
+bool readBytes(gStream *stream, uint64_t size, uint8_t **out)
+{
+    uint8_t *bytes = nullptr;
+    uint64_t filled = 0;
+    while (filled < size) {
+        uint64_t want = std::min(size - filled, std::max(filled, kReadChunk));
+        uint8_t *grown = (uint8_t *)std::realloc(bytes, filled + want);
+        if (!grown) {
+            std::free(bytes);
+            noMemory();
+            return false;
+        }
+        bytes = grown;
+        uint64_t got = gStreamRead(stream, bytes + filled, want);
+        filled += got;
+        if (got < want) {
+            std::free(bytes);
+            streamFailure(EIO);
+            return false;
+        }
+    }
+    *out = bytes;
+    return true;
+}
+
+} // namespace
+
+gSlice *gSliceNew(const void *bytes, uint64_t size)
+{
+    if (!bytes) {
+        invalidArgs();
+        return nullptr;
+    }
+    gSlice *slice = gSliceAlloc(size);
+    if (slice && size)
+        std::memcpy(slice->bytes, bytes, size);
+    return slice;
+}
+
+gSlice *gSliceAlloc(uint64_t size)
+{
+    gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
+    if (slice && size) {
+        slice->bytes = (uint8_t *)std::malloc(size);
+        if (!slice->bytes) {
+            std::free(slice);
+            slice = nullptr;
+        }
+    }
+    if (!slice) {
+        noMemory();
+        return nullptr;
+    }
+    slice->size = size;
+    return slice;
+}
+
+gSlice *gSliceDup(const gSlice *slice)
+{
+    if (!slice) {
+        invalidArgs();
+        return nullptr;
+    }
+    gSlice *copy = gSliceAlloc(slice->size);
+    if (copy && slice->size)
+        std::memcpy(copy->bytes, slice->bytes, slice->size);
+    return copy;
+}
+
+void gSliceFree(gSlice *slice)
+{
+    if (!slice)
+        return;
+    std::free(slice->bytes);
+    std::free(slice);
+}
+
+bool gSliceInit(gSlice *slice, const void *bytes, uint64_t size)
+{
+    if (!slice) {
+        invalidArgs();
+        return false;
+    }
+    slice->bytes = nullptr;
+    slice->size = 0;
+    if (size == 0)
+        return true;
+    if (!bytes) {
+        invalidArgs();
+        return false;
+    }
+    slice->bytes = (uint8_t *)std::malloc(size);
+    if (!slice->bytes) {
+        noMemory();
+        return false;
+    }
+    std::memcpy(slice->bytes, bytes, size);
+    slice->size = size;
+    return true;
+}
+
+void gSliceDeinit(gSlice *slice)
+{
+    if (!slice)
+        return;
+    std::free(slice->bytes);
+    slice->bytes = nullptr;
+    slice->size = 0;
+}
+
+uint64_t gSliceSize(const gSlice *slice)
+{
+    if (!slice) {
+        invalidArgs();
+        return 0;
+    }
+    return slice->size;
+}
+
+uint8_t *gSliceData(const gSlice *slice)
+{
+    if (!slice) {
+        invalidArgs();
+        return nullptr;
+    }
+    return slice->bytes;
+}
+
+int gSliceCompare(const gSlice *a, const gSlice *b)
+{
+    if (!a || !b)
+        return (a != nullptr) - (b != nullptr);
+    if (a->size != b->size)
+        return a->size < b->size ? -1 : 1;
+    if (a->size == 0)
+        return 0;
+    int order = std::memcmp(a->bytes, b->bytes, a->size);
+    return (order > 0) - (order < 0);
+}
+
+bool gSliceWriteOctet(const gSlice *slice, gStream *stream)
+{
+    if (!slice || !stream) {
+        invalidArgs();
+        return false;
+    }
+    if (slice->size >= kTopBit) {
+        gRaiseStdErr(EFBIG, nullptr);
+        X_LOG_FAILURE(xTableSource);
+        return false;
+    }
+    if (gStreamWrUInt32(stream, (uint32_t)slice->size) != 4 ||
+        (slice->size && gStreamWrite(stream, slice->bytes, slice->size) != slice->size)) {
+        streamFailure(EIO);
+        return false;
+    }
+    return true;
+}
+
+gSlice *xSliceReadOctet(gStream *stream, bool *endedBefore)
+{
+    *endedBefore = false;
+    if (!stream) {
+        invalidArgs();
+        return nullptr;
+    }
+    uint8_t prefix[4];
+    uint64_t got = gStreamRead(stream, prefix, sizeof prefix);
+    if (got == 0 && !gStreamError(stream) && gStreamEOF(stream)) {
+        *endedBefore = true;
+        streamFailure(EIO);
+        return nullptr;
+    }
+    uint32_t size = (uint32_t)prefix[0] << 24 | (uint32_t)prefix[1] << 16 | (uint32_t)prefix[2] << 8 | prefix[3];
+    if (got < sizeof prefix || (size & kTopBit)) {
+        streamFailure(EIO);
+        return nullptr;
+    }
+    gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
+    if (!slice) {
+        noMemory();
+        return nullptr;
+    }
+    if (!readBytes(stream, size, &slice->bytes)) {
+        std::free(slice);
+        return nullptr;
+    }
+    slice->size = size;
+    return slice;
+}
+
+gSlice *gSliceReadOctet(gStream *stream)
+{
+    bool endedBefore = false;
+    return xSliceReadOctet(stream, &endedBefore);
+}
