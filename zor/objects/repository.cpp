@@ -9,6 +9,7 @@
 #include "zor/config.h"
 #include "zor/error.h"
 #include "zor/file.h"
+#include "zor/i18n.h"
 #include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/strings.h"
@@ -466,7 +467,7 @@ const wchar_t *gRepositoryRemoteUrl(gRepository *repository)
     git_remote *remote = nullptr;
     int rc = git_remote_lookup(&remote, repository->git, "origin");
     if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
+        gRaiseGitErr(rc, L"%s", gI18nTextLookup(gI18nCurrentLang(), L"odb.eNoRemoteSpecified"));
         return nullptr;
     }
     const char *url = git_remote_url(remote);
