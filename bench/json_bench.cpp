@@ -1,6 +1,8 @@
 // Reading and writing the same JSON documents with the library and with
 // jsoncpp: one large document of nested objects and arrays, and many small
-// bodies of the size REST requests carry.
+// bodies of the size REST requests carry. Both libraries leave the heap in
+// their own shape for whatever runs next, so compare them with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=8.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 

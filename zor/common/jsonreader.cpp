@@ -242,18 +242,26 @@ gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
     return value;
 }
 
+namespace {
+
+// from_chars on the token, narrowed first when it is wide.
+template <typename Unit, typename Number>
+std::errc xParseNumber(const Unit *token, size_t length, Number &value) {
+    if constexpr (std::is_same_v<Unit, char>) {
+        return std::from_chars(token, token + length, value).ec;
+    } else {
+        std::string digits = xNarrow(token, length);
+        return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    }
+}
+
+}  // namespace
+
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
     int64_t value = 0;
-    std::errc error;
-    if constexpr (std::is_same_v<Unit, char>) {
-        error = std::from_chars(token, token + length, value).ec;
-    } else {
-        std::string digits = xNarrow(token, length);
-        error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
-    }
     // Clamped to the 64-bit range, as the C library's conversion does.
-    if (error == std::errc::result_out_of_range)
+    if (xParseNumber(token, length, value) == std::errc::result_out_of_range)
         value = token[0] == '-' ? INT64_MIN : INT64_MAX;
     return gJsonNewInt(value);
 }
@@ -261,15 +269,8 @@ gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeReal(const Unit *token, size_t length) {
     double value = 0;
-    std::errc error;
-    if constexpr (std::is_same_v<Unit, char>) {
-        error = std::from_chars(token, token + length, value).ec;
-    } else {
-        std::string digits = xNarrow(token, length);
-        error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
-    }
     // Beyond the double range: the C library's overflow and underflow values.
-    if (error == std::errc::result_out_of_range)
+    if (xParseNumber(token, length, value) == std::errc::result_out_of_range)
         value = std::strtod(xNarrow(token, length).c_str(), nullptr);
     return gJsonNewReal(value);
 }
