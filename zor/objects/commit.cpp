@@ -153,6 +153,8 @@ gCommit *gCommitAmend(gCommit *commit, const wchar_t *reference, const wchar_t *
                                       message ? message : gCommitMessage(commit), time ? time : &wallClock,
                                       tree ? tree : ownTree, parent ? parent : ownParent);
     }
+    if (!replacement)
+        X_LOG_FAILURE(kSource);
     if (replacement && resolved && !gReferenceSetTarget(resolved, gCommitId(replacement))) {
         X_LOG_FAILURE(kSource);
         gCommitFree(replacement);
