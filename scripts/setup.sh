@@ -9,6 +9,8 @@ packages=(
   libhttp-parser-dev zlib1g-dev libssl-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libjsoncpp-dev
+  # ships NCollection_AliasedArray.hxx, which the modelling headers include
+  libocct-visualization-dev
 )
 
 missing=()
