@@ -9,6 +9,7 @@
 #include "objects/message.h"
 #include "objects/treecheckout.h"
 #include "objects/workdir.h"
+#include "zor/conflict.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
@@ -123,12 +124,7 @@ bool recordOutcome(TreeCheckout &checkout, CheckoutItem &item)
     bool ok = true;
     if (!ours || !theirs || !gOidIsEqual(&ours->id, &theirs->id)) {
         gIndexEntry *ancestor = entryOf(checkout.base.index, path);
-        if (!gConflictAdd) {
-            gRaiseError(gErrNotSupported, 0, nullptr, nullptr);
-            ok = false;
-        } else {
-            ok = gConflictAdd(checkout.work.index, ancestor, ours, theirs);
-        }
+        ok = gConflictAdd(checkout.work.index, ancestor, ours, theirs);
         item.conflict = item.conflict || ok;
         gIndexEntryFree(ancestor);
     }
