@@ -18,7 +18,6 @@ typedef struct gCheckoutOpts gCheckoutOpts;
 typedef struct gBranch gBranch;
 typedef struct gRemote gRemote;
 typedef struct gAuthdb gAuthdb;
-typedef struct gDiffList gDiffList;
 typedef struct gDiffEntry gDiffEntry;
 typedef struct gRevSpec gRevSpec;
 typedef struct gRevList gRevList;
