@@ -13,3 +13,10 @@ function(qv_add_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# qv_add_plugin(<name> <sources...>): a plug-in module "<name>.qmx", loaded
+# by the host with dlopen.
+function(qv_add_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".qmx")
+endfunction()

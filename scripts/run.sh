@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds every deliverable into build/bin and runs the main job.
+# Builds every deliverable into build/bin and runs the main job: the host
+# draws boxes with the modelling plug-in from an example script and lists
+# what the drawing holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,4 +12,5 @@ cmake --build "$build" -j "$(nproc)"
 
 echo "Built into $build/bin:"
 ls "$build/bin"
-echo "The repository server cannot run yet: this job only builds the deliverables."
+
+"$build/bin/qvad" --load formwright.qmx formwright/examples/boxes.scr

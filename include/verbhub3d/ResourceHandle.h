@@ -11,6 +11,8 @@ VERBHUB3D_API HINSTANCE g_ResourceHandle();
 // module has none.
 struct VERBHUB3D_API ResText {
   ResText(unsigned id, const wchar_t* defaultText);
+  // The same from another resource module.
+  ResText(HINSTANCE module, unsigned id, const wchar_t* defaultText);
   const wchar_t* text() const { return buffer; }
   wchar_t buffer[1000];
 };

@@ -44,13 +44,16 @@ public:
   RxCmdManager();
   ~RxCmdManager() override;
 
-  // Creates the manager when there is none.
+  // Makes the manager when there is none, and counts one more module that
+  // uses it.
   static void initInstance();
-  // Deletes the manager (which removes its commands from the host).
+  // Counts one module less; the last one deletes the manager (which removes
+  // the commands still registered through it from the host).
   static void releaseInstance();
 
   // 0 on success; 3 for a null create function (nothing registered);
   // otherwise the host command stack's refusal, and nothing remembered.
+  // The command belongs to the module that holds its entry function.
   OdResult registerCmd2(RxCommandCreateFunc create, RxCommandEntryFunc entry, const wchar_t* group,
                         const wchar_t* globalName, const wchar_t* localName, int flags);
   OdResult registerCmd(RxCommandCreateFunc create, RxCommandEntryFunc entry);
@@ -59,6 +62,10 @@ public:
   static void cmdEntryPoint(RxCommandCreateFunc create);
   // Forwards a window message to the running command.
   static void msgEntryPoint(MSG* message);
+
+  // Removes from the host the commands that the module registered, and
+  // only those: the manager is shared by every module that links it.
+  void removeModuleCmds(HINSTANCE module);
 
   void addCmdInst(RxCommand* command);
   void removeCmdInst(RxCommand* command);
@@ -71,9 +78,15 @@ protected:
   static uint64_t getHashValue(const wchar_t* name);
 
 private:
-  std::vector<std::pair<OdString, OdString>> m_registered;
+  struct Registration {
+    OdString group;
+    OdString globalName;
+    HINSTANCE module;
+  };
+  std::vector<Registration> m_registered;
   std::map<QvApDocument*, std::vector<RxCommand*>> m_runningCommands;
   bool m_quitting = false;
+  int m_users = 0;
 };
 
 template <>

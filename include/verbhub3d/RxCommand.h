@@ -3,6 +3,7 @@
 // last monitored input point, undo marks) and the operations they call.
 #pragma once
 #include <deque>
+#include <new>
 #include <string>
 
 #include "host/InputPointMonitor.h"
@@ -34,8 +35,12 @@ public:                                       \
 
 class VERBHUB3D_API RxCommand : public QvEdInputPointMonitor {
 public:
+  // Command objects live in the drawing library's heap; the nothrow form
+  // lets a create function return null when memory runs out.
   static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* memory);
+  static void operator delete(void* memory, const std::nothrow_t&) noexcept;
 
   RxCommand();
   // Restores the pushed system variables, newest first, while the host's

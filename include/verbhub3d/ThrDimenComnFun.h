@@ -29,6 +29,8 @@ public:
   static int resumeOrthoOrSnap(int what);
   static bool isOnTheSamelineOf3p(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c);
   static void getUcsPosAndDir(OdGePoint3d& origin, OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z);
+  // Applies SOLIDHIST and SHOWHIST to a 3D solid; other entities stay.
+  static void setSoildHistory(OdDbEntity*& entity);
   static bool getBoundBox(const OdDbObjectId& id, OdGePoint3d& min, OdGePoint3d& max);
   static bool getBoundBox(OdDbEntity*& entity, OdGePoint3d& min, OdGePoint3d& max);
   static bool isObjectCouldGetInfo(const OdDbObjectId& id);

@@ -19,6 +19,8 @@ ZOR_API gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ce
 /* Only into a missing or empty folder; "master" starts at an origin commit. */
 ZOR_API gRepository *gRepositoryInit(const wchar_t *folder, bool bare);
 ZOR_API gRepository *gRepositoryClone(const wchar_t *url, const wchar_t *folder, bool bare);
+/* Commits the template's ".gitkeep" skeleton and copies its rights file. */
+ZOR_API bool gRepositoryInitFrom(gRepository *repository, gRepository *templateRepository);
 ZOR_API bool gRepositoryDestroy(const wchar_t *folder);
 ZOR_API void gRepositoryFree(gRepository *repository);
 
@@ -37,6 +39,8 @@ ZOR_API bool gRepositorySetName(gRepository *repository, const wchar_t *name);
 ZOR_API bool gRepositorySetUrl(gRepository *repository, const wchar_t *url);
 ZOR_API bool gRepositoryIsBare(gRepository *repository);
 ZOR_API bool gRepositoryIsWorktree(gRepository *repository);
+/* True when the current branch is missing or its tree is the empty tree. */
+ZOR_API bool gRepositoryHeadUnborn(gRepository *repository);
 ZOR_API struct gOdb *gRepositoryOdb(gRepository *repository);
 /* Valid until the next call on the same handle. */
 ZOR_API const wchar_t *gRepositoryRemoteUrl(gRepository *repository);

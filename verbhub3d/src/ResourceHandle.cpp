@@ -27,8 +27,10 @@ HINSTANCE g_ResourceHandle() {
   return g_cachedResources;
 }
 
-ResText::ResText(unsigned id, const wchar_t* defaultText) {
-  if (LoadStringW(g_ResourceHandle(), id, buffer, 1000) == 0) {
+ResText::ResText(unsigned id, const wchar_t* defaultText) : ResText(g_ResourceHandle(), id, defaultText) {}
+
+ResText::ResText(HINSTANCE module, unsigned id, const wchar_t* defaultText) {
+  if (LoadStringW(module, id, buffer, 1000) == 0) {
     wcsncpy(buffer, defaultText ? defaultText : L"", 999);
     buffer[999] = L'\0';
   }

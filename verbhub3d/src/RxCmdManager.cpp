@@ -8,6 +8,7 @@
 #include "oda/Alloc.h"
 #include "verbhub3d/ResourceHandle.h"
 #include "verbhub3d/RxCommand.h"
+#include "win/Module.h"
 #include "win/Window.h"
 
 template <>
@@ -38,7 +39,7 @@ RxCmdManager::~RxCmdManager() {
   if (hostMainWindowExists()) {
     m_quitting = true;
     for (const auto& command : m_registered)
-      odedRegCmds()->removeCmd(command.first, command.second);
+      odedRegCmds()->removeCmd(command.group, command.globalName);
     m_registered.clear();
     m_runningCommands.clear();
     if (ms_Singleton == this)
@@ -50,13 +51,24 @@ RxCmdManager::~RxCmdManager() {
 void RxCmdManager::initInstance() {
   if (!ms_Singleton)
     new RxCmdManager;
+  ++ms_Singleton->m_users;
 }
 
 void RxCmdManager::releaseInstance() {
-  if (ms_Singleton) {
+  if (ms_Singleton && --ms_Singleton->m_users <= 0) {
     delete ms_Singleton;
     ms_Singleton = nullptr;
   }
+}
+
+void RxCmdManager::removeModuleCmds(HINSTANCE module) {
+  auto kept = std::remove_if(m_registered.begin(), m_registered.end(), [module](const Registration& command) {
+    if (command.module != module)
+      return false;
+    odedRegCmds()->removeCmd(command.group, command.globalName);
+    return true;
+  });
+  m_registered.erase(kept, m_registered.end());
 }
 
 OdResult RxCmdManager::registerCmd2(RxCommandCreateFunc create, RxCommandEntryFunc entry, const wchar_t* group,
@@ -68,7 +80,10 @@ OdResult RxCmdManager::registerCmd2(RxCommandCreateFunc create, RxCommandEntryFu
       odedRegCmds()->addCommand(group, globalName, localName, flags, entry, nullptr, 0, resources, nullptr);
   if (result != eOk)
     return result;
-  m_registered.emplace_back(OdString(group), OdString(globalName));
+  HMODULE owner = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(entry), &owner);
+  m_registered.push_back({OdString(group), OdString(globalName), owner});
   return eOk;
 }
 

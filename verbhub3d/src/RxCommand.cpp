@@ -59,7 +59,15 @@ void* RxCommand::operator new(size_t size) {
   throw std::bad_alloc();
 }
 
+void* RxCommand::operator new(size_t size, const std::nothrow_t&) noexcept {
+  return odrxAlloc(size);
+}
+
 void RxCommand::operator delete(void* memory) {
+  odrxFree(memory);
+}
+
+void RxCommand::operator delete(void* memory, const std::nothrow_t&) noexcept {
   odrxFree(memory);
 }
 

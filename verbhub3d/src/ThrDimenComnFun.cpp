@@ -4,6 +4,7 @@
 
 #include "host/EdInput.h"
 #include "host/Ucs.h"
+#include "oda/Db3dSolid.h"
 #include "oda/GePlane.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ResourceHandle.h"
@@ -154,6 +155,17 @@ void CTvThrDimenComnFun::getUcsPosAndDir(OdGePoint3d& origin, OdGeVector3d& x, O
   OdGeMatrix3d ucs;
   qvedGetCurrentUCS(ucs);
   ucs.getCoordSystem(origin, x, y, z);
+}
+
+void CTvThrDimenComnFun::setSoildHistory(OdDbEntity*& entity) {
+  auto* solid = odrxCast<OdDb3dSolid>(entity);
+  if (!solid)
+    return;
+  short solidHist = 0, showHist = 1;
+  tvutads::getVar(L"SOLIDHIST", solidHist);
+  tvutads::getVar(L"SHOWHIST", showHist);
+  solid->setRecordHistory(solidHist == 1);
+  solid->setShowHistory(showHist == 2);
 }
 
 bool CTvThrDimenComnFun::getBoundBox(const OdDbObjectId& id, OdGePoint3d& min, OdGePoint3d& max) {

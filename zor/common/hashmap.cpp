@@ -4,7 +4,7 @@
 
 #include <map>
 #include <new>
-#include <string>
+#include <cwchar>
 
 #include "common/failure.h"
 #include "common/hashmap.h"
@@ -15,10 +15,35 @@ namespace {
 
 const wchar_t kSource[] = L"common/hashmap";
 
+// A copied key. Short keys, the common case of member names, live inside
+// the tree node, which saves an allocation per entry; longer ones go to the
+// heap. Nodes never move, so the key needs no copy or move.
+class xMapKey {
+public:
+    // Throws std::bad_alloc.
+    explicit xMapKey(const wchar_t *text) {
+        size_t length = std::wcslen(text);
+        text_ = length < kInline ? inline_ : new wchar_t[length + 1];
+        std::wmemcpy(text_, text, length + 1);
+    }
+    xMapKey(const xMapKey &) = delete;
+    xMapKey &operator=(const xMapKey &) = delete;
+    ~xMapKey() {
+        if (text_ != inline_)
+            delete[] text_;
+    }
+    const wchar_t *c_str() const { return text_; }
+
+private:
+    static const size_t kInline = 12;
+    wchar_t inline_[kInline];
+    wchar_t *text_;
+};
+
 // Transparent, so that lookups by a plain text make no temporary key.
 struct xUtf16Less {
     using is_transparent = void;
-    static const wchar_t *text(const std::wstring &key) { return key.c_str(); }
+    static const wchar_t *text(const xMapKey &key) { return key.c_str(); }
     static const wchar_t *text(const wchar_t *key) { return key; }
     template <typename A, typename B>
     bool operator()(const A &a, const B &b) const {
@@ -29,12 +54,12 @@ struct xUtf16Less {
 }  // namespace
 
 struct gHashmap {
-    std::map<std::wstring, void *, xUtf16Less> entries;
+    std::map<xMapKey, void *, xUtf16Less> entries;
 };
 
 namespace {
 
-using xEntries = std::map<std::wstring, void *, xUtf16Less>;
+using xEntries = std::map<xMapKey, void *, xUtf16Less>;
 
 struct xMapIterator {
     gIterator slots;
@@ -134,17 +159,8 @@ bool gHashmapIsEmpty(const gHashmap *map) {
 }
 
 bool gHashmapInsert(gHashmap *map, const wchar_t *key, void *value) {
-    auto found = map->entries.lower_bound(key);
-    if (found != map->entries.end() && xStrcmpUtf16(found->first.c_str(), key) == 0) {
-        found->second = value;
-        return true;
-    }
-    try {
-        map->entries.emplace_hint(found, key, value);
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
+    void *old;
+    return xHashmapPut(map, key, value, &old);
 }
 
 void *gHashmapAt(const gHashmap *map, const wchar_t *key) {
@@ -203,4 +219,26 @@ bool xHashmapRemoveValue(gHashmap *map, const void *value) {
         }
     }
     return false;
+}
+
+bool xHashmapPut(gHashmap *map, const wchar_t *key, void *value, void **old) {
+    auto found = map->entries.lower_bound(key);
+    if (found != map->entries.end() && xStrcmpUtf16(found->first.c_str(), key) == 0) {
+        *old = found->second;
+        found->second = value;
+        return true;
+    }
+    *old = nullptr;
+    try {
+        map->entries.emplace_hint(found, key, value);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+void xHashmapEach(const gHashmap *map, void (*visit)(const wchar_t *key, void *value, void *context),
+                  void *context) {
+    for (const auto &entry : map->entries)
+        visit(entry.first.c_str(), entry.second, context);
 }

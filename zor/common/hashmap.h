@@ -8,4 +8,13 @@
 // false when no entry holds it.
 bool xHashmapRemoveValue(gHashmap *map, const void *value);
 
+// Inserts the key or replaces its value; the value it held (NULL for a new
+// key) goes to *old. False when memory runs out.
+bool xHashmapPut(gHashmap *map, const wchar_t *key, void *value, void **old);
+
+// Calls visit for every entry in ascending key order, without an iterator.
+// The map must not change during the walk.
+void xHashmapEach(const gHashmap *map, void (*visit)(const wchar_t *key, void *value, void *context),
+                  void *context);
+
 #endif

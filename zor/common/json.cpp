@@ -6,6 +6,7 @@
 
 #include "common/failure.h"
 #include "common/hashmap.h"
+#include "common/vectordesc.h"
 #include "zor/error.h"
 #include "zor/log.h"
 #include "zor/memory.h"
@@ -43,6 +44,26 @@ size_t xJsonFormatInt(int64_t value, char *text, size_t size) {
 
 namespace {
 
+// Array elements: pointers without a compare or release function, under a
+// descriptor that every array shares.
+const gVectorDesc *xElementDescriptor() {
+    static const gVectorDesc descriptor = [] {
+        gVectorDesc pointers = *xVectorBuiltin(gVectorTPtr);
+        pointers.compare = nullptr;
+        return pointers;
+    }();
+    return &descriptor;
+}
+
+gVector *xNewElements() {
+    gVector *vector = static_cast<gVector *>(gMalloc(sizeof(gVector)));
+    if (vector && !xVectorInitShared(vector, xElementDescriptor(), gVectorTPtr, 0)) {
+        gFree(vector);
+        return nullptr;
+    }
+    return vector;
+}
+
 bool xValidType(int32_t type) {
     return type >= gJsonTNull && type <= gJsonTBoolean;
 }
@@ -55,7 +76,7 @@ bool xMakePayload(gJson *json, int32_t type) {
         return json->value.object != nullptr;
     }
     if (type == gJsonTArray) {
-        json->value.array = gVectorNewPtr(0, nullptr, nullptr);
+        json->value.array = xNewElements();
         return json->value.array != nullptr;
     }
     return true;
@@ -68,18 +89,18 @@ void xFreeMember(gJson *member) {
     gJsonFree(member);
 }
 
+void xFreeEntry(const wchar_t *, void *member, void *) {
+    xFreeMember(static_cast<gJson *>(member));
+}
+
 void xFreePayload(gJson *json) {
     switch (json->type) {
     case gJsonTString:
         gFree(json->value.string);
         break;
     case gJsonTObject: {
-        gHashmap *map = json->value.object;
-        gIterator *walk = gHashmapNewiter(map);
-        for (; walk && !gIteratorDone(walk); gIteratorNext(walk))
-            xFreeMember(static_cast<gJson *>(gVariantNext(gIteratorCurrent(walk))->value.pointer));
-        gIteratorFree(walk);
-        gHashmapFree(map);
+        xHashmapEach(json->value.object, xFreeEntry, nullptr);
+        gHashmapFree(json->value.object);
         break;
     }
     case gJsonTArray: {
@@ -136,10 +157,6 @@ bool xAdoptable(const gJson *container, const gJson *value) {
     return true;
 }
 
-gJson *xMember(const gVariant *pair) {
-    return static_cast<gJson *>(gVariantNext(pair)->value.pointer);
-}
-
 gJson **xElements(const gJson *array) {
     return static_cast<gJson **>(array->value.array->data);
 }
@@ -184,6 +201,18 @@ bool gJsonInit(gJson *json, int32_t type) {
     return true;
 }
 
+namespace {
+
+// Copies one member into the copy; a failed copy leaves the member out,
+// which the caller tells by the count.
+void xDupEntry(const wchar_t *name, void *member, void *copy) {
+    gJson *duplicate = gJsonDup(static_cast<const gJson *>(member));
+    if (duplicate && !gJsonObjectPut(static_cast<gJson *>(copy), name, duplicate))
+        gJsonFree(duplicate);
+}
+
+}  // namespace
+
 gJson *gJsonDup(const gJson *json) {
     if (!json) {
         xJsonFailInvalid(__LINE__);
@@ -200,19 +229,10 @@ gJson *gJsonDup(const gJson *json) {
             complete = copy->value.string != nullptr;
         }
         break;
-    case gJsonTObject: {
-        gIterator *walk = gHashmapNewiter(json->value.object);
-        complete = walk != nullptr;
-        for (; complete && !gIteratorDone(walk); gIteratorNext(walk)) {
-            gVariant *pair = gIteratorCurrent(walk);
-            gJson *member = gJsonDup(xMember(pair));
-            complete = member && gJsonObjectPut(copy, static_cast<const wchar_t *>(pair->value.pointer), member);
-            if (member && !complete)
-                gJsonFree(member);
-        }
-        gIteratorFree(walk);
+    case gJsonTObject:
+        xHashmapEach(json->value.object, xDupEntry, copy);
+        complete = gHashmapSize(copy->value.object) == gHashmapSize(json->value.object);
         break;
-    }
     case gJsonTArray:
         for (uint64_t i = 0; complete && i < json->value.array->count; i++) {
             gJson *element = gJsonDup(xElements(json)[i]);
@@ -423,11 +443,11 @@ bool gJsonObjectPut(gJson *object, const wchar_t *name, gJson *value) {
         xJsonRefuse(__LINE__, L"member refused: not an object, or the value belongs elsewhere");
         return false;
     }
-    gJson *old = static_cast<gJson *>(gHashmapAt(object->value.object, name));
-    if (!gHashmapInsert(object->value.object, name, value))
+    void *old;
+    if (!xHashmapPut(object->value.object, name, value, &old))
         return xJsonFailNoMemory(__LINE__);
     if (old)
-        xFreeMember(old);
+        xFreeMember(static_cast<gJson *>(old));
     value->parent = object;
     return true;
 }

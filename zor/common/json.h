@@ -2,7 +2,6 @@
 #ifndef ZOR_COMMON_JSON_H
 #define ZOR_COMMON_JSON_H
 
-#include <string>
 
 #include "zor/json.h"
 

@@ -228,3 +228,7 @@ bool xJsonChecker::take(uint32_t character, xJsonEvent &event, bool &closed) {
 bool xJsonChecker::complete() const {
     return state_ == OK && top_ == 0 && stack_[0] == MODE_DONE;
 }
+
+bool xJsonChecker::inString() const {
+    return state_ == ST;
+}

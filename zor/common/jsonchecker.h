@@ -36,6 +36,11 @@ public:
     // True when everything taken forms one complete object or array.
     bool complete() const;
 
+    // True inside a string, where every character from U+0020 up other
+    // than the quotation mark and the backslash leaves the state alone and
+    // raises no event: the reader may pass such runs without taking them.
+    bool inString() const;
+
 private:
     bool push(int8_t mode);
     bool pop(int8_t mode);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <new>
 #include <type_traits>
 
@@ -26,15 +27,12 @@ std::string xNarrow(const Unit *token, size_t length) {
     return narrow;
 }
 
-// A heap wide copy of the string token's characters, escapes not yet
-// decoded; NULL when UTF-8 bytes do not decode.
-wchar_t *xWiden(const wchar_t *token, size_t length) {
-    wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
-    if (text) {
-        std::memcpy(text, token, length * sizeof(wchar_t));
-        text[length] = L'\0';
-    }
-    return text;
+// The token's characters into out (room for length + 1), escapes not yet
+// decoded; the count, or SIZE_MAX when UTF-8 bytes do not decode.
+size_t xWiden(const wchar_t *token, size_t length, wchar_t *out) {
+    std::memcpy(out, token, length * sizeof(wchar_t));
+    out[length] = L'\0';
+    return length;
 }
 
 // Decodes UTF-8 strictly into out (room for length + 1 characters):
@@ -80,13 +78,8 @@ size_t xDecodeUtf8(const unsigned char *s, size_t length, wchar_t *out) {
     return count;
 }
 
-wchar_t *xWiden(const char *token, size_t length) {
-    wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
-    if (text && xDecodeUtf8(reinterpret_cast<const unsigned char *>(token), length, text) == SIZE_MAX) {
-        gFree(text);
-        return nullptr;
-    }
-    return text;
+size_t xWiden(const char *token, size_t length, wchar_t *out) {
+    return xDecodeUtf8(reinterpret_cast<const unsigned char *>(token), length, out);
 }
 
 template <typename Unit>
@@ -94,12 +87,15 @@ uint32_t xCode(Unit unit) {
     return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
 }
 
+bool xPlainInString(uint32_t code) {
+    return code >= 0x20 && code != '"' && code != '\\';
+}
+
 }  // namespace
 
 template <typename Unit>
 xJsonReader<Unit>::~xJsonReader() {
     gJsonFree(root_);
-    gFree(pendingName_);
 }
 
 template <typename Unit>
@@ -117,6 +113,8 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
     try {
         size_t tokenStart = SIZE_MAX; // in this block; SIZE_MAX: none, or spilled
         for (size_t i = 0; i < length; i++, position_++) {
+            if (checker_.inString() && xPlainInString(xCode(block[i])))
+                continue;
             xJsonEvent event;
             bool closed;
             if (!checker_.take(xCode(block[i]), event, closed))
@@ -189,9 +187,9 @@ bool xJsonReader<Unit>::act(xJsonEvent event, const Unit *token, size_t length) 
     case xJsonStringEnds:
         return attach(makeString(token + 1, length - 2));
     case xJsonNameEnds:
-        gFree(pendingName_);
-        pendingName_ = decode(token + 1, length - 2);
-        return pendingName_ != nullptr;
+        name_.resize(length - 1);
+        hasName_ = decode(token + 1, length - 2, &name_[0]);
+        return hasName_;
     default:
         return true;
     }
@@ -208,9 +206,8 @@ bool xJsonReader<Unit>::attach(gJson *value) {
         return true;
     }
     // A repeated member name replaces the earlier member: the last one wins.
-    bool placed = pendingName_ ? gJsonObjectPut(current_, pendingName_, value) : gJsonArrayPush(current_, value);
-    gFree(pendingName_);
-    pendingName_ = nullptr;
+    bool placed = hasName_ ? gJsonObjectPut(current_, name_.c_str(), value) : gJsonArrayPush(current_, value);
+    hasName_ = false;
     if (!placed) {
         gJsonFree(value);
         failed_ = true;
@@ -222,44 +219,49 @@ bool xJsonReader<Unit>::attach(gJson *value) {
 }
 
 template <typename Unit>
-wchar_t *xJsonReader<Unit>::decode(const Unit *token, size_t length) {
-    wchar_t *text = xWiden(token, length);
-    if (!text) {
-        reject();
-        return nullptr;
-    }
+bool xJsonReader<Unit>::decode(const Unit *token, size_t length, wchar_t *out) {
+    size_t count = xWiden(token, length, out);
+    if (count == SIZE_MAX)
+        return reject();
     // A lone surrogate escape names no character: the text is rejected.
-    if (xJsonUnescapeInPlace(text, gStrlenW(text), true) == SIZE_MAX) {
-        gFree(text);
-        reject();
-        return nullptr;
-    }
-    return text;
+    if (std::wmemchr(out, L'\\', count) && xJsonUnescapeInPlace(out, count, true) == SIZE_MAX)
+        return reject();
+    return true;
 }
 
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
-    wchar_t *text = decode(token, length);
-    if (!text)
+    wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
+    if (!text) {
+        xJsonFailNoMemory(__LINE__);
         return nullptr;
-    gJson *value = gJsonAttachString(text);
+    }
+    gJson *value = decode(token, length, text) ? gJsonAttachString(text) : nullptr;
     if (!value)
         gFree(text);
     return value;
 }
 
+namespace {
+
+// from_chars on the token, narrowed first when it is wide.
+template <typename Unit, typename Number>
+std::errc xParseNumber(const Unit *token, size_t length, Number &value) {
+    if constexpr (std::is_same_v<Unit, char>) {
+        return std::from_chars(token, token + length, value).ec;
+    } else {
+        std::string digits = xNarrow(token, length);
+        return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    }
+}
+
+}  // namespace
+
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
     int64_t value = 0;
-    std::errc error;
-    if constexpr (std::is_same_v<Unit, char>) {
-        error = std::from_chars(token, token + length, value).ec;
-    } else {
-        std::string digits = xNarrow(token, length);
-        error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
-    }
     // Clamped to the 64-bit range, as the C library's conversion does.
-    if (error == std::errc::result_out_of_range)
+    if (xParseNumber(token, length, value) == std::errc::result_out_of_range)
         value = token[0] == '-' ? INT64_MIN : INT64_MAX;
     return gJsonNewInt(value);
 }
@@ -267,15 +269,8 @@ gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeReal(const Unit *token, size_t length) {
     double value = 0;
-    std::errc error;
-    if constexpr (std::is_same_v<Unit, char>) {
-        error = std::from_chars(token, token + length, value).ec;
-    } else {
-        std::string digits = xNarrow(token, length);
-        error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
-    }
     // Beyond the double range: the C library's overflow and underflow values.
-    if (error == std::errc::result_out_of_range)
+    if (xParseNumber(token, length, value) == std::errc::result_out_of_range)
         value = std::strtod(xNarrow(token, length).c_str(), nullptr);
     return gJsonNewReal(value);
 }

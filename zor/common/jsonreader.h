@@ -30,7 +30,7 @@ private:
     bool reject();
     bool act(xJsonEvent event, const Unit *token, size_t length);
     bool attach(gJson *value);
-    wchar_t *decode(const Unit *token, size_t length);
+    bool decode(const Unit *token, size_t length, wchar_t *out);
     gJson *makeString(const Unit *token, size_t length);
     gJson *makeInteger(const Unit *token, size_t length);
     gJson *makeReal(const Unit *token, size_t length);
@@ -39,7 +39,9 @@ private:
     bool failed_ = false;
     gJson *root_ = nullptr;
     gJson *current_ = nullptr;
-    wchar_t *pendingName_ = nullptr;
+    // The member name read last and not yet used.
+    std::wstring name_;
+    bool hasName_ = false;
     uint64_t position_ = 0;
     // A token that began in an earlier block, gathered here.
     std::basic_string<Unit> spilled_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/hashmap.h"
 #include "common/json.h"
 #include "common/jsonescape.h"
 #include "zor/memory.h"
@@ -80,6 +81,20 @@ void xWriteReal(double value, Text &out) {
     xAppendAscii(out, text, length);
 }
 
+template <typename Text>
+void xWriteValue(const gJson *json, Text &out);
+
+// Members after the first are preceded by a comma.
+template <typename Text>
+void xWriteMember(const wchar_t *name, void *member, void *context) {
+    Text &out = *static_cast<Text *>(context);
+    if (out.back() != '{')
+        out.push_back(',');
+    xWriteString(name, out);
+    out.push_back(':');
+    xWriteValue(static_cast<const gJson *>(member), out);
+}
+
 // Throws std::bad_alloc when memory runs out.
 template <typename Text>
 void xWriteValue(const gJson *json, Text &out) {
@@ -100,28 +115,11 @@ void xWriteValue(const gJson *json, Text &out) {
         else
             xAppendAscii(out, "false", 5);
         break;
-    case gJsonTObject: {
-        gIterator *walk = gHashmapNewiter(json->value.object);
-        if (!walk)
-            throw std::bad_alloc();
+    case gJsonTObject:
         out.push_back('{');
-        try {
-            for (bool first = true; !gIteratorDone(walk); gIteratorNext(walk), first = false) {
-                gVariant *pair = gIteratorCurrent(walk);
-                if (!first)
-                    out.push_back(',');
-                xWriteString(static_cast<const wchar_t *>(pair->value.pointer), out);
-                out.push_back(':');
-                xWriteValue(static_cast<const gJson *>(pair->next->value.pointer), out);
-            }
-        } catch (...) {
-            gIteratorFree(walk);
-            throw;
-        }
-        gIteratorFree(walk);
+        xHashmapEach(json->value.object, xWriteMember<Text>, &out);
         out.push_back('}');
         break;
-    }
     case gJsonTArray: {
         const gVector *elements = json->value.array;
         out.push_back('[');

@@ -72,16 +72,16 @@ void encodeOne(char32_t c, std::string &out)
     }
 }
 
+// A count never reads beyond the n units asked for: callers pass slices of
+// unterminated buffers.
 size_t narrowCount(const char *narrow, int64_t n)
 {
-    size_t length = strlen(narrow);
-    return n < 0 || static_cast<size_t>(n) > length ? length : static_cast<size_t>(n);
+    return n < 0 ? strlen(narrow) : strnlen(narrow, static_cast<size_t>(n));
 }
 
 size_t wideCount(const wchar_t *wide, int64_t n)
 {
-    size_t length = wcslen(wide);
-    return n < 0 || static_cast<size_t>(n) > length ? length : static_cast<size_t>(n);
+    return n < 0 ? wcslen(wide) : wcsnlen(wide, static_cast<size_t>(n));
 }
 
 wchar_t *toWide(const char *narrow, size_t count)

@@ -128,25 +128,13 @@ bool gVariantSet(gVariant *variant, int32_t type, ...) {
     return done;
 }
 
-namespace {
-
-bool xCopyFrom(gVariant *destination, int32_t type, ...) {
-    va_list args;
-    va_start(args, type);
-    bool done = xSet(destination, type, &args);
-    va_end(args);
-    return done;
-}
-
-}  // namespace
-
 bool gVariantCopy(gVariant *destination, const gVariant *source) {
     switch (source->type) {
     case gVariantStrA:
     case gVariantStrW:
-        return xCopyFrom(destination, source->type, source->value.pointer);
+        return gVariantSet(destination, source->type, source->value.pointer);
     case gVariantBinary:
-        return xCopyFrom(destination, source->type, source->value.binary.data, source->value.binary.size);
+        return gVariantSet(destination, source->type, source->value.binary.data, source->value.binary.size);
     default:
         if (source->type < gVariantNone || source->type > gVariantBinary)
             return xFail(false);

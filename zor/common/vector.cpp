@@ -100,6 +100,10 @@ int xCompareElements(const void *a, const void *b, void *context) {
 
 }  // namespace
 
+bool xVectorInitShared(gVector *vector, const gVectorDesc *desc, int32_t type, uint64_t capacity) {
+    return xVectorSetup(vector, const_cast<gVectorDesc *>(desc), type, capacity);
+}
+
 int64_t xVectorBsearch(const gVector *vector, const void *key) {
     const gVectorDesc *desc = vector->descriptor;
     uint64_t low = 0, high = vector->count;
@@ -117,43 +121,36 @@ int64_t xVectorBsearch(const gVector *vector, const void *key) {
     return -1;
 }
 
-gVector *gVectorNewPrim(int32_t type, uint64_t capacity) {
+namespace {
+
+// A heap record initialised by init; nothing is left behind on failure.
+template <typename Init>
+gVector *xVectorNew(Init init) {
     gVector *vector = static_cast<gVector *>(gMalloc(sizeof(gVector)));
     if (!vector) {
         xFailNoMemory();
         return nullptr;
     }
-    if (!gVectorInitPrim(vector, type, capacity)) {
+    if (!init(vector)) {
         gFree(vector);
         return nullptr;
     }
     return vector;
+}
+
+}  // namespace
+
+gVector *gVectorNewPrim(int32_t type, uint64_t capacity) {
+    return xVectorNew([&](gVector *vector) { return gVectorInitPrim(vector, type, capacity); });
 }
 
 gVector *gVectorNewStru(uint64_t capacity, uint64_t size, gVectorCompFn compare, gVectorFreeFn release) {
-    gVector *vector = static_cast<gVector *>(gMalloc(sizeof(gVector)));
-    if (!vector) {
-        xFailNoMemory();
-        return nullptr;
-    }
-    if (!gVectorInitStru(vector, capacity, size, compare, release)) {
-        gFree(vector);
-        return nullptr;
-    }
-    return vector;
+    return xVectorNew(
+        [&](gVector *vector) { return gVectorInitStru(vector, capacity, size, compare, release); });
 }
 
 gVector *gVectorNewPtr(uint64_t capacity, gVectorCompFn compare, gVectorFreeFn release) {
-    gVector *vector = static_cast<gVector *>(gMalloc(sizeof(gVector)));
-    if (!vector) {
-        xFailNoMemory();
-        return nullptr;
-    }
-    if (!gVectorInitPtr(vector, capacity, compare, release)) {
-        gFree(vector);
-        return nullptr;
-    }
-    return vector;
+    return xVectorNew([&](gVector *vector) { return gVectorInitPtr(vector, capacity, compare, release); });
 }
 
 bool gVectorInitPrim(gVector *vector, int32_t type, uint64_t capacity) {

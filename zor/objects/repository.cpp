@@ -9,6 +9,7 @@
 #include "zor/config.h"
 #include "zor/error.h"
 #include "zor/file.h"
+#include "zor/i18n.h"
 #include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/strings.h"
@@ -450,6 +451,31 @@ bool gRepositoryIsWorktree(gRepository *repository)
     return git_repository_is_worktree(repository->git) != 0;
 }
 
+bool gRepositoryHeadUnborn(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return true;
+    }
+    git_reference *head = nullptr;
+    int rc = git_repository_head(&head, repository->git);
+    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH)
+        return true;
+    git_object *commit = nullptr;
+    if (rc >= 0)
+        rc = git_reference_peel(&commit, head, GIT_OBJECT_COMMIT);
+    git_reference_free(head);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    char tree[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(tree, sizeof tree, git_commit_tree_id((git_commit *)commit));
+    git_object_free(commit);
+    return std::strcmp(tree, kEmptyTree) == 0;
+}
+
 gOdb *gRepositoryOdb(gRepository *repository)
 {
     return gOdbOpen(repository);
@@ -466,7 +492,7 @@ const wchar_t *gRepositoryRemoteUrl(gRepository *repository)
     git_remote *remote = nullptr;
     int rc = git_remote_lookup(&remote, repository->git, "origin");
     if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
+        gRaiseGitErr(rc, L"%s", gI18nTextLookup(gI18nCurrentLang(), L"odb.eNoRemoteSpecified"));
         return nullptr;
     }
     const char *url = git_remote_url(remote);

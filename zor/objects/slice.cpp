@@ -207,7 +207,6 @@ gSlice *xSliceReadOctet(gStream *stream, bool *endedBefore)
     uint64_t got = gStreamRead(stream, prefix, sizeof prefix);
     if (got == 0 && !gStreamError(stream) && gStreamEOF(stream)) {
         *endedBefore = true;
-        streamFailure(EIO);
         return nullptr;
     }
     uint32_t size = (uint32_t)prefix[0] << 24 | (uint32_t)prefix[1] << 16 | (uint32_t)prefix[2] << 8 | prefix[3];
@@ -231,5 +230,8 @@ gSlice *xSliceReadOctet(gStream *stream, bool *endedBefore)
 gSlice *gSliceReadOctet(gStream *stream)
 {
     bool endedBefore = false;
-    return xSliceReadOctet(stream, &endedBefore);
+    gSlice *slice = xSliceReadOctet(stream, &endedBefore);
+    if (endedBefore)
+        streamFailure(EIO);
+    return slice;
 }

@@ -7,8 +7,8 @@
 // Every table source logs under one name.
 extern const wchar_t xTableSource[];
 
-// gSliceReadOctet that also tells a stream which ended cleanly before the
-// length (nothing read, no error) from a damaged one.
+// gSliceReadOctet that tells a stream which ended cleanly before the length
+// (nothing read, no error; nothing raised) from a damaged one.
 gSlice *xSliceReadOctet(struct gStream *stream, bool *endedBefore);
 
 // The folder of a table id inside the repository; false after raising.

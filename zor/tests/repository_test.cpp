@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <vector>
+
+#include "objects/repository.h"
 #include "zor/config.h"
 #include "zor/error.h"
 #include "zor/repository.h"
@@ -215,6 +219,82 @@ TEST_F(RepositoryTest, DestroyRemovesTheWorkingCopy)
     EXPECT_FALSE(Exists("work"));
     EXPECT_FALSE(gRepositoryDestroy(Wide("work").c_str()));
     EXPECT_EQ(gErrorClass(), gErrNotFound);
+}
+
+// Commits blobs at the given paths on HEAD of a libgit2 repository.
+void CommitFiles(git_repository *git, std::initializer_list<const char *> paths)
+{
+    git_index *index = nullptr;
+    ASSERT_EQ(git_index_new(&index), 0);
+    for (const char *path : paths) {
+        git_index_entry entry = {};
+        ASSERT_EQ(git_blob_create_from_buffer(&entry.id, git, path, strlen(path)), 0);
+        entry.mode = GIT_FILEMODE_BLOB;
+        entry.path = path;
+        ASSERT_EQ(git_index_add(index, &entry), 0);
+    }
+    git_oid treeId, commitId;
+    ASSERT_EQ(git_index_write_tree_to(&treeId, index, git), 0);
+    git_tree *tree = nullptr;
+    git_signature *who = nullptr;
+    git_reference *head = nullptr;
+    git_object *parent = nullptr;
+    git_tree_lookup(&tree, git, &treeId);
+    git_signature_now(&who, "t", "t");
+    git_repository_head(&head, git);
+    git_reference_peel(&parent, head, GIT_OBJECT_COMMIT);
+    const git_commit *parents[] = {(const git_commit *)parent};
+    ASSERT_EQ(git_commit_create(&commitId, git, "HEAD", who, who, nullptr, "m", tree, 1, parents), 0);
+    git_object_free(parent);
+    git_reference_free(head);
+    git_signature_free(who);
+    git_tree_free(tree);
+    git_index_free(index);
+}
+
+TEST_F(RepositoryTest, HeadUnbornUntilTheFirstRealCommit)
+{
+    gRepository *repository = Init("work");
+    ASSERT_NE(repository, nullptr);
+    EXPECT_TRUE(gRepositoryHeadUnborn(repository));
+    CommitFiles(xRepositoryGit(repository), {"plan.dwx"});
+    EXPECT_FALSE(gRepositoryHeadUnborn(repository));
+    gRepositoryFree(repository);
+
+    git_repository *bare = nullptr;
+    ASSERT_EQ(git_repository_init(&bare, Narrow("plain.git").c_str(), 1), 0);
+    git_repository_free(bare);
+    repository = gRepositoryOpenBare(Wide("plain.git").c_str());
+    ASSERT_NE(repository, nullptr);
+    EXPECT_TRUE(gRepositoryHeadUnborn(repository));
+    gRepositoryFree(repository);
+}
+
+TEST_F(RepositoryTest, InitFromTakesTheSkeletonAndRights)
+{
+    gRepository *source = Init("template.git", true);
+    ASSERT_NE(source, nullptr);
+    CommitFiles(xRepositoryGit(source), {"a/.gitkeep", "a/b.dwg", ".gitkeep", "c/d/.gitkeep"});
+    WriteFile("template.git/AUTHZ", "{\"settings\":{}}");
+    gRepository *fresh = Init("fresh.git", true);
+    ASSERT_NE(fresh, nullptr);
+
+    ASSERT_TRUE(gRepositoryInitFrom(fresh, source));
+    EXPECT_EQ(ReadFile("fresh.git/AUTHZ"), "{\"settings\":{}}");
+    git_repository *git = xRepositoryGit(fresh);
+    git_object *tree = nullptr;
+    ASSERT_EQ(git_revparse_single(&tree, git, "HEAD^{tree}"), 0);
+    std::vector<std::string> paths;
+    git_tree_walk((git_tree *)tree, GIT_TREEWALK_PRE, [](const char *root, const git_tree_entry *entry, void *user) {
+        if (git_tree_entry_type(entry) == GIT_OBJECT_BLOB)
+            static_cast<std::vector<std::string> *>(user)->push_back(std::string(root) + git_tree_entry_name(entry));
+        return 0;
+    }, &paths);
+    git_object_free(tree);
+    EXPECT_EQ(paths, (std::vector<std::string>{".gitkeep", "a/.gitkeep", "c/d/.gitkeep"}));
+    EXPECT_FALSE(gRepositoryInitFrom(fresh, nullptr));
+    gRepositoryFree(fresh);
+    gRepositoryFree(source);
 }
 
 } // namespace

@@ -378,6 +378,19 @@ TEST_F(TableTest, ImportStopsAtTheEndMarkAndRefusesDamage)
         EXPECT_EQ(Get("z"), "<null>") << c.what;
         gStreamFree(stream);
     }
+
+    // A file stream learns of its end only on the read after the last
+    // record: that is a clean end, not a damaged record.
+    gStream *file = gTempStream();
+    ASSERT_NE(file, nullptr);
+    std::string records = SliceOctets("a") + SliceOctets("2");
+    gStreamWrite(file, records.data(), records.size());
+    gStreamRewind(file);
+    gErrorClear();
+    EXPECT_TRUE(gTableImport(table_, file));
+    EXPECT_EQ(gErrorClass(), gErrNone);
+    EXPECT_EQ(Get("a"), "2");
+    gStreamFree(file);
 }
 
 TEST_F(TableTest, DiscoverFindsTheRepositoryButKeepsNoOwner)

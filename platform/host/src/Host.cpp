@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "HostCommands.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/DocManager.h"
@@ -31,6 +32,11 @@ std::wstring upper(std::wstring text) {
 QvHost& QvHost::instance() {
   static QvHost host;
   return host;
+}
+
+QvHost::QvHost() {
+  addHostCommand(L"DBLIST", qvhost::listDatabase);
+  oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
 }
 
 void QvHost::startUp() {

@@ -14,6 +14,15 @@ bool equalNoCase(const std::wstring& a, const std::wstring& b, size_t length) {
   return true;
 }
 
+// A keyword may be shortened to its leading capitals and digits ("2P" for
+// "2Point", "C" for "Cube"); one without any must be typed whole.
+size_t shortestForm(const std::wstring& word) {
+  size_t n = 0;
+  while (n < word.size() && !iswlower(static_cast<wint_t>(word[n])))
+    ++n;
+  return n == 0 ? word.size() : n;
+}
+
 int find(const std::vector<std::wstring>& words, const std::wstring& input) {
   if (input.empty())
     return -1;
@@ -21,7 +30,7 @@ int find(const std::vector<std::wstring>& words, const std::wstring& input) {
     if (words[i].size() == input.size() && equalNoCase(words[i], input, input.size()))
       return static_cast<int>(i);
   for (size_t i = 0; i < words.size(); ++i)
-    if (equalNoCase(words[i], input, input.size()))
+    if (input.size() >= shortestForm(words[i]) && equalNoCase(words[i], input, input.size()))
       return static_cast<int>(i);
   return -1;
 }

@@ -27,6 +27,8 @@ TEST(KeywordList, MatchesLocalAndUnderscoredGlobalNamesWholeOrAbbreviated) {
   EXPECT_EQ(list.match(L"cube"), 0);
   EXPECT_EQ(list.match(L"L"), 1);
   EXPECT_EQ(list.match(L"2p"), 2);
+  EXPECT_EQ(list.match(L"2"), -1);  // a number, not a keyword
+  EXPECT_EQ(list.match(L"Cu"), 0);
   EXPECT_EQ(list.match(L"_LENGTH"), 1);
   EXPECT_EQ(list.match(L"x"), -1);
   EXPECT_EQ(list.match(L""), -1);

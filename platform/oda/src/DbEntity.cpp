@@ -2,6 +2,8 @@
 #include "DbStub.h"
 #include "oda/DbDatabase.h"
 
+#include <cwchar>
+
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbEntity, OdDbObject, nullptr, L"AcDbEntity")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbCurve, OdDbEntity, nullptr, L"AcDbCurve")
 
@@ -34,6 +36,20 @@ OdResult OdDbEntity::getGeomExtents(OdGeExtents3d&) const {
 
 OdResult OdDbEntity::transformBy(const OdGeMatrix3d&) {
   return eNotApplicable;
+}
+
+void OdDbEntity::list() const {
+  wchar_t text[512];
+  swprintf(text, 512, L"\n%ls  handle %llX  layer \"%ls\"", isA()->name().c_str(),
+           static_cast<unsigned long long>(objectId().getHandle()), layer().c_str());
+  oddbHostApplicationServices()->print(text);
+  OdGeExtents3d extents;
+  if (getGeomExtents(extents) != eOk)
+    return;
+  const OdGePoint3d& lo = extents.minPoint();
+  const OdGePoint3d& hi = extents.maxPoint();
+  swprintf(text, 512, L"\n  extents (%.6f, %.6f, %.6f) - (%.6f, %.6f, %.6f)", lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
+  oddbHostApplicationServices()->print(text);
 }
 
 void OdDbEntity::dwgOutFields(OdDbDwgFiler* filer) const {

@@ -1,3 +1,4 @@
+#include "host/Format.h"
 #include "host/ResBuf.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
@@ -82,6 +83,16 @@ OdGeVector3d getCurViewDirection() {
 
 bool isCalledLispOrArx() {
   return false;
+}
+
+int formatRealOf3dsolid(double value, wchar_t* buffer, size_t size, int) {
+  short dimzin = 0;
+  bool saved = getVar(L"DIMZIN", dimzin) == RTNORM;
+  setVar(L"DIMZIN", static_cast<short>(1));
+  int result = qvdbRToS(value, -1, -1, buffer, size);
+  if (saved)
+    setVar(L"DIMZIN", dimzin);
+  return result;
 }
 
 }  // namespace tvutads

@@ -35,6 +35,8 @@ public:
   void addHostCommand(const std::wstring& name, std::function<void()> body);
 
 private:
+  QvHost();
+
   HWND m_mainWindow = nullptr;
   std::map<std::wstring, std::function<void()>> m_hostCommands;
 };

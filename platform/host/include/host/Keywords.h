@@ -11,8 +11,8 @@ public:
   explicit QvKeywordList(const std::wstring& text = L"");
   bool empty() const { return m_locals.empty(); }
   // Index of the keyword the input names: a local keyword, or with a
-  // leading underscore a global one, whole or abbreviated from its start,
-  // ignoring case; -1 when none.
+  // leading underscore a global one, whole or shortened no further than its
+  // leading capitals and digits, ignoring case; -1 when none.
   int match(const std::wstring& input) const;
   const std::wstring& global(int index) const { return m_globals[static_cast<size_t>(index)]; }
 

@@ -1,6 +1,7 @@
 // A drawing database in memory: objects by id and handle, the symbol
 // tables, the current space and layer, and undo records.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,9 +57,16 @@ class QVODA_API OdDbHostAppServices {
 public:
   OdDbDatabase* workingDatabase() const { return m_workingDatabase; }
   void setWorkingDatabase(OdDbDatabase* database) { m_workingDatabase = database; }
+  // Where the library's listings go: the host's command line.
+  void setPrinter(std::function<void(const OdString&)> printer) { m_printer = std::move(printer); }
+  void print(const OdString& text) const {
+    if (m_printer)
+      m_printer(text);
+  }
 
 private:
   OdDbDatabase* m_workingDatabase = nullptr;
+  std::function<void(const OdString&)> m_printer;
 };
 
 QVODA_API OdDbHostAppServices* oddbHostApplicationServices();

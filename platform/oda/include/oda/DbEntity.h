@@ -19,6 +19,9 @@ public:
 
   virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
   virtual OdResult transformBy(const OdGeMatrix3d& transform);
+  // Prints what the entity is (class, handle, layer, extents and what its
+  // class adds) through the host's print service.
+  virtual void list() const;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

@@ -1,7 +1,10 @@
 // The maker's shared host utilities: system variables by type, posting
 // entities, lock and working-set checks, the view direction.
 #pragma once
+#include <cstddef>
+
 #include "oda/DbEntity.h"
+#include "oda/RxDictionary.h"
 #include "sharedkit/Export.h"
 
 class OdDbDatabase;
@@ -35,6 +38,15 @@ QVSHAREDKIT_API bool isRefEditting();
 QVSHAREDKIT_API bool isObjInWorkset(const OdDbObjectId& id, int flags);
 // Commands here are always typed, never started by LISP or an application.
 QVSHAREDKIT_API bool isCalledLispOrArx();
+
+// A length in the current units, DIMZIN at 1 meanwhile (the user's DIMZIN
+// is put back). The flag is not used here.
+QVSHAREDKIT_API int formatRealOf3dsolid(double value, wchar_t* buffer, size_t size, int flag);
+
+// The host-wide command-extension dictionary QVAD_CMDS_EXT_DICT, in which
+// modules publish services by name; made on demand when create is set,
+// else null while there is none.
+QVSHAREDKIT_API OdRxDictionaryPtr get_QVAD_CMDS_EXT_DICT(bool create);
 
 }  // namespace tvutads
 

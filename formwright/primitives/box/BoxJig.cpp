@@ -1,0 +1,595 @@
+#include "primitives/box/BoxJig.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/RememberedKeys.h"
+#include "core/ResString.h"
+#include "host/EdInput.h"
+#include "host/ResBuf.h"
+#include "host/Ucs.h"
+#include "sharedkit/GlobalVarManager.h"
+#include "sharedkit/tvutads.h"
+#include "verbhub3d/ThrDimenComnFun.h"
+
+namespace {
+
+using Fun = CTvThrDimenComnFun;
+
+// The double just below 1e-5: the smallest box edge and the height of a
+// flat preview.
+const double kMinimumEdge = 9.999999999999999e-6;
+const double kRemembered = 1e-11;
+
+const wchar_t* const kHeightPrompt = L"\n指定高度或 [两点(2P)]";
+const wchar_t* const kLengthPrompt = L"\n指定长度";
+const wchar_t* const kWidthPrompt = L"\n指定宽度";
+
+void printNonzero() {
+  qvutPrintf(L"%s", loadResString(1802, L"\n值必须非零。").text());
+}
+
+short orthoMode() {
+  short value = 0;
+  tvutads::getVar(L"ORTHOMODE", value);
+  return value;
+}
+
+}  // namespace
+
+CTvBoxJIg::CTvBoxJIg() = default;
+
+CTvBoxJIg::~CTvBoxJIg() {
+  delete line;
+  delete face;
+  OdDbEntity* entity = solid;
+  Fun::deleteOrCloseEntity(entity, false);
+}
+
+int CTvBoxJIg::dynMode() {
+  short value = 0;
+  tvutads::getVar(L"DYNMODE", value);
+  return value;
+}
+
+OdGeVector3d CTvBoxJIg::xAxis() {
+  return ucsXDir().normal();
+}
+
+OdGeVector3d CTvBoxJIg::zAxis() {
+  return ucsXDir().normal().crossProduct(ucsYDir().normal()).normal();
+}
+
+bool CTvBoxJIg::viewDirection(OdGeVector3d& direction) {
+  OdGeVector3d viewDir;
+  if (tvutads::getVar(L"VIEWDIR", viewDir) != RTNORM)
+    return false;
+  direction = tvutads::getCurViewDirection();
+  return true;
+}
+
+int CTvBoxJIg::loadDefaults() {
+  calledFromLisp = tvutads::isCalledLispOrArx();
+  QvGlobalVarManager* store = QvGlobalVarManager::instance();
+  if (!store)
+    return RTERROR;
+  store->get(g_KeyDefaultObjectHeightApp, defHeight);
+  store->get(g_KeyDefaultObjectWidthApp, defWidth);
+  return store->get(g_KeyDefaultObjectLengthApp, defLength);
+}
+
+int CTvBoxJIg::saveDefaults() {
+  QvGlobalVarManager* store = QvGlobalVarManager::instance();
+  if (!store)
+    return RTERROR;
+  int result = RTNORM;
+  if (std::fabs(defHeight) > kRemembered) {
+    store->reg(1, g_KeyDefaultObjectHeightApp);
+    result = store->set(g_KeyDefaultObjectHeightApp, defHeight);
+  }
+  if (std::fabs(defWidth) > kRemembered) {
+    defWidth = std::fabs(defWidth);
+    store->reg(1, g_KeyDefaultObjectWidthApp);
+    result = store->set(g_KeyDefaultObjectWidthApp, defWidth);
+  }
+  if (std::fabs(defLength) > kRemembered) {
+    defLength = std::fabs(defLength);
+    store->reg(1, g_KeyDefaultObjectLengthApp);
+    result = store->set(g_KeyDefaultObjectLengthApp, defLength);
+  }
+  return result;
+}
+
+// Every input here is one sample, so the first sample of a drag must not
+// be taken for "no change" because it equals what an earlier stage left.
+QvEdJig::DragStatus CTvBoxJIg::dragFresh() {
+  const double unknown = std::numeric_limits<double>::quiet_NaN();
+  value = unknown;
+  currentPoint.set(unknown, unknown, unknown);
+  return drag();
+}
+
+QvEdJig::DragStatus CTvBoxJIg::dragWithoutOrtho(short& workingOrtho) {
+  short saved = orthoMode();
+  tvutads::setVar(L"ORTHOMODE", workingOrtho);
+  DragStatus status = dragFresh();
+  workingOrtho = orthoMode();
+  tvutads::setVar(L"ORTHOMODE", saved);
+  return status;
+}
+
+int CTvBoxJIg::runOtherCorner(const OdGePoint3d* firstPointUcs) {
+  if (!isCenterVariant()) {
+    if (loadDefaults() == RTERROR)
+      return RTERROR;
+    qv_point from = {firstPointUcs->x, firstPointUcs->y, firstPointUcs->z}, to;
+    qvdbUcs2Wcs(from, to, false);
+    corner1.set(to[0], to[1], to[2]);
+    corner2 = corner1;
+  }
+  stage = kOtherCorner;
+  mode = 1;
+  basePoint = corner1;
+  userInputControls = 41089;
+  cursorType = 0;
+  keywords = loadKwResString(20281, L"Cube Length _Cube Length").text();
+  face = new OdDbFace;
+  solid = new OdDb3dSolid;
+  setDispPrompt(isCenterVariant() ? loadResString(1806, L"\n指定角点或 [立方体(C)/长度(L)]: ").text()
+                                  : loadResString(1805, L"\n指定其他角点或 [立方体(C)/长度(L)]: ").text());
+  short workingOrtho = 0;
+  int result = RTNORM;
+  for (;;) {
+    DragStatus status = dragWithoutOrtho(workingOrtho);
+    if (status == 1) {
+      result = runCube();
+      break;
+    }
+    if (status == 2) {
+      result = runLength();
+      break;
+    }
+    if (status != kNormal)
+      break;
+    double dx = 0, dy = 0;
+    Fun::calXYAxisLength(corner2, corner1, dx, dy);
+    if (!checkBoxLength(dx) || !checkBoxWidth(dy))
+      continue;
+    double d = Fun::calDistanceToXYPlane(corner2, corner1);
+    if (d > 1e-6) {
+      updateFromCorners();
+      defHeight = size;
+      if (!postBox().isNull())
+        saveDefaults();
+    } else if (d < 1e-9) {
+      heightFromCorner = true;
+      result = runHeight();
+    }
+    break;
+  }
+  delete face;
+  face = nullptr;
+  return result;
+}
+
+int CTvBoxJIg::runCube() {
+  stage = kCube;
+  userInputControls = std::fabs(defLength) >= kRemembered ? 41090 : 41088;
+  mode = 6;
+  keywords = L"";
+  cursorType = 0;
+  setValuePrompt(*this, 1811, 1812, kLengthPrompt, defLength);
+  for (;;) {
+    DragStatus status = dragFresh();
+    if (status == kNull) {
+      size = defLength;
+      applyTypedLength();
+      updateCube();
+      fullValue = false;
+      postBox();
+      return RTNORM;
+    }
+    if (status != kNormal)
+      return RTNORM;
+    if (!lastPicked) {
+      size = typedDistance;
+      fullValue = true;
+      updateCube();
+    }
+    fullValue = false;
+    if (checkBoxLength(size))
+      break;
+  }
+  defLength = lastHeight;
+  if (!postBox().isNull())
+    saveDefaults();
+  return RTNORM;
+}
+
+int CTvBoxJIg::runLength() {
+  stage = kLength;
+  line = new OdDbLine;
+  mode = 6;
+  userInputControls = std::fabs(defLength) >= kRemembered ? 41090 : 41088;
+  keywords = L"";
+  cursorType = 0;
+  setValuePrompt(*this, 1811, 1812, kLengthPrompt, defLength);
+  int result = RTNORM;
+  for (;;) {
+    DragStatus status = dragFresh();
+    if (status == kNull) {
+      applyDefaultLength();
+      result = runWidth();
+      break;
+    }
+    if (status != kNormal)
+      break;
+    if (!lastPicked)
+      applyTypedLength();
+    double x = corner2.distanceTo(corner1);
+    if (!checkBoxLength(x))
+      continue;
+    defLength = x;
+    result = runWidth();
+    break;
+  }
+  delete line;
+  line = nullptr;
+  return result;
+}
+
+int CTvBoxJIg::runWidth() {
+  stage = kWidth;
+  userInputControls = std::fabs(defWidth) >= kRemembered ? 32898 : 32896;
+  mode = 6;
+  keywords = L"";
+  basePoint = corner2;
+  cursorType = 0;
+  setValuePrompt(*this, 1813, 1814, kWidthPrompt, defWidth);
+  short workingOrtho = 0;
+  for (;;) {
+    DragStatus status = dragWithoutOrtho(workingOrtho);
+    if (status == kNull) {
+      width = defWidth;
+      markFullWidth();
+      updateWidth();
+      heightFromCorner = fullValue = false;
+      return runHeight();
+    }
+    if (status != kNormal)
+      return RTNORM;
+    if (!lastPicked) {
+      markFullWidth();
+      width = typedDistance;
+      updateWidth();
+      fullValue = false;
+    }
+    if (checkBoxWidth(width))
+      break;
+  }
+  defWidth = width;
+  if (lastPicked)
+    finishPickedWidth();
+  heightFromCorner = false;
+  return runHeight();
+}
+
+int CTvBoxJIg::runHeight() {
+  stage = kHeight;
+  keywords = loadKwResString(20282, L"2Point _2Point").text();
+  userInputControls = std::fabs(defHeight) >= kRemembered ? 32930 : 32896;
+  mode = 6;
+  cursorType = Fun::isViewdirParallelUcsZ() ? 2 : 0;
+  basePoint = heightFromCorner ? corner2 : widthCorner;
+  int suspended = Fun::closeOrthoOrSnap();
+  setValuePrompt(*this, 1807, 1808, kHeightPrompt, defHeight);
+  for (;;) {
+    DragStatus status = dragFresh();
+    if (status == 1) {
+      Fun::resumeOrthoOrSnap(suspended);
+      return runTwoPoint();
+    }
+    if (status == kNull) {
+      size = defHeight;
+      fullValue = true;
+      setBoxHeight(boxHeight());
+      fullValue = false;
+      break;
+    }
+    if (status != kNormal) {
+      Fun::resumeOrthoOrSnap(suspended);
+      return RTNORM;
+    }
+    if (!lastPicked) {
+      fullValue = true;
+      bool flip = !calledFromLisp && dynMode() > 1 && size < 0;
+      size = flip ? -typedDistance : typedDistance;
+      setBoxHeight(boxHeight());
+    }
+    fullValue = false;
+    if (std::fabs(size) > 1e-6) {
+      defHeight = lastHeight;
+      break;
+    }
+    printNonzero();
+  }
+  Fun::resumeOrthoOrSnap(suspended);
+  if (!postBox().isNull())
+    saveDefaults();
+  return RTNORM;
+}
+
+int CTvBoxJIg::runTwoPoint() {
+  stage = kTwoPoint;
+  setDispPrompt(loadResString(1809, L"\n指定第一点: ").text());
+  twoPointPending = true;
+  mode = 1;
+  userInputControls = 32896;
+  keywords = L"";
+  cursorType = 0;
+  basePoint = corner2;
+  if (dragFresh() != kNormal)
+    return RTNORM;
+  twoPointSecond = twoPointFirst;
+  basePoint = twoPointFirst;
+  twoPointPending = false;
+  cursorType = 2;
+  for (;;) {
+    setDispPrompt(loadResString(1810, L"\n指定第二点: ").text());
+    size = 1e-5;
+    if (dragFresh() != kNormal)
+      return RTNORM;
+    if (std::fabs(size) > 1e-6)
+      break;
+    printNonzero();
+    twoPointSecond = twoPointFirst;
+    twoPointPending = false;
+    cursorType = 2;
+    basePoint = twoPointFirst;
+  }
+  defHeight = lastHeight;
+  if (!postBox().isNull())
+    saveDefaults();
+  return RTNORM;
+}
+
+void CTvBoxJIg::trackTwoPoints() {
+  if (twoPointPending) {
+    twoPointFirst = currentPoint;
+    return;
+  }
+  twoPointSecond = currentPoint;
+  size = twoPointSecond.distanceTo(twoPointFirst);
+}
+
+QvEdJig::DragStatus CTvBoxJIg::sampler() {
+  DragStatus status = Tv3DJigBase::sampler();
+  if (stage == kCube && status == kNull) {
+    size = defLength;
+    fullValue = true;
+    return status;
+  }
+  if (status != kNormal)
+    return status;
+  sampleStage();
+  return status;
+}
+
+void CTvBoxJIg::sampleStage() {
+  switch (stage) {
+    case kOtherCorner:
+      corner2 = currentPoint;
+      break;
+    case kCube:
+      typedDistance = value;
+      lastPicked = pointPicked;
+      corner2 = calledFromLisp ? corner1 + xAxis() * std::fabs(value) : Fun::getPrjInXYPlane(basePoint, currentPoint);
+      corner2 = Fun::getPtInBasePtPlane(basePoint, corner2);
+      size = basePoint.distanceTo(corner2);
+      break;
+    case kHeight:
+      heightPoint = currentPoint;
+      typedDistance = value;
+      lastPicked = pointPicked;
+      size = Fun::calculateHeight(basePoint, heightPoint);
+      break;
+    case kLength:
+      typedDistance = value;
+      lastPicked = pointPicked;
+      corner2 = calledFromLisp ? corner1 + xAxis() * typedDistance : Fun::getPrjInXYPlane(basePoint, currentPoint);
+      mirrorFirstCorner();
+      break;
+    case kWidth: {
+      typedDistance = value;
+      lastPicked = pointPicked;
+      OdGeVector3d n = zAxis().crossProduct(corner2 - corner1).normal();
+      widthPoint = Fun::getPrjInXYPlane(corner2, currentPoint);
+      width = (widthPoint - corner2).dotProduct(n);
+      break;
+    }
+    case kTwoPoint:
+      trackTwoPoints();
+      break;
+  }
+}
+
+bool CTvBoxJIg::update() {
+  switch (stage) {
+    case kOtherCorner: {
+      double d = Fun::calDistanceToXYPlane(corner2, corner1);
+      double dx = 0, dy = 0;
+      Fun::calXYAxisLength(corner2, corner1, dx, dy);
+      if (d > 1e-6 && std::fabs(dx) > 1e-6 && std::fabs(dy) > 1e-6) {
+        hasHeight = true;
+        OdGePoint3d dragged = corner2;
+        bool built = updateFromCorners() == RTNORM;
+        corner2 = dragged;
+        return built;
+      }
+      hasHeight = false;
+      updateBaseFace();
+      return true;
+    }
+    case kCube:
+      return updateCube() == RTNORM;
+    case kHeight:
+      return setBoxHeight(boxHeight()) == RTNORM;
+    case kLength:
+      if (!line)
+        return false;
+      line->setStartPoint(corner1);
+      line->setEndPoint(corner2);
+      return true;
+    case kWidth:
+      return updateWidth() == RTNORM;
+    case kTwoPoint:
+      return setBoxHeight(size) == RTNORM;
+  }
+  return false;
+}
+
+OdDbEntity* CTvBoxJIg::entity() const {
+  switch (stage) {
+    case kOtherCorner:
+      if (hasHeight)
+        return solid;
+      return showFace ? face : nullptr;
+    case kLength:
+      return line;
+    case kWidth:
+      return showFace ? face : nullptr;
+    default:
+      return solid;
+  }
+}
+
+int CTvBoxJIg::cornersIntoFace(OdGePoint3d corners[4]) {
+  if (!face || getBaseCorners(corners) != RTNORM)
+    return RTERROR;
+  for (int i = 0; i < 4; ++i)
+    face->setVertexAt(i, corners[i]);
+  return RTNORM;
+}
+
+int CTvBoxJIg::updateBaseFace() {
+  OdGePoint3d corners[4];
+  if (cornersIntoFace(corners) != RTNORM)
+    return RTERROR;
+  showFace = true;
+  return RTNORM;
+}
+
+int CTvBoxJIg::updateFromCorners() {
+  size = (corner2 - corner1).dotProduct(zAxis());
+  corner2 = Fun::getPrjInXYPlane(corner1, corner2);
+  int result = updateBaseFace();
+  if (result == RTNORM)
+    setBoxHeight(boxHeight());
+  return result;
+}
+
+int CTvBoxJIg::setBoxHeight(double h) {
+  if (std::fabs(h) < kRemembered)
+    h = kMinimumEdge;
+  if (!face)
+    return RTERROR;
+  OdGePoint3d c[4];
+  for (int i = 0; i < 4; ++i)
+    face->getVertexAt(i, c[i]);
+  double length = c[1].distanceTo(c[0]);
+  double breadth = c[3].distanceTo(c[0]);
+  buildBox(length, breadth, h, false);
+  lastLength = length;
+  lastWidth = breadth;
+  lastHeight = h;
+  lastIsCube = false;
+  return RTNORM;
+}
+
+int CTvBoxJIg::updateCube() {
+  OdGePoint3d corners[4];
+  if (cornersIntoFace(corners) != RTNORM)
+    return RTERROR;
+  double edge = cubeSize();
+  buildBox(edge, edge, edge, true);
+  lastLength = lastWidth = lastHeight = edge;
+  lastIsCube = true;
+  return RTNORM;
+}
+
+int CTvBoxJIg::updateWidth() {
+  OdGePoint3d corners[4];
+  if (cornersIntoFace(corners) != RTNORM)
+    return RTERROR;
+  widthCorner = corners[2];
+  return RTNORM;
+}
+
+int CTvBoxJIg::buildBox(double a, double b, double c, bool isCube) {
+  if (!solid)
+    return RTERROR;
+  OdGeVector3d z = zAxis();
+  OdGeVector3d x, y;
+  OdGePoint3d centre;
+  if (isCube) {
+    x = (corner2 - corner1).normal();
+    y = z.crossProduct(x);
+    centre = cubeCenter(z, c);
+  } else {
+    OdGePoint3d v[4];
+    for (int i = 0; i < 4; ++i)
+      face->getVertexAt(i, v[i]);
+    x = (v[1] - v[0]).normal();
+    y = (v[3] - v[0]).normal();
+    centre = boxCenter(c);
+  }
+  if (c < 0)
+    z = -z;
+  OdGeMatrix3d placement;
+  placement.setCoordSystem(centre, x, y, z);
+  if (solid->createBox(std::fabs(a), std::fabs(b), std::fabs(c)) != eOk)
+    return RTERROR;
+  return solid->transformBy(placement) == eOk ? RTNORM : RTERROR;
+}
+
+OdDbObjectId CTvBoxJIg::postBox() {
+  if (!solid)
+    return OdDbObjectId();
+  solid->setRecordHistory(true);
+  if (buildBox(lastLength, lastWidth, lastHeight, lastIsCube) != RTNORM)
+    return OdDbObjectId();
+  OdDbEntity* entity = solid;
+  Fun::setSoildHistory(entity);
+  OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
+  solid = nullptr;
+  return id;
+}
+
+void setValuePrompt(QvEdJig& jig, unsigned id1, unsigned id2, const wchar_t* baseText, double value) {
+  if (std::fabs(value) < kRemembered) {
+    jig.setDispPrompt(loadResString(id1, (std::wstring(baseText) + L": ").c_str()).text());
+    return;
+  }
+  std::wstring prompt = loadResString(id2, (std::wstring(baseText) + L" <%s>: ").c_str()).text();
+  wchar_t formatted[256] = L"";
+  tvutads::formatRealOf3dsolid(value, formatted, 256, 1);
+  size_t slot = prompt.find(L"%s");
+  if (slot != std::wstring::npos)
+    prompt.replace(slot, 2, formatted);
+  jig.setDispPrompt(prompt.c_str());
+}
+
+bool checkBoxLength(double x) {
+  if (std::fabs(x) >= kMinimumEdge)
+    return true;
+  qvutPrintf(L"%s", loadResString(1800, L"\n不允许零长度的长方体。").text());
+  return false;
+}
+
+bool checkBoxWidth(double x) {
+  if (std::fabs(x) >= 1e-6)
+    return true;
+  qvutPrintf(L"%s", loadResString(1801, L"\n不允许零宽度的长方体。").text());
+  return false;
+}

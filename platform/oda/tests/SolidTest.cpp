@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "oda/Db3dSolid.h"
+#include "oda/DbDatabase.h"
+
+namespace {
+
+double volumeOf(const OdDb3dSolid& solid, OdGeExtents3d& extents) {
+  double volume = 0, moments[3], products[3], principal[3], radii[3];
+  OdGePoint3d centroid;
+  OdGeVector3d axes[3];
+  EXPECT_EQ(solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents), eOk);
+  return volume;
+}
+
+void expectPoint(const OdGePoint3d& p, double x, double y, double z) {
+  EXPECT_NEAR(p.x, x, 1e-6);
+  EXPECT_NEAR(p.y, y, 1e-6);
+  EXPECT_NEAR(p.z, z, 1e-6);
+}
+
+TEST(Solid, BoxIsCentredAndKeepsItsVolumeThroughMotionsAndMirrors) {
+  OdDb3dSolid solid;
+  EXPECT_EQ(solid.createBox(2, 3, 0), eInvalidInput);
+  ASSERT_EQ(solid.createBox(2, 3, 4), eOk);
+  EXPECT_EQ(solid.primitiveClassName(), OdString(L"AcDbShBox"));
+  EXPECT_EQ(solid.numFaces(), 6);
+  OdGeExtents3d extents;
+  EXPECT_NEAR(volumeOf(solid, extents), 24.0, 1e-6);
+  expectPoint(extents.minPoint(), -1, -1.5, -2);
+
+  OdGeMatrix3d mirrored;  // z axis reversed, moved up by 2
+  mirrored.setCoordSystem(OdGePoint3d(10, 0, 2), OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, -OdGeVector3d::kZAxis);
+  ASSERT_EQ(solid.transformBy(mirrored), eOk);
+  EXPECT_NEAR(volumeOf(solid, extents), 24.0, 1e-6);
+  expectPoint(extents.minPoint(), 9, -1.5, 0);
+  expectPoint(extents.maxPoint(), 11, 1.5, 4);
+
+  OdGeMatrix3d stretch;
+  stretch.entry[0][0] = 2;
+  EXPECT_EQ(solid.transformBy(stretch), eInvalidInput);
+}
+
+TEST(Solid, FieldsRoundTripThroughTheFiler) {
+  OdDb3dSolid solid;
+  solid.createBox(1, 2, 3);
+  solid.setRecordHistory(true);
+  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
+  solid.dwgOutFields(&filer);
+
+  OdDb3dSolid copy;
+  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, nullptr);
+  reader.setBuffer(filer.buffer());
+  ASSERT_EQ(copy.dwgInFields(&reader), eOk);
+  OdGeExtents3d extents;
+  EXPECT_NEAR(volumeOf(copy, extents), 6.0, 1e-6);
+  EXPECT_TRUE(copy.recordHistory());
+  EXPECT_EQ(copy.primitiveClassName(), OdString(L"AcDbShBox"));
+}
+
+}  // namespace

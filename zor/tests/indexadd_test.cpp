@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/index.h"
+#include "workcopy.h"
+#include "zor/drawing.h"
+#include "zor/notify.h"
+
+namespace {
+
+// A receiver that keeps every report as "kind:name:text".
+struct Recorder {
+    gNotify table{};
+    std::vector<std::wstring> reports;
+
+    Recorder()
+    {
+        table.start = [](gNotify *n, const wchar_t *title, const wchar_t *text) {
+            self(n)->reports.push_back(std::wstring(L"start:") + title + L":" + text);
+        };
+        table.done = [](gNotify *n, const wchar_t *text) { self(n)->reports.push_back(std::wstring(L"done:") + text); };
+        table.abort = [](gNotify *n, const wchar_t *text) { self(n)->reports.push_back(std::wstring(L"abort:") + text); };
+        table.action = [](gNotify *n, const wchar_t *name, const wchar_t *text) {
+            self(n)->reports.push_back(std::wstring(name) + L":" + text);
+        };
+    }
+    static Recorder *self(gNotify *n) { return reinterpret_cast<Recorder *>(n); }
+};
+
+class IndexAdd : public WorkCopy {
+protected:
+    void SetUp() override
+    {
+        WorkCopy::SetUp();
+        write("tracked.txt", "t");
+        stage("tracked.txt");
+        commitStaged("base");
+        index = gIndexHead(repository, true);
+        ASSERT_NE(index, nullptr);
+    }
+    void TearDown() override
+    {
+        gIndexFree(index);
+        WorkCopy::TearDown();
+    }
+
+    bool add(const wchar_t *pattern, uint32_t options = 0)
+    {
+        gPathSpec *spec = gPathSpecNew(pattern, options);
+        gPathSpecSetNotify(spec, &recorder.table);
+        bool added = gIndexAdd(index, spec);
+        gPathSpecFree(spec);
+        return added;
+    }
+
+    Recorder recorder;
+    gIndex *index = nullptr;
+};
+
+} // namespace
+
+TEST_F(IndexAdd, StagesSelectedFilesAndReportsEach)
+{
+    write("a.txt", "a");
+    write("b.txt", "b");
+    write("c.dat", "c");
+    ASSERT_TRUE(add(L"*.txt"));
+    EXPECT_NE(gIndexEntryBypath(index, L"a.txt"), nullptr);
+    EXPECT_NE(gIndexEntryBypath(index, L"b.txt"), nullptr);
+    EXPECT_EQ(gIndexEntryBypath(index, L"c.dat"), nullptr);
+    EXPECT_EQ(recorder.reports, (std::vector<std::wstring>{L"start:action.sCommand:action.sAdd",
+                                                           L"action.sAdded:a.txt", L"action.sAdded:b.txt",
+                                                           L"done:action.sDone"}));
+}
+
+TEST_F(IndexAdd, AFileThatIsGoneIsSkippedNotUnstaged)
+{
+    remove("tracked.txt");
+    ASSERT_TRUE(add(L"tracked.txt", gPathSpecExactPath));
+    EXPECT_NE(gIndexEntryBypath(index, L"tracked.txt"), nullptr);
+    ASSERT_EQ(recorder.reports.size(), 3u);
+    EXPECT_EQ(recorder.reports[1], L"action.sSkipped:tracked.txt");
+}
+
+TEST_F(IndexAdd, ACopiedDrawingGetsItsOwnTableWhenAdded)
+{
+    gTable *table = gTableRand(repository);
+    gDrawing *drawing = gDrawingNew(nullptr, nullptr);
+    gDrawingTableIdSet(drawing, gTableId(table));
+    ASSERT_TRUE(gDrawingTableBackwardRefSet(table, wfull("").c_str(), wfull("plan.dwx").c_str()));
+    gOid original = *gTableId(table);
+    gTableFree(table);
+    ASSERT_TRUE(gDrawingWrite(drawing, wfull("plan.dwx").c_str()));
+    ASSERT_TRUE(gDrawingWrite(drawing, wfull("plan copy.dwx").c_str()));
+    gDrawingFree(drawing);
+
+    ASSERT_TRUE(add(L"*.dwx"));
+    gDrawing *kept = gDrawingRead(wfull("plan.dwx").c_str());
+    gDrawing *copy = gDrawingRead(wfull("plan copy.dwx").c_str());
+    EXPECT_TRUE(gOidIsEqual(gDrawingTableId(kept), &original));
+    EXPECT_FALSE(gOidIsEqual(gDrawingTableId(copy), &original));
+    // The staged blob is the rewritten file that names the new table.
+    git_oid written;
+    git_odb_hashfile(&written, full("plan copy.dwx").c_str(), GIT_OBJECT_BLOB);
+    EXPECT_TRUE(gOidIsEqual(gIndexEntryID(gIndexEntryBypath(index, L"plan copy.dwx")), (const gOid *)&written));
+    gDrawingFree(kept);
+    gDrawingFree(copy);
+}

@@ -1,0 +1,287 @@
+// Working-copy transactions over lock files that keep a copy of each guarded
+// file.
+#include "zor/transaction.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "common/failure.h"
+#include "common/utf8.h"
+#include "zor/error.h"
+#include "zor/file.h"
+#include "zor/memory.h"
+#include "zor/path.h"
+#include "zor/strings.h"
+#include "zor/vector.h"
+
+struct gTransaction {
+    gRepository *repository; // borrowed
+    gVector locks;           // owned gFlock pointers, in the order taken
+};
+
+namespace {
+
+const wchar_t kSource[] = L"trans/transaction";
+const size_t kPathSize = 1024;
+
+void invalidArgs()
+{
+    gRaiseInvalidArgs(nullptr);
+    X_LOG_FAILURE(kSource);
+}
+
+void releaseLock(void *lock)
+{
+    gFlockClose((gFlock *)lock);
+}
+
+gFlock *lockAt(gTransaction *transaction, size_t index)
+{
+    gFlock *lock = nullptr;
+    gVectorAt(&transaction->locks, index, &lock);
+    return lock;
+}
+
+// The position of the lock on the same place as path, or -1.
+int64_t findLock(gTransaction *transaction, const wchar_t *path)
+{
+    size_t count = gVectorSize(&transaction->locks);
+    for (size_t i = 0; i < count; ++i) {
+        if (gPathIsSame(gFlockOrigPath(lockAt(transaction, i)), path))
+            return (int64_t)i;
+    }
+    return -1;
+}
+
+bool guardedPath(wchar_t *path, gTransaction *transaction, const wchar_t *name)
+{
+    return gPathBuild(path, gRepositoryPath(transaction->repository), name, nullptr);
+}
+
+bool lockFileHasContent(const wchar_t *guarded)
+{
+    wchar_t folder[kPathSize];
+    if (!gPathRemoveName(folder, guarded))
+        return false;
+    std::wstring lockPath = std::wstring(folder) + L"/." + gPathFindName(guarded) + L".glck";
+    struct stat info;
+    return gFileStatW(lockPath.c_str(), &info) && info.st_size > 0;
+}
+
+// A lock file left by a crash holds the only copy of the file as it was
+// before the interrupted change; taking the lock would overwrite that copy,
+// so the file is put back first. A lock file held by a live owner is left
+// for the lock attempt to wait on.
+bool recoverLeftLock(const wchar_t *guarded)
+{
+    if (!lockFileHasContent(guarded) || gFlockRecover(guarded))
+        return true;
+    if (gErrorClass() == gErrLocked)
+        return true;
+    X_LOG_FAILURE(kSource);
+    return false;
+}
+
+bool lockPath(gTransaction *transaction, const wchar_t *path)
+{
+    wchar_t folder[kPathSize];
+    if (!gPathRemoveName(folder, path) || !gDirMake(folder, true))
+        return false;
+    if (findLock(transaction, path) >= 0)
+        return true;
+    if (!recoverLeftLock(path))
+        return false;
+    gFlock *lock = gFlockOpen(path, true);
+    if (!lock)
+        return false;
+    if (!gVectorPush(&transaction->locks, lock)) {
+        gFlockClose(lock);
+        return false;
+    }
+    return true;
+}
+
+bool unlockPath(gTransaction *transaction, const wchar_t *path, int keep)
+{
+    int64_t found = findLock(transaction, path);
+    if (found < 0) {
+        gRaiseNotFound(L"%s", path);
+        return false;
+    }
+    if (!keep)
+        gFlockUndo(lockAt(transaction, (size_t)found));
+    return gVectorRemove(&transaction->locks, (uint64_t)found);
+}
+
+bool lockName(gTransaction *transaction, const wchar_t *name)
+{
+    wchar_t path[kPathSize];
+    return guardedPath(path, transaction, name) && lockPath(transaction, path);
+}
+
+bool unlockName(gTransaction *transaction, const wchar_t *name, int keep)
+{
+    wchar_t path[kPathSize];
+    return guardedPath(path, transaction, name) && unlockPath(transaction, path, keep);
+}
+
+// Reference names made of a prefix and one or two parts.
+std::wstring joined(const wchar_t *prefix, const wchar_t *first, const wchar_t *second = nullptr)
+{
+    std::wstring name = std::wstring(prefix) + first;
+    if (second)
+        name += std::wstring(L"/") + second;
+    return name;
+}
+
+int recoverOne(const wchar_t *path, gDirent *entry, void *)
+{
+    if (gDirentIsFile(entry))
+        gFlockRecover(path);
+    return 0;
+}
+
+} // namespace
+
+gTransaction *gTransactionNew(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return nullptr;
+    }
+    gTransaction *transaction = (gTransaction *)gCalloc(1, sizeof(gTransaction));
+    if (!transaction || !gVectorInitPtr(&transaction->locks, 8, nullptr, releaseLock)) {
+        gFree(transaction);
+        gRaiseNoMemory(nullptr);
+        X_LOG_FAILURE(kSource);
+        return nullptr;
+    }
+    transaction->repository = repository;
+    return transaction;
+}
+
+void gTransactionFree(gTransaction *transaction)
+{
+    if (!transaction)
+        return;
+    gVectorDeinit(&transaction->locks);
+    gFree(transaction);
+}
+
+bool gTransactionLockReference(gTransaction *transaction, const wchar_t *name)
+{
+    if (!transaction || !name) {
+        invalidArgs();
+        return false;
+    }
+    return lockName(transaction, name);
+}
+
+bool gTransactionUnlockReference(gTransaction *transaction, const wchar_t *name, int keep)
+{
+    if (!transaction || !name) {
+        invalidArgs();
+        return false;
+    }
+    return unlockName(transaction, name, keep);
+}
+
+bool gTransactionLockHead(gTransaction *transaction)
+{
+    bool locked = gTransactionLockReference(transaction, L"HEAD");
+    if (!locked && transaction)
+        X_LOG_FAILURE(kSource);
+    return locked;
+}
+
+bool gTransactionUnlockHead(gTransaction *transaction, int keep)
+{
+    return gTransactionUnlockReference(transaction, L"HEAD", keep);
+}
+
+bool gTransactionLockBranch(gTransaction *transaction, const wchar_t *branch)
+{
+    if (!transaction || !branch) {
+        invalidArgs();
+        return false;
+    }
+    return lockName(transaction, joined(L"refs/heads/", branch).c_str());
+}
+
+bool gTransactionUnlockBranch(gTransaction *transaction, const wchar_t *branch, int keep)
+{
+    if (!transaction || !branch) {
+        invalidArgs();
+        return false;
+    }
+    return unlockName(transaction, joined(L"refs/heads/", branch).c_str(), keep);
+}
+
+bool gTransactionLockUpstream(gTransaction *transaction, const wchar_t *remote, const wchar_t *branch)
+{
+    if (!transaction || !remote || !branch) {
+        invalidArgs();
+        return false;
+    }
+    return lockName(transaction, joined(L"refs/remotes/", remote, branch).c_str());
+}
+
+bool gTransactionUnlockUpstream(gTransaction *transaction, const wchar_t *remote, const wchar_t *branch, int keep)
+{
+    if (!transaction || !remote || !branch) {
+        invalidArgs();
+        return false;
+    }
+    return unlockName(transaction, joined(L"refs/remotes/", remote, branch).c_str(), keep);
+}
+
+bool gTransactionLockIndex(gTransaction *transaction)
+{
+    return gTransactionLockReference(transaction, L"index");
+}
+
+bool gTransactionUnlockIndex(gTransaction *transaction, int keep)
+{
+    return gTransactionUnlockReference(transaction, L"index", keep);
+}
+
+bool gTransactionLockConfig(gTransaction *transaction)
+{
+    return gTransactionLockReference(transaction, L"config");
+}
+
+bool gTransactionUnlockConfig(gTransaction *transaction, int keep)
+{
+    return gTransactionUnlockReference(transaction, L"config", keep);
+}
+
+bool gTransactionRollback(gTransaction *transaction)
+{
+    if (!transaction) {
+        invalidArgs();
+        return false;
+    }
+    size_t count = gVectorSize(&transaction->locks);
+    for (size_t i = 0; i < count; ++i) {
+        if (!gFlockUndo(lockAt(transaction, i)))
+            return false;
+    }
+    return true;
+}
+
+bool gTransactionRecover(gRepository *repository)
+{
+    const wchar_t *root = repository ? gRepositoryPath(repository) : nullptr;
+    if (!root)
+        return true;
+    wchar_t path[kPathSize];
+    for (const wchar_t *name : {L"index", L"HEAD"}) {
+        if (gPathBuild(path, root, name, nullptr))
+            gFlockRecover(path);
+    }
+    if (gPathBuild(path, root, L"refs", nullptr))
+        gDirForeach(path, true, recoverOne, nullptr);
+    gErrorClear();
+    return true;
+}
