@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -167,6 +168,34 @@ TEST_F(BoxCommand, UnloadTakesOnlyTheModulesOwnCommandsAway) {
     EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"PEER"), nullptr);
     ASSERT_TRUE(QvHost::instance().loadModule(L"formwright.qmx"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoxCommand, SavedDrawingHoldsTheBox) {
+  char path[] = "/tmp/qv-box-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::wstring drawing(path, path + sizeof path - 1);
+  run({L"BOX", L"0,0,0", L"3,4,5", L"SAVE", drawing.c_str()});
+  EXPECT_NE(console().transcript().find(L"\nSaved " + drawing + L"."), std::wstring::npos);
+
+  OdDbDatabase copy;
+  ASSERT_EQ(copy.readDwgFile(drawing.c_str()), eOk);
+  OdDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(space, copy.getModelSpaceId(), OdDb::kForRead), eOk);
+  ASSERT_EQ(space->entityIds().size(), 1u);
+  OdDb3dSolid* solid = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(solid, space->entityIds()[0], OdDb::kForRead), eOk);
+  OdGeExtents3d extents;
+  solid->getGeomExtents(extents);
+  EXPECT_NEAR(extents.maxPoint().z, 5.0, 1e-6);
+  solid->close();
+  space->close();
+  unlink(path);
 }
 
 }  // namespace

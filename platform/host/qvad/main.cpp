@@ -26,7 +26,8 @@ const char kUsage[] =
     "  Cube     a keyword (abbreviations and _Global names work)\n"
     "  (empty)  Enter\n"
     "  ^C       Escape\n"
-    "Host commands: DBLIST lists what the drawing holds.\n"
+    "Host commands: DBLIST lists what the drawing holds; SAVE writes it to\n"
+    "the file named on the next line.\n"
     "SCRIPT '-' (or none) reads standard input. The program exits 0 when\n"
     "the script ends. MODULE is a .qmx file, by path or by name in the\n"
     "program folder.\n";

@@ -36,6 +36,7 @@ QvHost& QvHost::instance() {
 
 QvHost::QvHost() {
   addHostCommand(L"DBLIST", qvhost::listDatabase);
+  addHostCommand(L"SAVE", qvhost::saveDrawing);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
 }
 

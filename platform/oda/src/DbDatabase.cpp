@@ -1,20 +1,7 @@
 #include "oda/DbDatabase.h"
 
-#include <set>
-
 #include "DbStub.h"
-
-struct OdDbDatabase::UndoRecord {
-  struct Change {
-    OdDbObjectId id;
-    bool added;
-    bool erased;
-    std::vector<uint8_t> state;
-  };
-  OdString name;
-  std::vector<Change> changes;
-  std::set<OdDbStub*> filed;
-};
+#include "DbUndo.h"
 
 namespace {
 
