@@ -113,3 +113,7 @@ void QvHost::runScript() {
 HWND qds_getmainhwnd() {
   return QvHost::instance().mainWindow();
 }
+
+const wchar_t* qvrxProductKey() {
+  return L"Software\\OrbelCAD\\R1";
+}

@@ -43,3 +43,6 @@ private:
 
 // The host's main window, or null once the host is shutting down.
 QVHOST_API HWND qds_getmainhwnd();
+
+// The host product's registry key under the current user.
+QVHOST_API const wchar_t* qvrxProductKey();
