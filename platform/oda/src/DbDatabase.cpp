@@ -21,7 +21,7 @@ OdDbDatabase::OdDbDatabase() {
 
 OdDbDatabase::~OdDbDatabase() = default;
 
-OdDbObjectId OdDbDatabase::createTables() {
+void OdDbDatabase::createTables() {
   auto* blocks = new OdDbBlockTable;
   auto* layers = new OdDbLayerTable;
   auto* linetypes = new OdDbLinetypeTable;
@@ -43,7 +43,6 @@ OdDbObjectId OdDbDatabase::createTables() {
   blocks->close();
   layers->close();
   linetypes->close();
-  return m_blockTable;
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& owner) {

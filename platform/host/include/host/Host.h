@@ -18,7 +18,6 @@ public:
   void startUp();
   // Closes the drawings and the main window; loaded modules stay loaded.
   void shutDown();
-  bool isRunning() const { return m_mainWindow != nullptr; }
   HWND mainWindow() const { return m_mainWindow; }
 
   // A module file by path or by name in the program folder.

@@ -52,7 +52,7 @@ private:
   friend class OdDbObject;
   struct UndoRecord;
   void fileUndoState(OdDbObject* object);
-  OdDbObjectId createTables();
+  void createTables();
   void writeContent(OdDbDwgFiler& filer) const;
   void readContent(OdDbDwgFiler& filer);
 
