@@ -24,6 +24,7 @@ const char kUsage[] =
     "  x,y[,z]  a point in the current UCS\n"
     "  12.5     a number (distance, height, angle in degrees)\n"
     "  Cube     a keyword (abbreviations and _Global names work)\n"
+    "  #A[@x,y,z]  an object picked by its handle (DBLIST shows them)\n"
     "  (empty)  Enter\n"
     "  ^C       Escape\n"
     "Host commands: DBLIST lists what the drawing holds; SAVE writes it to\n"
