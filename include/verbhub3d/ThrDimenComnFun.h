@@ -41,6 +41,11 @@ public:
   static bool isObjectCouldGetInfo(const OdDbObjectId& id);
   static void deleteOrCloseEntity(OdDbEntity*& entity, bool erase);
   static bool isRightMeshSmoothLevel(short level, bool report);
+  // Asks for an expression until it evaluates to a distance: RTNORM with
+  // the value, RTNONE for an empty answer, the input's result on a cancel,
+  // RTERROR without a calculator. The compass letters E, S, N and W are
+  // refused.
+  static int calExpress(double& value);
 
   // Registry values under the current user. Each returns the result of
   // opening the key (0 on success). A value that can't be read leaves

@@ -161,3 +161,29 @@ TEST_F(SetupRegistry, CurrentProfileKeyFollowsTheProfilesValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Utility, ExpressionIsAskedUntilItEvaluatesAndCompassLettersAreRefused) {
+  inputs({L"e", L"W", L"2*(3+", L"2*(3+4.5)", L"sqrt(16)"});
+  double value = 0;
+  ASSERT_EQ(Fun::calExpress(value), RTNORM);
+  EXPECT_DOUBLE_EQ(value, 15.0);
+  ASSERT_EQ(Fun::calExpress(value), RTNORM);
+  EXPECT_DOUBLE_EQ(value, 4.0);
+  const std::wstring message = L"\n语法不正确或变量未定义。请重新输入表达式或值。";
+  size_t count = 0;
+  for (size_t at = console().transcript().find(message); at != std::wstring::npos;
+       at = console().transcript().find(message, at + 1))
+    ++count;
+  EXPECT_EQ(count, 3u);
+
+  inputs({L""});
+  value = 7;
+  EXPECT_EQ(Fun::calExpress(value), RTNONE);
+  EXPECT_EQ(value, 7.0);
+  inputs({L"^C"});
+  EXPECT_EQ(Fun::calExpress(value), RTCAN);
+}
+
+}  // namespace
