@@ -123,7 +123,7 @@ bool gTagCacheLoad(gTagCache *cache, bool force)
         return false;
     }
     gJson *tags = gJsonObjectAt(document, L"tags");
-    if (!gJsonIsArray(tags)) {
+    if (!tags || !gJsonIsArray(tags)) {
         gJsonFree(document);
         xTagInvalidArgs();
         return false;
