@@ -1,5 +1,5 @@
-// Functions of the conflict, trash, checkout-options and remote families
-// that the tree checkout, the working folder and the branches call. They are bound weakly until
+// Functions of the checkout-options and remote families that the tree
+// checkout and the branches call. They are bound weakly until
 // those families are part of the library; until then the callers answer
 // "not supported".
 #ifndef ZOR_OBJECTS_AWAITED_H
@@ -14,9 +14,6 @@ typedef struct gCheckoutOpts gCheckoutOpts;
 typedef struct gRemote gRemote;
 struct gAuthdb;
 
-ZOR_API bool gConflictAdd(gIndex *index, const gIndexEntry *ancestor, const gIndexEntry *ours,
-                          const gIndexEntry *theirs) __attribute__((weak));
-ZOR_API bool gTrashMoveInto(gRepository *repository, const wchar_t *path) __attribute__((weak));
 ZOR_API gCheckoutOpts *gCheckoutOptsNew(void) __attribute__((weak));
 ZOR_API gCheckoutOpts *gCheckoutOptsDup(const gCheckoutOpts *options) __attribute__((weak));
 ZOR_API void gCheckoutOptsFree(gCheckoutOpts *options) __attribute__((weak));

@@ -7,10 +7,10 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/message.h"
 #include "objects/reference.h"
 #include "objects/repository.h"
 #include "zor/error.h"
-#include "zor/i18n.h"
 #include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/strings.h"
@@ -70,9 +70,9 @@ const wchar_t *xBranchText(const wchar_t *key, ...)
 {
     va_list args;
     va_start(args, key);
-    const wchar_t *text = gI18nTextFormatV(gI18nCurrentLang(), key, args);
+    const wchar_t *text = xMessageFormatV(key, args);
     va_end(args);
-    return text ? text : key;
+    return text;
 }
 
 gBranch *gBranchNew(gReference *reference)
@@ -341,17 +341,15 @@ const wchar_t *gBranchDisplayName(gBranch *branch)
     }
     if (!gStrcasesameW(name, kMaster))
         return name;
-    const wchar_t *text = gI18nTextLookup(gI18nCurrentLang(), kMasterKey);
-    return !text || gStrsameW(text, kMasterKey) ? kMaster : text;
+    const wchar_t *text = xMessageText(kMasterKey);
+    return gStrsameW(text, kMasterKey) ? kMaster : text;
 }
 
 const wchar_t *gBranchXlateName(const wchar_t *name, bool toDisplay)
 {
     if (!name)
         return name;
-    const wchar_t *display = gI18nTextLookup(gI18nCurrentLang(), kMasterKey);
-    if (!display)
-        display = kMasterKey;
+    const wchar_t *display = xMessageText(kMasterKey);
     if (toDisplay)
         return gStrcasesameW(name, kMaster) ? display : name;
     return gStrcasesameW(name, display) ? kMaster : name;

@@ -6,26 +6,22 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/diff.h"
+#include "objects/message.h"
 #include "objects/treecheckout.h"
 #include "objects/workdir.h"
+#include "zor/conflict.h"
 #include "zor/error.h"
 #include "zor/file.h"
-#include "zor/i18n.h"
 #include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/strings.h"
 
 namespace {
 
-const wchar_t *text(const wchar_t *key)
-{
-    const wchar_t *found = gI18nTextLookup(gI18nCurrentLang(), key);
-    return found ? found : key;
-}
 
 void report(TreeCheckout &checkout, const CheckoutItem &item, const wchar_t *key)
 {
-    gNotifyAction(checkout.notify, text(key), L"%s", item.path.c_str());
+    gNotifyAction(checkout.notify, xMessageText(key), L"%s", item.path.c_str());
 }
 
 int localStatus(const CheckoutItem &item)
@@ -128,12 +124,7 @@ bool recordOutcome(TreeCheckout &checkout, CheckoutItem &item)
     bool ok = true;
     if (!ours || !theirs || !gOidIsEqual(&ours->id, &theirs->id)) {
         gIndexEntry *ancestor = entryOf(checkout.base.index, path);
-        if (!gConflictAdd) {
-            gRaiseError(gErrNotSupported, 0, nullptr, nullptr);
-            ok = false;
-        } else {
-            ok = gConflictAdd(checkout.work.index, ancestor, ours, theirs);
-        }
+        ok = gConflictAdd(checkout.work.index, ancestor, ours, theirs);
         item.conflict = item.conflict || ok;
         gIndexEntryFree(ancestor);
     }
@@ -158,7 +149,7 @@ bool removeObstacle(TreeCheckout &checkout, CheckoutItem &item)
                                                     : deleteWorkingFile(checkout, item);
     readState(item);
     if (!ok) {
-        gSetErrorMsg(L"%s", gI18nTextFormat(gI18nCurrentLang(), L"odb.eFailedToUpdateEntry_s", path));
+        gSetErrorMsg(L"%s", xMessageFormat(L"odb.eFailedToUpdateEntry_s", path));
         gNotifyError(checkout.notify, L"%s", gErrorDetail());
         return false;
     }

@@ -7,8 +7,8 @@
 
 #include "common/failure.h"
 #include "objects/index.h"
+#include "objects/message.h"
 #include "zor/error.h"
-#include "zor/i18n.h"
 #include "zor/path.h"
 #include "zor/strings.h"
 
@@ -19,11 +19,6 @@ const int kForce = 4;
 const int kLocksHeld = 8;
 const int kIndexOnly = 16;
 
-const wchar_t *text(const wchar_t *key)
-{
-    const wchar_t *found = gI18nTextLookup(gI18nCurrentLang(), key);
-    return found ? found : key;
-}
 
 bool notSupported(TreeCheckout &checkout, const wchar_t *key)
 {
@@ -124,7 +119,7 @@ bool makeStates(TreeCheckout &checkout)
 void progress(TreeCheckout &checkout, size_t &count, size_t total)
 {
     ++count;
-    gNotifyProgress(checkout.notify, text(L"action.sCheckoutProgress_d_d"), static_cast<int>(count),
+    gNotifyProgress(checkout.notify, xMessageText(L"action.sCheckoutProgress_d_d"), static_cast<int>(count),
                     static_cast<int>(total));
 }
 
@@ -227,7 +222,7 @@ bool merge(TreeCheckout &checkout)
     if (!mergeItems(checkout))
         return false;
     if (checkout.canceled) {
-        gRaiseCanceled(L"%s", text(L"action.sCanceled"));
+        gRaiseCanceled(L"%s", xMessageText(L"action.sCanceled"));
         return false;
     }
     return writeResult(checkout);
@@ -288,9 +283,9 @@ bool xCheckoutFail(TreeCheckout &checkout, const wchar_t *key, ...)
 {
     va_list args;
     va_start(args, key);
-    const wchar_t *message = gI18nTextFormatV(gI18nCurrentLang(), key, args);
+    const wchar_t *message = xMessageFormatV(key, args);
     va_end(args);
-    gSetErrorMsg(L"%s", message ? message : key);
+    gSetErrorMsg(L"%s", message);
     gNotifyError(checkout.notify, L"%s", gErrorDetail());
     return false;
 }

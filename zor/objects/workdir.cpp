@@ -6,7 +6,6 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
-#include "objects/awaited.h"
 #include "objects/workdir.h"
 #include "zor/error.h"
 #include "zor/file.h"
@@ -14,6 +13,7 @@
 #include "zor/path.h"
 #include "zor/repository.h"
 #include "zor/strings.h"
+#include "zor/trash.h"
 #include "zor/tree.h"
 
 namespace {
@@ -198,11 +198,6 @@ bool gWorkdirDrop(gRepository *repository, const wchar_t *path)
     wchar_t full[G_PATH_MAX];
     if (!fullPath(full, repository, path))
         return false;
-    if (!gTrashMoveInto) {
-        gRaiseError(gErrNotSupported, 0, nullptr, nullptr);
-        X_LOG_FAILURE(kSource);
-        return false;
-    }
     if (!gTrashMoveInto(repository, path))
         return false;
     return removeParents(repository, path);
