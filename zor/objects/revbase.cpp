@@ -10,15 +10,8 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/revision";
 // Digits of an id shown for a base by id.
 const size_t kDisplayDigits = 8;
-
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
 
 void clear(gRevBase *base)
 {
@@ -50,7 +43,7 @@ gRevBase *gRevBaseNew(void)
     auto *base = static_cast<gRevBase *>(gCalloc(1, sizeof(gRevBase)));
     if (!base) {
         gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
     }
     return base;
 }
@@ -66,7 +59,7 @@ void gRevBaseFree(gRevBase *base)
 bool gRevBaseSetByhead(gRevBase *base)
 {
     if (!base) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return false;
     }
     clear(base);
@@ -76,13 +69,13 @@ bool gRevBaseSetByhead(gRevBase *base)
 bool gRevBaseSetByref(gRevBase *base, const wchar_t *name)
 {
     if (!base || !name) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return false;
     }
     clear(base);
     if (!(base->name = gStrdupW(name))) {
         gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return false;
     }
     base->type = gRevBaseByref;
@@ -92,12 +85,12 @@ bool gRevBaseSetByref(gRevBase *base, const wchar_t *name)
 bool gRevBaseSetByid(gRevBase *base, const gOid *id)
 {
     if (!base || !id) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return false;
     }
     clear(base);
     if (!(base->id = gOidDup(id))) {
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return false;
     }
     base->type = gRevBaseByid;
@@ -107,7 +100,7 @@ bool gRevBaseSetByid(gRevBase *base, const gOid *id)
 int32_t gRevBaseType(const gRevBase *base)
 {
     if (!base) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return -1;
     }
     return (int32_t)base->type;
@@ -116,7 +109,7 @@ int32_t gRevBaseType(const gRevBase *base)
 const wchar_t *gRevBaseRef(const gRevBase *base)
 {
     if (!base) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     if (base->type == gRevBaseHead)
@@ -127,7 +120,7 @@ const wchar_t *gRevBaseRef(const gRevBase *base)
 const gOid *gRevBaseId(const gRevBase *base)
 {
     if (!base) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return base->type == gRevBaseByid ? base->id : nullptr;
@@ -136,7 +129,7 @@ const gOid *gRevBaseId(const gRevBase *base)
 const gOid *gRevBaseResolve(gRevBase *base, gRepository *repository)
 {
     if (!base || !repository) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     gCommit *commit = commitOf(base, repository);
@@ -144,7 +137,7 @@ const gOid *gRevBaseResolve(gRevBase *base, gRepository *repository)
         return nullptr;
     if (!base->resolved && !(base->resolved = gOidNew())) {
         gCommitFree(commit);
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return nullptr;
     }
     gOidCopy(base->resolved, gCommitId(commit));
@@ -155,7 +148,7 @@ const gOid *gRevBaseResolve(gRevBase *base, gRepository *repository)
 const wchar_t *gRevBaseStringfy(gRevBase *base)
 {
     if (!base || base->type > gRevBaseByid) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     if (base->type == gRevBaseHead)
@@ -164,7 +157,7 @@ const wchar_t *gRevBaseStringfy(gRevBase *base)
         return gRefnameShorthand(base->name);
     if (!base->display && !(base->display = gStrnewW(kDisplayDigits + 1))) {
         gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return nullptr;
     }
     gOidNFormat(base->display, kDisplayDigits, base->id);

@@ -16,18 +16,11 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/revision";
-
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
 
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
+    X_LOG_FAILURE(kRevisionSource);
 }
 
 gDiffList *diffTrees(gCommit *parent, gCommit *commit)
@@ -83,6 +76,14 @@ std::vector<std::wstring> componentsOf(const wchar_t *path)
 
 } // namespace
 
+const wchar_t kRevisionSource[] = L"objects/revision";
+
+void xRevisionInvalidArgs()
+{
+    gRaiseInvalidArgs(nullptr);
+    X_LOG_FAILURE(kRevisionSource);
+}
+
 gRevision *xRevisionMake(gRepository *repository, const gOid *id, wchar_t *author, wchar_t *message, gTime time,
                          gDiffList *changes)
 {
@@ -117,7 +118,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
 {
     gCommit *commit = repository && id ? gCommitByid(repository, id) : nullptr;
     if (!commit) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     wchar_t *author = gStrdupW(gStrsafeW(gCommitAuthor(commit)));
@@ -127,7 +128,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
     gCommitFree(commit);
     gRevision *revision = nullptr;
     if (!author || !message || !changes)
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
     else
         revision = xRevisionMake(repository, id, author, message, time, changes);
     if (!revision) {
@@ -141,7 +142,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
 gRevision *gRevisionDup(const gRevision *revision)
 {
     if (!revision) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     wchar_t *author = gStrdupW(gStrsafeW(revision->author));
@@ -173,7 +174,7 @@ void gRevisionFree(gRevision *revision)
 const gOid *gRevisionId(const gRevision *revision)
 {
     if (!revision) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return &revision->id;
@@ -182,7 +183,7 @@ const gOid *gRevisionId(const gRevision *revision)
 const wchar_t *gRevisionAuthor(const gRevision *revision)
 {
     if (!revision) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return revision->author;
@@ -191,7 +192,7 @@ const wchar_t *gRevisionAuthor(const gRevision *revision)
 const wchar_t *gRevisionMessage(const gRevision *revision)
 {
     if (!revision) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return revision->message;
@@ -200,7 +201,7 @@ const wchar_t *gRevisionMessage(const gRevision *revision)
 gTime gRevisionTime(const gRevision *revision)
 {
     if (!revision) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return gTimeMake(0, 0);
     }
     return revision->time;
@@ -209,14 +210,14 @@ gTime gRevisionTime(const gRevision *revision)
 gDiffList *gRevisionChanges(gRevision *revision)
 {
     if (!revision || !revision->repository) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     if (revision->changes)
         return revision->changes;
     gRevdb *cache = gRevdbOpen(revision->repository);
     if (!cache) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     revision->changes = gRevdbChanges(cache, &revision->id);
@@ -227,7 +228,7 @@ gDiffList *gRevisionChanges(gRevision *revision)
         if (revision->changes)
             gRevdbInsert(cache, revision);
         else
-            X_LOG_FAILURE(kSource);
+            X_LOG_FAILURE(kRevisionSource);
     }
     gRevdbFree(cache);
     return revision->changes;
@@ -244,7 +245,7 @@ gDiffList *gRevisionMatch(gRevision *revision, gPathSpec *spec)
 gObject *gRevisionEntry(gRevision *revision, const wchar_t *path)
 {
     if (!revision || !revision->repository || !path) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     gCommit *commit = gCommitByid(revision->repository, &revision->id);
@@ -264,6 +265,6 @@ gObject *gRevisionEntry(gRevision *revision, const wchar_t *path)
         current = child;
     }
     if (!current)
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
     return current;
 }

@@ -7,6 +7,11 @@
 #include "zor/oid.h"
 #include "zor/revision.h"
 
+extern const wchar_t kRevisionSource[];
+
+// Raises invalid arguments and writes its log line.
+void xRevisionInvalidArgs();
+
 struct gRevBase {
     uint32_t type;
     wchar_t *name;     // type 1

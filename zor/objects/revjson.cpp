@@ -10,7 +10,6 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/revision";
 
 gJson *memberOf(const gJson *json, const wchar_t *name, int32_t type)
 {
@@ -31,8 +30,7 @@ bool put(gJson *object, const wchar_t *name, gJson *value)
 gRevision *gRevisionFromJson(gRepository *repository, const gJson *json)
 {
     if (!json || !gJsonIsObject(json)) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return nullptr;
     }
     gOid id;
@@ -54,8 +52,7 @@ gRevision *gRevisionFromJson(gRepository *repository, const gJson *json)
     }
     if (!revision || !revision->author || !revision->message || !revision->changes) {
         gRevisionFree(revision);
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return revision;
@@ -64,8 +61,7 @@ gRevision *gRevisionFromJson(gRepository *repository, const gJson *json)
 gJson *gRevisionToJson(gRevision *revision, bool brief)
 {
     if (!revision) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return nullptr;
     }
     gJson *object = gJsonNew(gJsonTObject);
@@ -80,7 +76,7 @@ gJson *gRevisionToJson(gRevision *revision, bool brief)
     }
     if (!ok) {
         gJsonFree(object);
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return nullptr;
     }
     return object;

@@ -7,7 +7,6 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/revision";
 
 void releaseRevision(void *revision)
 {
@@ -20,19 +19,18 @@ gRevList *gRevListNew(void)
 {
     gRevList *list = gVectorNewPtr(0, nullptr, releaseRevision);
     if (!list)
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
     return list;
 }
 
 bool gRevListPush(gRevList *list, gRevision *revision)
 {
     if (!list) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return false;
     }
     if (!gVectorPush(list, revision)) {
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return false;
     }
     return true;
@@ -41,8 +39,7 @@ bool gRevListPush(gRevList *list, gRevision *revision)
 uint64_t gRevListLength(const gRevList *list)
 {
     if (!list) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return 0;
     }
     return list->count;
@@ -51,8 +48,7 @@ uint64_t gRevListLength(const gRevList *list)
 bool gRevListIsEmpty(const gRevList *list)
 {
     if (!list) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return true;
     }
     return list->count == 0;

@@ -8,13 +8,6 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/revision";
-
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
 
 // The paths spec always leaves unchanged entries out.
 uint32_t pathOptions(uint32_t options)
@@ -40,7 +33,7 @@ void deinitSpecs(gRevSpec *spec)
 void addPattern(gRevSpec *spec, gPathSpec *target, const wchar_t *pattern)
 {
     if (!spec || !pattern) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     gPathSpecAdd(target, pattern);
@@ -53,14 +46,14 @@ gRevSpec *gRevSpecNew(void)
     auto *spec = static_cast<gRevSpec *>(gCalloc(1, sizeof(gRevSpec)));
     if (!spec) {
         gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return nullptr;
     }
     bool ok = xPathSpecInit(&spec->paths, 0, nullptr, pathOptions(0));
     for (auto filter : kFilters)
         ok = ok && xPathSpecInit(&(spec->*filter), 0, nullptr, 0);
     if (!ok) {
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         deinitSpecs(spec);
         gFree(spec);
         return nullptr;
@@ -102,7 +95,7 @@ void gRevSpecClearFilter(gRevSpec *spec)
 gRevBase *gRevSpecBase(gRevSpec *spec)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return &spec->base;
@@ -111,7 +104,7 @@ gRevBase *gRevSpecBase(gRevSpec *spec)
 gPathSpec *gRevSpecPaths(gRevSpec *spec)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return nullptr;
     }
     return &spec->paths;
@@ -120,7 +113,7 @@ gPathSpec *gRevSpecPaths(gRevSpec *spec)
 void gRevSpecSetOptions(gRevSpec *spec, uint32_t options)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     spec->options = options;
@@ -130,7 +123,7 @@ void gRevSpecSetOptions(gRevSpec *spec, uint32_t options)
 bool gRevSpecIsOn(const gRevSpec *spec, uint32_t bits)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return false;
     }
     return (spec->options & bits) == bits;
@@ -139,7 +132,7 @@ bool gRevSpecIsOn(const gRevSpec *spec, uint32_t bits)
 void gRevSpecSetOn(gRevSpec *spec, uint32_t bits)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     gRevSpecSetOptions(spec, spec->options | bits);
@@ -148,7 +141,7 @@ void gRevSpecSetOn(gRevSpec *spec, uint32_t bits)
 void gRevSpecSetOff(gRevSpec *spec, uint32_t bits)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     gRevSpecSetOptions(spec, spec->options & ~bits);
@@ -162,7 +155,7 @@ void gRevSpecAddPath(gRevSpec *spec, const wchar_t *path)
 void gRevSpecSetLimit(gRevSpec *spec, uint64_t limit)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     spec->limit = limit;
@@ -171,7 +164,7 @@ void gRevSpecSetLimit(gRevSpec *spec, uint64_t limit)
 void gRevSpecSetSince(gRevSpec *spec, const gTime *time)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     spec->since = time ? *time : gTimeMake(0, 0);
@@ -180,7 +173,7 @@ void gRevSpecSetSince(gRevSpec *spec, const gTime *time)
 void gRevSpecSetUntil(gRevSpec *spec, const gTime *time)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     spec->until = time ? *time : gTimeMake(0, 0);
@@ -214,7 +207,7 @@ gNotify *gRevSpecNotify(const gRevSpec *spec)
 void gRevSpecSetNotify(gRevSpec *spec, gNotify *notify)
 {
     if (!spec) {
-        invalidArgs();
+        xRevisionInvalidArgs();
         return;
     }
     spec->notify = notify;

@@ -13,7 +13,6 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/revision";
 
 bool hasPatterns(const gPathSpec *spec)
 {
@@ -54,7 +53,7 @@ bool peelStart(gRepository *repository, const gOid *candidate, gOid *start)
     gCommit *commit = object ? gObjectPeel(object, gOTypeCommit) : nullptr;
     gObjectFree(object);
     if (!commit) {
-        X_LOG_FAILURE(kSource);
+        X_LOG_FAILURE(kRevisionSource);
         return false;
     }
     gOidCopy(start, gCommitId(commit));
@@ -69,8 +68,7 @@ bool resolveStart(gRepository *repository, const gRevBase *base, gOid *start)
     gOidZero(start);
     if (base && base->type == gRevBaseByid) {
         if (gOidIsZero(base->id)) {
-            gRaiseInvalidArgs(nullptr);
-            X_LOG_FAILURE(kSource);
+            xRevisionInvalidArgs();
             return false;
         }
         return peelStart(repository, base->id, start);
@@ -83,7 +81,7 @@ bool resolveStart(gRepository *repository, const gRevBase *base, gOid *start)
     if (!gRefnameToId(&candidate, repository, full)) {
         if (gErrorClass() != gErrNotFound) {
             gRaiseAssertionFailed(L"%s", full);
-            X_LOG_FAILURE(kSource);
+            X_LOG_FAILURE(kRevisionSource);
         }
         return true;
     }
@@ -109,7 +107,7 @@ bool walk(gRevList *list, gRevdb *cache, gRepository *repository, gRevSpec *spec
             return false;
         gCommit *commit = gCommitByid(repository, &current);
         if (!commit) {
-            X_LOG_FAILURE(kSource);
+            X_LOG_FAILURE(kRevisionSource);
             return false;
         }
         gRevision *revision = revisionOf(cache, repository, &current);
@@ -140,8 +138,7 @@ bool walk(gRevList *list, gRevdb *cache, gRepository *repository, gRevSpec *spec
 gRevList *gRevListBuild(gRepository *repository, gRevSpec *spec)
 {
     if (!repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        xRevisionInvalidArgs();
         return nullptr;
     }
     gRevList *list = gRevListNew();

@@ -27,6 +27,20 @@ gTag *leadOf(const gTagEntry *entry)
     return entry->ours ? entry->ours : entry->theirs;
 }
 
+// The lead side of an entry that must have one; NULL after raising.
+gTag *checkedLead(const gTagEntry *entry)
+{
+    if (!entry) {
+        xTagInvalidArgs();
+        return nullptr;
+    }
+    if (!leadOf(entry)) {
+        gRaiseAssertionFailed(nullptr);
+        X_LOG_FAILURE(kTagSource);
+    }
+    return leadOf(entry);
+}
+
 } // namespace
 
 gTagEntry *gTagEntryNew(gTag *theirs, gTag *ours)
@@ -82,30 +96,14 @@ const wchar_t *gTagEntryName(const gTagEntry *entry)
 
 const gOid *gTagEntryTargetId(const gTagEntry *entry)
 {
-    if (!entry) {
-        xTagInvalidArgs();
-        return nullptr;
-    }
-    if (!leadOf(entry)) {
-        gRaiseAssertionFailed(nullptr);
-        X_LOG_FAILURE(kTagSource);
-        return nullptr;
-    }
-    return gTagTargetId(leadOf(entry));
+    gTag *lead = checkedLead(entry);
+    return lead ? gTagTargetId(lead) : nullptr;
 }
 
 gObject *gTagEntryTarget(const gTagEntry *entry)
 {
-    if (!entry) {
-        xTagInvalidArgs();
-        return nullptr;
-    }
-    if (!leadOf(entry)) {
-        gRaiseAssertionFailed(nullptr);
-        X_LOG_FAILURE(kTagSource);
-        return nullptr;
-    }
-    return gTagTarget(leadOf(entry));
+    gTag *lead = checkedLead(entry);
+    return lead ? gTagTarget(lead) : nullptr;
 }
 
 gTag *gTagEntryTheris(const gTagEntry *entry)

@@ -21,6 +21,16 @@ gTagCache *openCache(gRepository *repository, bool update)
     return cache;
 }
 
+// Closes the builder's cache and hands the list over, or releases it.
+gTagList *finish(gTagCache *cache, gTagList *list, bool ok)
+{
+    gTagCacheClose(cache);
+    if (ok)
+        return list;
+    gTagListFree(list);
+    return nullptr;
+}
+
 } // namespace
 
 gTagList *gTagListPublic(gRepository *repository, gPathSpec *spec, bool update)
@@ -47,12 +57,7 @@ gTagList *gTagListPublic(gRepository *repository, gPathSpec *spec, bool update)
             ok = gTagListUpsert(list, shared, local);
         gTagFree(local);
     }
-    gTagCacheClose(cache);
-    if (!ok) {
-        gTagListFree(list);
-        return nullptr;
-    }
-    return list;
+    return finish(cache, list, ok);
 }
 
 gTagList *gTagListPrivate(gRepository *repository, gPathSpec *spec, bool update)
@@ -84,12 +89,7 @@ gTagList *gTagListPrivate(gRepository *repository, gPathSpec *spec, bool update)
         gTagFree(local);
     }
     git_strarray_dispose(&names);
-    gTagCacheClose(cache);
-    if (!ok) {
-        gTagListFree(list);
-        return nullptr;
-    }
-    return list;
+    return finish(cache, list, ok);
 }
 
 gTagList *gTagListBuild(gRepository *repository, gPathSpec *spec, bool update)

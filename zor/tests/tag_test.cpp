@@ -3,44 +3,13 @@
 #include <cerrno>
 #include <string>
 
-#include "workcopy.h"
+#include "tag_support.h"
 #include "zor/commit.h"
 #include "zor/error.h"
-#include "zor/memory.h"
-#include "zor/notify.h"
-#include "zor/path.h"
 #include "zor/pathspec.h"
 #include "zor/tag.h"
 
-namespace {
-
-class Tags : public WorkCopy {
-protected:
-    void SetUp() override
-    {
-        WorkCopy::SetUp();
-        write("a.txt", "a");
-        stage("a.txt");
-        git_oid id = commitStaged("first");
-        head = gCommitByid(repository, (const gOid *)&id);
-        ASSERT_NE(head, nullptr);
-    }
-    void TearDown() override
-    {
-        gCommitFree(head);
-        WorkCopy::TearDown();
-    }
-
-    gTag *create(const wchar_t *name, int64_t seconds, bool force = false, const wchar_t *message = L"note")
-    {
-        gTime when = gTimeMake(seconds, 0);
-        return gTagCreate(repository, name, head, L"tagger", message, &when, force);
-    }
-
-    gCommit *head = nullptr;
-};
-
-} // namespace
+using Tags = Tagged;
 
 TEST_F(Tags, NameRules)
 {

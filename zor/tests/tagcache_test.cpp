@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "workcopy.h"
+#include "tag_support.h"
 #include "zor/commit.h"
 #include "zor/error.h"
 #include "zor/notify.h"
@@ -12,28 +12,8 @@
 
 namespace {
 
-class SharedTags : public WorkCopy {
+class SharedTags : public Tagged {
 protected:
-    void SetUp() override
-    {
-        WorkCopy::SetUp();
-        write("a.txt", "a");
-        stage("a.txt");
-        git_oid id = commitStaged("first");
-        head = gCommitByid(repository, (const gOid *)&id);
-        ASSERT_NE(head, nullptr);
-    }
-    void TearDown() override
-    {
-        gCommitFree(head);
-        WorkCopy::TearDown();
-    }
-
-    gTag *create(const wchar_t *name, int64_t seconds, bool force = false)
-    {
-        gTime when = gTimeMake(seconds, 0);
-        return gTagCreate(repository, name, head, L"tagger", L"note", &when, force);
-    }
     // Records the tags in TAGS-HEAD as the server's.
     void share(std::vector<gTag *> tags)
     {
@@ -61,8 +41,6 @@ protected:
         }
         return out;
     }
-
-    gCommit *head = nullptr;
 };
 
 using Names = std::vector<std::string>;
