@@ -30,6 +30,12 @@ protected:
     {
         write(path, author + message);
         stage(path);
+        return commitIndex(author, message, seconds, parents, reference);
+    }
+    // Commits what the index holds.
+    gOid commitIndex(const std::string &author, const std::string &message, int64_t seconds,
+                     std::vector<gOid> parents = {}, const char *reference = "HEAD")
+    {
         git_index *index = nullptr;
         git_oid treeId{}, id{};
         git_repository_index(&index, git());

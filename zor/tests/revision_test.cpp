@@ -133,6 +133,20 @@ TEST_F(Revisions, FilterIncludesAreAlternativesAndExclusionWins)
     }
 }
 
+TEST_F(Revisions, RenamesMatchTheOldPathOnlyWhenSplit)
+{
+    write("plans/b.dwx", read("model/b.dwx"));
+    remove("model/b.dwx");
+    unstageRemove("model/b.dwx");
+    stage("plans/b.dwx");
+    commitIndex("Dora", "move b", 600);
+    gRevSpecAddPath(spec, L"model/b.dwx");
+    gRevSpecSetLimit(spec, 1);
+    EXPECT_EQ(times(spec), (Times{300}));
+    gRevSpecSetOn(spec, gRevSpecSplitRenames);
+    EXPECT_EQ(times(spec), (Times{600}));
+}
+
 TEST_F(Revisions, MergesAreWalkedAlongTheirFirstParent)
 {
     git_reference *side = nullptr;
