@@ -3,7 +3,10 @@
 // taken so that an interrupted change can be undone or recovered.
 #include "zor/file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 #include <cerrno>
 #include "common/failure.h"
 #include "system/path.h"
@@ -86,6 +89,48 @@ bool xMissing(const void *argument)
     gRaiseInvalidArgs(NULL);
     X_LOG_FAILURE(kSource);
     return true;
+}
+
+bool xLater(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// True when the guarded file starts with every byte of the copy.
+bool xCopyIsPrefix(gShare *copy, const std::wstring &guardedPath)
+{
+    gShare *guarded = gShareOpen(guardedPath.c_str(), L"rb", G_SHARE_READ);
+    if (!guarded)
+        return false;
+    char ours[kPiece], theirs[kPiece];
+    bool prefix = true;
+    gShareRewind(copy);
+    while (prefix && !gShareEOF(copy)) {
+        size_t n = gShareRead(copy, ours, sizeof ours);
+        prefix = !gShareError(copy) && gShareRead(guarded, theirs, n) == n && memcmp(ours, theirs, n) == 0;
+    }
+    gShareRewind(copy);
+    gShareClose(guarded);
+    return prefix;
+}
+
+// A lock is taken in two steps, the lock file truncated and then filled
+// with the copy, so a crash between them leaves an empty or partial copy.
+// The guarded file only changes once the copy is complete: a guarded file
+// not changed since the lock file was written needs no restore, and
+// restoring it from such a copy would destroy it.
+bool xChangedSinceLocked(gShare *copy, const std::wstring &guardedPath, const std::wstring &lockPath)
+{
+    struct stat guarded, lock;
+    if (!gFileStatW(guardedPath.c_str(), &guarded) || !gFileStatW(lockPath.c_str(), &lock))
+        return true;
+    if (xLater(guarded.st_mtim, lock.st_mtim))
+        return true;
+    if (xLater(lock.st_mtim, guarded.st_mtim))
+        return false;
+    // Written within one clock tick: only a copy that the guarded file no
+    // longer begins with tells of a change.
+    return !xCopyIsPrefix(copy, guardedPath);
 }
 
 gShare *xOpenLeftLock(const wchar_t *guarded, const std::wstring &lockPath)
@@ -174,10 +219,15 @@ bool gFlockRecover(const wchar_t *path)
 {
     if (xMissing(path))
         return false;
-    gShare *left = xOpenLeftLock(path, xLockPathOf(path));
+    std::wstring lockPath = xLockPathOf(path);
+    gShare *left = xOpenLeftLock(path, lockPath);
     if (!left)
         return false;
     std::wstring guardedPath = xPathSlashed(path);
+    if (!xChangedSinceLocked(left, guardedPath, lockPath)) {
+        gShareClose(left);
+        return true;
+    }
     gShare *guarded = gShareOpen(guardedPath.c_str(), L"w+b", G_SHARE_NONE);
     bool ok = guarded && xCopyShare(guarded, left);
     gShareClose(left);

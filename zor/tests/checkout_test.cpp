@@ -109,6 +109,13 @@ TEST_F(Cleanup, WithoutOptionsEverythingGoesForGood)
     write(".git/HEAD", "ref: refs/heads/elsewhere\n");
     ASSERT_TRUE(gRepositoryCleanup(repository, nullptr));
     EXPECT_EQ(read(".git/HEAD"), head);
+    // The lock file served its purpose: kept, it would undo later changes
+    // at the next recovery.
+    EXPECT_FALSE(exists(".git/.HEAD.glck"));
+    write(".git/HEAD", "ref: refs/heads/later\n");
+    ASSERT_TRUE(gRepositoryCleanup(repository, nullptr));
+    EXPECT_EQ(read(".git/HEAD"), "ref: refs/heads/later\n");
+    write(".git/HEAD", head);
     EXPECT_FALSE(exists("loose"));
     EXPECT_FALSE(trashExists());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,15 @@ protected:
         return bytes.str();
     }
     bool Exists(const wchar_t *relative) const { return gPathExists(At(relative).c_str()); }
+    // Moves the file's modification time a second ahead of everything else.
+    void Later(const wchar_t *relative) const
+    {
+        struct stat info;
+        ASSERT_EQ(stat(Narrow(relative).c_str(), &info), 0);
+        struct timespec times[2] = {info.st_atim, info.st_mtim};
+        times[1].tv_sec += 1;
+        ASSERT_EQ(utimensat(AT_FDCWD, Narrow(relative).c_str(), times, 0), 0);
+    }
 
     std::wstring root_;
 };
@@ -329,14 +339,18 @@ TEST_F(FileTest, SecondHolderInAnotherProcessFails)
 
 TEST_F(FileTest, RecoverRestoresFromALeftLockFile)
 {
-    Write(L"master", "half-written");
+    // The lock's copy is written first; the change to the guarded file
+    // comes after it.
     Write(L".master.glck", "abc123");
+    Write(L"master", "half-written");
+    Later(L"master");
     EXPECT_TRUE(gFlockRecover(At(L"master").c_str()));
     EXPECT_EQ(Read(L"master"), "abc123");
     EXPECT_TRUE(Exists(L".master.glck"));
 
-    Write(L"new", "created during the change");
     Write(L".new.glck", "");
+    Write(L"new", "created during the change");
+    Later(L"new");
     EXPECT_TRUE(gFlockRecover(At(L"new").c_str()));
     EXPECT_FALSE(Exists(L"new"));
 
@@ -344,6 +358,19 @@ TEST_F(FileTest, RecoverRestoresFromALeftLockFile)
     EXPECT_FALSE(gFlockRecover(At(L"untouched").c_str()));
     EXPECT_EQ(gErrorClass(), gErrNotFound);
     EXPECT_EQ(Read(L"untouched"), "keep");
+}
+
+// A crash while a lock was being taken leaves an empty or partial copy of a
+// guarded file that has not changed since: recovery must leave it alone.
+TEST_F(FileTest, RecoverIgnoresACopyCutShortByACrash)
+{
+    for (const char *copy : {"", "ref: refs/he"}) {
+        Write(L"HEAD", "ref: refs/heads/master\n");
+        Write(L".HEAD.glck", copy);
+        Later(L".HEAD.glck");
+        EXPECT_TRUE(gFlockRecover(At(L"HEAD").c_str()));
+        EXPECT_EQ(Read(L"HEAD"), "ref: refs/heads/master\n") << copy;
+    }
 }
 
 TEST_F(FileTest, PurgeDeletesALeftLockFile)

@@ -21,7 +21,9 @@ protected:
         gI18nInit();
         gI18nSetCurrentLang(L"en-US");
         write("plan.dwg", "v1");
+        write("same.dwg", "s");
         stage("plan.dwg");
+        stage("same.dwg");
         first = commitStaged("first");
         write("plan.dwg", "v2");
         write("extra.dwg", "x");
@@ -109,6 +111,21 @@ TEST_F(Switching, LocalChangesTravelAsTheCoverOfTheTarget)
     EXPECT_NE(git_index_get_bypath(index, "notes.dwg", 0), nullptr);
     git_index_free(index);
     EXPECT_EQ(branchTarget("master"), git_oid_tostr_s(&second));
+}
+
+// Local changes become a cover on top of the target's last real commit;
+// the commit itself stays in the branch's history.
+TEST_F(Switching, ACoverKeepsTheTargetCommitInHistory)
+{
+    gOid at = id(first);
+    ASSERT_TRUE(gBranchCheckout(repository, L"feature", &at, options)) << gErrorDetail();
+    write("same.dwg", "local");
+    ASSERT_TRUE(gBranchCheckout(repository, L"master", nullptr, options)) << gErrorDetail();
+    EXPECT_EQ(read("same.dwg"), "local");
+    EXPECT_EQ(read("plan.dwg"), "v2");
+    git_oid tip;
+    ASSERT_EQ(git_reference_name_to_id(&tip, git(), "refs/heads/master"), 0);
+    EXPECT_TRUE(git_oid_equal(&tip, &second) || git_graph_descendant_of(git(), &tip, &second) == 1);
 }
 
 TEST_F(Switching, AFailedSwitchLeavesEverythingAsBefore)

@@ -127,6 +127,28 @@ bool checkOut(Switch &s)
     return done;
 }
 
+bool isCover(gCommit *commit)
+{
+    const wchar_t *author = gCommitAuthor(commit);
+    return author && gStrsameW(author, gSignatureAnonymous());
+}
+
+// The commit a cover of the target goes on: the target itself, or below a
+// cover the real commit it covers. Covering on the target's parent instead
+// would drop a real target commit from the branch's history. NULL when only
+// covers lead to the root: the cover then goes on the branch's own last
+// real commit.
+gCommit *lastRealCommit(gCommit *target)
+{
+    gCommit *commit = gCommitByid(gCommitOwner(target), gCommitId(target));
+    while (commit && isCover(commit)) {
+        gCommit *parent = gCommitParentCount(commit) > 0 ? gCommitParent(commit) : nullptr;
+        gCommitFree(commit);
+        commit = parent;
+    }
+    return commit;
+}
+
 bool headIsOurs(Switch &s)
 {
     const wchar_t *current = gBranchName(s.current);
@@ -166,11 +188,9 @@ bool moveHead(Switch &s)
         if (gOidIsEqual(gCommitTreeId(s.commit), gTreeId(merged))) {
             moved = gBranchSetCommit(s.ours, s.commit);
         } else {
-            // A root commit has no parent: the cover then goes on the
-            // branch's last real commit.
-            gCommit *parent = gCommitParentCount(s.commit) > 0 ? gCommitParent(s.commit) : nullptr;
-            moved = gBranchCover(s.ours, merged, parent);
-            gCommitFree(parent);
+            gCommit *base = lastRealCommit(s.commit);
+            moved = gBranchCover(s.ours, merged, base);
+            gCommitFree(base);
         }
         if (!moved)
             FAIL(L"odb.eFailedToAmendBranch_s", s.name.c_str());
