@@ -5,7 +5,6 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
-#include "zor/object.h"
 #include "zor/commit.h"
 #include "zor/config.h"
 #include "zor/error.h"
@@ -13,6 +12,7 @@
 #include "zor/i18n.h"
 #include "zor/index.h"
 #include "zor/memory.h"
+#include "zor/object.h"
 #include "zor/path.h"
 #include "zor/reference.h"
 #include "zor/strings.h"
@@ -87,7 +87,7 @@ bool setLabel(gRepository *repository, wchar_t *gRepository::*field, const wchar
     return true;
 }
 
-// A heap UTF-16 copy of a libgit2 path, cached in the handle.
+// A heap wide copy of a libgit2 path, cached in the handle.
 const wchar_t *cachedPath(wchar_t *&cache, const char *narrow)
 {
     if (!cache) {
@@ -104,11 +104,12 @@ bool initMaster(gRepository *repository)
 {
     gCommit *origin = gCommitCreateOrigin(repository);
     gReference *master = origin ? gReferenceCreate(repository, L"refs/heads/master", gCommitId(origin), true) : nullptr;
+    bool made = master != nullptr;
     gReferenceFree(master);
     gCommitFree(origin);
-    if (!master)
+    if (!made)
         X_LOG_FAILURE(kSource);
-    return master != nullptr;
+    return made;
 }
 
 bool storeId(gRepository *repository, const gOid *id)
