@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libgit2-dev libuv1-dev libleveldb-dev libsqlite3-dev libpcre2-dev
-  libhttp-parser-dev zlib1g-dev libssl-dev
+  libhttp-parser-dev zlib1g-dev libssl-dev libjsoncpp-dev libmuparser-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libjsoncpp-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include

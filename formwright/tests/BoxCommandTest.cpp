@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -141,6 +142,13 @@ TEST_F(BoxCommand, RememberedSizesAreOfferedInTheNextRun) {
   expectBox(made[1], {20, 0, 0}, {30, 4, 3}, L"remembered");
 }
 
+TEST_F(BoxCommand, CentreBoxFromACornerRemembersTheHeightAboveTheCentre) {
+  run({L"BOX", L"C", L"5,5,5", L"7,8,9", L"BOX", L"0,0,0", L"1,1,0", L""});
+  std::vector<Box> made = solids();
+  ASSERT_EQ(made.size(), 2u);
+  expectBox(made[1], {0, 0, 0}, {1, 1, 4}, L"remembered half height");
+}
+
 TEST_F(BoxCommand, EnterIsRefusedWhileNothingIsRemembered) {
   run({L"BOX", L"0,0,0", L"1,1,0", L"", L"2"});
   EXPECT_NE(console().transcript().find(L"\n指定高度或 [两点(2P)]: \nInvalid input."), std::wstring::npos);
@@ -148,8 +156,10 @@ TEST_F(BoxCommand, EnterIsRefusedWhileNothingIsRemembered) {
 }
 
 TEST_F(BoxCommand, UnloadTakesOnlyTheModulesOwnCommandsAway) {
-  ASSERT_NE(odedRegCmds()->lookupGlobalCmd(L"BOX"), nullptr);
-  EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"BOX")->group, OdString(L"QVAD_COMMAND_GROUP"));
+  const QvEdCommand* box = odedRegCmds()->lookupGlobalCmd(L"BOX");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->group, OdString(L"QVAD_COMMAND_GROUP"));
+  EXPECT_EQ(box->localName, OdString(L"BOX"));  // the keyword module has no text 63000
   // The peer registered before the plug-in and after it.
   for (bool peerFirst : {true, false}) {
     QvHost::instance().unloadModule(L"formwright.qmx");
@@ -167,6 +177,34 @@ TEST_F(BoxCommand, UnloadTakesOnlyTheModulesOwnCommandsAway) {
     EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"PEER"), nullptr);
     ASSERT_TRUE(QvHost::instance().loadModule(L"formwright.qmx"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoxCommand, SavedDrawingHoldsTheBox) {
+  char path[] = "/tmp/qv-box-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::wstring drawing(path, path + sizeof path - 1);
+  run({L"BOX", L"0,0,0", L"3,4,5", L"SAVE", drawing.c_str()});
+  EXPECT_NE(console().transcript().find(L"\nSaved " + drawing + L"."), std::wstring::npos);
+
+  OdDbDatabase copy;
+  ASSERT_EQ(copy.readDwgFile(drawing.c_str()), eOk);
+  OdDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(space, copy.getModelSpaceId(), OdDb::kForRead), eOk);
+  ASSERT_EQ(space->entityIds().size(), 1u);
+  OdDb3dSolid* solid = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(solid, space->entityIds()[0], OdDb::kForRead), eOk);
+  OdGeExtents3d extents;
+  solid->getGeomExtents(extents);
+  EXPECT_NEAR(extents.maxPoint().z, 5.0, 1e-6);
+  solid->close();
+  space->close();
+  unlink(path);
 }
 
 }  // namespace

@@ -99,6 +99,12 @@ public:
   void popSysVar();
 
   int numUndoMarks() const;
+  // One object, not on a locked layer, passing the filter: its id, pick
+  // point (and direction) and graphics marker. RTNORM, else RTCAN for a
+  // cancel or anything that can't be read.
+  int selectOneEntity(OdDbObjectId& id, OdGePoint3d& pickPoint, int64_t& gsMarker, const resbuf* filter) const;
+  int selectOneEntity(OdDbObjectId& id, OdGePoint3d& pickPoint, OdGeVector3d& pickDirection, int64_t& gsMarker,
+                      const resbuf* filter) const;
   OdDbObjectId postToDb(OdDbEntity*& entity, const wchar_t* blockName, OdDbDatabase* database,
                         bool close) const;
   bool isCalledByCommand() const;

@@ -2,8 +2,13 @@
 // polar suspension, solid history flags, extents and mesh limits for the
 // 3D commands. Points are world points.
 #pragma once
+#include <string>
+
 #include "oda/DbEntity.h"
+#include "win/Types.h"
 #include "verbhub3d/Export.h"
+
+class CQvEdRegistry;
 
 class VERBHUB3D_API CTvThrDimenComnFun {
 public:
@@ -36,4 +41,20 @@ public:
   static bool isObjectCouldGetInfo(const OdDbObjectId& id);
   static void deleteOrCloseEntity(OdDbEntity*& entity, bool erase);
   static bool isRightMeshSmoothLevel(short level, bool report);
+  // Asks for an expression until it evaluates to a distance: RTNORM with
+  // the value, RTNONE for an empty answer, the input's result on a cancel,
+  // RTERROR without a calculator. The compass letters E, S, N and W are
+  // refused.
+  static int calExpress(double& value);
+
+  // Registry values under the current user. Each returns the result of
+  // opening the key (0 on success). A value that can't be read leaves
+  // the output alone.
+  static int ReadCurSetupParamFromReg(const wchar_t* keyPath, const wchar_t* valueName, DWORD& value);
+  // Stores 1 when value is 1, else 0, creating the key when missing.
+  static int WriteCurSetupParamToReg(CQvEdRegistry& key, const wchar_t* keyPath, const wchar_t* valueName,
+                                     int value);
+  // The current profile's key: the product's "Profiles" key and the
+  // profile named by its value " ".
+  static int GetCurrentRegistryPath(std::wstring& path);
 };

@@ -10,6 +10,7 @@
 #include "host/SysVars.h"
 #include "oda/Alloc.h"
 #include "oda/DbDatabase.h"
+#include "sharedkit/SelectSet.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ResourceHandle.h"
 #include "win/Window.h"
@@ -256,6 +257,31 @@ int RxCommand::numUndoMarks() const {
   short marks = 0;
   tvutads::getVar(L"UNDOMARKS", marks);
   return marks;
+}
+
+int RxCommand::selectOneEntity(OdDbObjectId& id, OdGePoint3d& pickPoint, int64_t& gsMarker,
+                               const resbuf* filter) const {
+  OdGeVector3d direction;
+  return selectOneEntity(id, pickPoint, direction, gsMarker, filter);
+}
+
+int RxCommand::selectOneEntity(OdDbObjectId& id, OdGePoint3d& pickPoint, OdGeVector3d& pickDirection,
+                               int64_t& gsMarker, const resbuf* filter) const {
+  RxSelectSet selection;
+  selection.setSingleOnly(true, false);
+  selection.setFilterLockedLayer(true, true);
+  OdDbObjectId picked;
+  OdGePoint3d point;
+  OdGeVector3d direction;
+  int64_t marker = 0;
+  if (selection.userSelect(filter) != RTNORM || !selection.objectIdAt(0, picked) ||
+      !selection.pickPointAndDirAt(0, point, direction) || !selection.gsMarkerAt(0, marker))
+    return RTCAN;
+  id = picked;
+  pickPoint = point;
+  pickDirection = direction;
+  gsMarker = marker;
+  return RTNORM;
 }
 
 OdDbObjectId RxCommand::postToDb(OdDbEntity*& entity, const wchar_t* blockName, OdDbDatabase* database,

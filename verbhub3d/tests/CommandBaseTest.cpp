@@ -2,6 +2,7 @@
 #include "host/EdInput.h"
 #include "oda/DbLine.h"
 #include "verbhub3d/RxCommand.h"
+#include "verbhub3d/SubLayerCommon.h"
 
 namespace {
 
@@ -123,6 +124,56 @@ TEST_F(CommandBase, LargeValuesAreFormattedScientificAndDimzinIsKept) {
   EXPECT_EQ(command.RToSEx(12345.0, 10000.0), L"1.2345E+04");
   EXPECT_EQ(command.RToSEx(12.0, 10000.0), L"12.0000");
   EXPECT_EQ(shortVar(L"DIMZIN"), dimzin);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring handleOf(const OdDbObjectId& id) {
+  wchar_t text[32];
+  swprintf(text, 32, L"#%llX", static_cast<unsigned long long>(id.getHandle()));
+  return text;
+}
+
+TEST_F(CommandBase, OneEntityIsPickedWithItsPointUnlessFilteredOrLocked) {
+  NamedCmd command;
+  OdDbEntity* entity = new OdDbLine;
+  OdDbObjectId line = command.postToDb(entity, nullptr, nullptr, true);
+  entity = new OdDbLine;
+  OdDbObjectId lockedLine = command.postToDb(entity, nullptr, nullptr, true);
+  OdDbObjectId walls = CQvSubLayerCommon::createNewLayer(L"Walls");
+  OdDbLine* opened = nullptr;
+  oddbOpenObjectAs(opened, lockedLine, OdDb::kForWrite);
+  opened->setLayer(walls);
+  opened->close();
+  CQvSubLayerCommon::lockOrUnlockLayer(walls, true);
+
+  resbuf solidsOnly{};
+  solidsOnly.restype = 0;
+  std::wstring types = L"3DSOLID,3DFACE";
+  solidsOnly.resval.rstring = types.data();
+
+  std::wstring lineHandle = handleOf(line);
+  for (const std::wstring& input : std::vector<std::wstring>{L"#FFFF@0,0,0", lineHandle,
+                                                            handleOf(lockedLine) + L"@1,1,0", lineHandle + L"@4,5,0"})
+    console().pushInput(input);
+  OdDbObjectId id;
+  OdGePoint3d pick;
+  int64_t marker = -1;
+  // A pick without a point can't give one: the selection counts as failed.
+  EXPECT_EQ(command.selectOneEntity(id, pick, marker, nullptr), RTCAN);
+  ASSERT_EQ(command.selectOneEntity(id, pick, marker, nullptr), RTNORM);
+  EXPECT_EQ(id, line);
+  EXPECT_TRUE(pick.isEqualTo(OdGePoint3d(4, 5, 0)));
+  EXPECT_EQ(marker, 0);
+  EXPECT_NE(console().transcript().find(L"\n0 found"), std::wstring::npos);
+  EXPECT_NE(console().transcript().find(L"\n1 was on a locked layer."), std::wstring::npos);
+
+  // A line is not among the types asked for.
+  console().pushInput(lineHandle + L"@1,1,0");
+  console().pushInput(L"");
+  EXPECT_EQ(command.selectOneEntity(id, pick, marker, &solidsOnly), RTCAN);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
+#include <stdlib.h>
+
 #include <cmath>
 
 #include "Fixture.h"
 #include "host/DocManager.h"
+#include "host/Host.h"
+#include "sharedkit/EdRegistry.h"
 #include "oda/DbLine.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ResourceHandle.h"
@@ -101,6 +105,85 @@ TEST_F(Utility, ResourceModuleBesideTheUtilityLibraryIsLoadedOnce) {
   ASSERT_NE(resources, nullptr);
   EXPECT_EQ(g_ResourceHandle(), resources);
   EXPECT_EQ(std::wstring(ResText(999999, L"fallback").text()), L"fallback");
+}
+
+}  // namespace
+
+namespace {
+
+class SetupRegistry : public HostSession {
+protected:
+  void SetUp() override {
+    HostSession::SetUp();
+    char folder[] = "/tmp/qv-home-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_home = folder;
+    setenv("QV_HOME", folder, 1);
+  }
+  void TearDown() override {
+    std::system(("rm -rf " + m_home).c_str());
+    unsetenv("QV_HOME");
+    HostSession::TearDown();
+  }
+
+private:
+  std::string m_home;
+};
+
+TEST_F(SetupRegistry, FlagsAreWrittenAsZeroOrOneAndReadBack) {
+  DWORD value = 7;
+  EXPECT_EQ(Fun::ReadCurSetupParamFromReg(L"Software\\Qv\\Setup", L"Flag", value), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(value, 7u);
+  CQvEdRegistry key;
+  for (int written : {1, 5, 0}) {
+    ASSERT_EQ(Fun::WriteCurSetupParamToReg(key, L"Software\\Qv\\Setup", L"Flag", written), 0);
+    ASSERT_EQ(Fun::ReadCurSetupParamFromReg(L"Software\\Qv\\Setup", L"Flag", value), 0);
+    EXPECT_EQ(value, written == 1 ? 1u : 0u) << written;
+  }
+  value = 7;
+  EXPECT_EQ(Fun::ReadCurSetupParamFromReg(L"Software\\Qv\\Setup", L"Other", value), 0);
+  EXPECT_EQ(value, 7u);
+}
+
+TEST_F(SetupRegistry, CurrentProfileKeyFollowsTheProfilesValue) {
+  std::wstring path = L"unchanged";
+  EXPECT_NE(Fun::GetCurrentRegistryPath(path), 0);
+  EXPECT_EQ(path, L"unchanged");
+
+  std::wstring profiles = std::wstring(qvrxProductKey()) + L"\\Profiles";
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, profiles.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  const wchar_t name[] = L"<<Unnamed Profile>>";
+  RegSetValueExW(key, L" ", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name);
+  RegCloseKey(key);
+  ASSERT_EQ(Fun::GetCurrentRegistryPath(path), 0);
+  EXPECT_EQ(path, profiles + L"\\<<Unnamed Profile>>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Utility, ExpressionIsAskedUntilItEvaluatesAndCompassLettersAreRefused) {
+  inputs({L"e", L"W", L"2*(3+", L"2*(3+4.5)", L"sqrt(16)"});
+  double value = 0;
+  ASSERT_EQ(Fun::calExpress(value), RTNORM);
+  EXPECT_DOUBLE_EQ(value, 15.0);
+  ASSERT_EQ(Fun::calExpress(value), RTNORM);
+  EXPECT_DOUBLE_EQ(value, 4.0);
+  const std::wstring message = L"\n语法不正确或变量未定义。请重新输入表达式或值。";
+  size_t count = 0;
+  for (size_t at = console().transcript().find(message); at != std::wstring::npos;
+       at = console().transcript().find(message, at + 1))
+    ++count;
+  EXPECT_EQ(count, 3u);
+
+  inputs({L""});
+  value = 7;
+  EXPECT_EQ(Fun::calExpress(value), RTNONE);
+  EXPECT_EQ(value, 7.0);
+  inputs({L"^C"});
+  EXPECT_EQ(Fun::calExpress(value), RTCAN);
 }
 
 }  // namespace

@@ -12,13 +12,22 @@ namespace {
 const wchar_t kSource[] = L"stream/zstream";
 const uint64_t kPiece = 65536;
 
-// Moves one piece; false when either side reports an error.
-bool xCopyPiece(gStream *from, gStream *to, uint8_t *piece)
+// Moves what the source gives until it has no more; false when either
+// side reports an error. A read that yields nothing ends the copy, so that
+// a source which never reports its end (a closed socket) cannot hold it.
+bool xCopy(gStream *from, gStream *to)
 {
-    uint64_t got = gStreamRead(from, piece, kPiece);
-    if (gStreamError(from))
-        return false;
-    return got == 0 || (gStreamWrite(to, piece, got) == got && !gStreamError(to));
+    std::vector<uint8_t> piece(kPiece);
+    while (!gStreamEOF(from)) {
+        uint64_t got = gStreamRead(from, piece.data(), kPiece);
+        if (gStreamError(from))
+            return false;
+        if (got == 0)
+            return true;
+        if (gStreamWrite(to, piece.data(), got) != got || gStreamError(to))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -33,12 +42,8 @@ gStream *gStreamCompress(gStream *source, const wchar_t *format)
     gStream *zip = gZipTemp(format);
     if (!zip)
         return nullptr;
-    std::vector<uint8_t> piece(kPiece);
-    bool copied = true;
-    while (copied && !gStreamEOF(source))
-        copied = xCopyPiece(source, zip, piece.data());
     gStream *result = nullptr;
-    if (copied && gZipStreamFinish(zip))
+    if (xCopy(source, zip) && gZipStreamFinish(zip))
         result = xZipDetach(zip);
     gStreamFree(zip);
     return result;
@@ -55,12 +60,9 @@ gStream *gStreamUncompress(gStream *source, const wchar_t *format)
     if (!unzip)
         return nullptr;
     gStream *temp = gTempStream();
-    std::vector<uint8_t> piece(kPiece);
-    bool copied = temp != nullptr;
-    while (copied && !gStreamEOF(unzip))
-        copied = xCopyPiece(unzip, temp, piece.data());
-    // Reads can go well while the data ends before its end mark.
-    if (xZipTruncated(unzip)) {
+    bool copied = temp && xCopy(unzip, temp);
+    // Zlib finds nothing wrong with data that ends before its end mark.
+    if (temp && xZipUnfinished(unzip) && !gStreamError(source)) {
         xZipRaise(L"the compressed data ends early");
         copied = false;
     }

@@ -203,11 +203,10 @@ gStream *gZipTemp(const wchar_t *format)
     return temp ? xZipOver(temp, format, false) : nullptr;
 }
 
-bool xZipTruncated(gStream *stream)
+bool xZipUnfinished(gStream *stream)
 {
     xZipStream *zip = xZip(stream);
-    return zip->decompress && !zip->ended && zip->zlib.total_in > 0 && zip->zlib.avail_in == 0 &&
-           gStreamEOF(zip->under);
+    return zip->decompress && !zip->failed && !zip->ended && zip->zlib.total_in > 0;
 }
 
 gStream *xZipDetach(gStream *stream)
@@ -318,7 +317,8 @@ bool gZipStreamError(gStream *stream)
     xZipStream *zip = xZip(stream);
     if (zip->failed || zip->zlib.msg || (zip->under && gStreamError(zip->under)))
         return true;
-    return zip->decompress && xZipTruncated(stream);
+    // The input ran out before the end of the compressed data.
+    return xZipUnfinished(stream) && zip->zlib.avail_in == 0 && gStreamEOF(zip->under);
 }
 
 int64_t gZipStreamTell(gStream *stream)

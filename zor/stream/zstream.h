@@ -8,9 +8,10 @@
 // writes to it nor frees it.
 gStream *xZipDetach(gStream *stream);
 
-// True when a decompressing stream's input ended before the end of the
-// compressed data: the data was cut short.
-bool xZipTruncated(gStream *stream);
+// True when a decompressing stream has taken compressed input that zlib
+// accepted without reaching the end of the compressed data; once its input
+// is exhausted, the data was cut short.
+bool xZipUnfinished(gStream *stream);
 
 // Raises zlib's failure: the current language's text for data that cannot
 // be (de)compressed, with the given reason.

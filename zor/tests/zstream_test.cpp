@@ -235,6 +235,25 @@ TEST(ZipStream, TypedReadsThroughASlowSourceGetWholeValues)
     gFree(text);
 }
 
+TEST(ZipStream, WholeStreamHelpersStopWhenASourceNeverReportsItsEnd)
+{
+    Bytes plain = Repetitive(100000);
+    StreamPtr memory = MemoryWith(plain);
+    // Like a socket: the end shows only as a read that yields nothing.
+    Trickle endless = {{[](gStream *stream, void *buffer, uint64_t n) {
+                            return gStreamRead(reinterpret_cast<Trickle *>(stream)->source, buffer, n);
+                        },
+                        nullptr, nullptr, nullptr, [](gStream *) { return false; }, [](gStream *) { return false; },
+                        nullptr, nullptr, nullptr, nullptr},
+                       memory.get()};
+    StreamPtr packed(gStreamCompress(&endless.slots, L"deflate"));
+    ASSERT_NE(packed, nullptr);
+    endless.source = packed.get();
+    StreamPtr unpacked(gStreamUncompress(&endless.slots, L"deflate"));
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(ReadAll(unpacked.get()), plain);
+}
+
 // Takes nothing and reports an error, like a full disk.
 uint64_t NoRead(gStream *, void *, uint64_t) { return 0; }
 uint64_t Refuse(gStream *, const void *, uint64_t) { return 0; }

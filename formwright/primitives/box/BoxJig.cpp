@@ -562,7 +562,8 @@ OdDbObjectId CTvBoxJIg::postBox() {
   OdDbEntity* entity = solid;
   Fun::setSoildHistory(entity);
   OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
-  solid = nullptr;
+  // Null once the drawing has taken the solid; otherwise it stays ours.
+  solid = static_cast<OdDb3dSolid*>(entity);
   return id;
 }
 

@@ -24,9 +24,11 @@ const char kUsage[] =
     "  x,y[,z]  a point in the current UCS\n"
     "  12.5     a number (distance, height, angle in degrees)\n"
     "  Cube     a keyword (abbreviations and _Global names work)\n"
+    "  #A[@x,y,z]  an object picked by its handle (DBLIST shows them)\n"
     "  (empty)  Enter\n"
     "  ^C       Escape\n"
-    "Host commands: DBLIST lists what the drawing holds.\n"
+    "Host commands: DBLIST lists what the drawing holds; SAVE writes it to\n"
+    "the file named on the next line.\n"
     "SCRIPT '-' (or none) reads standard input. The program exits 0 when\n"
     "the script ends. MODULE is a .qmx file, by path or by name in the\n"
     "program folder.\n";

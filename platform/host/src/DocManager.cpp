@@ -29,6 +29,18 @@ void QvEdInputPointManager::notifyPointInput(const OdGePoint3d& wcsPoint) {
 
 QvApDocument::QvApDocument() = default;
 
+namespace {
+bool g_managerAlive = false;
+}
+
+QvApDocManager::QvApDocManager() {
+  g_managerAlive = true;
+}
+
+QvApDocManager::~QvApDocManager() {
+  g_managerAlive = false;
+}
+
 void QvApDocManager::setCurDocument(QvApDocument* document) {
   m_current = document;
   oddbHostApplicationServices()->setWorkingDatabase(document ? document->database() : nullptr);
@@ -73,5 +85,5 @@ void QvApDocManager::removeReactor(QvApDocManagerReactor* reactor) {
 
 QvApDocManager* qvDocManagerPtr() {
   static QvApDocManager manager;
-  return &manager;
+  return g_managerAlive ? &manager : nullptr;
 }

@@ -36,6 +36,7 @@ QvHost& QvHost::instance() {
 
 QvHost::QvHost() {
   addHostCommand(L"DBLIST", qvhost::listDatabase);
+  addHostCommand(L"SAVE", qvhost::saveDrawing);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
 }
 
@@ -111,4 +112,8 @@ void QvHost::runScript() {
 
 HWND qds_getmainhwnd() {
   return QvHost::instance().mainWindow();
+}
+
+const wchar_t* qvrxProductKey() {
+  return L"Software\\OrbelCAD\\R1";
 }

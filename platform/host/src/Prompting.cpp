@@ -113,7 +113,7 @@ Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs) {
     say(input.c_str());
     Answer answer(RTNORM);
     if (input.empty()) {
-      if (request.flags & 1)
+      if ((request.flags & 1) && want != Want::String)
         continue;
       answer.status = RTNONE;
       return answer;

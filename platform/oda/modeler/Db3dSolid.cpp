@@ -59,7 +59,7 @@ bool toTrsf(const OdGeMatrix3d& m, gp_Trsf& trsf) {
 
 }  // namespace
 
-ODRX_BUILTIN_MEMBERS_NAMED(OdDb3dSolid, OdDbEntity, newSolid, L"AcDb3dSolid")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDb3dSolid, OdDbEntity, newSolid, L"AcDb3dSolid", L"3DSOLID")
 
 OdDb3dSolid::OdDb3dSolid() : m_shape(std::make_unique<Shape>()) {}
 OdDb3dSolid::~OdDb3dSolid() = default;

@@ -3,10 +3,12 @@
 #pragma once
 #include "oda/RxClass.h"
 
-// Classes whose records carry the name that files store ("AcDbLine").
-#define ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, StoredName)      \
+// Classes whose records carry the name that files store ("AcDbLine") and
+// the DXF name of their entity type ("LINE"; empty for other objects).
+#define ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, StoredName, DxfName) \
   OdRxClass* ClassName::desc() {                                                        \
-    static OdRxClass* record = newOdRxClass(OdString(StoredName), ParentName::desc(), Constructor); \
+    static OdRxClass* record =                                                          \
+        newOdRxClass(OdString(StoredName), ParentName::desc(), Constructor, 0, 0, 0, OdString(DxfName)); \
     return record;                                                                      \
   }                                                                                     \
   OdRxClass* ClassName::isA() const { return desc(); }                                  \
@@ -17,4 +19,4 @@
   void ClassName::rxUninit() {}
 
 #define ODRX_BUILTIN_MEMBERS(ClassName, ParentName, Constructor) \
-  ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, L## #ClassName)
+  ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, L## #ClassName, L"")

@@ -1,20 +1,7 @@
 #include "oda/DbDatabase.h"
 
-#include <set>
-
 #include "DbStub.h"
-
-struct OdDbDatabase::UndoRecord {
-  struct Change {
-    OdDbObjectId id;
-    bool added;
-    bool erased;
-    std::vector<uint8_t> state;
-  };
-  OdString name;
-  std::vector<Change> changes;
-  std::set<OdDbStub*> filed;
-};
+#include "DbUndo.h"
 
 namespace {
 
@@ -34,7 +21,7 @@ OdDbDatabase::OdDbDatabase() {
 
 OdDbDatabase::~OdDbDatabase() = default;
 
-OdDbObjectId OdDbDatabase::createTables() {
+void OdDbDatabase::createTables() {
   auto* blocks = new OdDbBlockTable;
   auto* layers = new OdDbLayerTable;
   auto* linetypes = new OdDbLinetypeTable;
@@ -56,7 +43,6 @@ OdDbObjectId OdDbDatabase::createTables() {
   blocks->close();
   layers->close();
   linetypes->close();
-  return m_blockTable;
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& owner) {

@@ -7,7 +7,7 @@ OdRxObjectPtr newFace() {
 }
 }  // namespace
 
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbFace, OdDbEntity, newFace, L"AcDbFace")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbFace, OdDbEntity, newFace, L"AcDbFace", L"3DFACE")
 
 OdResult OdDbFace::getVertexAt(int index, OdGePoint3d& point) const {
   if (index < 0 || index > 3)

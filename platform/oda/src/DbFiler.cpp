@@ -45,29 +45,17 @@ bool OdDbMemoryFiler::rdBool() {
   return b != 0;
 }
 
-int16_t OdDbMemoryFiler::rdInt16() {
-  int16_t v;
-  read(&v, sizeof v);
-  return v;
+template <class T>
+T OdDbMemoryFiler::readValue() {
+  T value;
+  read(&value, sizeof value);
+  return value;
 }
 
-int32_t OdDbMemoryFiler::rdInt32() {
-  int32_t v;
-  read(&v, sizeof v);
-  return v;
-}
-
-int64_t OdDbMemoryFiler::rdInt64() {
-  int64_t v;
-  read(&v, sizeof v);
-  return v;
-}
-
-double OdDbMemoryFiler::rdDouble() {
-  double v;
-  read(&v, sizeof v);
-  return v;
-}
+int16_t OdDbMemoryFiler::rdInt16() { return readValue<int16_t>(); }
+int32_t OdDbMemoryFiler::rdInt32() { return readValue<int32_t>(); }
+int64_t OdDbMemoryFiler::rdInt64() { return readValue<int64_t>(); }
+double OdDbMemoryFiler::rdDouble() { return readValue<double>(); }
 
 OdString OdDbMemoryFiler::rdString() {
   int32_t length = rdInt32();

@@ -7,7 +7,7 @@ OdRxObjectPtr newLine() {
 }
 }  // namespace
 
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLine, OdDbCurve, newLine, L"AcDbLine")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLine, OdDbCurve, newLine, L"AcDbLine", L"LINE")
 
 void OdDbLine::setStartPoint(const OdGePoint3d& p) {
   assertWriteEnabled();

@@ -22,17 +22,17 @@ void readIds(OdDbDwgFiler* filer, std::vector<OdDbObjectId>& ids) {
 }
 }  // namespace
 
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTableRecord, OdDbObject, nullptr, L"AcDbSymbolTableRecord")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTable, OdDbObject, nullptr, L"AcDbSymbolTable")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTable, OdDbSymbolTable, construct<OdDbBlockTable>, L"AcDbBlockTable")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTable, OdDbSymbolTable, construct<OdDbLayerTable>, L"AcDbLayerTable")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTable, OdDbSymbolTable, construct<OdDbLinetypeTable>, L"AcDbLinetypeTable")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTableRecord, OdDbObject, nullptr, L"AcDbSymbolTableRecord", L"")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTable, OdDbObject, nullptr, L"AcDbSymbolTable", L"")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTable, OdDbSymbolTable, construct<OdDbBlockTable>, L"AcDbBlockTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTable, OdDbSymbolTable, construct<OdDbLayerTable>, L"AcDbLayerTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTable, OdDbSymbolTable, construct<OdDbLinetypeTable>, L"AcDbLinetypeTable", L"TABLE")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTableRecord, OdDbSymbolTableRecord, construct<OdDbBlockTableRecord>,
-                           L"AcDbBlockTableRecord")
+                           L"AcDbBlockTableRecord", L"BLOCK_RECORD")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTableRecord, OdDbSymbolTableRecord, construct<OdDbLayerTableRecord>,
-                           L"AcDbLayerTableRecord")
+                           L"AcDbLayerTableRecord", L"LAYER")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, construct<OdDbLinetypeTableRecord>,
-                           L"AcDbLinetypeTableRecord")
+                           L"AcDbLinetypeTableRecord", L"LTYPE")
 
 void OdDbSymbolTableRecord::setName(const OdString& name) {
   assertWriteEnabled();

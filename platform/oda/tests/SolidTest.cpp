@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
@@ -58,6 +61,49 @@ TEST(Solid, FieldsRoundTripThroughTheFiler) {
   EXPECT_NEAR(volumeOf(copy, extents), 6.0, 1e-6);
   EXPECT_TRUE(copy.recordHistory());
   EXPECT_EQ(copy.primitiveClassName(), OdString(L"AcDbShBox"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawingFile, SavedDrawingReadsBackWithItsSolidsLayersAndHandles) {
+  char path[] = "/tmp/qv-drawing-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const OdString drawing(std::wstring(path, path + sizeof path - 1));
+
+  OdDbDatabase db;
+  OdDbBlockTableRecord* space = nullptr;
+  oddbOpenObjectAs(space, db.getModelSpaceId(), OdDb::kForWrite);
+  auto* solid = new OdDb3dSolid;
+  solid->createBox(2, 3, 4);
+  OdDbObjectId id = space->appendOdDbEntity(solid);
+  solid->close();
+  space->close();
+  ASSERT_EQ(db.saveAs(drawing), eOk);
+
+  OdDbDatabase copy;
+  ASSERT_EQ(copy.readDwgFile(drawing), eOk);
+  OdDbObjectId copied = copy.getOdDbObjectId(id.getHandle());
+  OdDb3dSolid* read = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(read, copied, OdDb::kForRead), eOk);
+  OdGeExtents3d extents;
+  EXPECT_NEAR(volumeOf(*read, extents), 24.0, 1e-6);
+  EXPECT_EQ(read->layer(), OdString(L"0"));
+  EXPECT_EQ(read->ownerId(), copy.getModelSpaceId());
+  read->close();
+
+  // A damaged file changes nothing.
+  std::FILE* file = std::fopen(path, "r+b");
+  std::fseek(file, 40, SEEK_SET);
+  std::fputs("garbage garbage garbage", file);
+  std::fclose(file);
+  EXPECT_EQ(copy.readDwgFile(drawing), eFileError);
+  EXPECT_EQ(copy.getOdDbObjectId(id.getHandle()), copied);
+  EXPECT_EQ(copy.readDwgFile(L"/nonexistent/drawing.dwg"), eFileError);
+  unlink(path);
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ public:
 
 class QVHOST_API QvApDocManager {
 public:
+  QvApDocManager();
+  ~QvApDocManager();
+  QvApDocManager(const QvApDocManager&) = delete;
+  QvApDocManager& operator=(const QvApDocManager&) = delete;
+
   QvApDocument* curDocument() const { return m_current; }
   // Makes the document current and its database the working one.
   void setCurDocument(QvApDocument* document);
@@ -46,4 +51,6 @@ private:
   QvApDocument* m_current = nullptr;
 };
 
+// The host's document manager; null once the host has gone (while the
+// statics of the process are destroyed).
 QVHOST_API QvApDocManager* qvDocManagerPtr();

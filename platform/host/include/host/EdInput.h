@@ -8,7 +8,8 @@
 #include "host/ResBuf.h"
 
 // Flags and keywords for the next input function only. Flag bits: 1 no
-// Enter, 2 no zero, 4 no negative, 128 any text accepted as a keyword.
+// Enter (text input always takes Enter), 2 no zero, 4 no negative, 128 any
+// text accepted as a keyword.
 QVHOST_API int qvedInitGet(int flags, const wchar_t* keywords);
 QVHOST_API int qvedGetPoint(const qv_point base, const wchar_t* prompt, qv_point result);
 QVHOST_API int qvedGetDist(const qv_point base, const wchar_t* prompt, double* result);

@@ -18,7 +18,6 @@ public:
   void startUp();
   // Closes the drawings and the main window; loaded modules stay loaded.
   void shutDown();
-  bool isRunning() const { return m_mainWindow != nullptr; }
   HWND mainWindow() const { return m_mainWindow; }
 
   // A module file by path or by name in the program folder.
@@ -43,3 +42,6 @@ private:
 
 // The host's main window, or null once the host is shutting down.
 QVHOST_API HWND qds_getmainhwnd();
+
+// The host product's registry key under the current user.
+QVHOST_API const wchar_t* qvrxProductKey();

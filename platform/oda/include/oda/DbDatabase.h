@@ -28,6 +28,15 @@ public:
   OdDbObjectId addOdDbObject(OdDbObject* object, const OdDbObjectId& owner);
   OdDbObjectId getOdDbObjectId(OdDbHandle handle) const;
 
+  // The drawing file of the stand-in: a binary format of its own that
+  // stores every object's class name, handle and fields (written through
+  // the filer). saveAs replaces the file whole or leaves it as it was.
+  OdResult saveAs(const OdString& path) const;
+  // Replaces the database's content with the file's; on any error
+  // (eFileError for a damaged file or an unknown class) the database stays
+  // as it was. Undo records are dropped.
+  OdResult readDwgFile(const OdString& path);
+
   // Undo: a record groups the changes made after it starts; undo() takes
   // back the newest record. Changes made while no record is open are not
   // recorded.
@@ -43,7 +52,9 @@ private:
   friend class OdDbObject;
   struct UndoRecord;
   void fileUndoState(OdDbObject* object);
-  OdDbObjectId createTables();
+  void createTables();
+  void writeContent(OdDbDwgFiler& filer) const;
+  void readContent(OdDbDwgFiler& filer);
 
   std::map<OdDbHandle, std::unique_ptr<OdDbStub>> m_stubs;
   OdDbHandle m_nextHandle = 1;

@@ -89,6 +89,8 @@ public:
 private:
   void write(const void* data, size_t size);
   void read(void* data, size_t size);
+  template <class T>
+  T readValue();
 
   FilerType m_type;
   OdDbDatabase* m_database;

@@ -1,0 +1,140 @@
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "DbStub.h"
+#include "DbUndo.h"
+#include "oda/DbDatabase.h"
+#include "oda/RxClass.h"
+#include "win/Text.h"
+
+namespace {
+
+const char kMagic[] = "QVDRAWING1\n";
+
+std::string localPath(const OdString& path) {
+  std::string local = qvwin::utf8(path.str());
+  for (char& c : local)
+    if (c == '\\')
+      c = '/';
+  return local;
+}
+
+OdDbObjectId header(OdDbDwgFiler& filer) {
+  return filer.rdSoftPointerId();
+}
+
+}  // namespace
+
+void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
+  filer.wrInt64(static_cast<int64_t>(m_nextHandle));
+  filer.wrInt64(static_cast<int64_t>(m_stubs.size()));
+  for (const auto& entry : m_stubs) {
+    const OdDbObject* object = entry.second->object.get();
+    filer.wrString(object->isA()->name());
+    filer.wrInt64(static_cast<int64_t>(entry.first));
+    filer.wrBool(object->isErased());
+    OdDbMemoryFiler fields(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
+    object->dwgOutFields(&fields);
+    filer.wrBytes(fields.buffer());
+  }
+  for (const OdDbObjectId& id : {m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer})
+    filer.wrSoftPointerId(id);
+}
+
+// Makes every object first (so that ids resolve), then reads their fields.
+void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
+  m_nextHandle = static_cast<OdDbHandle>(filer.rdInt64());
+  int64_t count = filer.rdInt64();
+  if (count < 0)
+    throw OdError(eFileError);
+  std::vector<std::pair<OdDbObject*, std::vector<uint8_t>>> pending;
+  for (int64_t i = 0; i < count; ++i) {
+    OdRxClass* rxClass = odrxGetClass(filer.rdString());
+    auto handle = static_cast<OdDbHandle>(filer.rdInt64());
+    bool erased = filer.rdBool();
+    std::vector<uint8_t> fields = filer.rdBytes();
+    OdRxObjectPtr made = rxClass ? rxClass->create() : OdRxObjectPtr();
+    auto* object = odrxCast<OdDbObject>(made.get());
+    if (!object)
+      throw OdError(eFileError);
+    made.detach();  // database objects are owned, not counted
+    std::unique_ptr<OdDbObject> owned(object);
+    if (handle == 0 || handle >= m_nextHandle || m_stubs.count(handle))
+      throw OdError(eFileError);
+    auto stub = std::make_unique<OdDbStub>(OdDbStub{this, handle, std::move(owned)});
+    object->m_id = OdDbObjectId(stub.get());
+    object->m_erased = erased;
+    m_stubs.emplace(handle, std::move(stub));
+    pending.emplace_back(object, std::move(fields));
+  }
+  for (auto& [object, fields] : pending) {
+    OdDbMemoryFiler reader(OdDbDwgFiler::kFileFiler, this);
+    reader.setBuffer(std::move(fields));
+    if (object->dwgInFields(&reader) != eOk)
+      throw OdError(eFileError);
+  }
+  m_blockTable = header(filer);
+  m_layerTable = header(filer);
+  m_linetypeTable = header(filer);
+  m_modelSpace = header(filer);
+  m_currentLayer = header(filer);
+  if (m_blockTable.isNull() || m_layerTable.isNull() || m_modelSpace.isNull() || m_currentLayer.isNull())
+    throw OdError(eFileError);
+}
+
+OdResult OdDbDatabase::saveAs(const OdString& path) const {
+  OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
+  writeContent(filer);
+  std::string target = localPath(path);
+  std::string temporary = target + ".saving";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(kMagic, sizeof kMagic - 1);
+    out.write(reinterpret_cast<const char*>(filer.buffer().data()), static_cast<std::streamsize>(filer.buffer().size()));
+    if (!out.flush()) {
+      std::remove(temporary.c_str());
+      return eFileError;
+    }
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return eFileError;
+  }
+  return eOk;
+}
+
+OdResult OdDbDatabase::readDwgFile(const OdString& path) {
+  std::ifstream in(localPath(path), std::ios::binary);
+  if (!in)
+    return eFileError;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string magic(kMagic);
+  if (bytes.size() < magic.size() || !std::equal(magic.begin(), magic.end(), bytes.begin()))
+    return eFileError;
+
+  OdDbDatabase incoming;
+  incoming.m_stubs.clear();
+  OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, &incoming);
+  filer.setBuffer(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(magic.size()), bytes.end()));
+  try {
+    incoming.readContent(filer);
+  } catch (const OdError&) {
+    return eFileError;
+  }
+  // The objects know their database through their stubs: move the stubs
+  // over and point them here.
+  m_stubs = std::move(incoming.m_stubs);
+  for (auto& entry : m_stubs)
+    entry.second->database = this;
+  m_nextHandle = incoming.m_nextHandle;
+  m_blockTable = incoming.m_blockTable;
+  m_layerTable = incoming.m_layerTable;
+  m_linetypeTable = incoming.m_linetypeTable;
+  m_modelSpace = incoming.m_modelSpace;
+  m_currentLayer = incoming.m_currentLayer;
+  m_undoRecords.clear();
+  m_undoBlockOpen = false;
+  return eOk;
+}

@@ -1,0 +1,83 @@
+#include "sharedkit/SelectSet.h"
+
+#include <cwctype>
+#include <sstream>
+#include <string>
+
+#include "host/EdInput.h"
+#include "oda/DbEntity.h"
+#include "oda/RxClass.h"
+#include "sharedkit/tvutads.h"
+
+namespace {
+
+bool typeListed(const std::wstring& list, const OdString& dxfName) {
+  std::wistringstream names(list);
+  std::wstring name;
+  while (std::getline(names, name, L','))
+    if (!name.empty() && dxfName.iCompare(name.c_str()) == 0)
+      return true;
+  return false;
+}
+
+bool passesTypeFilter(const resbuf* filter, const OdDbObjectId& id) {
+  OdDbEntity* entity = nullptr;
+  if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
+    return false;
+  OdString dxfName = entity->isA()->dxfName();
+  entity->close();
+  for (const resbuf* rb = filter; rb; rb = rb->rbnext)
+    if (rb->restype == 0 && rb->resval.rstring && !typeListed(rb->resval.rstring, dxfName))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool RxSelectSet::accepts(const OdDbObjectId& id, void* self) {
+  auto* set = static_cast<RxSelectSet*>(self);
+  if (set->m_filter && !passesTypeFilter(set->m_filter, id))
+    return false;
+  if (set->m_filterLocked && tvutads::isObjLocked(id, 0)) {
+    if (set->m_reportLocked)
+      qvutPrintf(L"\n1 was on a locked layer.");
+    return false;
+  }
+  return true;
+}
+
+int RxSelectSet::userSelect(const resbuf* filter, const wchar_t* prompt) {
+  m_filter = filter;
+  int result = qvedSelect(prompt ? prompt : (m_single ? L"\nSelect object: " : L"\nSelect objects: "), m_single,
+                          &RxSelectSet::accepts, this, m_picks);
+  m_filter = nullptr;
+  return result;
+}
+
+bool RxSelectSet::objectIdAt(int index, OdDbObjectId& id) const {
+  if (index < 0 || index >= length())
+    return false;
+  id = m_picks[static_cast<size_t>(index)].id;
+  return true;
+}
+
+bool RxSelectSet::pickPointAt(int index, OdGePoint3d& point) const {
+  if (index < 0 || index >= length() || !m_picks[static_cast<size_t>(index)].hasPickPoint)
+    return false;
+  point = m_picks[static_cast<size_t>(index)].pickPoint;
+  return true;
+}
+
+bool RxSelectSet::pickPointAndDirAt(int index, OdGePoint3d& point, OdGeVector3d& direction) const {
+  if (!pickPointAt(index, point))
+    return false;
+  direction = m_picks[static_cast<size_t>(index)].pickDirection;
+  return true;
+}
+
+bool RxSelectSet::gsMarkerAt(int index, int64_t& marker) const {
+  if (index < 0 || index >= length())
+    return false;
+  marker = m_picks[static_cast<size_t>(index)].gsMarker;
+  return true;
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "win/Registry.h"
+#include "win/Text.h"
+
+namespace {
+
+// Each test keeps its machine state in a fresh folder.
+class Registry : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char folder[] = "/tmp/qv-home-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_home = folder;
+    setenv("QV_HOME", folder, 1);
+  }
+  void TearDown() override {
+    std::system(("rm -rf " + m_home).c_str());
+    unsetenv("QV_HOME");
+  }
+
+private:
+  std::string m_home;
+};
+
+TEST_F(Registry, ValuesWrittenUnderACreatedKeyReadBackIgnoringCase) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Qv\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, 1u);
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(key, L"Flag", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one), ERROR_SUCCESS);
+  const wchar_t text[] = L"Profil \u00e9t\u00e9";
+  ASSERT_EQ(RegSetValueExW(key, L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"software\\QV\\test", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 0, type = 0, size = sizeof value;
+  ASSERT_EQ(RegQueryValueExW(key, L"FLAG", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(value, 1u);
+
+  wchar_t small[4];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueExW(key, L"Name", nullptr, &type, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, sizeof text);
+  wchar_t name[32];
+  size = sizeof name;
+  ASSERT_EQ(RegQueryValueExW(key, L"Name", nullptr, &type, reinterpret_cast<BYTE*>(name), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(name), text);
+  EXPECT_EQ(RegQueryValueExW(key, L"Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Qv", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Other", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST(Text, Utf8RoundTripKeepsCharactersBeyondTheBasicPlane) {
+  std::wstring text = L"a\u00e9\u4e2d\U0001F600";
+  EXPECT_EQ(qvwin::wide(qvwin::utf8(text)), text);
+  EXPECT_EQ(qvwin::utf8(L"\u4e2d").size(), 3u);
+  EXPECT_EQ(qvwin::wide("abc\xE4"), L"abc\uFFFD");
+}
+
+}  // namespace
