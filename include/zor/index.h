@@ -95,6 +95,18 @@ ZOR_API gCommit *gIndexWriteCommit(gIndex *index, const wchar_t *reference, cons
 ZOR_API gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *reference, const wchar_t *author,
                               const wchar_t *message);
 
+/* Reverting working changes, settling conflicts with our side, and the
+ * fix-ups that follow a change of working files. The caller writes the
+ * index, except after gIndexResolve, which writes it itself. */
+ZOR_API bool gIndexRevert(gIndex *index, gPathSpec *spec);
+ZOR_API bool gIndexResolve(gIndex *index, gPathSpec *spec);
+/* Working files the user may not write become read-only, the others
+ * writable; every index path when the spec is NULL. */
+ZOR_API bool gIndexFixupFilemode(gIndex *index, gPathSpec *spec);
+/* Staged empty ".gitkeep" files in the folder at path, its subfolders and
+ * its ancestors below the working folder. */
+ZOR_API bool gIndexFixupGitkeep(gIndex *index, const wchar_t *path);
+
 ZOR_END_DECLS
 
 #endif

@@ -1,0 +1,67 @@
+// The context of one tree checkout and the per-path operations of its merge.
+#ifndef ZOR_OBJECTS_TREECHECKOUT_H
+#define ZOR_OBJECTS_TREECHECKOUT_H
+
+#include <string>
+
+#include "objects/checkoutjournal.h"
+#include "zor/authdb.h"
+#include "zor/branch.h"
+#include "zor/checkout.h"
+#include "zor/diff.h"
+#include "zor/transaction.h"
+#include "zor/tree.h"
+
+// One side of the merge: base (the branch), work (the working index) or
+// target (the commit checked out).
+struct CheckoutState {
+    gIndex *index = nullptr;
+    gCommit *commit = nullptr;
+    gTree *tree = nullptr;
+    gDiffList *diff = nullptr;
+};
+
+struct TreeCheckout {
+    explicit TreeCheckout(gRepository *repository) : repository(repository), journal(repository) {}
+
+    gRepository *repository;
+    bool upToDate = false;
+    bool canceled = false;
+    gTransaction *transaction = nullptr;
+    gBranch *branch = nullptr;
+    gObject *target = nullptr;
+    gCheckoutOpts *options = nullptr;
+    gPathSpec *spec = nullptr; // the options' own path spec
+    bool force = false;
+    gNotify *notify = nullptr;
+    CheckoutState work, incoming, base;
+    gTreeBuilder *builder = nullptr;
+    gAuthdb *rights = nullptr;
+    CheckoutJournal journal;
+};
+
+// What the working folder holds at an item's path.
+enum class WorkState { Missing, Inaccessible, Unreadable, Folder, File, Other };
+
+struct CheckoutItem {
+    std::wstring path;
+    const gDiffEntry *change = nullptr; // incoming
+    const gDiffEntry *local = nullptr;
+    bool conflict = false;
+    wchar_t full[1024];
+    WorkState state = WorkState::Missing;
+};
+
+// Reports a failure of the checkout itself: the message of the key and an
+// error notice with the detail. Always false.
+bool xCheckoutFail(TreeCheckout &checkout, const wchar_t *key, ...);
+
+void xCheckoutAdd(TreeCheckout &checkout, CheckoutItem &item);
+void xCheckoutUpdate(TreeCheckout &checkout, CheckoutItem &item);
+void xCheckoutDelete(TreeCheckout &checkout, CheckoutItem &item);
+void xCheckoutRevert(TreeCheckout &checkout, CheckoutItem &item);
+void xCheckoutRestore(TreeCheckout &checkout, CheckoutItem &item);
+// Fills an item for a path, its state read from the working folder.
+bool xCheckoutItem(TreeCheckout &checkout, CheckoutItem &item, const wchar_t *path, const gDiffEntry *change);
+
+#endif
