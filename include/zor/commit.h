@@ -11,10 +11,16 @@
 ZOR_BEGIN_DECLS
 
 struct git_commit;
+struct git_diff;
+struct gPathSpec;
 
 /* Object handles share the layout of gObject. */
 typedef gObject gCommit;
 typedef gObject gTree;
+
+/* The diff list and its cancel test, as the diff family defines them. */
+typedef struct gStatusList gDiffList;
+typedef bool (*gDiffCancelFn)(const struct git_diff *sofar, const char *oldPath, const char *newPath);
 
 /* 0 continues the walk; the callback owns and frees the handle. */
 typedef int (*gCommitWalkFn)(gCommit *commit, intptr_t user);
@@ -52,6 +58,10 @@ ZOR_API const gOid *gCommitParentId(gCommit *commit);
 ZOR_API gCommit *gCommitAncestor(gCommit *commit, unsigned int generation);
 ZOR_API unsigned int gCommitParentCount(gCommit *commit);
 ZOR_API gCommit *gCommitParenByindex(gCommit *commit, unsigned int index);
+/* What the commit changed against its first parent (all added for a root). */
+ZOR_API gDiffList *gCommitChanges(gCommit *commit, struct gPathSpec *spec, gDiffCancelFn cancel);
+/* Either side may be NULL for no tree, not both. */
+ZOR_API gDiffList *gCommitDiff(gCommit *oldCommit, gCommit *newCommit, struct gPathSpec *spec, gDiffCancelFn cancel);
 /* Walks "refs/heads/master", whatever HEAD names. */
 ZOR_API bool gCommitWalk(gRepository *repository, gCommitWalkFn callback, intptr_t user);
 

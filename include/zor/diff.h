@@ -8,15 +8,12 @@
 
 ZOR_BEGIN_DECLS
 
-struct git_diff;
-
 typedef struct gDiffEntry gDiffEntry;
-/* The layout of the status list; gDiffListFree and gStatusListFree are one. */
-typedef struct gStatusList gDiffList;
-
-/* Consulted while the comparison runs; true stops it. The arguments are
- * libgit2's progress arguments, all NULL before a similarity comparison. */
-typedef bool (*gDiffCancelFn)(const struct git_diff *sofar, const char *oldPath, const char *newPath);
+/* gDiffList (zor/commit.h) has the layout of the status list; gDiffListFree
+ * and gStatusListFree are one. The cancel test gDiffCancelFn is consulted
+ * while the comparison runs and stops it by answering true; its arguments
+ * are libgit2's progress arguments, all NULL before a similarity
+ * comparison. */
 
 /* Either tree may be NULL for an empty side, not both. */
 ZOR_API gDiffList *gDiffTreeToTree(gTree *oldTree, gTree *newTree, gPathSpec *spec, gDiffCancelFn cancel);

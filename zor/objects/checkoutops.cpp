@@ -246,7 +246,9 @@ void xCheckoutRevert(TreeCheckout &checkout, CheckoutItem &item)
 
 void xCheckoutRestore(TreeCheckout &checkout, CheckoutItem &item)
 {
-    if (!hasLocalChange(item) && isFile(item))
+    // Only a file that already holds the target's content is left alone; an
+    // incoming change to an untouched file must still be written.
+    if (!hasLocalChange(item) && isFile(item) && gDiffEntryStatus(item.change) == gStatusUnchanged)
         return;
     bool ok = insertIncoming(checkout, item) && removeObstacle(checkout, item) && writeIncoming(checkout, item) &&
               addToWorkIndex(checkout, item);

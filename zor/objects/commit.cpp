@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/repository.h"
+#include "zor/diff.h"
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/reference.h"
@@ -403,4 +404,34 @@ bool gCommitWalk(gRepository *repository, gCommitWalkFn callback, intptr_t user)
     }
     git_revwalk_free(walk);
     return ok;
+}
+
+gDiffList *gCommitChanges(gCommit *commit, gPathSpec *spec, gDiffCancelFn cancel)
+{
+    if (!commit) {
+        invalidArgs();
+        return nullptr;
+    }
+    gCommit *parent = nullptr;
+    if (gCommitParentCount(commit) && !(parent = gCommitParent(commit)))
+        return nullptr;
+    gDiffList *changes = gCommitDiff(parent, commit, spec, cancel);
+    gCommitFree(parent);
+    return changes;
+}
+
+gDiffList *gCommitDiff(gCommit *oldCommit, gCommit *newCommit, gPathSpec *spec, gDiffCancelFn cancel)
+{
+    if (!oldCommit && !newCommit) {
+        invalidArgs();
+        return nullptr;
+    }
+    gTree *oldTree = oldCommit ? gCommitTree(oldCommit) : nullptr;
+    gTree *newTree = newCommit ? gCommitTree(newCommit) : nullptr;
+    gDiffList *diff = nullptr;
+    if ((!oldCommit || oldTree) && (!newCommit || newTree))
+        diff = gDiffTreeToTree(oldTree, newTree, spec, cancel);
+    gObjectFree(oldTree);
+    gObjectFree(newTree);
+    return diff;
 }

@@ -8,7 +8,7 @@
 #include "common/failure.h"
 #include "objects/conflict.h"
 #include "objects/message.h"
-#include "objects/pending.h"
+#include "zor/tree.h"
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/path.h"

@@ -5,11 +5,16 @@
 #include <git2.h>
 #include "zor/file.h"
 #include "zor/index.h"
+#include "zor/notify.h"
 
 struct gIndex {
     git_index *git;
     gRepository *repository; // borrowed; NULL for a bare in-memory index
     gFlock *lock;            // held on the index file while the handle lives
 };
+
+// Asks whether to retry, skip or cancel when a path cannot be moved away:
+// the chosen button (1 retry, 2 skip, 3 cancel), -1 without a receiver.
+int xIndexRetryOrSkip(gNotify *notify, const wchar_t *path);
 
 #endif

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/failure.h"
-#include "objects/pending.h"
+#include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/index.h"

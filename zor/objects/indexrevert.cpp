@@ -4,7 +4,7 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
-#include "objects/pending.h"
+#include "zor/tree.h"
 #include "objects/status.h"
 #include "zor/conflict.h"
 #include "zor/error.h"

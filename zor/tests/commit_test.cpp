@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "workcopy.h"
 #include "zor/commit.h"
+#include "zor/diff.h"
 #include "zor/error.h"
 #include "zor/reference.h"
 
@@ -198,4 +200,42 @@ TEST_F(Commits, WalkFollowsMasterOnly)
     gCommitFree(head);
     gCommitFree(next);
     gObjectFree(tree);
+}
+
+TEST_F(Commits, ChangesAgainstTheFirstParent)
+{
+    write("a.txt", "a");
+    stage("a.txt");
+    git_oid firstId = commitStaged("first");
+    write("a.txt", "changed");
+    write("b.txt", "b");
+    stage("a.txt");
+    stage("b.txt");
+    git_oid secondId = commitStaged("second");
+    gCommit *second = gCommitByid(repository, (const gOid *)&secondId);
+    gCommit *first = gCommitByid(repository, (const gOid *)&firstId);
+    gCommit *origin = gCommitParent(first);
+    ASSERT_TRUE(gCommitIsOrigin(origin));
+
+    struct Case {
+        gCommit *commit;
+        std::vector<int> statuses;
+    } cases[] = {{second, {gStatusModified, gStatusAdded}}, {first, {gStatusAdded}}, {origin, {}}};
+    for (const Case &c : cases) {
+        gDiffList *changes = gCommitChanges(c.commit, nullptr, nullptr);
+        ASSERT_NE(changes, nullptr);
+        std::vector<int> statuses;
+        for (size_t i = 0; i < gDiffListLength(changes); ++i)
+            statuses.push_back(gDiffEntryStatus(gDiffListEntry(changes, i)));
+        EXPECT_EQ(statuses, c.statuses);
+        gDiffListFree(changes);
+    }
+    gDiffList *all = gCommitDiff(nullptr, second, nullptr, nullptr);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(gDiffListLength(all), 2u);
+    gDiffListFree(all);
+    EXPECT_EQ(gCommitDiff(nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(gErrorClass(), gErrInvalidArgs);
+    for (gCommit *c : {second, first, origin})
+        gCommitFree(c);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "notice_log.h"
@@ -223,6 +224,65 @@ TEST_F(Conflicts, NodeOptions)
     gConflictNodeFree(node);
     EXPECT_FALSE(gConflictNodeIsOptionOn(nullptr, 1));
     EXPECT_TRUE(gConflictNodeIsOptionOff(nullptr, 1));
+}
+
+TEST_F(Conflicts, ResolvingWithOurChangesAndLeavingNodes)
+{
+    write("keep.dwg", "ours");
+    write("left.dwg", "ours");
+    write("lost.dwg", "ours");
+    conflict("keep.dwg", "base", "ours", "theirs");
+    conflict("left.dwg", "base", "ours", "theirs");
+    conflict("lost.dwg", "base", "ours", "theirs");
+    // Our file went away after the merge: it is written back from our entry.
+    remove("lost.dwg");
+    gConflictAnalysis *analysis = gConflictAnalyze(openIndex(), nullptr);
+    ASSERT_EQ(gConflictAnalysisLength(analysis), 3u);
+    gConflictNodeSetSolution(gConflictAnalysisEntry(analysis, 0), gConflictUseOurs);
+    gConflictNodeSetSolution(gConflictAnalysisEntry(analysis, 1), gConflictLeave);
+    gConflictNodeSetSolution(gConflictAnalysisEntry(analysis, 2), gConflictUseOurs);
+    EXPECT_EQ(gConflictNodeOurStatus(gConflictAnalysisEntry(analysis, 2), 0), gStatusMissing);
+    NoticeLog log;
+    gConflictAnalysisSetNotify(analysis, log.notify());
+    ASSERT_TRUE(gConflictResolve(index, analysis));
+    EXPECT_EQ(read("keep.dwg"), "ours");
+    EXPECT_EQ(read("lost.dwg"), "ours");
+    EXPECT_TRUE(gConflictNodeIsResolved(gConflictAnalysisEntry(analysis, 0)));
+    EXPECT_FALSE(gConflictNodeIsResolved(gConflictAnalysisEntry(analysis, 1)));
+    EXPECT_FALSE(gIndexPathIsConflict(index, L"keep.dwg"));
+    EXPECT_TRUE(gIndexPathIsConflict(index, L"left.dwg"));
+    EXPECT_EQ(log.lines.front(), L"start:action.sResolveConflicts");
+    EXPECT_TRUE(log.has(L"action action.sResolved:keep.dwg"));
+    EXPECT_EQ(log.count(L"progress:"), 3u);
+    EXPECT_EQ(log.lines.back(), L"done:action.sDone");
+    gConflictAnalysisFree(analysis);
+}
+
+TEST_F(Conflicts, ResolvingWithTheirChangesUsesTheTrashUnlessTold)
+{
+    for (bool noTrash : {false, true}) {
+        write("x/one.dwg", "1");
+        stage("x/one.dwg");
+        gIndexFree(index);
+        index = nullptr;
+        conflict("x", "", "", "theirs");
+        gConflictAnalysis *analysis = gConflictAnalyze(openIndex(), nullptr);
+        ASSERT_EQ(gConflictAnalysisLength(analysis), 1u);
+        gConflictNode *node = gConflictAnalysisEntry(analysis, 0);
+        if (noTrash)
+            gConflictNodeSetOptionOn(node, gConflictNoTrash);
+        ASSERT_TRUE(gConflictNodeResolve(index, node));
+        EXPECT_TRUE(gConflictNodeIsResolved(node));
+        EXPECT_EQ(read("x"), "theirs");
+        EXPECT_FALSE(gIndexPathIsConflict(index, L"x"));
+        EXPECT_EQ(gIndexEntryBypath(index, L"x/one.dwg"), nullptr);
+        std::wstring trash = gRepositoryTrash(repository);
+        EXPECT_EQ(std::filesystem::exists(std::string(trash.begin(), trash.end())), !noTrash);
+        gConflictAnalysisFree(analysis);
+        gIndexWrite(index);
+        remove("x");
+        remove(".git/trash");
+    }
 }
 
 } // namespace

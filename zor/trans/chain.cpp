@@ -1,0 +1,41 @@
+// Helpers of the working-copy operation chains.
+#include "trans/chain.h"
+
+#include "common/failure.h"
+#include "objects/message.h"
+#include "zor/error.h"
+#include "zor/recycle.h"
+#include "zor/strings.h"
+
+void xChainFail(const wchar_t *source, uint64_t line, const wchar_t *key, const wchar_t *value)
+{
+    gSetErrorMsg(xMessageText(key), value ? value : L"");
+    xLogFailure(source, line);
+}
+
+bool xChainOpenRemote(gRepository *repository, gNotify *notify, gRemote **remote)
+{
+    *remote = nullptr;
+    // Without the remote family every repository works as one without a
+    // server.
+    if (!gRemoteOpen || !gRepositoryHasRemote(repository))
+        return true;
+    *remote = gRemoteOpen(repository, notify);
+    return *remote || gErrorClass() == gErrNotFound;
+}
+
+void xChainCloseRemote(gRemote *remote)
+{
+    if (remote && gRemoteClose)
+        gRemoteClose(remote);
+}
+
+const wchar_t *xChainShortRevision(const gOid *id)
+{
+    if (!id)
+        return L"HEAD";
+    wchar_t *digits = gStrnewW(8);
+    if (!digits || !gGlobalRecyclePut(digits, nullptr) || !gOidNFormat(digits, 8, id))
+        return L"HEAD";
+    return digits;
+}
