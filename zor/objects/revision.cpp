@@ -23,18 +23,6 @@ void noMemory()
     X_LOG_FAILURE(kRevisionSource);
 }
 
-gDiffList *diffTrees(gCommit *parent, gCommit *commit)
-{
-    gTree *tree = gCommitTree(commit);
-    gTree *parentTree = parent ? gCommitTree(parent) : nullptr;
-    gDiffList *changes = nullptr;
-    if (tree && (!parent || parentTree))
-        changes = gDiffTreeToTree(parentTree, tree, nullptr, nullptr);
-    gObjectFree(parentTree);
-    gObjectFree(tree);
-    return changes;
-}
-
 // The tree entry's object; NULL when the name is not in the tree.
 gObject *childOf(gTree *tree, const std::wstring &name)
 {
@@ -102,18 +90,6 @@ gRevision *xRevisionMake(gRepository *repository, const gOid *id, wchar_t *autho
     return revision;
 }
 
-gDiffList *xRevisionCompute(gObject *commit)
-{
-    if (gCommitParentCount(commit) == 0)
-        return diffTrees(nullptr, commit);
-    gCommit *parent = gCommitParent(commit);
-    if (!parent)
-        return nullptr;
-    gDiffList *changes = diffTrees(parent, commit);
-    gCommitFree(parent);
-    return changes;
-}
-
 gRevision *gRevisionNew(gRepository *repository, const gOid *id)
 {
     gCommit *commit = repository && id ? gCommitByid(repository, id) : nullptr;
@@ -124,7 +100,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
     wchar_t *author = gStrdupW(gStrsafeW(gCommitAuthor(commit)));
     wchar_t *message = gStrdupW(gStrsafeW(gCommitMessage(commit)));
     gTime time = gCommitTime(commit);
-    gDiffList *changes = xRevisionCompute(commit);
+    gDiffList *changes = gCommitChanges(commit, nullptr, nullptr);
     gCommitFree(commit);
     gRevision *revision = nullptr;
     if (!author || !message || !changes)
@@ -223,7 +199,7 @@ gDiffList *gRevisionChanges(gRevision *revision)
     revision->changes = gRevdbChanges(cache, &revision->id);
     if (!revision->changes) {
         gCommit *commit = gCommitByid(revision->repository, &revision->id);
-        revision->changes = commit ? xRevisionCompute(commit) : nullptr;
+        revision->changes = commit ? gCommitChanges(commit, nullptr, nullptr) : nullptr;
         gCommitFree(commit);
         if (revision->changes)
             gRevdbInsert(cache, revision);
