@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "objects/diff.h"
-#include "objects/repository.h"
 #include "objects/revision.h"
 
 #include "common/failure.h"
@@ -13,9 +12,9 @@
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/strings.h"
+#include "zor/tree.h"
 
 namespace {
-
 
 void noMemory()
 {
@@ -23,24 +22,12 @@ void noMemory()
     X_LOG_FAILURE(kRevisionSource);
 }
 
-// The tree entry's object; NULL when the name is not in the tree.
+// The object of the tree's entry of that name.
 gObject *childOf(gTree *tree, const std::wstring &name)
 {
-    const git_tree_entry *entry =
-        git_tree_entry_byname(reinterpret_cast<git_tree *>(tree->git), gStrtoutf8(name.c_str()));
-    if (!entry) {
-        gRaiseNotFound(L"%s", name.c_str());
-        return nullptr;
-    }
-    git_object *object = nullptr;
-    int rc = git_tree_entry_to_object(&object, xRepositoryGit(tree->repository), entry);
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        return nullptr;
-    }
-    gObject *child = gObjectNew(object, tree->repository);
-    if (!child)
-        git_object_free(object);
+    gTreeEntry *entry = gTreeEntryByname(tree, name.c_str());
+    gObject *child = entry ? gTreeEntryToObject(entry, tree->repository) : nullptr;
+    gTreeEntryFree(entry);
     return child;
 }
 
