@@ -1,24 +1,17 @@
-// Functions of the checkout-options and remote families that the tree
-// checkout and the branches call. They are bound weakly until
-// those families are part of the library; until then the callers answer
-// "not supported".
+// Functions of the remote family that the branches call, bound weakly until
+// the remote is part of the library; until then a repository answers as one
+// without a remote.
 #ifndef ZOR_OBJECTS_AWAITED_H
 #define ZOR_OBJECTS_AWAITED_H
 
-#include "zor/index.h"
 #include "zor/notify.h"
 #include "zor/pathspec.h"
+#include "zor/repository.h"
 
 ZOR_BEGIN_DECLS
-typedef struct gCheckoutOpts gCheckoutOpts;
 typedef struct gRemote gRemote;
 struct gAuthdb;
 
-ZOR_API gCheckoutOpts *gCheckoutOptsNew(void) __attribute__((weak));
-ZOR_API gCheckoutOpts *gCheckoutOptsDup(const gCheckoutOpts *options) __attribute__((weak));
-ZOR_API void gCheckoutOptsFree(gCheckoutOpts *options) __attribute__((weak));
-ZOR_API int gCheckoutOptsFlags(const gCheckoutOpts *options) __attribute__((weak));
-ZOR_API gNotify *gCheckoutOptsNotify(const gCheckoutOpts *options) __attribute__((weak));
 ZOR_API gRemote *gRemoteOpen(gRepository *repository, gNotify *notify) __attribute__((weak));
 ZOR_API void gRemoteClose(gRemote *remote) __attribute__((weak));
 ZOR_API const wchar_t *gRemoteName(gRemote *remote) __attribute__((weak));

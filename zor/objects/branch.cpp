@@ -58,6 +58,21 @@ gReference *freshReference(gBranch *branch)
     return gReferenceLookup(branch->reference->owner, branch->reference->name);
 }
 
+// The branch's current target, read afresh, peeled to the type.
+gObject *peeledTarget(gBranch *branch, gOType type)
+{
+    if (!branch) {
+        xBranchInvalidArgs();
+        return nullptr;
+    }
+    gReference *reference = gBranchReference(branch);
+    if (!reference)
+        return nullptr;
+    gObject *object = gReferencePeelTarget(reference, type);
+    gReferenceFree(reference);
+    return object;
+}
+
 } // namespace
 
 void xBranchInvalidArgs()
@@ -415,16 +430,7 @@ bool gBranchIsMaster(gBranch *branch)
 
 gCommit *gBranchCommit(gBranch *branch)
 {
-    if (!branch) {
-        xBranchInvalidArgs();
-        return nullptr;
-    }
-    gReference *reference = gBranchReference(branch);
-    if (!reference)
-        return nullptr;
-    gCommit *commit = gReferencePeelTarget(reference, gOTypeCommit);
-    gReferenceFree(reference);
-    return commit;
+    return peeledTarget(branch, gOTypeCommit);
 }
 
 const gOid *gBranchCommitId(gBranch *branch)
@@ -441,16 +447,7 @@ const gOid *gBranchCommitId(gBranch *branch)
 
 gTree *gBranchTree(gBranch *branch)
 {
-    if (!branch) {
-        xBranchInvalidArgs();
-        return nullptr;
-    }
-    gReference *reference = gBranchReference(branch);
-    if (!reference)
-        return nullptr;
-    gTree *tree = gReferencePeelTarget(reference, gOTypeTree);
-    gReferenceFree(reference);
-    return tree;
+    return peeledTarget(branch, gOTypeTree);
 }
 
 const gOid *gBranchTreeId(gBranch *branch)

@@ -188,6 +188,14 @@ bool unshare(gRepository *repository, gRemote *remote, gPathSpec **spec, Unshare
     return ok;
 }
 
+bool refuseArguments(const wchar_t *key, const wchar_t *name, gNotify *notify, uint64_t line)
+{
+    gRaiseInvalidArgs(L"%s", xBranchText(key, name ? name : L""));
+    logged(line);
+    gNotifyError(notify, L"%s", gErrorDetail());
+    return false;
+}
+
 } // namespace
 
 bool gBranchFetch(gRepository *repository, const wchar_t *name, bool force, gNotify *notify)
@@ -232,12 +240,8 @@ bool gBranchPull(gRepository *repository, const wchar_t *name, gPathSpec *spec, 
 
 bool gBranchShare(gRepository *repository, const wchar_t *name, bool singleCommit, bool force, gNotify *notify)
 {
-    if (!repository || empty(name)) {
-        gRaiseInvalidArgs(L"%s", xBranchText(L"eFailedToShareBranch_s", name ? name : L""));
-        logged(__LINE__);
-        gNotifyError(notify, L"%s", gErrorDetail());
-        return false;
-    }
+    if (!repository || empty(name))
+        return refuseArguments(L"eFailedToShareBranch_s", name, notify, __LINE__);
     gRemote *remote = openRemoteForSharing(repository, notify, __LINE__);
     if (!remote)
         return false;
@@ -267,12 +271,8 @@ bool gBranchShare(gRepository *repository, const wchar_t *name, bool singleCommi
 
 bool gBranchUnshare(gRepository *repository, const wchar_t *name, gNotify *notify)
 {
-    if (!repository || empty(name)) {
-        gRaiseInvalidArgs(L"%s", xBranchText(L"odb.eFailedToUnshareBranch_s", name ? name : L""));
-        logged(__LINE__);
-        gNotifyError(notify, L"%s", gErrorDetail());
-        return false;
-    }
+    if (!repository || empty(name))
+        return refuseArguments(L"odb.eFailedToUnshareBranch_s", name, notify, __LINE__);
     gRemote *remote = openRemoteForSharing(repository, notify, __LINE__);
     if (!remote)
         return false;

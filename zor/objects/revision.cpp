@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "objects/diff.h"
-#include "objects/repository.h"
 #include "objects/revision.h"
 
 #include "common/failure.h"
@@ -13,9 +12,9 @@
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/strings.h"
+#include "zor/tree.h"
 
 namespace {
-
 
 void noMemory()
 {
@@ -23,36 +22,12 @@ void noMemory()
     X_LOG_FAILURE(kRevisionSource);
 }
 
-gDiffList *diffTrees(gCommit *parent, gCommit *commit)
-{
-    gTree *tree = gCommitTree(commit);
-    gTree *parentTree = parent ? gCommitTree(parent) : nullptr;
-    gDiffList *changes = nullptr;
-    if (tree && (!parent || parentTree))
-        changes = gDiffTreeToTree(parentTree, tree, nullptr, nullptr);
-    gObjectFree(parentTree);
-    gObjectFree(tree);
-    return changes;
-}
-
-// The tree entry's object; NULL when the name is not in the tree.
+// The object of the tree's entry of that name.
 gObject *childOf(gTree *tree, const std::wstring &name)
 {
-    const git_tree_entry *entry =
-        git_tree_entry_byname(reinterpret_cast<git_tree *>(tree->git), gStrtoutf8(name.c_str()));
-    if (!entry) {
-        gRaiseNotFound(L"%s", name.c_str());
-        return nullptr;
-    }
-    git_object *object = nullptr;
-    int rc = git_tree_entry_to_object(&object, xRepositoryGit(tree->repository), entry);
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        return nullptr;
-    }
-    gObject *child = gObjectNew(object, tree->repository);
-    if (!child)
-        git_object_free(object);
+    gTreeEntry *entry = gTreeEntryByname(tree, name.c_str());
+    gObject *child = entry ? gTreeEntryToObject(entry, tree->repository) : nullptr;
+    gTreeEntryFree(entry);
     return child;
 }
 
@@ -102,18 +77,6 @@ gRevision *xRevisionMake(gRepository *repository, const gOid *id, wchar_t *autho
     return revision;
 }
 
-gDiffList *xRevisionCompute(gObject *commit)
-{
-    if (gCommitParentCount(commit) == 0)
-        return diffTrees(nullptr, commit);
-    gCommit *parent = gCommitParent(commit);
-    if (!parent)
-        return nullptr;
-    gDiffList *changes = diffTrees(parent, commit);
-    gCommitFree(parent);
-    return changes;
-}
-
 gRevision *gRevisionNew(gRepository *repository, const gOid *id)
 {
     gCommit *commit = repository && id ? gCommitByid(repository, id) : nullptr;
@@ -124,7 +87,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
     wchar_t *author = gStrdupW(gStrsafeW(gCommitAuthor(commit)));
     wchar_t *message = gStrdupW(gStrsafeW(gCommitMessage(commit)));
     gTime time = gCommitTime(commit);
-    gDiffList *changes = xRevisionCompute(commit);
+    gDiffList *changes = gCommitChanges(commit, nullptr, nullptr);
     gCommitFree(commit);
     gRevision *revision = nullptr;
     if (!author || !message || !changes)
@@ -223,7 +186,7 @@ gDiffList *gRevisionChanges(gRevision *revision)
     revision->changes = gRevdbChanges(cache, &revision->id);
     if (!revision->changes) {
         gCommit *commit = gCommitByid(revision->repository, &revision->id);
-        revision->changes = commit ? xRevisionCompute(commit) : nullptr;
+        revision->changes = commit ? gCommitChanges(commit, nullptr, nullptr) : nullptr;
         gCommitFree(commit);
         if (revision->changes)
             gRevdbInsert(cache, revision);

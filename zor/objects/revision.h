@@ -47,9 +47,6 @@ struct gRevision {
 // the zero id.
 gRevision *xRevisionMake(gRepository *repository, const gOid *id, wchar_t *author, wchar_t *message, gTime time,
                          gDiffList *changes);
-// The commit's changes against its first parent, or against the empty tree
-// for a root commit; NULL after raising.
-gDiffList *xRevisionCompute(gObject *commit);
 
 // Serialised revision records of the cache: the value of one entry.
 bool xRevisionWrite(const gRevision *revision, struct gStream *stream);

@@ -136,12 +136,12 @@ bool gTagNameIsValid(const wchar_t *name)
         return false;
     }
     char *narrow = gStrtoutf8(name);
-    if (!narrow || gStrlenA(narrow) >= kNameBytesMax) {
+    if (narrow && gStrlenA(narrow) >= kNameBytesMax) {
         gRaiseStdErr(ENAMETOOLONG, L"%s", xMessageText(L"odb.eTagNameTooLong"));
         return false;
     }
     wchar_t full[G_PATH_MAX];
-    if (!gPathBuild(full, L"refs/tags", name, nullptr) || !gRefnameIsValid(full)) {
+    if (!narrow || !gPathBuild(full, L"refs/tags", name, nullptr) || !gRefnameIsValid(full)) {
         gRaiseInvalidArgs(L"%s", xTagText(L"odb.eTagNameInvalid_s", name));
         return false;
     }

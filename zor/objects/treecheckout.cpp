@@ -15,30 +15,19 @@
 namespace {
 
 const wchar_t kSource[] = L"objects/tree";
-const int kForce = 4;
-const int kLocksHeld = 8;
-const int kIndexOnly = 16;
 
-
-bool notSupported(TreeCheckout &checkout, const wchar_t *key)
-{
-    gRaiseError(gErrNotSupported, 0, nullptr, nullptr);
-    return xCheckoutFail(checkout, key);
-}
 
 bool takeOptions(TreeCheckout &checkout, gCheckoutOpts *given)
 {
-    if (!gCheckoutOptsDup || !gCheckoutOptsNew)
-        return notSupported(checkout, L"odb.eUnableToResolvePathspec");
     checkout.notify = given ? gCheckoutOptsNotify(given) : nullptr;
     checkout.options = given ? gCheckoutOptsDup(given) : gCheckoutOptsNew();
     if (!checkout.options)
         return xCheckoutFail(checkout, L"odb.eUnableToResolvePathspec");
-    checkout.spec = reinterpret_cast<gPathSpec *>(checkout.options);
+    checkout.spec = gCheckoutOptsPaths(checkout.options);
     gPathSpecSetOn(checkout.spec,
                    gPathSpecExcludeUnchanged | gPathSpecExcludeRenamed | gPathSpecExcludeTypeChanged);
     gPathSpecSetOff(checkout.spec, gPathSpecMustMatch);
-    checkout.force = (gCheckoutOptsFlags(checkout.options) & kForce) != 0;
+    checkout.force = gCheckoutOptsIsOn(checkout.options, gCheckoutForce);
     return true;
 }
 
@@ -52,7 +41,7 @@ bool setup(TreeCheckout &checkout, const gOid *id, gCheckoutOpts *given)
         return xCheckoutFail(checkout, L"sys.eFailedToOpenFile_s", gAuthdbName());
     if (!(checkout.transaction = gTransactionNew(checkout.repository)))
         return xCheckoutFail(checkout, L"odb.eUnableToCreateTransation");
-    if (!(gCheckoutOptsFlags(checkout.options) & kLocksHeld)) {
+    if (gCheckoutOptsIsOff(checkout.options, gCheckoutLocked)) {
         if (!gTransactionLockIndex(checkout.transaction))
             return xCheckoutFail(checkout, L"odb.eUnableToLockWorkingCopy");
         if (!gTransactionLockReference(checkout.transaction, gBranchRefname(checkout.branch)))
@@ -176,7 +165,7 @@ bool mergeItems(TreeCheckout &checkout)
 
 bool writeResult(TreeCheckout &checkout)
 {
-    if (gCheckoutOptsFlags(checkout.options) & kIndexOnly) {
+    if (gCheckoutOptsIsOn(checkout.options, gCheckoutIndexOnly)) {
         if (!gIndexWrite(checkout.work.index))
             return xCheckoutFail(checkout, L"odb.eFailedToSaveIndex");
         return true;

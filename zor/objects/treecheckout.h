@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "objects/awaited.h"
 #include "objects/checkoutjournal.h"
 #include "zor/authdb.h"
 #include "zor/branch.h"
+#include "zor/checkout.h"
 #include "zor/diff.h"
 #include "zor/transaction.h"
 #include "zor/tree.h"

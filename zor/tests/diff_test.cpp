@@ -7,6 +7,8 @@
 #include "objects/diff.h"
 #include "workcopy.h"
 #include "zor/error.h"
+#include "zor/memory.h"
+#include "zor/strings.h"
 #include "zor/tree.h"
 
 namespace {
@@ -256,6 +258,29 @@ TEST(DiffArguments, MissingListsAndSidesAreInvalid)
     EXPECT_EQ(gDiffTreeToTree(nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(gDiffTreeToIndex(nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(gDiffEntryStatus(nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Diffs, PushedEntriesJoinTheLookupMapAndCopiesAreDeep)
+{
+    gTree *tree = treeWith({{"a.txt", "a"}, {"b.txt", "b"}});
+    gDiffList *list = gDiffTreeToTree(nullptr, tree, nullptr, nullptr);
+    ASSERT_NE(gDiffListLookup(list, L"a.txt"), nullptr);
+    gDiffList *copy = xDiffListDup(list);
+    ASSERT_NE(copy, nullptr);
+    gDiffEntry *moved = xDiffEntryDup(gDiffListEntry(list, 0));
+    gFree(moved->newFile->path);
+    moved->newFile->path = gStrdupW(L"c.txt");
+    ASSERT_TRUE(xDiffListPush(list, moved));
+    EXPECT_EQ(gDiffListLookup(list, L"c.txt"), moved);
+    gDiffListFree(list);
+    // The copy outlives the list it came from.
+    EXPECT_STREQ(gDiffEntryNewPath(gDiffListEntry(copy, 1)), L"b.txt");
+    gDiffListFree(copy);
+    gTreeFree(tree);
 }
 
 } // namespace

@@ -9,25 +9,15 @@
 #include "notice_log.h"
 #include "workcopy.h"
 #include "zor/branch.h"
+#include "zor/checkout.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/i18n.h"
 #include "zor/index.h"
 #include "zor/tree.h"
 
-ZOR_BEGIN_DECLS
-// The checkout options belong to the working-copy layer; their tests skip
-// until it is part of the library.
-ZOR_API gCheckoutOpts *gCheckoutOptsNew(void) __attribute__((weak));
-ZOR_API void gCheckoutOptsFree(gCheckoutOpts *options) __attribute__((weak));
-ZOR_API bool gCheckoutOptsSetFlags(gCheckoutOpts *options, int32_t flags) __attribute__((weak));
-ZOR_API bool gCheckoutOptsSetNotify(gCheckoutOpts *options, gNotify *notify) __attribute__((weak));
-ZOR_END_DECLS
 
 namespace {
-
-const int kForce = 4;
-const int kIndexOnly = 16;
 
 using Files = std::map<std::string, std::string>;
 
@@ -37,8 +27,6 @@ class TreeCheckouts : public WorkCopy {
 protected:
     void SetUp() override
     {
-        if (!gCheckoutOptsNew || !gCheckoutOptsSetNotify)
-            GTEST_SKIP() << "checkout options not available";
         gI18nInit();
         WorkCopy::SetUp();
         for (const auto &file : base) {
@@ -51,8 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        if (!options)
-            return;
         gCheckoutOptsFree(options);
         WorkCopy::TearDown();
         gI18nDeinit();
@@ -135,7 +121,7 @@ TEST_F(TreeCheckouts, CommitAlreadyThereWritesNothing)
 
     remove("a.txt");
     remove("dir");
-    gCheckoutOptsSetFlags(options, kForce);
+    gCheckoutOptsSetFlags(options, gCheckoutForce);
     EXPECT_TRUE(checkout(baseId));
     EXPECT_EQ(read("a.txt"), "base a");
     EXPECT_EQ(read("dir/f.txt"), "base f");
@@ -189,7 +175,7 @@ TEST_F(TreeCheckouts, ForceRevertsLocalAdditionsIntoTheTrash)
     stage("u.txt");
     git_oid target = commitOf(with({{"a.txt", "their a"}}));
     write("b.txt", "my b");
-    gCheckoutOptsSetFlags(options, kForce);
+    gCheckoutOptsSetFlags(options, gCheckoutForce);
     ASSERT_TRUE(checkout(target));
     EXPECT_TRUE(log.has(L"action Reverted:u.txt"));
     EXPECT_FALSE(exists("u.txt"));
@@ -226,7 +212,7 @@ TEST_F(TreeCheckouts, FileHeldByAnotherProgramIsSkipped)
 TEST_F(TreeCheckouts, IndexOnlyLeavesTheBranch)
 {
     git_oid target = commitOf(with({{"a.txt", "their a"}}));
-    gCheckoutOptsSetFlags(options, kIndexOnly);
+    gCheckoutOptsSetFlags(options, gCheckoutIndexOnly);
     ASSERT_TRUE(checkout(target));
     EXPECT_TRUE(git_oid_equal(&baseId, &(const git_oid &)branchId()));
     EXPECT_EQ(read("a.txt"), "their a");
