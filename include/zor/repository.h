@@ -10,6 +10,8 @@ ZOR_BEGIN_DECLS
 typedef struct gRepository gRepository;
 struct git_repository;
 struct gOdb;
+struct gIndex;
+struct gReference;
 
 ZOR_API gRepository *gRepositoryNew(struct git_repository *git);
 ZOR_API gRepository *gRepositoryOpen(const wchar_t *folder);
@@ -41,7 +43,11 @@ ZOR_API bool gRepositoryIsBare(gRepository *repository);
 ZOR_API bool gRepositoryIsWorktree(gRepository *repository);
 /* True when the current branch is missing or its tree is the empty tree. */
 ZOR_API bool gRepositoryHeadUnborn(gRepository *repository);
+/* With lock, the index file stays locked until the index is freed. */
+ZOR_API struct gIndex *gRepositoryIndex(gRepository *repository, bool lock);
 ZOR_API struct gOdb *gRepositoryOdb(gRepository *repository);
+/* An unborn HEAD raises not found. */
+ZOR_API struct gReference *gRepositoryHead(gRepository *repository);
 /* Valid until the next call on the same handle. */
 ZOR_API const wchar_t *gRepositoryRemoteUrl(gRepository *repository);
 ZOR_API bool gRepositoryHasRemote(gRepository *repository);

@@ -1,4 +1,4 @@
-// Functions of the remote, revision and working-copy creation families that
+// Functions of the remote and working-copy creation families that
 // the working-copy operations call, declared as those families define them
 // and bound weakly until they are part of the library; until then the
 // callers work as for a repository without a server, or answer "not
@@ -13,8 +13,6 @@
 ZOR_BEGIN_DECLS
 
 typedef struct gRemote gRemote;
-typedef struct gRevSpec gRevSpec;
-typedef struct gRevList gRevList;
 
 ZOR_API gRemote *gRemoteOpen(gRepository *repository, gNotify *notify) __attribute__((weak));
 ZOR_API void gRemoteClose(gRemote *remote) __attribute__((weak));
@@ -31,7 +29,6 @@ ZOR_API bool gRemoteFetchBranches(gRemote *remote, gPathSpec *spec, bool prune, 
 ZOR_API bool gRemoteCommit(gRemote *remote, gPathSpec *spec, const wchar_t *author, const wchar_t *message)
     __attribute__((weak));
 
-ZOR_API gRevList *gRevListBuild(gRepository *repository, gRevSpec *query) __attribute__((weak));
 ZOR_API bool gRepositoryCheckout(const wchar_t *url, const wchar_t *path, const wchar_t *branch,
                                  const gOid *revision, gCheckoutOpts *options) __attribute__((weak));
 

@@ -5,13 +5,16 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
-#include "zor/object.h"
+#include "zor/commit.h"
 #include "zor/config.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/i18n.h"
+#include "zor/index.h"
 #include "zor/memory.h"
+#include "zor/object.h"
 #include "zor/path.h"
+#include "zor/reference.h"
 #include "zor/strings.h"
 
 struct gRepository {
@@ -30,9 +33,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/repository";
 const wchar_t kIdKey[] = L"zor.id";
-// The fixed author of the commit an empty branch begins with.
-const char kOriginUser[] = "rerir";
-const char kOriginMessage[] = "Initialized empty branch";
 const char kEmptyTree[] = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
 
 void invalidArgs()
@@ -87,7 +87,7 @@ bool setLabel(gRepository *repository, wchar_t *gRepository::*field, const wchar
     return true;
 }
 
-// A heap UTF-16 copy of a libgit2 path, cached in the handle.
+// A heap wide copy of a libgit2 path, cached in the handle.
 const wchar_t *cachedPath(wchar_t *&cache, const char *narrow)
 {
     if (!cache) {
@@ -98,33 +98,18 @@ const wchar_t *cachedPath(wchar_t *&cache, const char *narrow)
     return cache;
 }
 
-// Points "master" at a new root commit of the empty tree, so that a new
-// repository has a current branch from the start.
-bool initMaster(git_repository *git)
+// Points "master" at a new origin commit, so that a new repository has a
+// current branch from the start.
+bool initMaster(gRepository *repository)
 {
-    git_oid treeId, commitId;
-    git_tree *tree = nullptr;
-    git_signature *author = nullptr;
-    git_reference *master = nullptr;
-    int rc = git_oid_fromstr(&treeId, kEmptyTree);
-    if (rc >= 0)
-        rc = git_tree_lookup(&tree, git, &treeId);
-    if (rc >= 0)
-        rc = git_signature_now(&author, kOriginUser, kOriginUser);
-    if (rc >= 0)
-        rc = git_commit_create(&commitId, git, nullptr, author, author, nullptr, kOriginMessage,
-                               tree, 0, nullptr);
-    if (rc >= 0)
-        rc = git_reference_create(&master, git, "refs/heads/master", &commitId, 1, kOriginMessage);
-    git_reference_free(master);
-    git_signature_free(author);
-    git_tree_free(tree);
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
+    gCommit *origin = gCommitCreateOrigin(repository);
+    gReference *master = origin ? gReferenceCreate(repository, L"refs/heads/master", gCommitId(origin), true) : nullptr;
+    bool made = master != nullptr;
+    gReferenceFree(master);
+    gCommitFree(origin);
+    if (!made)
         X_LOG_FAILURE(kSource);
-        return false;
-    }
-    return true;
+    return made;
 }
 
 bool storeId(gRepository *repository, const gOid *id)
@@ -257,7 +242,7 @@ gRepository *gRepositoryInit(const wchar_t *folder, bool bare)
         return nullptr;
     }
     gRepository *repository = adopt(git);
-    if (repository && !initMaster(repository->git)) {
+    if (repository && !initMaster(repository)) {
         gRepositoryFree(repository);
         return nullptr;
     }
@@ -449,6 +434,29 @@ bool gRepositoryIsWorktree(gRepository *repository)
         return false;
     }
     return git_repository_is_worktree(repository->git) != 0;
+}
+
+gIndex *gRepositoryIndex(gRepository *repository, bool lock)
+{
+    return gIndexHead(repository, lock);
+}
+
+gReference *gRepositoryHead(gRepository *repository)
+{
+    if (!repository) {
+        invalidArgs();
+        return nullptr;
+    }
+    git_reference *git = nullptr;
+    int rc = git_repository_head(&git, repository->git);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    gReference *head = gReferenceNew(git, repository);
+    if (!head)
+        git_reference_free(git);
+    return head;
 }
 
 bool gRepositoryHeadUnborn(gRepository *repository)

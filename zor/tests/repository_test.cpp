@@ -8,6 +8,8 @@
 #include "objects/repository.h"
 #include "zor/config.h"
 #include "zor/error.h"
+#include "zor/index.h"
+#include "zor/reference.h"
 #include "zor/repository.h"
 
 // libgit2 1.5 keeps the PCRE2 match data of a regular-expression search
@@ -295,6 +297,34 @@ TEST_F(RepositoryTest, InitFromTakesTheSkeletonAndRights)
     EXPECT_FALSE(gRepositoryInitFrom(fresh, nullptr));
     gRepositoryFree(fresh);
     gRepositoryFree(source);
+}
+
+TEST_F(RepositoryTest, HeadAndIndexHandles)
+{
+    gRepository *repository = Init("work");
+    ASSERT_NE(repository, nullptr);
+    gReference *head = gRepositoryHead(repository);
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(gReferenceIsBranch(head));
+    git_reference *master = nullptr;
+    ASSERT_EQ(git_reference_lookup(&master, xRepositoryGit(repository), "refs/heads/master"), 0);
+    EXPECT_TRUE(gOidIsEqual(gReferenceTarget(head), (const gOid *)git_reference_target(master)));
+    git_reference_free(master);
+    gReferenceFree(head);
+
+    gIndex *locked = gRepositoryIndex(repository, true);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(gIndexEntryCount(locked), 0u);
+    gIndexFree(locked);
+    gRepositoryFree(repository);
+
+    git_repository *bare = nullptr;
+    ASSERT_EQ(git_repository_init(&bare, Narrow("plain.git").c_str(), 1), 0);
+    git_repository_free(bare);
+    repository = gRepositoryOpenBare(Wide("plain.git").c_str());
+    EXPECT_EQ(gRepositoryHead(repository), nullptr);
+    EXPECT_EQ(gErrorClass(), gErrNotFound);
+    gRepositoryFree(repository);
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+// The working-copy shell: each entry point runs one operation, with the
+// index held under its lock from start to end when the operation needs it.
+#include "zor/shell.h"
+
+#include "common/failure.h"
+#include "trans/chain.h"
+#include "zor/error.h"
+#include "zor/index.h"
+#include "zor/switch.h"
+
+namespace {
+
+const wchar_t kSource[] = L"objects/shell";
+
+void invalidArgs()
+{
+    gRaiseInvalidArgs(nullptr);
+    X_LOG_FAILURE(kSource);
+}
+
+// Runs the operation on the locked index and writes the index when the
+// operation succeeded.
+template <typename Operation>
+bool withIndex(gRepository *shell, bool writeAfterFailure, Operation operation)
+{
+    gIndex *index = gIndexHead(shell, true);
+    if (!index)
+        return false;
+    bool done = operation(index);
+    if (done || writeAfterFailure)
+        done = gIndexWrite(index) && done;
+    gIndexFree(index);
+    return done;
+}
+
+bool commitLocally(gRepository *shell, gPathSpec *spec, const wchar_t *author, const wchar_t *message)
+{
+    gIndex *index = gIndexHead(shell, true);
+    if (!index)
+        return false;
+    gCommit *commit = gIndexCommit(index, spec, L"HEAD", author, message);
+    bool committed = commit && gIndexWrite(index);
+    gCommitFree(commit);
+    gIndexFree(index);
+    return committed;
+}
+
+} // namespace
+
+gRepository *gShellOpen(const wchar_t *path)
+{
+    if (!path) {
+        invalidArgs();
+        return nullptr;
+    }
+    return gRepositoryOpen(path);
+}
+
+void gShellFree(gRepository *shell)
+{
+    gRepositoryFree(shell);
+}
+
+const wchar_t *gShellPath(gRepository *shell)
+{
+    if (!shell) {
+        invalidArgs();
+        return nullptr;
+    }
+    return gRepositoryWorkdir(shell);
+}
+
+bool gShellAdd(gRepository *shell, gPathSpec *spec)
+{
+    if (!shell || !spec) {
+        invalidArgs();
+        return false;
+    }
+    return withIndex(shell, false, [spec](gIndex *index) { return gIndexAdd(index, spec); });
+}
+
+bool gShellRm(gRepository *shell, gPathSpec *spec)
+{
+    if (!shell || !spec) {
+        invalidArgs();
+        return false;
+    }
+    return withIndex(shell, true, [spec](gIndex *index) { return gIndexRemove(index, spec); });
+}
+
+bool gShellMv(gRepository *shell, const wchar_t *oldPath, const wchar_t *newPath)
+{
+    if (!shell || !oldPath || !newPath) {
+        invalidArgs();
+        return false;
+    }
+    return withIndex(shell, false,
+                     [oldPath, newPath](gIndex *index) { return gIndexRename(index, oldPath, newPath); });
+}
+
+bool gShellRefresh(gRepository *shell, gPathSpec *spec)
+{
+    if (!shell || !spec) {
+        invalidArgs();
+        return false;
+    }
+    return withIndex(shell, false, [spec](gIndex *index) { return gIndexRefresh(index, spec); });
+}
+
+bool gShellRevertChanges(gRepository *shell, gPathSpec *spec)
+{
+    if (!shell || !spec) {
+        invalidArgs();
+        return false;
+    }
+    return withIndex(shell, false, [spec](gIndex *index) { return gIndexRevert(index, spec); });
+}
+
+gStatusList *gShellStatus(gRepository *shell, gPathSpec *spec)
+{
+    if (!shell) {
+        invalidArgs();
+        return nullptr;
+    }
+    gIndex *index = gIndexHead(shell, true);
+    gStatusList *list = index ? gStatusListBuild(index, spec) : nullptr;
+    gIndexFree(index);
+    return list;
+}
+
+gConflictAnalysis *gShellConflict(gRepository *shell, gPathSpec *spec)
+{
+    if (!shell || !spec) {
+        invalidArgs();
+        return nullptr;
+    }
+    gIndex *index = gIndexHead(shell, true);
+    gConflictAnalysis *analysis = index ? gConflictAnalyze(index, spec) : nullptr;
+    gIndexFree(index);
+    return analysis;
+}
+
+bool gShellResolve(gRepository *shell, gConflictAnalysis *analysis)
+{
+    if (!shell || !analysis) {
+        invalidArgs();
+        return false;
+    }
+    gIndex *index = gIndexHead(shell, true);
+    bool resolved = index && gConflictResolve(index, analysis);
+    gIndexFree(index);
+    return resolved;
+}
+
+bool gShellCommit(gRepository *shell, gPathSpec *spec, const wchar_t *author, const wchar_t *message)
+{
+    if (!shell || !author || !message) {
+        invalidArgs();
+        return false;
+    }
+    gRemote *remote = nullptr;
+    if (xChainOpenRemote(shell, gPathSpecNotify(spec), &remote) && remote) {
+        bool committed = gRemoteCommit(remote, spec, author, message);
+        gRemoteClose(remote);
+        return committed;
+    }
+    return commitLocally(shell, spec, author, message);
+}
+
+gRevList *gShellLog(gRepository *shell, gRevSpec *query)
+{
+    if (!shell) {
+        invalidArgs();
+        return nullptr;
+    }
+    return gRevListBuild(shell, query);
+}
+
+bool gShellCheckout(const wchar_t *url, const wchar_t *path, const wchar_t *branch, const gOid *revision,
+                    gCheckoutOpts *options)
+{
+    if (!url || !path) {
+        invalidArgs();
+        return false;
+    }
+    // Making a working copy from a server needs the remote family.
+    if (!gRepositoryCheckout) {
+        gRaiseError(gErrNotSupported, 0, nullptr, nullptr);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    return gRepositoryCheckout(url, path, branch, revision, options);
+}
+
+bool gShellUpdate(gRepository *shell, const gOid *revision, gCheckoutOpts *options)
+{
+    if (!shell) {
+        invalidArgs();
+        return false;
+    }
+    return gRepositoryUpdate(shell, revision, options);
+}
+
+bool gShellRevertToRevision(gRepository *shell, const gOid *revision, gCheckoutOpts *options)
+{
+    if (!shell) {
+        invalidArgs();
+        return false;
+    }
+    return gRepositoryRevert(shell, revision, options);
+}
+
+gDiffList *gShellListUpdates(gRepository *shell, gPathSpec *spec, int refresh)
+{
+    if (!shell) {
+        invalidArgs();
+        return nullptr;
+    }
+    return gRepositoryListUpdates(shell, spec, refresh);
+}
