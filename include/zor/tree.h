@@ -61,9 +61,11 @@ ZOR_API bool gTreeExists(gTree *tree, gPathSpec *spec);
 ZOR_API bool gTreeWalk(gTree *tree, gTreeWalkFn callback, void *user);
 /* type -2 checks every entry; the spec narrows the blobs checked. */
 ZOR_API bool gTreeAudit(gTree *tree, gOType type, gPathSpec *spec);
-/* Flags of the options: 4 force, 8 the caller holds the locks, 16 only the
- * index is written. False with the canceled class after a user break, the
- * working copy then being as before the call. */
+/* Flags of the options: 4 force, 8 the caller holds the locks, 16 the branch
+ * is not moved. The checkout sends no final notice of its own: a failed or
+ * canceled checkout (false, with the canceled class after a user break)
+ * leaves the working files, the index and the branch as before the call, and
+ * the caller's one final notice tells the outcome. */
 ZOR_API bool gTreeCheckout(gRepository *repository, const gOid *id, gCheckoutOpts *options);
 
 ZOR_API gTreeBuilder *gTreeBuilderNew(gRepository *repository, gTree *tree);

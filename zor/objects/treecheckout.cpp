@@ -16,7 +16,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/tree";
 
-
 bool takeOptions(TreeCheckout &checkout, gCheckoutOpts *given)
 {
     checkout.notify = given ? gCheckoutOptsNotify(given) : nullptr;
