@@ -145,4 +145,18 @@ TEST_F(Cleanup, AnotherHolderOfTheIndexAbortsIt)
     gCleanupOptsFree(options);
 }
 
+TEST_F(Cleanup, AUserBreakStopsWithOneCancel)
+{
+    gCleanupOpts *options = gCleanupOptsNew();
+    NoticeLog log;
+    log.usrbrk = true;
+    gCleanupOptsSetNotify(options, log.notify());
+    EXPECT_FALSE(gRepositoryCleanup(repository, options));
+    EXPECT_EQ(gErrorClass(), gErrCanceled);
+    EXPECT_EQ(log.count(L"cancel:"), 1u);
+    EXPECT_EQ(log.count(L"abort:") + log.count(L"done:"), 0u);
+    EXPECT_TRUE(exists("loose/stray.dwg"));
+    gCleanupOptsFree(options);
+}
+
 } // namespace

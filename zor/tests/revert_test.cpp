@@ -83,4 +83,19 @@ TEST_F(RevertTo, WithoutLocalChangesNothingIsAsked)
     EXPECT_EQ(master(), git_oid_tostr_s(&commit));
 }
 
+TEST_F(RevertTo, ACancelDuringTheCheckoutRollsBack)
+{
+    write("a.dwg", "local");
+    std::string index = read(".git/index");
+    log.answers = {1};
+    log.usrbrk = true;
+    EXPECT_FALSE(gRepositoryRevert(repository, nullptr, options));
+    EXPECT_EQ(gErrorClass(), gErrCanceled);
+    EXPECT_EQ(log.count(L"cancel:"), 1u);
+    EXPECT_EQ(log.count(L"abort:") + log.count(L"done:"), 0u);
+    EXPECT_EQ(read(".git/index"), index);
+    EXPECT_EQ(master(), git_oid_tostr_s(&commit));
+    EXPECT_FALSE(exists(".git/.index.glck"));
+}
+
 } // namespace

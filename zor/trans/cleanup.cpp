@@ -32,10 +32,11 @@ const wchar_t *text(const wchar_t *key)
     return xMessageText(key);
 }
 
-void failWith(gNotify *notify, const wchar_t *key)
+bool failWith(gNotify *notify, const wchar_t *key)
 {
     gSetErrorMsg(L"%s", text(key));
     gNotifyError(notify, L"%s", gErrorDetail());
+    return false;
 }
 
 int purgeLockFile(const wchar_t *path, gDirent *entry, void *)
@@ -68,9 +69,15 @@ void recover(gRepository *repository)
     gErrorClear();
 }
 
-void removeUntracked(gRepository *repository, gStatusList *list, bool toTrash, gNotify *notify)
+// False after a user break, which stops the removal where it is: what was
+// removed before stays removed.
+bool removeUntracked(gRepository *repository, gStatusList *list, bool toTrash, gNotify *notify)
 {
     for (size_t i = 0; i < gStatusListLength(list); ++i) {
+        if (gNotifyIsUsrbrk(notify)) {
+            gRaiseCanceled(nullptr);
+            return false;
+        }
         gStatusEntry *entry = gStatusListEntry(list, i);
         if (gStatusEntryStatus(entry) != gStatusUntracked)
             continue;
@@ -84,6 +91,7 @@ void removeUntracked(gRepository *repository, gStatusList *list, bool toTrash, g
         gNotifyError(notify, L"%s", gErrorDetail());
         gNotifyAction(notify, text(L"action.sFailed"), L"%s", path);
     }
+    return true;
 }
 
 bool cleanWorkdir(gRepository *repository, gCleanupOpts *options, gNotify *notify)
@@ -97,10 +105,9 @@ bool cleanWorkdir(gRepository *repository, gCleanupOpts *options, gNotify *notif
     if (gCleanupOptsIsOff(options, gCleanupSkipUntracked)) {
         gStatusList *list = gStatusListBuild(index, gCleanupOptsPaths(options));
         if (list)
-            removeUntracked(repository, list, gCleanupOptsIsOn(options, gCleanupKeepRecoverable), notify);
+            cleaned = removeUntracked(repository, list, gCleanupOptsIsOn(options, gCleanupKeepRecoverable), notify);
         else
-            failWith(notify, L"odb.eFailedToCheckStatus");
-        cleaned = list != nullptr;
+            cleaned = failWith(notify, L"odb.eFailedToCheckStatus");
         gStatusListFree(list);
     }
     if (cleaned && gCleanupOptsIsOff(options, gCleanupKeepRecoverable)) {
@@ -261,6 +268,8 @@ bool gRepositoryCleanup(gRepository *repository, gCleanupOpts *options)
     bool cleaned = gRepositoryIsBare(repository) || cleanWorkdir(repository, options, notify);
     if (cleaned)
         gNotifyDone(notify, L"%s", text(L"action.sDone"));
+    else if (gErrorClass() == gErrCanceled)
+        gNotifyCancel(notify, L"%s", text(L"action.sCanceled"));
     else
         gNotifyAbort(notify, L"%s", text(L"action.sAborted"));
     return cleaned;
