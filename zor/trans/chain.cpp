@@ -3,7 +3,10 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
+#include "zor/branch.h"
 #include "zor/error.h"
+#include "zor/reference.h"
+#include "zor/transaction.h"
 #include "zor/recycle.h"
 #include "zor/strings.h"
 
@@ -28,6 +31,16 @@ void xChainCloseRemote(gRemote *remote)
 {
     if (remote && gRemoteClose)
         gRemoteClose(remote);
+}
+
+bool xChainLockBranch(gTransaction *transaction, gBranch *branch, std::wstring &name)
+{
+    gReference *reference = gBranchReference(branch);
+    const wchar_t *full = reference ? gReferenceName(reference) : nullptr;
+    name = full ? full : gStrsafeW(gBranchDisplayName(branch));
+    bool locked = full && gTransactionLockReference(transaction, full);
+    gReferenceFree(reference);
+    return locked;
 }
 
 const wchar_t *xChainShortRevision(const gOid *id)

@@ -143,13 +143,8 @@ bool confirm(Revert &r)
 
 bool lockReference(Revert &r, gBranch *branch)
 {
-    gReference *reference = gBranchReference(branch);
-    const wchar_t *name = reference ? gReferenceName(reference) : nullptr;
-    bool locked = name && gTransactionLockReference(r.transaction, name);
-    if (!locked)
-        FAIL(r, L"odb.eUnableToLockBranch_s", name ? name : gBranchDisplayName(branch));
-    gReferenceFree(reference);
-    return locked;
+    std::wstring name;
+    return xChainLockBranch(r.transaction, branch, name) || FAIL(r, L"odb.eUnableToLockBranch_s", name.c_str());
 }
 
 bool lock(Revert &r)

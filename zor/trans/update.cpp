@@ -25,13 +25,8 @@ bool reportFailure(xUpdate &update)
 
 bool lockReference(xUpdate &update, gBranch *branch)
 {
-    gReference *reference = gBranchReference(branch);
-    const wchar_t *name = reference ? gReferenceName(reference) : nullptr;
-    bool locked = name && gTransactionLockReference(update.transaction, name);
-    if (!locked)
-        FAIL(L"odb.eUnableToLockBranch_s", name ? name : gBranchDisplayName(branch));
-    gReferenceFree(reference);
-    return locked;
+    std::wstring name;
+    return xChainLockBranch(update.transaction, branch, name) || FAIL(L"odb.eUnableToLockBranch_s", name.c_str());
 }
 
 bool openRemote(xUpdate &update)
