@@ -224,6 +224,23 @@ TEST_F(RepositoryTest, DestroyRemovesTheWorkingCopy)
     EXPECT_EQ(gErrorClass(), gErrNotFound);
 }
 
+// Commits the tree on HEAD, after HEAD's commit.
+void CommitTree(git_repository *git, const git_oid *treeId)
+{
+    git_tree *tree = nullptr;
+    git_signature *who = nullptr;
+    git_object *parent = nullptr;
+    git_oid commitId;
+    git_tree_lookup(&tree, git, treeId);
+    git_signature_now(&who, "t", "t");
+    git_revparse_single(&parent, git, "HEAD");
+    const git_commit *parents[] = {(const git_commit *)parent};
+    EXPECT_EQ(git_commit_create(&commitId, git, "HEAD", who, who, nullptr, "m", tree, 1, parents), 0);
+    git_object_free(parent);
+    git_signature_free(who);
+    git_tree_free(tree);
+}
+
 // Commits blobs at the given paths on HEAD of a libgit2 repository.
 void CommitFiles(git_repository *git, std::initializer_list<const char *> paths)
 {
@@ -236,22 +253,9 @@ void CommitFiles(git_repository *git, std::initializer_list<const char *> paths)
         entry.path = path;
         ASSERT_EQ(git_index_add(index, &entry), 0);
     }
-    git_oid treeId, commitId;
+    git_oid treeId;
     ASSERT_EQ(git_index_write_tree_to(&treeId, index, git), 0);
-    git_tree *tree = nullptr;
-    git_signature *who = nullptr;
-    git_reference *head = nullptr;
-    git_object *parent = nullptr;
-    git_tree_lookup(&tree, git, &treeId);
-    git_signature_now(&who, "t", "t");
-    git_repository_head(&head, git);
-    git_reference_peel(&parent, head, GIT_OBJECT_COMMIT);
-    const git_commit *parents[] = {(const git_commit *)parent};
-    ASSERT_EQ(git_commit_create(&commitId, git, "HEAD", who, who, nullptr, "m", tree, 1, parents), 0);
-    git_object_free(parent);
-    git_reference_free(head);
-    git_signature_free(who);
-    git_tree_free(tree);
+    CommitTree(git, &treeId);
     git_index_free(index);
 }
 
@@ -336,19 +340,9 @@ void CommitWorking(git_repository *git, std::initializer_list<const char *> path
     for (const char *path : paths)
         ASSERT_EQ(git_index_add_bypath(index, path), 0);
     ASSERT_EQ(git_index_write(index), 0);
-    git_oid treeId, commitId;
+    git_oid treeId;
     ASSERT_EQ(git_index_write_tree(&treeId, index), 0);
-    git_tree *tree = nullptr;
-    git_signature *who = nullptr;
-    git_object *parent = nullptr;
-    git_tree_lookup(&tree, git, &treeId);
-    git_signature_now(&who, "t", "t");
-    git_revparse_single(&parent, git, "HEAD");
-    const git_commit *parents[] = {(const git_commit *)parent};
-    ASSERT_EQ(git_commit_create(&commitId, git, "HEAD", who, who, nullptr, "m", tree, 1, parents), 0);
-    git_object_free(parent);
-    git_signature_free(who);
-    git_tree_free(tree);
+    CommitTree(git, &treeId);
     git_index_free(index);
 }
 
