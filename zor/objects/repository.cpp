@@ -1,11 +1,9 @@
 // The repository handle: opening, creating, labels and the repository id.
 #include "objects/repository.h"
 
-#include <cstring>
-
 #include "common/failure.h"
 #include "common/utf8.h"
-#include "zor/commit.h"
+#include "zor/branch.h"
 #include "zor/config.h"
 #include "zor/error.h"
 #include "zor/file.h"
@@ -33,7 +31,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/repository";
 const wchar_t kIdKey[] = L"zor.id";
-const char kEmptyTree[] = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
 
 void invalidArgs()
 {
@@ -98,17 +95,12 @@ const wchar_t *cachedPath(wchar_t *&cache, const char *narrow)
     return cache;
 }
 
-// Points "master" at a new origin commit, so that a new repository has a
-// current branch from the start.
+// A new repository has a current branch from the start.
 bool initMaster(gRepository *repository)
 {
-    gCommit *origin = gCommitCreateOrigin(repository);
-    gReference *master = origin ? gReferenceCreate(repository, L"refs/heads/master", gCommitId(origin), true) : nullptr;
+    gBranch *master = gBranchInit(repository, L"master", true);
     bool made = master != nullptr;
-    gReferenceFree(master);
-    gCommitFree(origin);
-    if (!made)
-        X_LOG_FAILURE(kSource);
+    gBranchFree(master);
     return made;
 }
 
@@ -461,27 +453,7 @@ gReference *gRepositoryHead(gRepository *repository)
 
 bool gRepositoryHeadUnborn(gRepository *repository)
 {
-    if (!repository) {
-        invalidArgs();
-        return true;
-    }
-    git_reference *head = nullptr;
-    int rc = git_repository_head(&head, repository->git);
-    if (rc == GIT_ENOTFOUND || rc == GIT_EUNBORNBRANCH)
-        return true;
-    git_object *commit = nullptr;
-    if (rc >= 0)
-        rc = git_reference_peel(&commit, head, GIT_OBJECT_COMMIT);
-    git_reference_free(head);
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        X_LOG_FAILURE(kSource);
-        return false;
-    }
-    char tree[GIT_OID_HEXSZ + 1];
-    git_oid_tostr(tree, sizeof tree, git_commit_tree_id((git_commit *)commit));
-    git_object_free(commit);
-    return std::strcmp(tree, kEmptyTree) == 0;
+    return gBranchHeadUnborn(repository);
 }
 
 gOdb *gRepositoryOdb(gRepository *repository)

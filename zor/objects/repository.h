@@ -8,4 +8,13 @@
 // The libgit2 repository behind a handle; NULL for NULL.
 git_repository *xRepositoryGit(gRepository *repository);
 
+// Kinds of a scanned change: 1 added, 2 modified, 4 deleted, 8 renamed;
+// the old path is NULL except for renames. Texts live in the ring.
+typedef void (*xScanChangesFn)(int kind, const wchar_t *oldPath, const wchar_t *path, void *user);
+
+// Reports the working copy's staged and unstaged changes; a file deleted
+// from the working folder only is restored from the index instead. 0, or
+// the libgit2 code of a failed status scan.
+int gRepositoryScanChanges(gRepository *repository, xScanChangesFn callback, void *user);
+
 #endif

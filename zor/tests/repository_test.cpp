@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -223,6 +224,23 @@ TEST_F(RepositoryTest, DestroyRemovesTheWorkingCopy)
     EXPECT_EQ(gErrorClass(), gErrNotFound);
 }
 
+// Commits the tree on HEAD, after HEAD's commit.
+void CommitTree(git_repository *git, const git_oid *treeId)
+{
+    git_tree *tree = nullptr;
+    git_signature *who = nullptr;
+    git_object *parent = nullptr;
+    git_oid commitId;
+    git_tree_lookup(&tree, git, treeId);
+    git_signature_now(&who, "t", "t");
+    git_revparse_single(&parent, git, "HEAD");
+    const git_commit *parents[] = {(const git_commit *)parent};
+    EXPECT_EQ(git_commit_create(&commitId, git, "HEAD", who, who, nullptr, "m", tree, 1, parents), 0);
+    git_object_free(parent);
+    git_signature_free(who);
+    git_tree_free(tree);
+}
+
 // Commits blobs at the given paths on HEAD of a libgit2 repository.
 void CommitFiles(git_repository *git, std::initializer_list<const char *> paths)
 {
@@ -235,22 +253,9 @@ void CommitFiles(git_repository *git, std::initializer_list<const char *> paths)
         entry.path = path;
         ASSERT_EQ(git_index_add(index, &entry), 0);
     }
-    git_oid treeId, commitId;
+    git_oid treeId;
     ASSERT_EQ(git_index_write_tree_to(&treeId, index, git), 0);
-    git_tree *tree = nullptr;
-    git_signature *who = nullptr;
-    git_reference *head = nullptr;
-    git_object *parent = nullptr;
-    git_tree_lookup(&tree, git, &treeId);
-    git_signature_now(&who, "t", "t");
-    git_repository_head(&head, git);
-    git_reference_peel(&parent, head, GIT_OBJECT_COMMIT);
-    const git_commit *parents[] = {(const git_commit *)parent};
-    ASSERT_EQ(git_commit_create(&commitId, git, "HEAD", who, who, nullptr, "m", tree, 1, parents), 0);
-    git_object_free(parent);
-    git_reference_free(head);
-    git_signature_free(who);
-    git_tree_free(tree);
+    CommitTree(git, &treeId);
     git_index_free(index);
 }
 
@@ -324,6 +329,56 @@ TEST_F(RepositoryTest, HeadAndIndexHandles)
     repository = gRepositoryOpenBare(Wide("plain.git").c_str());
     EXPECT_EQ(gRepositoryHead(repository), nullptr);
     EXPECT_EQ(gErrorClass(), gErrNotFound);
+    gRepositoryFree(repository);
+}
+
+// Stages the working files at the paths and commits the index on HEAD.
+void CommitWorking(git_repository *git, std::initializer_list<const char *> paths)
+{
+    git_index *index = nullptr;
+    ASSERT_EQ(git_repository_index(&index, git), 0);
+    for (const char *path : paths)
+        ASSERT_EQ(git_index_add_bypath(index, path), 0);
+    ASSERT_EQ(git_index_write(index), 0);
+    git_oid treeId;
+    ASSERT_EQ(git_index_write_tree(&treeId, index), 0);
+    CommitTree(git, &treeId);
+    git_index_free(index);
+}
+
+TEST_F(RepositoryTest, ScanChangesReportsStagedAndWorkingChanges)
+{
+    gRepository *repository = Init("work");
+    ASSERT_NE(repository, nullptr);
+    git_repository *git = xRepositoryGit(repository);
+    for (const char *name : {"work/gone.dwx", "work/edited.dwx", "work/staged-del.dwx", "work/moved.dwx"})
+        WriteFile(name, name);
+    CommitWorking(git, {"gone.dwx", "edited.dwx", "staged-del.dwx", "moved.dwx"});
+
+    remove(Narrow("work/gone.dwx").c_str());
+    WriteFile("work/edited.dwx", "changed");
+    WriteFile("work/added.dwx", "new");
+    WriteFile("work/untracked.dwx", "loose");
+    git_index *index = nullptr;
+    ASSERT_EQ(git_repository_index(&index, git), 0);
+    ASSERT_EQ(git_index_add_bypath(index, "added.dwx"), 0);
+    ASSERT_EQ(git_index_remove_bypath(index, "staged-del.dwx"), 0);
+    rename(Narrow("work/moved.dwx").c_str(), Narrow("work/renamed.dwx").c_str());
+    ASSERT_EQ(git_index_remove_bypath(index, "moved.dwx"), 0);
+    ASSERT_EQ(git_index_add_bypath(index, "renamed.dwx"), 0);
+    ASSERT_EQ(git_index_write(index), 0);
+    git_index_free(index);
+
+    std::vector<std::wstring> calls;
+    auto record = [](int kind, const wchar_t *oldPath, const wchar_t *path, void *user) {
+        static_cast<std::vector<std::wstring> *>(user)->push_back(std::to_wstring(kind) + L" " +
+                                                                  (oldPath ? std::wstring(oldPath) + L" " : L"") + path);
+    };
+    ASSERT_EQ(gRepositoryScanChanges(repository, record, &calls), 0);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"1 added.dwx", L"2 edited.dwx", L"4 staged-del.dwx",
+                                                L"8 moved.dwx renamed.dwx"}));
+    EXPECT_EQ(ReadFile("work/gone.dwx"), "work/gone.dwx");
     gRepositoryFree(repository);
 }
 
