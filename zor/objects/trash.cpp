@@ -243,7 +243,8 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
     std::wstring item = path;
     while (!item.empty() && (item.back() == L'/' || item.back() == L'\\'))
         item.pop_back();
-    if (item.empty()) {
+    // The item and its record must stay below the working folder.
+    if (!xTrashPathIsPlain(item)) {
         xTrashInvalidArgs();
         return false;
     }
@@ -307,8 +308,12 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
             raiseAndReport(notify, L"sys.eCannotCreateDir_s", target);
         } else if (placeItem(repository, index, entry, target, restored, notify)) {
             pruneEmptied(repository, entry->path);
-            if (gIndexAddBypath(index, restored.c_str()) && gIndexFixupGitkeep(index, restored.c_str()) &&
-                gIndexWrite(index)) {
+            // A path spec of the restored path stages a restored folder's
+            // files as well as a single file.
+            gPathSpec *spec = gPathSpecNew(restored.c_str(), 0);
+            bool staged = spec && gIndexAdd(index, spec);
+            gPathSpecFree(spec);
+            if (staged && gIndexFixupGitkeep(index, restored.c_str()) && gIndexWrite(index)) {
                 gNotifyAction(notify, text(L"action.sReverted"), L"%s", restored.c_str());
                 restoredOk = true;
             } else {

@@ -96,7 +96,7 @@ TEST_F(Trash, MovingNothingOrTheWholeFolder)
 {
     EXPECT_TRUE(gTrashMoveInto(repository, L"missing.dwg"));
     EXPECT_TRUE(slots().empty());
-    for (const wchar_t *path : {L"", L"/"}) {
+    for (const wchar_t *path : {L"", L"/", L"../outside.dwg", L"a/../../x", L"/etc/passwd", L"a//b"}) {
         EXPECT_FALSE(gTrashMoveInto(repository, path)) << narrow(path);
         EXPECT_EQ(gErrorClass(), gErrInvalidArgs);
     }
@@ -166,6 +166,22 @@ TEST_F(Trash, RestoringIntoAMissingFolderStagesTheItemAndEmptiesTheSlot)
     EXPECT_TRUE(log.has(L"action action.sReverted:new/place/c.dwg"));
     // The entry is gone from the trash: restoring it again has nothing to do.
     EXPECT_TRUE(gTrashMoveBack(repository, entry, log.notify()));
+    gTrashEntryFree(entry);
+}
+
+TEST_F(Trash, RestoringAFolderStagesItsFiles)
+{
+    write("f/one.dwg", "1");
+    write("f/sub/two.dwg", "2");
+    gTrashEntry *entry = trashed("f");
+    ASSERT_NE(entry, nullptr);
+    NoticeLog log;
+    ASSERT_TRUE(gTrashMoveBack(repository, entry, log.notify()));
+    EXPECT_EQ(read("f/sub/two.dwg"), "2");
+    gIndex *index = gIndexHead(repository, false);
+    for (const wchar_t *path : {L"f/one.dwg", L"f/sub/two.dwg", L"f/.gitkeep", L"f/sub/.gitkeep"})
+        EXPECT_NE(gIndexEntryBypath(index, path), nullptr) << narrow(path);
+    gIndexFree(index);
     gTrashEntryFree(entry);
 }
 
