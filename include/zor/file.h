@@ -72,6 +72,7 @@ enum { G_SHARE_NONE = 0, G_SHARE_READ = 1, G_SHARE_WRITE = 2, G_SHARE_READWRITE 
 
 typedef struct gShare {
     FILE *file;
+    char *deletePath; /* mode letter "D": removed at close, while still held */
 } gShare;
 
 ZOR_API gShare *gShareOpen(const wchar_t *path, const wchar_t *mode, int flags);

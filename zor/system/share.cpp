@@ -13,6 +13,7 @@
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/memory.h"
+#include "zor/strings.h"
 #include "zor/time.h"
 
 namespace {
@@ -124,9 +125,14 @@ gShare *gShareOpen(const wchar_t *path, const wchar_t *mode, int flags)
         return NULL;
     }
     share->file = fdopen(fd, narrowMode.c_str());
-    if (!share->file) {
-        int errnum = errno;
-        close(fd);
+    if (narrowMode.find('D') != std::string::npos && share->file)
+        share->deletePath = gStrdupA(narrowPath.c_str());
+    if (!share->file || (narrowMode.find('D') != std::string::npos && !share->deletePath)) {
+        int errnum = share->file ? ENOMEM : errno;
+        if (share->file)
+            fclose(share->file);
+        else
+            close(fd);
         gFree(share);
         return xShareFail(errnum, path);
     }
@@ -149,8 +155,13 @@ void gShareClose(gShare *share)
 {
     if (!share)
         return;
+    // Unlinking before the lock goes away keeps a waiting opener from taking
+    // a file that is about to vanish; it re-checks the path after locking.
+    if (share->deletePath)
+        unlink(share->deletePath);
     if (share->file)
         fclose(share->file);
+    gFree(share->deletePath);
     gFree(share);
 }
 

@@ -218,6 +218,21 @@ TEST_F(FileTest, SharedFileHeldWithoutSharingRefusesEveryOpener)
     gShareClose(second);
 }
 
+TEST_F(FileTest, DeleteOnCloseFileGoesAwayWithItsHolder)
+{
+    gShare *holder = gShareOpen(At(L"LOCK.glck").c_str(), L"w+bSTD", G_SHARE_NONE);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(Exists(L"LOCK.glck"));
+    EXPECT_EQ(gShareOpen(At(L"LOCK.glck").c_str(), L"w+bSTD", G_SHARE_NONE), nullptr);
+    EXPECT_EQ(gErrorClass(), gErrLocked);
+    gShareClose(holder);
+    EXPECT_FALSE(Exists(L"LOCK.glck"));
+
+    gShare *next = gShareOpen(At(L"LOCK.glck").c_str(), L"w+bSTD", G_SHARE_NONE);
+    EXPECT_NE(next, nullptr);
+    gShareClose(next);
+}
+
 TEST_F(FileTest, SharedFunctionsOnAMissingFile)
 {
     char byte;

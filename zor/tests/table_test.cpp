@@ -205,6 +205,7 @@ TEST_F(TableTest, LivesInTheFolderOfItsId)
     std::string lock(folder.begin(), folder.end());
     EXPECT_EQ(stat((lock + "/LOCK.glck").c_str(), &info), 0);
     gTableFree(table_);
+    EXPECT_NE(stat((lock + "/LOCK.glck").c_str(), &info), 0) << "the lock file goes with its holder";
 
     gOid id;
     gOidRand(&id);
