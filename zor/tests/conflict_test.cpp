@@ -285,4 +285,26 @@ TEST_F(Conflicts, ResolvingWithTheirChangesUsesTheTrashUnlessTold)
     }
 }
 
+TEST_F(Conflicts, ResolvingTheIndexKeepsOurSideAndWritesIt)
+{
+    write("a.dwg", "ours");
+    conflict("a.dwg", "base", "ours", "theirs");
+    NoticeLog log;
+    gPathSpec *spec = gPathSpecNew(L"a.dwg", 0);
+    gPathSpecSetNotify(spec, log.notify());
+    ASSERT_TRUE(gIndexResolve(index, spec));
+    EXPECT_EQ(read("a.dwg"), "ours");
+    gIndex *fresh = gIndexHead(repository, false);
+    gIndexRead(fresh, true);
+    EXPECT_FALSE(gIndexHasConflicts(fresh));
+    EXPECT_NE(gIndexEntryBypath(fresh, L"a.dwg"), nullptr);
+    gIndexFree(fresh);
+    EXPECT_EQ(log.lines.back(), L"done:action.sDone");
+    // Nothing to resolve under a spec that must match.
+    gPathSpecSetOn(spec, gPathSpecMustMatch);
+    EXPECT_FALSE(gIndexResolve(index, spec));
+    EXPECT_EQ(log.lines.back().substr(0, 6), L"error:");
+    gPathSpecFree(spec);
+}
+
 } // namespace
