@@ -128,6 +128,22 @@ TEST_F(Switching, ACoverKeepsTheTargetCommitInHistory)
     EXPECT_TRUE(git_oid_equal(&tip, &second) || git_graph_descendant_of(git(), &tip, &second) == 1);
 }
 
+TEST_F(Switching, APublicBranchLeftGoesBackToItsUpstream)
+{
+    git_reference *tracking = nullptr;
+    ASSERT_EQ(git_reference_create(&tracking, git(), "refs/remotes/origin/master", &first, 1, nullptr), 0);
+    git_reference_free(tracking);
+    git_config *config = nullptr;
+    ASSERT_EQ(git_repository_config(&config, git()), 0);
+    git_config_set_string(config, "branch.master.remote", "origin");
+    git_config_set_string(config, "branch.master.merge", "refs/heads/master");
+    git_config_free(config);
+    gOid at = id(second);
+    ASSERT_TRUE(gBranchCheckout(repository, L"feature", &at, options)) << gErrorDetail();
+    EXPECT_EQ(branchTarget("master"), git_oid_tostr_s(&first));
+    EXPECT_EQ(branchTarget("feature"), git_oid_tostr_s(&second));
+}
+
 TEST_F(Switching, AFailedSwitchLeavesEverythingAsBefore)
 {
     std::string head = headRef(), index = read(".git/index"), config = read(".git/config");
