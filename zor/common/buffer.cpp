@@ -12,13 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"common/buffer";
 
-bool invalid()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 bool noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -60,7 +53,7 @@ gBuffer *gBufferNew(int32_t kind, uint64_t capacity)
 bool gBufferInit(gBuffer *buffer, int32_t kind, uint64_t capacity)
 {
     if (!buffer || kind < gBufferBytes || kind > gBufferUtf16)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     if (capacity == 0)
         capacity = 4096;
     uint64_t termWidth = kind == gBufferUtf16 ? sizeof(wchar_t) : 1;
@@ -98,7 +91,7 @@ void gBufferDeinit(gBuffer *buffer)
 uint8_t *gBufferData(gBuffer *buffer)
 {
     if (!buffer) {
-        invalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return buffer->data;
@@ -107,21 +100,21 @@ uint8_t *gBufferData(gBuffer *buffer)
 uint64_t gBufferSize(gBuffer *buffer)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     return buffer->length;
 }
 
 uint64_t gBufferRoom(gBuffer *buffer)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     return buffer->capacity - cursorOffset(buffer);
 }
 
 bool gBufferReserve(gBuffer *buffer, uint64_t capacity)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     if (buffer->capacity >= capacity)
         return true;
     uint64_t offset = cursorOffset(buffer);
@@ -139,7 +132,7 @@ bool gBufferReserve(gBuffer *buffer, uint64_t capacity)
 bool gBufferEnsure(gBuffer *buffer, uint64_t n)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     if (gBufferRoom(buffer) >= n)
         return true;
     return gBufferReserve(buffer, cursorOffset(buffer) + n);
@@ -158,7 +151,7 @@ void gBufferReset(gBuffer *buffer)
 uint8_t *gBufferDetach(gBuffer *buffer)
 {
     if (!buffer) {
-        invalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     uint8_t *data = buffer->data;
@@ -179,14 +172,14 @@ uint8_t *gBufferDetach(gBuffer *buffer)
 uint64_t gBufferTell(gBuffer *buffer)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     return cursorOffset(buffer);
 }
 
 bool gBufferSeek(gBuffer *buffer, int64_t offset, int origin)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     int64_t position;
     switch (origin) {
     case 0: position = offset; break;
@@ -205,7 +198,7 @@ bool gBufferSeek(gBuffer *buffer, int64_t offset, int origin)
 bool gBufferRewind(gBuffer *buffer)
 {
     if (!buffer)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     buffer->cursor = buffer->data;
     return true;
 }
@@ -213,7 +206,7 @@ bool gBufferRewind(gBuffer *buffer)
 bool gBufferEOF(gBuffer *buffer)
 {
     if (!buffer) {
-        invalid();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return buffer->cursor >= buffer->data + buffer->length;
@@ -222,7 +215,7 @@ bool gBufferEOF(gBuffer *buffer)
 bool gBufferError(gBuffer *buffer)
 {
     if (!buffer) {
-        invalid();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return false;
@@ -231,7 +224,7 @@ bool gBufferError(gBuffer *buffer)
 uint64_t gBufferRead(gBuffer *buffer, void *destination, uint64_t n)
 {
     if (!buffer || !destination)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     uint64_t available = buffer->length - cursorOffset(buffer);
     uint64_t count = n < available ? n : available;
     if (count) {
@@ -244,7 +237,7 @@ uint64_t gBufferRead(gBuffer *buffer, void *destination, uint64_t n)
 uint64_t gBufferWrite(gBuffer *buffer, const void *source, uint64_t n)
 {
     if (!buffer || !source)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     if (!gBufferEnsure(buffer, n))
         return 0;
     if (n)
@@ -257,7 +250,7 @@ uint64_t gBufferWrite(gBuffer *buffer, const void *source, uint64_t n)
 bool gBufferAppendA(gBuffer *buffer, const char *text)
 {
     if (!buffer || !text)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     if (buffer->kind != gBufferUtf16) {
         size_t n = strlen(text);
         if (gBufferWrite(buffer, text, n) != n) {
@@ -280,7 +273,7 @@ bool gBufferAppendA(gBuffer *buffer, const char *text)
 bool gBufferAppendW(gBuffer *buffer, const wchar_t *text)
 {
     if (!buffer || !text)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     if (buffer->kind == gBufferUtf8) {
         char *narrow = gStrnduptoutf8(text, -1);
         if (!narrow)
@@ -315,7 +308,7 @@ bool gBufferPutcW(gBuffer *buffer, wchar_t c)
 bool gBufferPrintfW(gBuffer *buffer, const wchar_t *format, ...)
 {
     if (!buffer || !format)
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -324,7 +317,7 @@ bool gBufferPrintfW(gBuffer *buffer, const wchar_t *format, ...)
     va_end(copy);
     if (length < 0) {
         va_end(args);
-        return invalid();
+        return X_INVALID_ARGS(kSource);
     }
     wchar_t *text = gStrnewW(static_cast<size_t>(length));
     if (!text) {

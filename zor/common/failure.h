@@ -9,4 +9,10 @@ void xLogFailure(const wchar_t *source, uint64_t line, int32_t facility = gLogZo
 
 #define X_LOG_FAILURE(source) xLogFailure((source), __LINE__)
 
+// Raises invalid arguments and logs it at the caller's line; false, so that
+// a bool function can return it.
+bool xFailInvalidArgs(const wchar_t *source, uint64_t line);
+
+#define X_INVALID_ARGS(source) xFailInvalidArgs((source), __LINE__)
+
 #endif

@@ -14,12 +14,6 @@ namespace {
 
 const wchar_t kSource[] = L"common/regex";
 
-void xRaiseArgs()
-{
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
-}
-
 // A compiled pattern matched once against a subject; empty when the pattern
 // does not compile or does not match.
 class xMatch {
@@ -85,7 +79,7 @@ bool xToUtf8(const wchar_t *subject, const wchar_t *pattern, char **narrowSubjec
         return true;
     gFree(*narrowSubject);
     gFree(*narrowPattern);
-    xRaiseArgs();
+    X_INVALID_ARGS(kSource);
     return false;
 }
 
@@ -94,7 +88,7 @@ template <typename Char>
 const Char *xResult(const gVector *match, uint64_t index)
 {
     if (!match) {
-        xRaiseArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const Char *text = nullptr;
@@ -108,7 +102,7 @@ const Char *xResult(const gVector *match, uint64_t index)
 bool gRegexMatchA(const char *subject, const char *pattern)
 {
     if (!subject || !pattern) {
-        xRaiseArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return xMatch(subject, pattern).matched();
@@ -117,7 +111,7 @@ bool gRegexMatchA(const char *subject, const char *pattern)
 gVector *gRegexCatchA(const char *subject, const char *pattern)
 {
     if (!subject || !pattern) {
-        xRaiseArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     xMatch match(subject, pattern);
@@ -165,7 +159,7 @@ gVector *gRegexCatchW(const wchar_t *subject, const wchar_t *pattern)
 uint64_t gMatchCountA(const gVector *match)
 {
     if (!match) {
-        xRaiseArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(match);

@@ -23,12 +23,6 @@ struct Entry {
     int32_t privilege;
 };
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 std::wstring trimmed(const wchar_t *path)
 {
     std::wstring text = path ? path : L"";
@@ -94,12 +88,12 @@ bool readEntries(gAuthdb *rights, const gJson *entries)
 gAuthdb *gAuthdbOpen(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     wchar_t file[G_PATH_MAX];
     if (!gPathBuild(file, gRepositoryPath(repository), gAuthdbName(), NULL)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     auto *rights = new (std::nothrow) gAuthdb{kAllRights, true, {}};
@@ -143,7 +137,7 @@ const wchar_t *gAuthdbName(void)
 bool gAuthdbIsEmpty(gAuthdb *rights)
 {
     if (!rights) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return rights->entries.empty() && (rights->privilege & kRead);
@@ -152,7 +146,7 @@ bool gAuthdbIsEmpty(gAuthdb *rights)
 bool gAuthdbEntryReadable(gAuthdb *rights, const wchar_t *path)
 {
     if (!rights || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return (privilegeOf(rights, path) & kRead) != 0;
@@ -161,7 +155,7 @@ bool gAuthdbEntryReadable(gAuthdb *rights, const wchar_t *path)
 bool gAuthdbEntryWritable(gAuthdb *rights, const wchar_t *path)
 {
     if (!rights || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return (privilegeOf(rights, path) & kWrite) != 0;
@@ -170,7 +164,7 @@ bool gAuthdbEntryWritable(gAuthdb *rights, const wchar_t *path)
 bool gAuthAllowProcessRef(gAuthdb *rights)
 {
     if (!rights) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return rights->refop;

@@ -15,12 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/blob";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 git_blob *gitBlob(gBlob *blob)
 {
     return reinterpret_cast<git_blob *>(blob->git);
@@ -92,7 +86,7 @@ gBlob *gBlobNew(git_blob *git, gRepository *repository)
 gBlob *gBlobCreate(gRepository *repository, const void *bytes, size_t length)
 {
     if (!repository || !bytes) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_oid id;
@@ -138,7 +132,7 @@ gRepository *gBlobOwner(gBlob *blob)
 uint64_t gBlobSize(gBlob *blob)
 {
     if (!blob || !blob->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return (uint64_t)git_blob_rawsize(gitBlob(blob));
@@ -147,7 +141,7 @@ uint64_t gBlobSize(gBlob *blob)
 const void *gBlobData(gBlob *blob)
 {
     if (!blob || !blob->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return git_blob_rawcontent(gitBlob(blob));
@@ -156,7 +150,7 @@ const void *gBlobData(gBlob *blob)
 bool gBlobExport(gBlob *blob, const wchar_t *path, const wchar_t *mode)
 {
     if (!blob || !blob->git || !path || !mode) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gStream *file = gFileStream(path, mode);
@@ -167,7 +161,7 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
 {
     const wchar_t *workdir = (blob && path) ? gRepositoryWorkdir(blob->repository) : nullptr;
     if (!workdir) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     wchar_t target[1024], parent[1024];
@@ -201,7 +195,7 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
 gStream *gBlobLoad(gBlob *blob)
 {
     if (!blob || !blob->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gOdb *odb = gOdbOpen(blob->repository);

@@ -20,12 +20,6 @@ const char kEmptyTree[] = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
 const wchar_t kOriginUser[] = L"rerir";
 const wchar_t kOriginMessage[] = L"Initialized empty branch";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 bool gitFailed(int rc)
 {
     if (rc >= 0)
@@ -72,7 +66,7 @@ git_signature *signatureOf(const wchar_t *user, const gTime *time)
 gCommit *gCommitNew(git_commit *git, gRepository *repository)
 {
     if (!git || !repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gObjectNew((git_object *)git, repository);
@@ -87,7 +81,7 @@ gCommit *gCommitCreateEx(gRepository *repository, const wchar_t *reference, cons
                          const wchar_t *message, const gTime *time, gTree *tree, gCommit *parent)
 {
     if (!repository || !user || !message || !tree) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_signature *signature = signatureOf(user, time);
@@ -132,7 +126,7 @@ gCommit *gCommitAmend(gCommit *commit, const wchar_t *reference, const wchar_t *
                       const gTime *time, gTree *tree, gCommit *parent)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gRepository *repository = commit->repository;
@@ -170,7 +164,7 @@ gCommit *gCommitAmend(gCommit *commit, const wchar_t *reference, const wchar_t *
 gCommit *gCommitByid(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_object *object = nullptr;
@@ -187,7 +181,7 @@ gCommit *gCommitByid(gRepository *repository, const gOid *id)
 gCommit *gCommitByprefix(gRepository *repository, const gOid *id, size_t digits)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_commit *git = nullptr;
@@ -199,7 +193,7 @@ gCommit *gCommitByprefix(gRepository *repository, const gOid *id, size_t digits)
 gCommit *gCommitByref(gRepository *repository, const wchar_t *reference)
 {
     if (!repository || !reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -221,7 +215,7 @@ gCommit *gCommitHead(gRepository *repository)
 gCommit *gCommitCreateOrigin(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_oid emptyId;
@@ -243,7 +237,7 @@ gCommit *gCommitCreateOrigin(gRepository *repository)
 bool gCommitIsOrigin(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (git_commit_parentcount(gitCommit(commit)))
@@ -256,7 +250,7 @@ bool gCommitIsOrigin(gCommit *commit)
 const gOid *gCommitId(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return (const gOid *)git_commit_id(gitCommit(commit));
@@ -270,7 +264,7 @@ gCommit *gCommitPeeled(gObject *object)
 gRepository *gCommitOwner(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return commit->repository;
@@ -279,7 +273,7 @@ gRepository *gCommitOwner(gCommit *commit)
 gTree *gCommitTree(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_tree *tree = nullptr;
@@ -291,7 +285,7 @@ gTree *gCommitTree(gCommit *commit)
 const gOid *gCommitTreeId(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return (const gOid *)git_commit_tree_id(gitCommit(commit));
@@ -300,7 +294,7 @@ const gOid *gCommitTreeId(gCommit *commit)
 const wchar_t *gCommitAuthor(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gStrfromutf8(git_commit_author(gitCommit(commit))->name);
@@ -309,7 +303,7 @@ const wchar_t *gCommitAuthor(gCommit *commit)
 const wchar_t *gCommitMessage(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gStrfromutf8(git_commit_message(gitCommit(commit)));
@@ -319,7 +313,7 @@ gTime gCommitTime(gCommit *commit)
 {
     if (!commit) {
         gTime zero;
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return *gTimeZero(&zero);
     }
     git_time_t seconds = git_commit_time(gitCommit(commit));
@@ -335,7 +329,7 @@ gCommit *gCommitParent(gCommit *commit)
 const gOid *gCommitParentId(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return (const gOid *)git_commit_parent_id(gitCommit(commit), 0);
@@ -344,7 +338,7 @@ const gOid *gCommitParentId(gCommit *commit)
 gCommit *gCommitAncestor(gCommit *commit, unsigned int generation)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_commit *git = nullptr;
@@ -356,7 +350,7 @@ gCommit *gCommitAncestor(gCommit *commit, unsigned int generation)
 unsigned int gCommitParentCount(gCommit *commit)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return git_commit_parentcount(gitCommit(commit));
@@ -365,7 +359,7 @@ unsigned int gCommitParentCount(gCommit *commit)
 gCommit *gCommitParenByindex(gCommit *commit, unsigned int index)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_commit *git = nullptr;
@@ -377,7 +371,7 @@ gCommit *gCommitParenByindex(gCommit *commit, unsigned int index)
 bool gCommitWalk(gRepository *repository, gCommitWalkFn callback, intptr_t user)
 {
     if (!repository || !callback) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_repository *git = xRepositoryGit(repository);
@@ -409,7 +403,7 @@ bool gCommitWalk(gRepository *repository, gCommitWalkFn callback, intptr_t user)
 gDiffList *gCommitChanges(gCommit *commit, gPathSpec *spec, gDiffCancelFn cancel)
 {
     if (!commit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gCommit *parent = nullptr;
@@ -423,7 +417,7 @@ gDiffList *gCommitChanges(gCommit *commit, gPathSpec *spec, gDiffCancelFn cancel
 gDiffList *gCommitDiff(gCommit *oldCommit, gCommit *newCommit, gPathSpec *spec, gDiffCancelFn cancel)
 {
     if (!oldCommit && !newCommit) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gTree *oldTree = oldCommit ? gCommitTree(oldCommit) : nullptr;

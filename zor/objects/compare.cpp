@@ -24,12 +24,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/drawing";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 uint64_t numberOf(const gDwxKey &key)
 {
     return (uint64_t)key.object;
@@ -230,7 +224,7 @@ bool gDwxDiffPush(gDwxDiff *diff, int32_t type, const gDwxKey *oldKey, const gDw
 uint64_t gDwxDiffCount(gDwxDiff *diff)
 {
     if (!diff) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(diff->deltas);
@@ -239,7 +233,7 @@ uint64_t gDwxDiffCount(gDwxDiff *diff)
 gDwxDelta *gDwxDiffDelta(gDwxDiff *diff, uint64_t index)
 {
     if (!diff) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (index >= gVectorSize(diff->deltas))
@@ -250,7 +244,7 @@ gDwxDelta *gDwxDiffDelta(gDwxDiff *diff, uint64_t index)
 const gOid *gDwxDiffBackend(gDwxDiff *diff)
 {
     if (!diff) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &diff->backend;
@@ -267,7 +261,7 @@ void gDwxDiffFree(gDwxDiff *diff)
 int32_t gDwxDeltaType(const gDwxDelta *delta)
 {
     if (!delta) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return -1;
     }
     return delta->type;
@@ -276,7 +270,7 @@ int32_t gDwxDeltaType(const gDwxDelta *delta)
 const gDwxKey *gDwxDeltaOldKey(const gDwxDelta *delta)
 {
     if (!delta) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &delta->oldKey;
@@ -285,7 +279,7 @@ const gDwxKey *gDwxDeltaOldKey(const gDwxDelta *delta)
 const gDwxKey *gDwxDeltaNewKey(const gDwxDelta *delta)
 {
     if (!delta) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &delta->newKey;
@@ -294,7 +288,7 @@ const gDwxKey *gDwxDeltaNewKey(const gDwxDelta *delta)
 gDwxDiff *gDrawingCompare(gRepository *repository, gDrawing *older, gDrawing *newer, int flags)
 {
     if (!repository || (!older && !newer)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (older && newer && !gOidIsEqual(gDrawingTableId(older), gDrawingTableId(newer)))
@@ -334,7 +328,7 @@ gSliceList *xDiffNewKeys(gDwxDiff *diff)
 bool gDrawingPrefetch(gRepository *repository, gDrawing *drawing)
 {
     if (!repository || !drawing) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gTable *table = gTableByid(repository, gDrawingTableId(drawing));

@@ -17,12 +17,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/config";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 gConfig *wrap(git_config *git)
 {
     gConfig *config = (gConfig *)gCalloc(1, sizeof(gConfig));
@@ -40,7 +34,7 @@ gConfig *wrap(git_config *git)
 const char *narrowKey(gConfig *config, const wchar_t *key)
 {
     if (!config || !key) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = gStrtoutf8(key);
@@ -73,7 +67,7 @@ gConfig *gConfigNew(void)
 gConfig *gConfigDup(gConfig *config)
 {
     if (!config) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_config *git = nullptr;
@@ -85,7 +79,7 @@ gConfig *gConfigDup(gConfig *config)
 gConfig *gConfigRead(const wchar_t *path)
 {
     if (!path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = gStrtoutf8(path);
@@ -116,7 +110,7 @@ gConfig *gConfigUser(void)
 gConfig *gConfigRepo(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_config *git = nullptr;

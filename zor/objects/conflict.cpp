@@ -15,12 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/conflict";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 bool gitFailed(int rc)
 {
     if (rc >= 0)
@@ -40,7 +34,7 @@ const wchar_t *firstPath(const gIndexEntry *a, const gIndexEntry *b, const gInde
 {
     const gIndexEntry *entry = a ? a : (b ? b : c);
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gIndexEntryPath(entry);
@@ -72,7 +66,7 @@ int xConflictSideStatus(const gIndexEntry *entry, const gIndexEntry *ancestor, b
 gConflict *gConflictNew(const gIndexEntry *ancestor, const gIndexEntry *ours, const gIndexEntry *theirs)
 {
     if (!ours && !theirs) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gConflict *conflict = (gConflict *)gCalloc(1, sizeof(gConflict));
@@ -89,7 +83,7 @@ gConflict *gConflictNew(const gIndexEntry *ancestor, const gIndexEntry *ours, co
 gConflict *gConflictDup(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gConflictNew(conflict->ancestor, conflict->ours, conflict->theirs);
@@ -108,7 +102,7 @@ void gConflictFree(gConflict *conflict)
 const gIndexEntry *gConflictAncestorEntry(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return conflict->ancestor;
@@ -117,7 +111,7 @@ const gIndexEntry *gConflictAncestorEntry(const gConflict *conflict)
 const gIndexEntry *gConflictOurEntry(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return conflict->ours;
@@ -126,7 +120,7 @@ const gIndexEntry *gConflictOurEntry(const gConflict *conflict)
 const gIndexEntry *gConflictTheirEntry(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return conflict->theirs;
@@ -135,7 +129,7 @@ const gIndexEntry *gConflictTheirEntry(const gConflict *conflict)
 int gConflictOurStatus(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return -1;
     }
     return xConflictSideStatus(conflict->ours, conflict->ancestor, true);
@@ -144,7 +138,7 @@ int gConflictOurStatus(const gConflict *conflict)
 int gConflictTheirStatus(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return -1;
     }
     return xConflictSideStatus(conflict->theirs, conflict->ancestor, false);
@@ -153,7 +147,7 @@ int gConflictTheirStatus(const gConflict *conflict)
 const wchar_t *gConflictOurPath(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return firstPath(conflict->ours, conflict->ancestor, conflict->theirs);
@@ -162,7 +156,7 @@ const wchar_t *gConflictOurPath(const gConflict *conflict)
 const wchar_t *gConflictTheirPath(const gConflict *conflict)
 {
     if (!conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return firstPath(conflict->theirs, conflict->ancestor, conflict->ours);
@@ -171,7 +165,7 @@ const wchar_t *gConflictTheirPath(const gConflict *conflict)
 bool gConflictAdd(gIndex *index, const gIndexEntry *ancestor, const gIndexEntry *ours, const gIndexEntry *theirs)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_conflict_add(index->git, asGit(ancestor), asGit(ours), asGit(theirs)));
@@ -180,7 +174,7 @@ bool gConflictAdd(gIndex *index, const gIndexEntry *ancestor, const gIndexEntry 
 gConflict *gConflictGet(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const git_index_entry *ancestor = nullptr, *ours = nullptr, *theirs = nullptr;
@@ -192,7 +186,7 @@ gConflict *gConflictGet(gIndex *index, const wchar_t *path)
 bool gConflictRemove(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     int rc = git_index_conflict_remove(index->git, gStrtoutf8(path));
@@ -202,7 +196,7 @@ bool gConflictRemove(gIndex *index, const wchar_t *path)
 bool gConflictRemoveAll(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_conflict_cleanup(index->git));
@@ -211,7 +205,7 @@ bool gConflictRemoveAll(gIndex *index)
 gConflictList *gConflictMatch(gIndex *index, gPathSpec *spec)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_index_conflict_iterator *iterator = nullptr;
@@ -250,7 +244,7 @@ gConflictList *gConflictMatch(gIndex *index, gPathSpec *spec)
 bool gConflictWalk(gIndex *index, gConflictWalkFn function, void *user)
 {
     if (!index || !function) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_index_conflict_iterator *iterator = nullptr;
@@ -279,7 +273,7 @@ bool gConflictWalk(gIndex *index, gConflictWalkFn function, void *user)
 bool gConflictListInit(gConflictList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gVectorInitPtr(list, 8, nullptr, releaseConflict);
@@ -305,7 +299,7 @@ void gConflictListFree(gConflictList *list)
 uint64_t gConflictListLength(const gConflictList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(list);
@@ -314,7 +308,7 @@ uint64_t gConflictListLength(const gConflictList *list)
 bool gConflictListAdd(gConflictList *list, gConflict *conflict)
 {
     if (!list || !conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gVectorPush(list, conflict);
@@ -323,7 +317,7 @@ bool gConflictListAdd(gConflictList *list, gConflict *conflict)
 gConflict *gConflictListEntry(const gConflictList *list, uint64_t index)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gConflict *conflict = nullptr;

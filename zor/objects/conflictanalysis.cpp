@@ -18,12 +18,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/conflict";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 int compareNodes(const void *a, const void *b)
 {
     return gConflictNodeCompare((const gConflictNode *)a, (const gConflictNode *)b);
@@ -210,7 +204,7 @@ bool useOurs(gIndex *index, gConflictNode *node)
 gConflictAnalysis *gConflictAnalysisNew(gIndex *index)
 {
     if (!index || !gIndexOwner(index)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gConflictAnalysis *analysis = (gConflictAnalysis *)gCalloc(1, sizeof(gConflictAnalysis));
@@ -244,7 +238,7 @@ void gConflictAnalysisFree(gConflictAnalysis *analysis)
 uint64_t gConflictAnalysisLength(const gConflictAnalysis *analysis)
 {
     if (!analysis) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(analysis->nodes);
@@ -253,7 +247,7 @@ uint64_t gConflictAnalysisLength(const gConflictAnalysis *analysis)
 gConflictNode *gConflictAnalysisEntry(const gConflictAnalysis *analysis, uint64_t index)
 {
     if (!analysis) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gConflictNode *node = nullptr;
@@ -265,7 +259,7 @@ gConflictNode *gConflictAnalysisEntry(const gConflictAnalysis *analysis, uint64_
 gNotify *gConflictAnalysisNotify(const gConflictAnalysis *analysis)
 {
     if (!analysis) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return analysis->notify;
@@ -274,7 +268,7 @@ gNotify *gConflictAnalysisNotify(const gConflictAnalysis *analysis)
 bool gConflictAnalysisSetNotify(gConflictAnalysis *analysis, gNotify *notify)
 {
     if (!analysis) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     analysis->notify = notify;
@@ -284,7 +278,7 @@ bool gConflictAnalysisSetNotify(gConflictAnalysis *analysis, gNotify *notify)
 bool gConflictAnalysisInsert(gConflictAnalysis *analysis, const gConflict *conflict)
 {
     if (!analysis || !conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     const wchar_t *theirPath = gConflictTheirPath(conflict);
@@ -311,7 +305,7 @@ bool gConflictAnalysisInsert(gConflictAnalysis *analysis, const gConflict *confl
 gConflictAnalysis *gConflictAnalyze(gIndex *index, gPathSpec *spec)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gConflictList *conflicts = gConflictMatch(index, spec);
@@ -334,7 +328,7 @@ gConflictAnalysis *gConflictAnalyze(gIndex *index, gPathSpec *spec)
 bool gConflictNodeResolve(gIndex *index, gConflictNode *node)
 {
     if (!index || !node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (gConflictNodeIsResolved(node) || gConflictNodeSolution(node) == gConflictLeave)
@@ -348,7 +342,7 @@ bool gConflictNodeResolve(gIndex *index, gConflictNode *node)
 bool gConflictResolve(gIndex *index, gConflictAnalysis *analysis)
 {
     if (!index || !analysis) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     analysis->index = index;

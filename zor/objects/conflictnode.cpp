@@ -15,12 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/conflict";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -123,7 +117,7 @@ int gConflictNodeCompare(const gConflictNode *a, const gConflictNode *b)
 const wchar_t *gConflictNodePath(const gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return node->path;
@@ -132,7 +126,7 @@ const wchar_t *gConflictNodePath(const gConflictNode *node)
 bool gConflictNodeSetPath(gConflictNode *node, const wchar_t *path)
 {
     if (!node || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!gStrupdW(&node->path, path)) {
@@ -145,7 +139,7 @@ bool gConflictNodeSetPath(gConflictNode *node, const wchar_t *path)
 const wchar_t *gConflictNodeType(gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (gVectorSize(node->theirs) >= 2)
@@ -165,7 +159,7 @@ const wchar_t *gConflictNodeType(gConflictNode *node)
 int gConflictNodeSolution(const gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return node->solution;
@@ -174,7 +168,7 @@ int gConflictNodeSolution(const gConflictNode *node)
 bool gConflictNodeSetSolution(gConflictNode *node, int solution)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     node->solution = solution;
@@ -184,7 +178,7 @@ bool gConflictNodeSetSolution(gConflictNode *node, int solution)
 int gConflictNodeOptions(const gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return node->options;
@@ -193,7 +187,7 @@ int gConflictNodeOptions(const gConflictNode *node)
 bool gConflictNodeSetOptions(gConflictNode *node, int options)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     node->options = options;
@@ -203,7 +197,7 @@ bool gConflictNodeSetOptions(gConflictNode *node, int options)
 bool gConflictNodeIsOptionOn(const gConflictNode *node, int bits)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return (node->options & bits) == bits;
@@ -212,7 +206,7 @@ bool gConflictNodeIsOptionOn(const gConflictNode *node, int bits)
 bool gConflictNodeIsOptionOff(const gConflictNode *node, int bits)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return (node->options & bits) == 0;
@@ -221,7 +215,7 @@ bool gConflictNodeIsOptionOff(const gConflictNode *node, int bits)
 bool gConflictNodeSetOptionOn(gConflictNode *node, int bits)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     node->options |= bits;
@@ -231,7 +225,7 @@ bool gConflictNodeSetOptionOn(gConflictNode *node, int bits)
 bool gConflictNodeSetOptionOff(gConflictNode *node, int bits)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     node->options &= ~bits;
@@ -241,7 +235,7 @@ bool gConflictNodeSetOptionOff(gConflictNode *node, int bits)
 bool gConflictNodeIsResolved(const gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return node->resolved;
@@ -250,7 +244,7 @@ bool gConflictNodeIsResolved(const gConflictNode *node)
 bool gConflictNodeSetResolved(gConflictNode *node, bool resolved)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     node->resolved = resolved;
@@ -260,7 +254,7 @@ bool gConflictNodeSetResolved(gConflictNode *node, bool resolved)
 uint64_t gConflictNodeOurCount(const gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(node->ours);
@@ -269,7 +263,7 @@ uint64_t gConflictNodeOurCount(const gConflictNode *node)
 uint64_t gConflictNodeTheirCount(const gConflictNode *node)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(node->theirs);
@@ -278,7 +272,7 @@ uint64_t gConflictNodeTheirCount(const gConflictNode *node)
 gConflictSide *gConflictOurSide(const gConflictNode *node, uint64_t index)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return sideAt(node->ours, index);
@@ -287,7 +281,7 @@ gConflictSide *gConflictOurSide(const gConflictNode *node, uint64_t index)
 gConflictSide *gConflictTheirSide(const gConflictNode *node, uint64_t index)
 {
     if (!node) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return sideAt(node->theirs, index);
@@ -336,7 +330,7 @@ const wchar_t *gConflictNodeTheirPath(const gConflictNode *node, uint64_t index)
 bool gConflictNodeAddOurs(gConflictNode *node, gIndex *index, const gIndexEntry *ours, const gIndexEntry *ancestor)
 {
     if (!node || !index || (!ours && !ancestor)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     int status = xConflictSideStatus(ours, ancestor, true);
@@ -348,7 +342,7 @@ bool gConflictNodeAddOurs(gConflictNode *node, gIndex *index, const gIndexEntry 
 bool gConflictNodeAddTheirs(gConflictNode *node, const gIndexEntry *theirs, const gIndexEntry *ancestor)
 {
     if (!node || (!theirs && !ancestor)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return addSide(node->theirs, theirs, ancestor, xConflictSideStatus(theirs, ancestor, false));
@@ -357,7 +351,7 @@ bool gConflictNodeAddTheirs(gConflictNode *node, const gIndexEntry *theirs, cons
 bool gConflictNodeAddPair(gConflictNode *node, gIndex *index, const gConflict *conflict)
 {
     if (!node || !index || !conflict) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if ((conflict->ours || conflict->ancestor) &&

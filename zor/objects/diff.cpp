@@ -21,12 +21,6 @@ const wchar_t kSource[] = L"objects/diff";
 const auto kSignatureOptions =
     static_cast<git_hashsig_option_t>(GIT_HASHSIG_SMART_WHITESPACE | GIT_HASHSIG_ALLOW_SMALL_FILES);
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 // libgit2 hands the cancel test to both callbacks through this payload.
 struct CancelPayload {
     gDiffCancelFn cancel;
@@ -252,7 +246,7 @@ uint32_t xDiffOptions(const gPathSpec *spec)
 gDiffList *gDiffTreeToTree(gTree *oldTree, gTree *newTree, gPathSpec *spec, gDiffCancelFn cancel)
 {
     if (!oldTree && !newTree) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gRepository *repository = newTree ? newTree->repository : oldTree->repository;
@@ -265,7 +259,7 @@ gDiffList *gDiffTreeToIndex(gRepository *repository, gTree *tree, gIndex *index,
                             gDiffCancelFn cancel)
 {
     if (!repository && !tree && !index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return runDiff(spec, cancel, [&](git_diff **diff, git_diff_options *options) {
@@ -281,7 +275,7 @@ void gDiffListFree(gDiffList *list)
 int gDiffEntryStatus(const gDiffEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return -1;
     }
     return entry->status;
@@ -290,7 +284,7 @@ int gDiffEntryStatus(const gDiffEntry *entry)
 const wchar_t *gDiffEntryNewPath(const gDiffEntry *entry)
 {
     if (!entry || !newSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return newSide(entry)->path;
@@ -299,7 +293,7 @@ const wchar_t *gDiffEntryNewPath(const gDiffEntry *entry)
 const wchar_t *gDiffEntryOldPath(const gDiffEntry *entry)
 {
     if (!entry || !oldSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return oldSide(entry)->path;
@@ -308,7 +302,7 @@ const wchar_t *gDiffEntryOldPath(const gDiffEntry *entry)
 const gOid *gDiffEntryNewId(const gDiffEntry *entry)
 {
     if (!entry || !newSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &newSide(entry)->id;
@@ -317,7 +311,7 @@ const gOid *gDiffEntryNewId(const gDiffEntry *entry)
 const gOid *gDiffEntryOldId(const gDiffEntry *entry)
 {
     if (!entry || !oldSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &oldSide(entry)->id;
@@ -326,7 +320,7 @@ const gOid *gDiffEntryOldId(const gDiffEntry *entry)
 int64_t gDiffEntryNewSize(const gDiffEntry *entry)
 {
     if (!entry || !newSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return newSide(entry)->size;
@@ -335,7 +329,7 @@ int64_t gDiffEntryNewSize(const gDiffEntry *entry)
 int64_t gDiffEntryOldSize(const gDiffEntry *entry)
 {
     if (!entry || !oldSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return oldSide(entry)->size;
@@ -344,7 +338,7 @@ int64_t gDiffEntryOldSize(const gDiffEntry *entry)
 uint16_t gDiffEntryNewMode(const gDiffEntry *entry)
 {
     if (!entry || !newSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return newSide(entry)->mode;
@@ -353,7 +347,7 @@ uint16_t gDiffEntryNewMode(const gDiffEntry *entry)
 uint16_t gDiffEntryOldMode(const gDiffEntry *entry)
 {
     if (!entry || !oldSide(entry)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return oldSide(entry)->mode;

@@ -11,12 +11,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/diff";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 gDiffFile *fileDup(const gDiffFile *file)
 {
     auto *copy = static_cast<gDiffFile *>(gMalloc(sizeof(gDiffFile)));
@@ -208,7 +202,7 @@ bool xDiffListMatches(const gDiffList *list, gPathSpec *spec)
 size_t gDiffListLength(const gDiffList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(&list->entries);
@@ -217,7 +211,7 @@ size_t gDiffListLength(const gDiffList *list)
 bool gDiffListIsEmpty(const gDiffList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return gVectorSize(&list->entries) == 0;
@@ -226,7 +220,7 @@ bool gDiffListIsEmpty(const gDiffList *list)
 gDiffEntry *gDiffListEntry(const gDiffList *list, size_t index)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gDiffEntry *entry = nullptr;
@@ -240,7 +234,7 @@ gDiffEntry *gDiffListEntry(const gDiffList *list, size_t index)
 gDiffEntry *gDiffListLookup(gDiffList *list, const wchar_t *path)
 {
     if (!list || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!list->paths) {

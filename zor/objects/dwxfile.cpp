@@ -291,12 +291,6 @@ bool readNamedSection(gStream *stream, const char *name, Header &header, std::ve
     return section && seekTo(stream, section->offset) && readSizedBytes(stream, bytes);
 }
 
-void raiseInvalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(xDrawingSource);
-}
-
 } // namespace
 
 gDrawing *gDrawingRead(const wchar_t *path)
@@ -334,7 +328,7 @@ bool gDrawingWrite(gDrawing *drawing, const wchar_t *path)
 gDrawing *gDrawingByid(gRepository *repository, const gOid *blob)
 {
     if (!repository || !blob) {
-        raiseInvalidArgs();
+        X_INVALID_ARGS(xDrawingSource);
         return nullptr;
     }
     gStream *stream = blobStream(repository, blob);
@@ -368,7 +362,7 @@ bool gDrawingDetectStream(gOid *table, gStream *stream)
 bool gDrawingDetectObject(gOid *table, gRepository *repository, const gOid *blob)
 {
     if (!repository || !blob) {
-        raiseInvalidArgs();
+        X_INVALID_ARGS(xDrawingSource);
         return false;
     }
     gStream *stream = blobStream(repository, blob);

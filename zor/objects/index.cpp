@@ -15,12 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/index";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 bool gitFailed(int rc)
 {
     if (rc >= 0)
@@ -70,7 +64,7 @@ int stageEveryPath(const char *, const char *, void *)
 gIndex *gIndexAlloc(git_index *git, gRepository *repository)
 {
     if (!git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gIndex *index = (gIndex *)gCalloc(1, sizeof(gIndex));
@@ -93,7 +87,7 @@ gIndex *gIndexNew(gRepository *repository)
 gIndex *gIndexDup(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gIndex *copy = gIndexNew(index->repository);
@@ -110,7 +104,7 @@ gIndex *gIndexDup(gIndex *index)
 gIndex *gIndexHead(gRepository *repository, bool lock)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_index *git = nullptr;
@@ -131,7 +125,7 @@ gIndex *gIndexHead(gRepository *repository, bool lock)
 gIndex *gIndexByref(gRepository *repository, const wchar_t *reference)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_tree *tree = treeOf(repository, reference ? reference : L"HEAD");
@@ -154,7 +148,7 @@ gIndex *gIndexByref(gRepository *repository, const wchar_t *reference)
 gIndex *gIndexBytree(gTree *tree)
 {
     if (!tree) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_index *git = newMemoryIndex();
@@ -179,7 +173,7 @@ void gIndexFree(gIndex *index)
 bool gIndexClear(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_clear(index->git));
@@ -188,7 +182,7 @@ bool gIndexClear(gIndex *index)
 bool gIndexRead(gIndex *index, bool force)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_read(index->git, force));
@@ -197,7 +191,7 @@ bool gIndexRead(gIndex *index, bool force)
 bool gIndexWrite(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_write(index->git));
@@ -206,7 +200,7 @@ bool gIndexWrite(gIndex *index)
 gRepository *gIndexOwner(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return index->repository;
@@ -215,7 +209,7 @@ gRepository *gIndexOwner(gIndex *index)
 const wchar_t *gIndexPath(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *path = git_index_path(index->git);
@@ -225,7 +219,7 @@ const wchar_t *gIndexPath(gIndex *index)
 bool gIndexFindPrefix(size_t *position, gIndex *index, const wchar_t *prefix)
 {
     if (!position || !index || !prefix) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_find_prefix(position, index->git, gStrtoutf8(prefix)));
@@ -234,7 +228,7 @@ bool gIndexFindPrefix(size_t *position, gIndex *index, const wchar_t *prefix)
 bool gIndexWalk(gIndex *index, gIndexWalkFn callback, void *user)
 {
     if (!index || !callback) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     size_t count = git_index_entrycount(index->git);
@@ -248,7 +242,7 @@ bool gIndexWalk(gIndex *index, gIndexWalkFn callback, void *user)
 bool gIndexHasConflicts(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return git_index_has_conflicts(index->git);
@@ -257,7 +251,7 @@ bool gIndexHasConflicts(gIndex *index)
 bool gIndexPathIsConflict(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     const git_index_entry *ancestor, *ours, *theirs;
@@ -267,7 +261,7 @@ bool gIndexPathIsConflict(gIndex *index, const wchar_t *path)
 bool gIndexIsStaged(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gPathSpec *spec = gPathSpecNew(path, gPathSpecExactPath | gPathSpecExcludeUntracked);
@@ -281,7 +275,7 @@ bool gIndexIsStaged(gIndex *index, const wchar_t *path)
 bool gIndexAddBypath(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_add_bypath(index->git, gStrtoutf8(path)));
@@ -290,7 +284,7 @@ bool gIndexAddBypath(gIndex *index, const wchar_t *path)
 bool gIndexRemoveEntry(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_index_remove_bypath(index->git, gStrtoutf8(path)));
@@ -299,7 +293,7 @@ bool gIndexRemoveEntry(gIndex *index, const wchar_t *path)
 bool gIndexRemoveDirectory(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (gIndexEntryBypath(index, path)) {
@@ -318,7 +312,7 @@ bool gIndexRemoveDirectory(gIndex *index, const wchar_t *path)
 bool gIndexRefresh(gIndex *index, gPathSpec *spec)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gPathSpec *all = spec ? nullptr : gPathSpecNew(nullptr, 0);
@@ -335,7 +329,7 @@ bool gIndexRefresh(gIndex *index, gPathSpec *spec)
 gPathList *gIndexMatch(gIndex *index, gPathSpec *spec)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gPathSpec *all = spec ? nullptr : gPathSpecNew(nullptr, 0);
@@ -357,7 +351,7 @@ gPathList *gIndexMatch(gIndex *index, gPathSpec *spec)
 gStatusList *gIndexStatus(gIndex *index, gPathSpec *spec)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gStatusListBuild(index, spec);
@@ -366,7 +360,7 @@ gStatusList *gIndexStatus(gIndex *index, gPathSpec *spec)
 gTree *gIndexWriteTree(gIndex *index)
 {
     if (!index || !index->repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_repository *repository = xRepositoryGit(index->repository);

@@ -20,12 +20,6 @@ const wchar_t kSource[] = L"objects/index";
 const uint16_t kStageMask = 0x3000;
 const int kStageShift = 12;
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 gIndexEntry *entryWithPath(const char *path)
 {
     gIndexEntry *entry = (gIndexEntry *)gCalloc(1, sizeof(gIndexEntry));
@@ -54,7 +48,7 @@ uint32_t modeOf(mode_t mode)
 gIndexEntry *gIndexEntryNew(const gIndexEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gIndexEntry *copy = entryWithPath(entry->path ? entry->path : "");
@@ -82,7 +76,7 @@ void gIndexEntryFree(gIndexEntry *entry)
 gIndexEntry *gIndexEntryStat(gIndex *index, const wchar_t *path)
 {
     if (!index || !path || !index->repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const wchar_t *workdir = gRepositoryWorkdir(index->repository);
@@ -122,7 +116,7 @@ gIndexEntry *gIndexEntryStat(gIndex *index, const wchar_t *path)
 bool gIndexEntrySetStage(gIndexEntry *entry, int stage)
 {
     if (!entry || stage == -1) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     entry->flags = (uint16_t)((entry->flags & ~kStageMask) | ((stage & 3) << kStageShift));
@@ -132,7 +126,7 @@ bool gIndexEntrySetStage(gIndexEntry *entry, int stage)
 bool gIndexEntryAdd(gIndex *index, const gIndexEntry *entry)
 {
     if (!index || !entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     int rc = git_index_add(index->git, (const git_index_entry *)entry);
@@ -146,7 +140,7 @@ bool gIndexEntryAdd(gIndex *index, const gIndexEntry *entry)
 size_t gIndexEntryCount(gIndex *index)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return git_index_entrycount(index->git);
@@ -155,7 +149,7 @@ size_t gIndexEntryCount(gIndex *index)
 const gIndexEntry *gIndexEntryBypath(gIndex *index, const wchar_t *path)
 {
     if (!index || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = gStrtoutf8(path);
@@ -170,7 +164,7 @@ const gIndexEntry *gIndexEntryBypath(gIndex *index, const wchar_t *path)
 const gIndexEntry *gIndexEntryByindex(gIndex *index, size_t n)
 {
     if (!index) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const git_index_entry *entry = git_index_get_byindex(index->git, n);

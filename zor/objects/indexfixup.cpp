@@ -14,12 +14,6 @@ namespace {
 const wchar_t kSource[] = L"objects/index";
 const wchar_t kMarker[] = L".gitkeep";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 std::wstring inWorkdir(gIndex *index, const std::wstring &path)
 {
     wchar_t full[1024];
@@ -61,7 +55,7 @@ int markSubfolder(const wchar_t *path, gDirent *entry, void *user)
 bool gIndexFixupFilemode(gIndex *index, gPathSpec *spec)
 {
     if (!index || !gIndexOwner(index)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gAuthdb *rights = gAuthdbOpen(gIndexOwner(index));
@@ -80,7 +74,7 @@ bool gIndexFixupFilemode(gIndex *index, gPathSpec *spec)
 bool gIndexFixupGitkeep(gIndex *index, const wchar_t *path)
 {
     if (!index || !path || !gIndexOwner(index) || !gRepositoryWorkdir(gIndexOwner(index))) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     std::wstring relative = path;

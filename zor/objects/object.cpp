@@ -25,12 +25,6 @@ const TypeName kTypeNames[] = {
     {gOTypeTag, L"tag"},       {gOTypeAny, L"any"},   {gOTypeBad, L"bad"},
 };
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 const git_oid *gitId(const gOid *id)
 {
     return reinterpret_cast<const git_oid *>(id);
@@ -77,7 +71,7 @@ gOType gOTypeId(const wchar_t *name)
 gObject *gObjectNew(git_object *git, gRepository *repository)
 {
     if (!git || !repository || !isStoredType(git_object_type(git))) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gObject *object = (gObject *)gCalloc(1, sizeof(gObject));
@@ -96,7 +90,7 @@ void gObjectFree(gObject *object)
     if (!object)
         return;
     if (!object->git || !isStoredType(git_object_type(object->git))) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return;
     }
     git_object_free(object->git);
@@ -106,7 +100,7 @@ void gObjectFree(gObject *object)
 gOType gObjectType(gObject *object)
 {
     if (!object || !object->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gOTypeBad;
     }
     git_object_t type = git_object_type(object->git);
@@ -116,7 +110,7 @@ gOType gObjectType(gObject *object)
 bool gObjectIsA(gObject *object, gOType type)
 {
     if (!object || !object->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gObjectType(object) == type;
@@ -145,7 +139,7 @@ bool gObjectIsTag(gObject *object)
 const gOid *gObjectId(gObject *object)
 {
     if (!object || !object->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return reinterpret_cast<const gOid *>(git_object_id(object->git));
@@ -154,7 +148,7 @@ const gOid *gObjectId(gObject *object)
 gRepository *gObjectOwner(gObject *object)
 {
     if (!object) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return object->repository;
@@ -163,7 +157,7 @@ gRepository *gObjectOwner(gObject *object)
 gObject *gObjectByid(gRepository *repository, const gOid *id, gOType type)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -174,7 +168,7 @@ gObject *gObjectByid(gRepository *repository, const gOid *id, gOType type)
 gObject *gObjectByprefix(gRepository *repository, const gOid *id, size_t digits, gOType type)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -185,7 +179,7 @@ gObject *gObjectByprefix(gRepository *repository, const gOid *id, size_t digits,
 gObject *gObjectBypath(gObject *treeish, const wchar_t *path, gOType type)
 {
     if (!treeish || !treeish->git || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = gStrtoutf8(path);
@@ -202,7 +196,7 @@ gObject *gObjectBypath(gObject *treeish, const wchar_t *path, gOType type)
 bool gObjectExists(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_odb *odb = nullptr;
@@ -220,7 +214,7 @@ bool gObjectExists(gRepository *repository, const gOid *id)
 gObject *gObjectDup(gObject *object)
 {
     if (!object || !object->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -231,7 +225,7 @@ gObject *gObjectDup(gObject *object)
 gObject *gObjectPeel(gObject *object, gOType type)
 {
     if (!object || !object->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -242,7 +236,7 @@ gObject *gObjectPeel(gObject *object, gOType type)
 gStream *gObjectExport(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gOdb *odb = gOdbOpen(repository);
@@ -279,7 +273,7 @@ gStream *gObjectExport(gRepository *repository, const gOid *id)
 bool gObjectImport(gOid *out, gRepository *repository, gStream *stream)
 {
     if (!repository || !stream) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gOdb *odb = gOdbOpen(repository);

@@ -25,12 +25,6 @@ const git_oid kEmptyTree = {{0x4b, 0x82, 0x5d, 0xc6, 0x42, 0xcb, 0x6e, 0xb9, 0xa
                              0xe5, 0x4b, 0xf8, 0xd6, 0x92, 0x88, 0xfb, 0xee, 0x49, 0x04}};
 const size_t kCopyChunk = 512;
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 const git_oid *gitId(const gOid *id)
 {
     return reinterpret_cast<const git_oid *>(id);
@@ -52,7 +46,7 @@ uint64_t streamRead(gStream *stream, void *buffer, uint64_t n)
 {
     OdbStream *self = odbStream(stream);
     if (!self->git->read) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     uint64_t total = 0;
@@ -77,7 +71,7 @@ uint64_t streamWrite(gStream *stream, const void *bytes, uint64_t n)
 {
     OdbStream *self = odbStream(stream);
     if (!self->git->write) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     int rc = git_odb_stream_write(self->git, (const char *)bytes, (size_t)n);
@@ -143,7 +137,7 @@ int64_t streamSize(gStream *)
 gOdb *gOdbOpen(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_odb *git = nullptr;
@@ -175,7 +169,7 @@ void gOdbFree(gOdb *odb)
 gRepository *gOdbOwner(gOdb *odb)
 {
     if (!odb) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return odb->repository;
@@ -184,7 +178,7 @@ gRepository *gOdbOwner(gOdb *odb)
 bool gOdbExists(gOdb *odb, const gOid *id)
 {
     if (!odb || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return git_oid_equal(gitId(id), &kEmptyTree) || git_odb_exists(odb->git, gitId(id)) == 1;
@@ -193,7 +187,7 @@ bool gOdbExists(gOdb *odb, const gOid *id)
 gOType xOdbObjectType(gOdb *odb, const gOid *id)
 {
     if (!odb || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gOTypeBad;
     }
     size_t size = 0;
@@ -209,7 +203,7 @@ gOType xOdbObjectType(gOdb *odb, const gOid *id)
 uint64_t gOdbObjectSize(gOdb *odb, const gOid *id)
 {
     if (!odb || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     size_t size = 0;
@@ -225,7 +219,7 @@ uint64_t gOdbObjectSize(gOdb *odb, const gOid *id)
 bool xOdbReadStream(gOdb *odb, const gOid *id, gStream *stream)
 {
     if (!odb || !id || !stream) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_odb_object *object = nullptr;
@@ -245,7 +239,7 @@ bool xOdbReadStream(gOdb *odb, const gOid *id, gStream *stream)
 bool gOdbWriteStream(gOid *out, gOdb *odb, gOType type, uint64_t size, gStream *stream)
 {
     if (!odb || !stream) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_odb_stream *writer = nullptr;
@@ -284,7 +278,7 @@ bool gOdbWriteStream(gOid *out, gOdb *odb, gOType type, uint64_t size, gStream *
 gStream *xOdbStreamNew(git_odb_stream *git)
 {
     if (!git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     OdbStream *self = (OdbStream *)gCalloc(1, sizeof(OdbStream));
@@ -302,7 +296,7 @@ gStream *xOdbStreamNew(git_odb_stream *git)
 gStream *xOdbOpenStream(gOdb *odb, const gOid *id)
 {
     if (!odb || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_odb_stream *git = nullptr;

@@ -27,13 +27,6 @@ const wchar_t kHex[] = L"0123456789abcdef";
 const gOid identityOid = {};
 const gOid zeroOid = {};
 
-bool invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 void formatDigits(wchar_t *buffer, size_t count, const gOid *id)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -65,7 +58,7 @@ bool makeGuid(uint8_t guid[16])
 const wchar_t *temporaryText(const gOid *id, size_t count)
 {
     if (!id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return L"<NULL>";
     }
     wchar_t *text = gStrnewW(count + 1);
@@ -94,7 +87,7 @@ gOid *gOidNew(void)
 gOid *gOidDup(const gOid *id)
 {
     if (!id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gOid *copy = gOidNew();
@@ -116,7 +109,7 @@ const gOid *gOidIdentity(void)
 bool gOidZero(gOid *id)
 {
     if (!id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     std::memset(id->id, 0, sizeof id->id);
     return true;
 }
@@ -124,7 +117,7 @@ bool gOidZero(gOid *id)
 bool gOidRand(gOid *id)
 {
     if (!id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     uint8_t record[32];
     int64_t seconds = (int64_t)time(nullptr);
     uint64_t nanoseconds = uv_hrtime();
@@ -166,7 +159,7 @@ bool gOidIsEqual(const gOid *a, const gOid *b)
 bool gOidCopy(gOid *dst, const gOid *src)
 {
     if (!dst || !src)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     if (dst != src)
         std::memcpy(dst->id, src->id, sizeof dst->id);
     return true;
@@ -175,7 +168,7 @@ bool gOidCopy(gOid *dst, const gOid *src)
 bool gOidFromStr(gOid *out, const wchar_t *text)
 {
     if (!out || !text)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     // Anything that is not an ASCII digit cannot parse; mapping it to a
     // non-hex byte keeps the conversion from failing on odd text.
     char narrow[G_OID_HEXSZ + 1] = {};
@@ -194,7 +187,7 @@ bool gOidFromStr(gOid *out, const wchar_t *text)
 bool gOidFromRaw(gOid *out, const uint8_t *raw)
 {
     if (!out || !raw)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     std::memcpy(out->id, raw, sizeof out->id);
     return true;
 }
@@ -202,7 +195,7 @@ bool gOidFromRaw(gOid *out, const uint8_t *raw)
 bool gOidFormat(wchar_t *buffer, const gOid *id)
 {
     if (!buffer || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     formatDigits(buffer, G_OID_HEXSZ, id);
     return true;
 }
@@ -210,7 +203,7 @@ bool gOidFormat(wchar_t *buffer, const gOid *id)
 bool gOidNFormat(wchar_t *buffer, size_t count, const gOid *id)
 {
     if (!buffer || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     formatDigits(buffer, count > G_OID_HEXSZ - 1 ? G_OID_HEXSZ : count, id);
     return true;
 }
@@ -218,7 +211,7 @@ bool gOidNFormat(wchar_t *buffer, size_t count, const gOid *id)
 bool gOidPathFormat(wchar_t *buffer, const gOid *id)
 {
     if (!buffer || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     wchar_t digits[G_OID_HEXSZ + 1];
     formatDigits(digits, G_OID_HEXSZ, id);
     buffer[0] = digits[0];
@@ -231,7 +224,7 @@ bool gOidPathFormat(wchar_t *buffer, const gOid *id)
 bool gOidFromBuffer(gOid *out, const void *bytes, size_t length)
 {
     if (!out || (!bytes && length != 0))
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     static const uint8_t nothing = 0;
     uint8_t digest[SHA_DIGEST_LENGTH];
     if (!SHA1(bytes ? (const uint8_t *)bytes : &nothing, length, digest)) {
@@ -245,7 +238,7 @@ bool gOidFromBuffer(gOid *out, const void *bytes, size_t length)
 bool gOidFromFile(gOid *out, const wchar_t *path)
 {
     if (!out || !path)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     const char *narrow = gStrtoutf8(path);
     if (!narrow) {
         gRaiseNoMemory(nullptr);
@@ -275,7 +268,7 @@ const wchar_t *gOidToShortStr(const gOid *id)
 bool gOidPathAppend(wchar_t *path, const gOid *id)
 {
     if (!path || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     wchar_t component[G_OID_HEXSZ + 2];
     gOidPathFormat(component, id);
     return gPathAppend(path, component);

@@ -10,13 +10,6 @@ namespace {
 const wchar_t kSource[] = L"objects/oid";
 const uint64_t kInitialCapacity = 8;
 
-bool invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 int compareIds(const void *a, const void *b)
 {
     int order = gOidCompare((const gOid *)a, (const gOid *)b);
@@ -33,7 +26,7 @@ void releaseId(void *id)
 bool gOidListInit(gOidList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return gVectorInitPtr(list, kInitialCapacity, compareIds, releaseId);
 }
 
@@ -56,7 +49,7 @@ void gOidListFree(gOidList *list)
 uint64_t gOidListLength(gOidList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(list);
@@ -65,7 +58,7 @@ uint64_t gOidListLength(gOidList *list)
 bool gOidListIsEmpty(gOidList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return gVectorIsEmpty(list);
@@ -74,7 +67,7 @@ bool gOidListIsEmpty(gOidList *list)
 gOid *gOidListEntry(gOidList *list, uint64_t index)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gOid *id = nullptr;
@@ -87,7 +80,7 @@ gOid *gOidListLast(gOidList *list)
 {
     gOid *id = nullptr;
     if (!list || !gVectorLast(list, &id)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return id;
@@ -96,7 +89,7 @@ gOid *gOidListLast(gOidList *list)
 bool gOidListPush(gOidList *list, const gOid *id)
 {
     if (!list || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     gOid *copy = gOidDup(id);
     if (!copy)
         return false;
@@ -110,7 +103,7 @@ bool gOidListPush(gOidList *list, const gOid *id)
 bool gOidListPop(gOidList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     if (gVectorIsEmpty(list)) {
         gRaiseOutOfRange(nullptr);
         X_LOG_FAILURE(kSource);
@@ -122,7 +115,7 @@ bool gOidListPop(gOidList *list)
 bool gOidListRemove(gOidList *list, uint64_t index)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     if (index >= gVectorSize(list)) {
         gRaiseOutOfRange(nullptr);
         X_LOG_FAILURE(kSource);
@@ -134,14 +127,14 @@ bool gOidListRemove(gOidList *list, uint64_t index)
 bool gOidListTrim(gOidList *list, uint64_t count)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return gVectorTrim(list, count);
 }
 
 bool gOidListClear(gOidList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     gVectorRemoveAll(list);
     return true;
 }
@@ -149,14 +142,14 @@ bool gOidListClear(gOidList *list)
 bool gOidListSort(gOidList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return gVectorSort(list);
 }
 
 bool gOidListExists(gOidList *list, const gOid *id)
 {
     if (!list || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     if (gVectorIsSorted(list))
         return gVectorSearch(list, id) >= 0;
     uint64_t count = gVectorSize(list);

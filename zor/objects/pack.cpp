@@ -39,13 +39,6 @@ const uint64_t kBufferCapacity = 2097152;
 // A chunk's claimed length reserves nothing: it grows by what arrives.
 const uint64_t kReadPiece = 64 * 1024;
 
-bool invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 bool noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -79,7 +72,7 @@ void clearPaths(gPackBuilder *builder)
 bool insertWith(gPackBuilder *builder, const gOid *id, int (*insert)(git_packbuilder *, const git_oid *))
 {
     if (!builder || !id)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return gitResult(insert(builder->git, gitId(id)));
 }
 
@@ -121,7 +114,7 @@ bool readChunk(gStream *stream, gBuffer *buffer, uint64_t count)
 gPackBuilder *gPackBuilderNew(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_packbuilder *git = nullptr;
@@ -173,7 +166,7 @@ bool gPackBuilderInsertCommit(gPackBuilder *builder, const gOid *id)
 bool gPackBuilderWrite(gPackBuilder *builder, const wchar_t *folder)
 {
     if (!builder || !folder)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     const char *narrow = gStrtoutf8(folder);
     if (!narrow)
         return noMemory();
@@ -200,7 +193,7 @@ bool gPackBuilderWrite(gPackBuilder *builder, const wchar_t *folder)
 bool gPackBuilderForeach(gPackBuilder *builder, gPackForeachFn callback, void *user)
 {
     if (!builder || !callback)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     int rc = git_packbuilder_foreach(builder->git, callback, user);
     // A callback's stop comes back as its own result, which may be positive.
     if (!gitResult(rc > 0 ? GIT_EUSER : rc))
@@ -212,21 +205,21 @@ bool gPackBuilderForeach(gPackBuilder *builder, gPackForeachFn callback, void *u
 uint64_t gPackBuilderCount(gPackBuilder *builder)
 {
     if (!builder)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return git_packbuilder_object_count(builder->git);
 }
 
 uint64_t gPackBuilderWritten(gPackBuilder *builder)
 {
     if (!builder)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return git_packbuilder_written(builder->git);
 }
 
 const wchar_t *gPackBuilderIdx(gPackBuilder *builder)
 {
     if (!builder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return builder->idx;
@@ -235,7 +228,7 @@ const wchar_t *gPackBuilderIdx(gPackBuilder *builder)
 const wchar_t *gPackBuilderPack(gPackBuilder *builder)
 {
     if (!builder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return builder->pack;
@@ -244,7 +237,7 @@ const wchar_t *gPackBuilderPack(gPackBuilder *builder)
 gPackWriter *gPackWriterNew(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gPackWriter *writer = (gPackWriter *)gCalloc(1, sizeof(gPackWriter));
@@ -275,7 +268,7 @@ void gPackWriterFree(gPackWriter *writer)
 gBuffer *gPackWriterBuffer(gPackWriter *writer)
 {
     if (!writer) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!writer->buffer) {
@@ -289,7 +282,7 @@ gBuffer *gPackWriterBuffer(gPackWriter *writer)
 gRepository *gPackWriterOwner(gPackWriter *writer)
 {
     if (!writer) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return writer->repository;
@@ -298,21 +291,21 @@ gRepository *gPackWriterOwner(gPackWriter *writer)
 bool gPackWriterAppend(gPackWriter *writer, const void *bytes, size_t count)
 {
     if (!writer || (!bytes && count))
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return gitResult(writer->git->append(writer->git, bytes, count, &writer->progress));
 }
 
 bool gPackWriterCommit(gPackWriter *writer)
 {
     if (!writer)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     return gitResult(writer->git->commit(writer->git, &writer->progress));
 }
 
 gStream *gPackWriteOctet(gRepository *repository, gOidList *ids)
 {
     if (!repository || !ids) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gPackBuilder *builder = gPackBuilderNew(repository);
@@ -322,7 +315,7 @@ gStream *gPackWriteOctet(gRepository *repository, gOidList *ids)
     uint64_t count = gOidListLength(ids);
     for (uint64_t i = 0; ok && i < count; ++i) {
         const gOid *id = gOidListEntry(ids, i);
-        ok = id ? gPackBuilderInsert(builder, id) : invalidArgs();
+        ok = id ? gPackBuilderInsert(builder, id) : X_INVALID_ARGS(kSource);
     }
     gStream *stream = ok ? gTempStream() : nullptr;
     if (stream && !gPackBuilderForeach(builder, writeChunk, stream)) {
@@ -336,7 +329,7 @@ gStream *gPackWriteOctet(gRepository *repository, gOidList *ids)
 bool gPackReadOctet(gRepository *repository, gStream *stream)
 {
     if (!repository || !stream)
-        return invalidArgs();
+        return X_INVALID_ARGS(kSource);
     gPackWriter *writer = gPackWriterNew(repository);
     gBuffer *buffer = writer ? gPackWriterBuffer(writer) : nullptr;
     if (!buffer) {

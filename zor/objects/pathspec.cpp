@@ -12,12 +12,6 @@ namespace {
 const wchar_t kSource[] = L"objects/pathspec";
 const wchar_t kSpecials[] = L"[ #!]";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -50,7 +44,7 @@ void freeStrings(git_strarray *strings)
 bool xPathSpecInit(gPathSpec *spec, size_t count, const wchar_t *const *paths, uint32_t options)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gBzero(spec, sizeof(*spec));
@@ -189,7 +183,7 @@ gPathSpec *gPathSpecNew(const wchar_t *path, uint32_t options)
 gPathSpec *gPathSpecDup(const gPathSpec *spec)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gPathSpec *copy = gPathSpecNewMulti(0, nullptr, 0);
@@ -205,7 +199,7 @@ gPathSpec *gPathSpecDup(const gPathSpec *spec)
 bool gPathSpecCopy(gPathSpec *target, const gPathSpec *source)
 {
     if (!target || !source) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     xPathSpecDropCache(target);
@@ -240,7 +234,7 @@ void gPathSpecFree(gPathSpec *spec)
 bool gPathSpecAdd(gPathSpec *spec, const wchar_t *pattern)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!pattern || !pattern[0])
@@ -252,7 +246,7 @@ bool gPathSpecAdd(gPathSpec *spec, const wchar_t *pattern)
 size_t gPathSpecCount(const gPathSpec *spec)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(&spec->patterns);
@@ -261,7 +255,7 @@ size_t gPathSpecCount(const gPathSpec *spec)
 const wchar_t *gPathSpecEntry(const gPathSpec *spec, size_t index)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (index >= gVectorSize(&spec->patterns)) {
@@ -279,7 +273,7 @@ uint32_t gPathSpecOptions(const gPathSpec *spec)
 bool gPathSpecSetOptions(gPathSpec *spec, uint32_t options)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     xPathSpecDropCache(spec);
@@ -315,7 +309,7 @@ gNotify *gPathSpecNotify(const gPathSpec *spec)
 bool gPathSpecSetNotify(gPathSpec *spec, gNotify *notify)
 {
     if (!spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     spec->notify = notify;
@@ -327,7 +321,7 @@ bool gPathSpecMatched(gPathSpec *spec, const wchar_t *path)
     if (!spec)
         return true;
     if (!path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_pathspec *matcher = xPathSpecMatcher(spec);
@@ -347,7 +341,7 @@ bool gPathSpecMatched(gPathSpec *spec, const wchar_t *path)
 bool gPathSpecStrstr(const gPathSpec *spec, const wchar_t *text)
 {
     if (!spec || !text) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     size_t count = gVectorSize(&spec->patterns);
@@ -361,7 +355,7 @@ bool gPathSpecStrstr(const gPathSpec *spec, const wchar_t *text)
 size_t gPathListLength(const gPathList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(list);

@@ -19,12 +19,6 @@ const wchar_t kSource[] = L"objects/reference";
 const size_t kNameSize = 1024;
 const int kResolveLimit = 16;
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -96,7 +90,7 @@ gReference *createLoose(gRepository *repository, Create create)
 bool inNameSpace(gReference *reference, int (*test)(const git_reference *))
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return test(reference->git);
@@ -121,7 +115,7 @@ const wchar_t *gReftypeName(int type)
 gReference *gReferenceNew(git_reference *git, gRepository *repository)
 {
     if (!git || !repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gReference *reference = (gReference *)gCalloc(1, sizeof(gReference));
@@ -140,7 +134,7 @@ gReference *gReferenceNew(git_reference *git, gRepository *repository)
 gReference *gReferenceDup(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -167,7 +161,7 @@ void gReferenceFree(gReference *reference)
 gRepository *gReferenceOwner(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return reference->owner;
@@ -176,7 +170,7 @@ gRepository *gReferenceOwner(gReference *reference)
 gReference *gReferenceCreate(gRepository *repository, const wchar_t *name, const gOid *id, bool force)
 {
     if (!repository || empty(name) || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = gStrtoutf8(name);
@@ -188,7 +182,7 @@ gReference *gReferenceCreate(gRepository *repository, const wchar_t *name, const
 gReference *gReferenceSymlink(gRepository *repository, const wchar_t *name, const wchar_t *target, bool force)
 {
     if (!repository || empty(name) || empty(target)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     char *narrowName = gStrduptoutf8(name);
@@ -220,7 +214,7 @@ bool gReferenceDelete(gRepository *repository, const wchar_t *name)
 gReference *gReferenceHead(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -232,7 +226,7 @@ gReference *gReferenceHead(gRepository *repository)
 bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return !gitFailed(git_repository_set_head(xRepositoryGit(repository), gStrtoutf8(name)));
@@ -241,7 +235,7 @@ bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
 gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -253,7 +247,7 @@ gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
 gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -270,7 +264,7 @@ gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *nam
 gReference *gReferenceDwim(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -282,7 +276,7 @@ gReference *gReferenceDwim(gRepository *repository, const wchar_t *name)
 bool gReferenceExists(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_reference *git = nullptr;
@@ -295,7 +289,7 @@ bool gReferenceExists(gRepository *repository, const wchar_t *name)
 bool gReferenceForeach(gRepository *repository, gReferenceForeachFn callback, void *user)
 {
     if (!repository || !callback) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_reference_iterator *iterator = nullptr;
@@ -316,7 +310,7 @@ bool gReferenceForeach(gRepository *repository, gReferenceForeachFn callback, vo
 const wchar_t *gReferencePath(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!reference->path) {
@@ -333,7 +327,7 @@ const wchar_t *gReferencePath(gReference *reference)
 const wchar_t *gReferenceName(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return reference->name;
@@ -342,7 +336,7 @@ const wchar_t *gReferenceName(gReference *reference)
 const wchar_t *gReferenceShorthand(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gRefnameShorthand(reference->name);
@@ -351,7 +345,7 @@ const wchar_t *gReferenceShorthand(gReference *reference)
 int gReferenceType(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gReftypeNone;
     }
     switch (git_reference_type(reference->git)) {
@@ -377,7 +371,7 @@ bool gReferenceIsDirect(gReference *reference)
 const gOid *gReferenceTarget(gReference *reference)
 {
     if (!reference || git_reference_type(reference->git) != GIT_REFERENCE_DIRECT) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return (const gOid *)git_reference_target(reference->git);
@@ -386,7 +380,7 @@ const gOid *gReferenceTarget(gReference *reference)
 const gOid *gReferenceResolveTarget(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *resolved = nullptr;
@@ -400,7 +394,7 @@ const gOid *gReferenceResolveTarget(gReference *reference)
 gObject *gReferencePeelTarget(gReference *reference, gOType type)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -417,7 +411,7 @@ gObject *gReferencePeelTarget(gReference *reference, gOType type)
 const wchar_t *gReferenceSymbolic(gReference *reference)
 {
     if (!reference || git_reference_type(reference->git) != GIT_REFERENCE_SYMBOLIC) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!reference->symbolic) {
@@ -431,7 +425,7 @@ const wchar_t *gReferenceSymbolic(gReference *reference)
 bool gReferenceIsHead(gReference *reference)
 {
     if (!reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gRefnameIsHead(reference->owner, reference->name);
@@ -460,7 +454,7 @@ bool gReferenceIsRemote(gReference *reference)
 bool gReferenceSetTarget(gReference *reference, const gOid *id)
 {
     if (!reference || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_reference *moved = nullptr;
@@ -474,7 +468,7 @@ bool gReferenceSetTarget(gReference *reference, const gOid *id)
 bool gReferenceSetSymbolic(gReference *reference, const wchar_t *target)
 {
     if (!reference || empty(target)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_reference *moved = nullptr;
@@ -488,7 +482,7 @@ bool gReferenceSetSymbolic(gReference *reference, const wchar_t *target)
 bool gRefnameNormalize(wchar_t *dst, const wchar_t *name)
 {
     if (!dst || !name) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     while (*name == L'/')
@@ -506,7 +500,7 @@ bool gRefnameNormalize(wchar_t *dst, const wchar_t *name)
 const wchar_t *gRefnameShorthand(const wchar_t *name)
 {
     if (!name) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     for (const wchar_t *prefix : {L"refs/heads/", L"refs/remotes/", L"refs/tags/", L"refs/"}) {
@@ -528,7 +522,7 @@ bool gRefnameIsValid(const wchar_t *name)
 bool gRefnameResolve(wchar_t *dst, gRepository *repository, const wchar_t *name)
 {
     if (!dst || !repository || !gRefnameIsValid(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     wchar_t current[kNameSize];
@@ -552,7 +546,7 @@ bool gRefnameResolve(wchar_t *dst, gRepository *repository, const wchar_t *name)
         const wchar_t *target = gStrfromutf8(git_reference_symbolic_target(git));
         git_reference_free(git);
         if (!gRefnameIsValid(target)) {
-            invalidArgs();
+            X_INVALID_ARGS(kSource);
             return false;
         }
         if (!copyName(current, target))
@@ -566,7 +560,7 @@ bool gRefnameResolve(wchar_t *dst, gRepository *repository, const wchar_t *name)
 bool gRefnameToId(gOid *dst, gRepository *repository, const wchar_t *name)
 {
     if (!dst || !repository || empty(name)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     int rc = git_reference_name_to_id((git_oid *)dst, xRepositoryGit(repository), gStrtoutf8(name));
@@ -587,7 +581,7 @@ bool gRefnameHead(wchar_t *dst, gRepository *repository)
 bool gRefnameIsHead(gRepository *repository, const wchar_t *name)
 {
     if (!repository || !name) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     wchar_t head[kNameSize];

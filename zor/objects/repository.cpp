@@ -32,12 +32,6 @@ namespace {
 const wchar_t kSource[] = L"objects/repository";
 const wchar_t kIdKey[] = L"zor.id";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -64,7 +58,7 @@ gRepository *adopt(git_repository *git)
 const wchar_t *cachedLabel(gRepository *repository, wchar_t *gRepository::*field)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const wchar_t *label = repository->*field;
@@ -74,7 +68,7 @@ const wchar_t *cachedLabel(gRepository *repository, wchar_t *gRepository::*field
 bool setLabel(gRepository *repository, wchar_t *gRepository::*field, const wchar_t *text)
 {
     if (!repository || !text) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!gStrupdW(&(repository->*field), text)) {
@@ -126,7 +120,7 @@ git_repository *xRepositoryGit(gRepository *repository)
 gRepository *gRepositoryNew(git_repository *git)
 {
     if (!git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     // Line endings stay as stored: drawings are binary, and a user's global
@@ -152,7 +146,7 @@ gRepository *gRepositoryNew(git_repository *git)
 gRepository *gRepositoryOpen(const wchar_t *folder)
 {
     if (!folder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = narrowPath(folder);
@@ -170,7 +164,7 @@ gRepository *gRepositoryOpen(const wchar_t *folder)
 gRepository *gRepositoryOpenBare(const wchar_t *folder)
 {
     if (!folder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = narrowPath(folder);
@@ -188,7 +182,7 @@ gRepository *gRepositoryOpenBare(const wchar_t *folder)
 gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ceilings)
 {
     if (!start) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrowStart = narrowPath(start);
@@ -218,7 +212,7 @@ gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ceilings)
 gRepository *gRepositoryInit(const wchar_t *folder, bool bare)
 {
     if (!folder || !gPathDirEmpty(folder)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     const char *narrow = narrowPath(folder);
@@ -244,7 +238,7 @@ gRepository *gRepositoryInit(const wchar_t *folder, bool bare)
 gRepository *gRepositoryClone(const wchar_t *url, const wchar_t *folder, bool bare)
 {
     if (!url || !folder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     char *narrowUrl = gStrduptoutf8(url);
@@ -270,7 +264,7 @@ gRepository *gRepositoryClone(const wchar_t *url, const wchar_t *folder, bool ba
 bool gRepositoryDestroy(const wchar_t *folder)
 {
     if (!folder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gRepository *repository = gRepositoryOpen(folder);
@@ -308,7 +302,7 @@ void gRepositoryFree(gRepository *repository)
 const wchar_t *gRepositoryPath(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return cachedPath(repository->path, git_repository_path(repository->git));
@@ -318,7 +312,7 @@ const wchar_t *gRepositoryWorkdir(gRepository *repository)
 {
     const char *workdir = repository ? git_repository_workdir(repository->git) : nullptr;
     if (!workdir) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return cachedPath(repository->workdir, workdir);
@@ -327,7 +321,7 @@ const wchar_t *gRepositoryWorkdir(gRepository *repository)
 const wchar_t *gRepositoryTrash(gRepository *repository)
 {
     if (!repository || git_repository_is_bare(repository->git)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!repository->trash) {
@@ -345,7 +339,7 @@ const wchar_t *gRepositoryTrash(gRepository *repository)
 const gOid *gRepositoryId(gRepository *repository, bool create)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!gOidIsZero(&repository->id))
@@ -371,7 +365,7 @@ const gOid *gRepositoryId(gRepository *repository, bool create)
 bool gRepositorySetId(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!storeId(repository, id))
@@ -413,7 +407,7 @@ bool gRepositorySetUrl(gRepository *repository, const wchar_t *url)
 bool gRepositoryIsBare(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return git_repository_is_bare(repository->git) != 0;
@@ -422,7 +416,7 @@ bool gRepositoryIsBare(gRepository *repository)
 bool gRepositoryIsWorktree(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return git_repository_is_worktree(repository->git) != 0;
@@ -436,7 +430,7 @@ gIndex *gRepositoryIndex(gRepository *repository, bool lock)
 gReference *gRepositoryHead(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_reference *git = nullptr;
@@ -464,7 +458,7 @@ gOdb *gRepositoryOdb(gRepository *repository)
 const wchar_t *gRepositoryRemoteUrl(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     // Without a server the lookup's not-found (class 4) stays raised, which

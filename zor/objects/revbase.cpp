@@ -59,7 +59,7 @@ void gRevBaseFree(gRevBase *base)
 bool gRevBaseSetByhead(gRevBase *base)
 {
     if (!base) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return false;
     }
     clear(base);
@@ -69,7 +69,7 @@ bool gRevBaseSetByhead(gRevBase *base)
 bool gRevBaseSetByref(gRevBase *base, const wchar_t *name)
 {
     if (!base || !name) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return false;
     }
     clear(base);
@@ -85,7 +85,7 @@ bool gRevBaseSetByref(gRevBase *base, const wchar_t *name)
 bool gRevBaseSetByid(gRevBase *base, const gOid *id)
 {
     if (!base || !id) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return false;
     }
     clear(base);
@@ -100,7 +100,7 @@ bool gRevBaseSetByid(gRevBase *base, const gOid *id)
 int32_t gRevBaseType(const gRevBase *base)
 {
     if (!base) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return -1;
     }
     return (int32_t)base->type;
@@ -109,7 +109,7 @@ int32_t gRevBaseType(const gRevBase *base)
 const wchar_t *gRevBaseRef(const gRevBase *base)
 {
     if (!base) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     if (base->type == gRevBaseHead)
@@ -120,7 +120,7 @@ const wchar_t *gRevBaseRef(const gRevBase *base)
 const gOid *gRevBaseId(const gRevBase *base)
 {
     if (!base) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return base->type == gRevBaseByid ? base->id : nullptr;
@@ -129,7 +129,7 @@ const gOid *gRevBaseId(const gRevBase *base)
 const gOid *gRevBaseResolve(gRevBase *base, gRepository *repository)
 {
     if (!base || !repository) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     gCommit *commit = commitOf(base, repository);
@@ -148,7 +148,7 @@ const gOid *gRevBaseResolve(gRevBase *base, gRepository *repository)
 const wchar_t *gRevBaseStringfy(gRevBase *base)
 {
     if (!base || base->type > gRevBaseByid) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     if (base->type == gRevBaseHead)

@@ -20,12 +20,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/revdb";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 bool cacheFolder(wchar_t *path, gRepository *repository)
 {
     return gPathBuild(path, gRepositoryPath(repository), L"revisions", L"cache", nullptr);
@@ -59,7 +53,7 @@ gSlice *valueOf(const gRevision *revision)
 gRevdb *gRevdbOpen(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     auto *cache = static_cast<gRevdb *>(gCalloc(1, sizeof(gRevdb)));
@@ -93,7 +87,7 @@ void gRevdbFree(gRevdb *cache)
 bool gRevdbDestroy(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     wchar_t path[G_PATH_MAX];
@@ -110,7 +104,7 @@ bool gRevdbDestroy(gRepository *repository)
 gRepository *gRevdbOwner(gRevdb *cache)
 {
     if (!cache) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return cache->repository;
@@ -119,7 +113,7 @@ gRepository *gRevdbOwner(gRevdb *cache)
 bool gRevdbExists(gRevdb *cache, const gOid *id)
 {
     if (!cache || !cache->table || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gSlice key = keyOf(id);
@@ -129,7 +123,7 @@ bool gRevdbExists(gRevdb *cache, const gOid *id)
 gRevision *gRevdbLookup(gRevdb *cache, const gOid *id)
 {
     if (!cache || !cache->repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gSlice key = keyOf(id);
@@ -165,7 +159,7 @@ gDiffList *gRevdbChanges(gRevdb *cache, const gOid *id)
 bool gRevdbInsert(gRevdb *cache, const gRevision *revision)
 {
     if (!cache || !cache->table || !revision) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gSlice *value = valueOf(revision);
@@ -185,7 +179,7 @@ bool gRevdbInsert(gRevdb *cache, const gRevision *revision)
 bool gRevdbRemove(gRevdb *cache, const gOid *id)
 {
     if (!cache || !cache->table || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gSlice key = keyOf(id);

@@ -53,12 +53,6 @@ std::vector<std::wstring> componentsOf(const wchar_t *path)
 
 const wchar_t kRevisionSource[] = L"objects/revision";
 
-void xRevisionInvalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kRevisionSource);
-}
-
 gRevision *xRevisionMake(gRepository *repository, const gOid *id, wchar_t *author, wchar_t *message, gTime time,
                          gDiffList *changes)
 {
@@ -81,7 +75,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
 {
     gCommit *commit = repository && id ? gCommitByid(repository, id) : nullptr;
     if (!commit) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     wchar_t *author = gStrdupW(gStrsafeW(gCommitAuthor(commit)));
@@ -105,7 +99,7 @@ gRevision *gRevisionNew(gRepository *repository, const gOid *id)
 gRevision *gRevisionDup(const gRevision *revision)
 {
     if (!revision) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     wchar_t *author = gStrdupW(gStrsafeW(revision->author));
@@ -137,7 +131,7 @@ void gRevisionFree(gRevision *revision)
 const gOid *gRevisionId(const gRevision *revision)
 {
     if (!revision) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return &revision->id;
@@ -146,7 +140,7 @@ const gOid *gRevisionId(const gRevision *revision)
 const wchar_t *gRevisionAuthor(const gRevision *revision)
 {
     if (!revision) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return revision->author;
@@ -155,7 +149,7 @@ const wchar_t *gRevisionAuthor(const gRevision *revision)
 const wchar_t *gRevisionMessage(const gRevision *revision)
 {
     if (!revision) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return revision->message;
@@ -164,7 +158,7 @@ const wchar_t *gRevisionMessage(const gRevision *revision)
 gTime gRevisionTime(const gRevision *revision)
 {
     if (!revision) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return gTimeMake(0, 0);
     }
     return revision->time;
@@ -173,14 +167,14 @@ gTime gRevisionTime(const gRevision *revision)
 gDiffList *gRevisionChanges(gRevision *revision)
 {
     if (!revision || !revision->repository) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     if (revision->changes)
         return revision->changes;
     gRevdb *cache = gRevdbOpen(revision->repository);
     if (!cache) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     revision->changes = gRevdbChanges(cache, &revision->id);
@@ -208,7 +202,7 @@ gDiffList *gRevisionMatch(gRevision *revision, gPathSpec *spec)
 gObject *gRevisionEntry(gRevision *revision, const wchar_t *path)
 {
     if (!revision || !revision->repository || !path) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     gCommit *commit = gCommitByid(revision->repository, &revision->id);

@@ -10,7 +10,6 @@
 extern const wchar_t kRevisionSource[];
 
 // Raises invalid arguments and writes its log line.
-void xRevisionInvalidArgs();
 
 struct gRevBase {
     uint32_t type;

@@ -30,7 +30,7 @@ bool put(gJson *object, const wchar_t *name, gJson *value)
 gRevision *gRevisionFromJson(gRepository *repository, const gJson *json)
 {
     if (!json || !gJsonIsObject(json)) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     gOid id;
@@ -52,7 +52,7 @@ gRevision *gRevisionFromJson(gRepository *repository, const gJson *json)
     }
     if (!revision || !revision->author || !revision->message || !revision->changes) {
         gRevisionFree(revision);
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return revision;
@@ -61,7 +61,7 @@ gRevision *gRevisionFromJson(gRepository *repository, const gJson *json)
 gJson *gRevisionToJson(gRevision *revision, bool brief)
 {
     if (!revision) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     gJson *object = gJsonNew(gJsonTObject);

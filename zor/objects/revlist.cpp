@@ -26,7 +26,7 @@ gRevList *gRevListNew(void)
 bool gRevListPush(gRevList *list, gRevision *revision)
 {
     if (!list) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return false;
     }
     if (!gVectorPush(list, revision)) {
@@ -39,7 +39,7 @@ bool gRevListPush(gRevList *list, gRevision *revision)
 uint64_t gRevListLength(const gRevList *list)
 {
     if (!list) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return 0;
     }
     return list->count;
@@ -48,7 +48,7 @@ uint64_t gRevListLength(const gRevList *list)
 bool gRevListIsEmpty(const gRevList *list)
 {
     if (!list) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return true;
     }
     return list->count == 0;

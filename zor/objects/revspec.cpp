@@ -33,7 +33,7 @@ void deinitSpecs(gRevSpec *spec)
 void addPattern(gRevSpec *spec, gPathSpec *target, const wchar_t *pattern)
 {
     if (!spec || !pattern) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     gPathSpecAdd(target, pattern);
@@ -95,7 +95,7 @@ void gRevSpecClearFilter(gRevSpec *spec)
 gRevBase *gRevSpecBase(gRevSpec *spec)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return &spec->base;
@@ -104,7 +104,7 @@ gRevBase *gRevSpecBase(gRevSpec *spec)
 gPathSpec *gRevSpecPaths(gRevSpec *spec)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     return &spec->paths;
@@ -113,7 +113,7 @@ gPathSpec *gRevSpecPaths(gRevSpec *spec)
 void gRevSpecSetOptions(gRevSpec *spec, uint32_t options)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     spec->options = options;
@@ -123,7 +123,7 @@ void gRevSpecSetOptions(gRevSpec *spec, uint32_t options)
 bool gRevSpecIsOn(const gRevSpec *spec, uint32_t bits)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return false;
     }
     return (spec->options & bits) == bits;
@@ -132,7 +132,7 @@ bool gRevSpecIsOn(const gRevSpec *spec, uint32_t bits)
 void gRevSpecSetOn(gRevSpec *spec, uint32_t bits)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     gRevSpecSetOptions(spec, spec->options | bits);
@@ -141,7 +141,7 @@ void gRevSpecSetOn(gRevSpec *spec, uint32_t bits)
 void gRevSpecSetOff(gRevSpec *spec, uint32_t bits)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     gRevSpecSetOptions(spec, spec->options & ~bits);
@@ -155,7 +155,7 @@ void gRevSpecAddPath(gRevSpec *spec, const wchar_t *path)
 void gRevSpecSetLimit(gRevSpec *spec, uint64_t limit)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     spec->limit = limit;
@@ -164,7 +164,7 @@ void gRevSpecSetLimit(gRevSpec *spec, uint64_t limit)
 void gRevSpecSetSince(gRevSpec *spec, const gTime *time)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     spec->since = time ? *time : gTimeMake(0, 0);
@@ -173,7 +173,7 @@ void gRevSpecSetSince(gRevSpec *spec, const gTime *time)
 void gRevSpecSetUntil(gRevSpec *spec, const gTime *time)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     spec->until = time ? *time : gTimeMake(0, 0);
@@ -207,7 +207,7 @@ gNotify *gRevSpecNotify(const gRevSpec *spec)
 void gRevSpecSetNotify(gRevSpec *spec, gNotify *notify)
 {
     if (!spec) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return;
     }
     spec->notify = notify;

@@ -68,7 +68,7 @@ bool resolveStart(gRepository *repository, const gRevBase *base, gOid *start)
     gOidZero(start);
     if (base && base->type == gRevBaseByid) {
         if (gOidIsZero(base->id)) {
-            xRevisionInvalidArgs();
+            X_INVALID_ARGS(kRevisionSource);
             return false;
         }
         return peelStart(repository, base->id, start);
@@ -138,7 +138,7 @@ bool walk(gRevList *list, gRevdb *cache, gRepository *repository, gRevSpec *spec
 gRevList *gRevListBuild(gRepository *repository, gRevSpec *spec)
 {
     if (!repository) {
-        xRevisionInvalidArgs();
+        X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
     gRevList *list = gRevListNew();

@@ -12,12 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/shell";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 // Runs the operation on the locked index and writes the index when the
 // operation succeeded.
 template <typename Operation>
@@ -50,7 +44,7 @@ bool commitLocally(gRepository *shell, gPathSpec *spec, const wchar_t *author, c
 gRepository *gShellOpen(const wchar_t *path)
 {
     if (!path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gRepositoryOpen(path);
@@ -64,7 +58,7 @@ void gShellFree(gRepository *shell)
 const wchar_t *gShellPath(gRepository *shell)
 {
     if (!shell) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gRepositoryWorkdir(shell);
@@ -73,7 +67,7 @@ const wchar_t *gShellPath(gRepository *shell)
 bool gShellAdd(gRepository *shell, gPathSpec *spec)
 {
     if (!shell || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return withIndex(shell, false, [spec](gIndex *index) { return gIndexAdd(index, spec); });
@@ -82,7 +76,7 @@ bool gShellAdd(gRepository *shell, gPathSpec *spec)
 bool gShellRm(gRepository *shell, gPathSpec *spec)
 {
     if (!shell || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return withIndex(shell, true, [spec](gIndex *index) { return gIndexRemove(index, spec); });
@@ -91,7 +85,7 @@ bool gShellRm(gRepository *shell, gPathSpec *spec)
 bool gShellMv(gRepository *shell, const wchar_t *oldPath, const wchar_t *newPath)
 {
     if (!shell || !oldPath || !newPath) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return withIndex(shell, false,
@@ -101,7 +95,7 @@ bool gShellMv(gRepository *shell, const wchar_t *oldPath, const wchar_t *newPath
 bool gShellRefresh(gRepository *shell, gPathSpec *spec)
 {
     if (!shell || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return withIndex(shell, false, [spec](gIndex *index) { return gIndexRefresh(index, spec); });
@@ -110,7 +104,7 @@ bool gShellRefresh(gRepository *shell, gPathSpec *spec)
 bool gShellRevertChanges(gRepository *shell, gPathSpec *spec)
 {
     if (!shell || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return withIndex(shell, false, [spec](gIndex *index) { return gIndexRevert(index, spec); });
@@ -119,7 +113,7 @@ bool gShellRevertChanges(gRepository *shell, gPathSpec *spec)
 gStatusList *gShellStatus(gRepository *shell, gPathSpec *spec)
 {
     if (!shell) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gIndex *index = gIndexHead(shell, true);
@@ -131,7 +125,7 @@ gStatusList *gShellStatus(gRepository *shell, gPathSpec *spec)
 gConflictAnalysis *gShellConflict(gRepository *shell, gPathSpec *spec)
 {
     if (!shell || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gIndex *index = gIndexHead(shell, true);
@@ -143,7 +137,7 @@ gConflictAnalysis *gShellConflict(gRepository *shell, gPathSpec *spec)
 bool gShellResolve(gRepository *shell, gConflictAnalysis *analysis)
 {
     if (!shell || !analysis) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gIndex *index = gIndexHead(shell, true);
@@ -155,7 +149,7 @@ bool gShellResolve(gRepository *shell, gConflictAnalysis *analysis)
 bool gShellCommit(gRepository *shell, gPathSpec *spec, const wchar_t *author, const wchar_t *message)
 {
     if (!shell || !author || !message) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gRemote *remote = nullptr;
@@ -170,7 +164,7 @@ bool gShellCommit(gRepository *shell, gPathSpec *spec, const wchar_t *author, co
 gRevList *gShellLog(gRepository *shell, gRevSpec *query)
 {
     if (!shell) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gRevListBuild(shell, query);
@@ -180,7 +174,7 @@ bool gShellCheckout(const wchar_t *url, const wchar_t *path, const wchar_t *bran
                     gCheckoutOpts *options)
 {
     if (!url || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     // Making a working copy from a server needs the remote family.
@@ -195,7 +189,7 @@ bool gShellCheckout(const wchar_t *url, const wchar_t *path, const wchar_t *bran
 bool gShellUpdate(gRepository *shell, const gOid *revision, gCheckoutOpts *options)
 {
     if (!shell) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gRepositoryUpdate(shell, revision, options);
@@ -204,7 +198,7 @@ bool gShellUpdate(gRepository *shell, const gOid *revision, gCheckoutOpts *optio
 bool gShellRevertToRevision(gRepository *shell, const gOid *revision, gCheckoutOpts *options)
 {
     if (!shell) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gRepositoryRevert(shell, revision, options);
@@ -213,7 +207,7 @@ bool gShellRevertToRevision(gRepository *shell, const gOid *revision, gCheckoutO
 gDiffList *gShellListUpdates(gRepository *shell, gPathSpec *spec, int refresh)
 {
     if (!shell) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gRepositoryListUpdates(shell, spec, refresh);

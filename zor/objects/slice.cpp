@@ -18,12 +18,6 @@ const uint32_t kTopBit = 0x80000000u;
 // by at most this much before the next read.
 const uint64_t kReadChunk = 64 * 1024;
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(xTableSource);
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -67,7 +61,7 @@ bool readBytes(gStream *stream, uint64_t size, uint8_t **out)
 gSlice *gSliceNew(const void *bytes, uint64_t size)
 {
     if (!bytes) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gSlice *slice = gSliceAlloc(size);
@@ -97,7 +91,7 @@ gSlice *gSliceAlloc(uint64_t size)
 gSlice *gSliceDup(const gSlice *slice)
 {
     if (!slice) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gSlice *copy = gSliceAlloc(slice->size);
@@ -117,7 +111,7 @@ void gSliceFree(gSlice *slice)
 bool gSliceInit(gSlice *slice, const void *bytes, uint64_t size)
 {
     if (!slice) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return false;
     }
     slice->bytes = nullptr;
@@ -125,7 +119,7 @@ bool gSliceInit(gSlice *slice, const void *bytes, uint64_t size)
     if (size == 0)
         return true;
     if (!bytes) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return false;
     }
     slice->bytes = (uint8_t *)std::malloc(size);
@@ -150,7 +144,7 @@ void gSliceDeinit(gSlice *slice)
 uint64_t gSliceSize(const gSlice *slice)
 {
     if (!slice) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return 0;
     }
     return slice->size;
@@ -159,7 +153,7 @@ uint64_t gSliceSize(const gSlice *slice)
 uint8_t *gSliceData(const gSlice *slice)
 {
     if (!slice) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return slice->bytes;
@@ -180,7 +174,7 @@ int gSliceCompare(const gSlice *a, const gSlice *b)
 bool gSliceWriteOctet(const gSlice *slice, gStream *stream)
 {
     if (!slice || !stream) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return false;
     }
     if (slice->size >= kTopBit) {
@@ -200,7 +194,7 @@ gSlice *xSliceReadOctet(gStream *stream, bool *endedBefore)
 {
     *endedBefore = false;
     if (!stream) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     uint8_t prefix[4];

@@ -11,13 +11,6 @@ namespace {
 
 const uint64_t kInitialCapacity = 8;
 
-bool invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(xTableSource);
-    return false;
-}
-
 int compareSlices(const void *a, const void *b)
 {
     return gSliceCompare((const gSlice *)a, (const gSlice *)b);
@@ -46,14 +39,14 @@ void gSliceListFree(gSliceList *list)
 uint64_t gSliceListLength(gSliceList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     return gVectorSize(list);
 }
 
 gSlice *gSliceListEntry(gSliceList *list, uint64_t index)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gSlice *slice = nullptr;
@@ -68,14 +61,14 @@ gSlice *gSliceListEntry(gSliceList *list, uint64_t index)
 bool gSliceListPush(gSliceList *list, gSlice *slice)
 {
     if (!list || !slice)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     return gVectorPush(list, slice);
 }
 
 bool gSliceListClear(gSliceList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     gVectorRemoveAll(list);
     return true;
 }
@@ -83,14 +76,14 @@ bool gSliceListClear(gSliceList *list)
 bool gSliceListSort(gSliceList *list)
 {
     if (!list)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     return gVectorSort(list);
 }
 
 bool gSliceListExists(gSliceList *list, const gSlice *slice)
 {
     if (!list || !slice)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     if (gVectorIsSorted(list))
         return gVectorSearch(list, slice) >= 0;
     uint64_t count = gVectorSize(list);
@@ -103,7 +96,7 @@ bool gSliceListExists(gSliceList *list, const gSlice *slice)
 bool gSliceListWriteRange(gSliceList *list, uint64_t first, uint64_t count, gStream *stream)
 {
     if (!stream || (!list && (first || count)))
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     uint64_t length = list ? gVectorSize(list) : 0;
     if (count && first >= length) {
         gRaiseOutOfRange(nullptr);
@@ -114,7 +107,7 @@ bool gSliceListWriteRange(gSliceList *list, uint64_t first, uint64_t count, gStr
     for (uint64_t i = first; i < end; ++i) {
         gSlice *slice = gSliceListEntry(list, i);
         if (!slice)
-            return invalidArgs();
+            return X_INVALID_ARGS(xTableSource);
         if (!gSliceWriteOctet(slice, stream))
             return false;
     }
@@ -129,14 +122,14 @@ bool gSliceListWriteRange(gSliceList *list, uint64_t first, uint64_t count, gStr
 bool gSliceListWriteOctet(gSliceList *list, gStream *stream)
 {
     if (!list || !stream)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     return gSliceListWriteRange(list, 0, gVectorSize(list), stream);
 }
 
 gSliceList *gSliceListReadOctet(gStream *stream)
 {
     if (!stream) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gSliceList *list = gSliceListNew();

@@ -19,12 +19,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/status";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -183,7 +177,7 @@ void xStatusEntryFree(void *pointer)
 bool xStatusListSort(gStatusList *list, xStatusCompare compare, void *context)
 {
     if (!list || !compare) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     SortContext sort{compare, context};
@@ -206,7 +200,7 @@ const wchar_t *gStatusName(gStatus status)
 gStatus gStatusFile(gRepository *repository, const wchar_t *path)
 {
     if (!repository || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gStatusUnknown;
     }
     unsigned int bits = 0;
@@ -221,7 +215,7 @@ gStatus gStatusFile(gRepository *repository, const wchar_t *path)
 gStatusList *gStatusListBuild(gIndex *index, gPathSpec *spec)
 {
     if (!index || !index->repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_status_options options;
@@ -261,7 +255,7 @@ gStatusList *gStatusListBuild(gIndex *index, gPathSpec *spec)
 bool gStatusForeach(gIndex *index, gPathSpec *spec, gStatusCallback callback, void *user)
 {
     if (!index || !index->repository || !callback) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_status_options options;
@@ -279,7 +273,7 @@ bool gStatusForeach(gIndex *index, gPathSpec *spec, gStatusCallback callback, vo
 size_t gStatusListLength(const gStatusList *list)
 {
     if (!list) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gVectorSize(&list->entries);
@@ -297,7 +291,7 @@ gStatusEntry *gStatusListEntry(const gStatusList *list, size_t index)
 gStatusEntry *gStatusListLookup(gStatusList *list, const wchar_t *path)
 {
     if (!list || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!list->paths) {
@@ -333,7 +327,7 @@ void gStatusListFree(gStatusList *list)
 const wchar_t *gStatusEntryPath(const gStatusEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return entry->path;
@@ -342,7 +336,7 @@ const wchar_t *gStatusEntryPath(const gStatusEntry *entry)
 const wchar_t *gStatusEntryFrom(const gStatusEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return entry->from ? entry->from : entry->path;
@@ -351,7 +345,7 @@ const wchar_t *gStatusEntryFrom(const gStatusEntry *entry)
 gStatus gStatusEntryStatus(const gStatusEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gStatusUnknown;
     }
     return entry->status;
@@ -360,7 +354,7 @@ gStatus gStatusEntryStatus(const gStatusEntry *entry)
 const gOid *gStatusEntryOldId(const gStatusEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &entry->oldId;
@@ -369,7 +363,7 @@ const gOid *gStatusEntryOldId(const gStatusEntry *entry)
 const gOid *gStatusEntryNewId(const gStatusEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &entry->newId;

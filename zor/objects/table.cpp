@@ -21,13 +21,6 @@ namespace {
 const wchar_t kLockName[] = L"LOCK.glck";
 const size_t kMaxNarrowPath = 1023;
 
-bool invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(xTableSource);
-    return false;
-}
-
 void noMemory()
 {
     gRaiseNoMemory(nullptr);
@@ -91,7 +84,7 @@ bool xTablePath(wchar_t *folder, gRepository *repository, const gOid *id)
 gTable *gTableOpen(const wchar_t *path, bool create)
 {
     if (!path || !*path) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     leveldb_options_t *options = leveldb_options_create();
@@ -134,7 +127,7 @@ gTable *gTableOpen(const wchar_t *path, bool create)
 gTable *gTableRand(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gOid id;
@@ -149,7 +142,7 @@ gTable *gTableRand(gRepository *repository)
 gTable *gTableByid(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return openOwned(repository, id);
@@ -181,7 +174,7 @@ void gTableFree(gTable *table)
 const gOid *gTableId(gTable *table)
 {
     if (!table) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return &table->id;
@@ -190,7 +183,7 @@ const gOid *gTableId(gTable *table)
 gRepository *gTableOwner(gTable *table)
 {
     if (!table) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return table->owner;
@@ -199,7 +192,7 @@ gRepository *gTableOwner(gTable *table)
 const wchar_t *gTablePath(gTable *table)
 {
     if (!table) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return table->path;
@@ -208,7 +201,7 @@ const wchar_t *gTablePath(gTable *table)
 gSlice *gTableGet(gTable *table, const gSlice *key)
 {
     if (!isOpen(table) || !key) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     size_t size = 0;
@@ -239,7 +232,7 @@ gSlice *gTableGet(gTable *table, const gSlice *key)
 bool gTablePut(gTable *table, const gSlice *key, const gSlice *value)
 {
     if (!isOpen(table) || !key)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     char *error = nullptr;
     leveldb_put(table->db, xTableWriteOptions(), (const char *)key->bytes, key->size,
                 value ? (const char *)value->bytes : "", value ? value->size : 0, &error);
@@ -253,7 +246,7 @@ bool gTablePut(gTable *table, const gSlice *key, const gSlice *value)
 bool gTableDel(gTable *table, const gSlice *key)
 {
     if (!isOpen(table) || !key)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     char *error = nullptr;
     leveldb_delete(table->db, xTableWriteOptions(), (const char *)key->bytes, key->size, &error);
     if (error) {
@@ -266,13 +259,13 @@ bool gTableDel(gTable *table, const gSlice *key)
 bool gTableExport(gTable *table, gSliceList *keys, gStream *stream)
 {
     if (!isOpen(table) || !keys || !stream)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     uint64_t count = gSliceListLength(keys);
     for (uint64_t i = 0; i < count; ++i) {
         gSlice *key = gSliceListEntry(keys, i);
         gSlice *value = key ? gTableGet(table, key) : nullptr;
         if (!value)
-            return invalidArgs();
+            return X_INVALID_ARGS(xTableSource);
         bool written = gSliceWriteOctet(key, stream) && gSliceWriteOctet(value, stream);
         gSliceFree(value);
         if (!written)
@@ -289,7 +282,7 @@ bool gTableExport(gTable *table, gSliceList *keys, gStream *stream)
 bool gTableImport(gTable *table, gStream *stream)
 {
     if (!isOpen(table) || !stream)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     while (!gStreamEOF(stream)) {
         bool endedBefore = false;
         gSlice *key = xSliceReadOctet(stream, &endedBefore);
@@ -312,7 +305,7 @@ bool gTableImport(gTable *table, gStream *stream)
 bool gTableUpdate(gTable *table, gSliceList *keys)
 {
     if (!isOpen(table) || !keys)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     gSliceList *missing = gTableMissings(table, keys);
     if (!missing)
         return false;
@@ -324,7 +317,7 @@ bool gTableUpdate(gTable *table, gSliceList *keys)
     // has no client for it yet, so a table with a server cannot be
     // completed either.
     if (!table->owner || !gRepositoryHasRemote(table->owner))
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     gRaiseError(gErrNotSupported, gErrNotSupported, L"Fetching table records from the server is not supported", nullptr);
     X_LOG_FAILURE(xTableSource);
     return false;

@@ -9,13 +9,6 @@
 
 namespace {
 
-bool invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(xTableSource);
-    return false;
-}
-
 // Refreshes the views after a move.
 bool settle(gTableIter *iterator)
 {
@@ -50,7 +43,7 @@ bool seekExact(gTableIter *iterator, const gSlice *key)
 gTableIter *gTableIterNew(gTable *table)
 {
     if (!table || !table->db) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gTableIter *iterator = (gTableIter *)gCalloc(1, sizeof(gTableIter));
@@ -71,7 +64,7 @@ gTableIter *gTableIterNew(gTable *table)
 bool gTableIterFree(gTableIter *iterator)
 {
     if (!iterator)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     if (iterator->it)
         leveldb_iter_destroy(iterator->it);
     gFree(iterator);
@@ -86,7 +79,7 @@ bool gTableIterDone(gTableIter *iterator)
 bool gTableIterSeekToFirst(gTableIter *iterator)
 {
     if (!usable(iterator))
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     leveldb_iter_seek_to_first(iterator->it);
     return settle(iterator);
 }
@@ -94,7 +87,7 @@ bool gTableIterSeekToFirst(gTableIter *iterator)
 bool gTableIterSeekToLast(gTableIter *iterator)
 {
     if (!usable(iterator))
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     leveldb_iter_seek_to_last(iterator->it);
     return settle(iterator);
 }
@@ -102,7 +95,7 @@ bool gTableIterSeekToLast(gTableIter *iterator)
 bool gTableIterSeek(gTableIter *iterator, const gSlice *key)
 {
     if (!usable(iterator) || !key)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     leveldb_iter_seek(iterator->it, (const char *)key->bytes, key->size);
     return settle(iterator);
 }
@@ -110,7 +103,7 @@ bool gTableIterSeek(gTableIter *iterator, const gSlice *key)
 bool gTableIterNext(gTableIter *iterator)
 {
     if (!usable(iterator) || !leveldb_iter_valid(iterator->it))
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     leveldb_iter_next(iterator->it);
     return settle(iterator);
 }
@@ -118,7 +111,7 @@ bool gTableIterNext(gTableIter *iterator)
 bool gTableIterPrev(gTableIter *iterator)
 {
     if (!usable(iterator) || !leveldb_iter_valid(iterator->it))
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     leveldb_iter_prev(iterator->it);
     return settle(iterator);
 }
@@ -126,7 +119,7 @@ bool gTableIterPrev(gTableIter *iterator)
 const gSlice *gTableIterKey(gTableIter *iterator)
 {
     if (!usable(iterator)) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return &iterator->key;
@@ -135,7 +128,7 @@ const gSlice *gTableIterKey(gTableIter *iterator)
 const gSlice *gTableIterValue(gTableIter *iterator)
 {
     if (!usable(iterator)) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     return &iterator->value;
@@ -144,7 +137,7 @@ const gSlice *gTableIterValue(gTableIter *iterator)
 bool gTableKeyExist(gTable *table, const gSlice *key)
 {
     if (!table || !key)
-        return invalidArgs();
+        return X_INVALID_ARGS(xTableSource);
     gTableIter *iterator = gTableIterNew(table);
     if (!iterator)
         return false;
@@ -156,7 +149,7 @@ bool gTableKeyExist(gTable *table, const gSlice *key)
 gSliceList *gTableMissings(gTable *table, gSliceList *keys)
 {
     if (!table || !keys) {
-        invalidArgs();
+        X_INVALID_ARGS(xTableSource);
         return nullptr;
     }
     gTableIter *iterator = gTableIterNew(table);

@@ -100,12 +100,6 @@ void pruneFolders(gRepository *repository, const wchar_t *name)
 
 } // namespace
 
-void xTagInvalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kTagSource);
-}
-
 const wchar_t *xTagText(const wchar_t *key, const wchar_t *name)
 {
     const wchar_t *format = xMessageText(key);
@@ -152,7 +146,7 @@ gTag *gTagCreate(gRepository *repository, const wchar_t *name, gObject *target, 
                  const wchar_t *message, const gTime *time, bool force)
 {
     if (!repository || !name || !target || !target->git || !tagger || !message) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     if (!gTagNameIsValid(name)) {
@@ -178,7 +172,7 @@ gTag *gTagCreate(gRepository *repository, const wchar_t *name, gObject *target, 
 bool gTagReborn(gRepository *repository, gTag *tag, bool force)
 {
     if (!repository || !tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     git_oid id;
@@ -194,7 +188,7 @@ bool gTagReborn(gRepository *repository, gTag *tag, bool force)
 bool gTagDelete(gRepository *repository, const wchar_t *name)
 {
     if (!repository || !name || !name[0]) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     int rc = git_tag_delete(xRepositoryGit(repository), gStrtoutf8(name));
@@ -216,7 +210,7 @@ bool gTagDelete(gRepository *repository, const wchar_t *name)
 gTag *gTagLookup(gRepository *repository, const wchar_t *name)
 {
     if (!repository || !name || !name[0]) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     wchar_t full[G_PATH_MAX];
@@ -246,7 +240,7 @@ gTag *gTagLookup(gRepository *repository, const wchar_t *name)
 bool gTagExists(gRepository *repository, const wchar_t *name)
 {
     if (!repository || !name || !name[0]) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     wchar_t full[G_PATH_MAX];
@@ -261,7 +255,7 @@ bool gTagExists(gRepository *repository, const wchar_t *name)
 gTag *gTagNew(git_tag *git, gRepository *repository)
 {
     if (!git || !repository) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return gObjectNew(reinterpret_cast<git_object *>(git), repository);
@@ -270,7 +264,7 @@ gTag *gTagNew(git_tag *git, gRepository *repository)
 gTag *gTagDup(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     git_object *copy = nullptr;
@@ -282,7 +276,7 @@ gTag *gTagDup(gTag *tag)
 gTag *gTagByid(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -294,7 +288,7 @@ gTag *gTagByid(gRepository *repository, const gOid *id)
 gTag *gTagByprefix(gRepository *repository, const gOid *id, size_t digits)
 {
     if (!repository || !id) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     git_object *git = nullptr;
@@ -311,7 +305,7 @@ void gTagFree(gTag *tag)
 const gOid *gTagId(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return ourId(git_tag_id(gitTag(tag)));
@@ -320,7 +314,7 @@ const gOid *gTagId(gTag *tag)
 gRepository *gTagOwner(gTag *tag)
 {
     if (!tag) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return tag->repository;
@@ -329,7 +323,7 @@ gRepository *gTagOwner(gTag *tag)
 gOType gTagTargetType(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return gOTypeBad;
     }
     return (gOType)git_tag_target_type(gitTag(tag));
@@ -338,7 +332,7 @@ gOType gTagTargetType(gTag *tag)
 const gOid *gTagTargetId(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return ourId(git_tag_target_id(gitTag(tag)));
@@ -347,7 +341,7 @@ const gOid *gTagTargetId(gTag *tag)
 gObject *gTagTarget(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     git_object *target = nullptr;
@@ -359,7 +353,7 @@ gObject *gTagTarget(gTag *tag)
 const wchar_t *gTagName(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return ringText(git_tag_name(gitTag(tag)));
@@ -368,7 +362,7 @@ const wchar_t *gTagName(gTag *tag)
 const wchar_t *gTagTagger(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     const git_signature *tagger = git_tag_tagger(gitTag(tag));
@@ -378,7 +372,7 @@ const wchar_t *gTagTagger(gTag *tag)
 gTime gTagTime(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return gTimeMake(0, 0);
     }
     const git_signature *tagger = git_tag_tagger(gitTag(tag));
@@ -390,7 +384,7 @@ gTime gTagTime(gTag *tag)
 const wchar_t *gTagMessage(gTag *tag)
 {
     if (!tag || !tag->git) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return ringText(git_tag_message(gitTag(tag)));
@@ -425,7 +419,7 @@ int visitTag(const char *name, git_oid *id, void *payload)
 bool gTagForeach(gRepository *repository, gPathSpec *spec, gTagForeachFn callback, void *user)
 {
     if (!repository || !callback) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     ForeachContext context{repository, spec, callback, user};

@@ -8,7 +8,6 @@
 extern const wchar_t kTagSource[];
 
 // Raises invalid arguments and writes its log line.
-void xTagInvalidArgs();
 // The text of a message key whose "%s" takes the name, in the calling
 // thread's temporary-result ring.
 const wchar_t *xTagText(const wchar_t *key, const wchar_t *name);

@@ -65,7 +65,7 @@ gJson *elementOf(gTag *tag)
 gTagCache *gTagCacheOpen(gRepository *repository)
 {
     if (!repository) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     auto *cache = static_cast<gTagCache *>(gCalloc(1, sizeof(gTagCache)));
@@ -97,7 +97,7 @@ void gTagCacheClose(gTagCache *cache)
 gRepository *gTagCacheOwner(gTagCache *cache)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return cache->repository;
@@ -106,7 +106,7 @@ gRepository *gTagCacheOwner(gTagCache *cache)
 bool gTagCacheLoad(gTagCache *cache, bool force)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     if (cache->list && !force)
@@ -125,7 +125,7 @@ bool gTagCacheLoad(gTagCache *cache, bool force)
     gJson *tags = gJsonObjectAt(document, L"tags");
     if (!tags || !gJsonIsArray(tags)) {
         gJsonFree(document);
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     for (uint64_t i = 0; i < gJsonArraySize(tags); i++) {
@@ -150,7 +150,7 @@ bool gTagCacheLoad(gTagCache *cache, bool force)
 bool gTagCacheSave(gTagCache *cache, bool force)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     if (!cache->list || !(cache->modified || force))
@@ -195,7 +195,7 @@ bool gTagCacheSave(gTagCache *cache, bool force)
 bool gTagCacheUpdate(gTagCache *cache)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     if (!gRepositoryHasRemote(cache->repository)) {
@@ -215,7 +215,7 @@ bool gTagCacheUpdate(gTagCache *cache)
 bool gTagCachePush(gTagCache *cache, gTag *tag)
 {
     if (!cache || !tag) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     if (!cache->list && !(cache->list = gTagListNew()))
@@ -229,7 +229,7 @@ bool gTagCachePush(gTagCache *cache, gTag *tag)
 bool gTagCacheUpsert(gTagCache *cache, gTag *tag)
 {
     if (!cache || !tag) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     return ensureLoaded(cache) && gTagCachePush(cache, tag);
@@ -238,7 +238,7 @@ bool gTagCacheUpsert(gTagCache *cache, gTag *tag)
 bool gTagCacheRemove(gTagCache *cache, const wchar_t *name)
 {
     if (!cache || !name) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     if (!ensureLoaded(cache))
@@ -251,7 +251,7 @@ bool gTagCacheRemove(gTagCache *cache, const wchar_t *name)
 uint64_t gTagCacheSize(gTagCache *cache)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return 0;
     }
     return ensureLoaded(cache) ? gTagListLength(cache->list) : 0;
@@ -260,7 +260,7 @@ uint64_t gTagCacheSize(gTagCache *cache)
 gTag *gTagCacheEntry(gTagCache *cache, uint64_t index)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     if (!ensureLoaded(cache))
@@ -272,7 +272,7 @@ gTag *gTagCacheEntry(gTagCache *cache, uint64_t index)
 gTag *gTagCacheLookup(gTagCache *cache, const wchar_t *name)
 {
     if (!cache) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     if (!ensureLoaded(cache) || !name)
@@ -284,7 +284,7 @@ gTag *gTagCacheLookup(gTagCache *cache, const wchar_t *name)
 bool gTagCacheExists(gTagCache *cache, const wchar_t *name)
 {
     if (!cache || !name) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     return gTagCacheLookup(cache, name) != nullptr;

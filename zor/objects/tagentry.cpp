@@ -31,7 +31,7 @@ gTag *leadOf(const gTagEntry *entry)
 gTag *checkedLead(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     if (!leadOf(entry)) {
@@ -46,7 +46,7 @@ gTag *checkedLead(const gTagEntry *entry)
 gTagEntry *gTagEntryNew(gTag *theirs, gTag *ours)
 {
     if ((!theirs && !ours) || (theirs && ours && !gStrcasesameW(gTagName(theirs), gTagName(ours)))) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     auto *entry = static_cast<gTagEntry *>(gCalloc(1, sizeof(gTagEntry)));
@@ -70,7 +70,7 @@ gTagEntry *gTagEntryNew(gTag *theirs, gTag *ours)
 gTagEntry *gTagEntryDup(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return gTagEntryNew(entry->theirs, entry->ours);
@@ -88,7 +88,7 @@ void gTagEntryFree(gTagEntry *entry)
 const wchar_t *gTagEntryName(const gTagEntry *entry)
 {
     if (!entry || !leadOf(entry)) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return gTagName(leadOf(entry));
@@ -109,7 +109,7 @@ gObject *gTagEntryTarget(const gTagEntry *entry)
 gTag *gTagEntryTheris(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return entry->theirs;
@@ -118,7 +118,7 @@ gTag *gTagEntryTheris(const gTagEntry *entry)
 gTag *gTagEntryOurs(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     return entry->ours;
@@ -127,7 +127,7 @@ gTag *gTagEntryOurs(const gTagEntry *entry)
 int32_t gTagEntryType(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return -1;
     }
     return entry->state;
@@ -136,7 +136,7 @@ int32_t gTagEntryType(const gTagEntry *entry)
 bool gTagEntryIsPrivate(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     return entry->state == gTagPrivate;
@@ -145,7 +145,7 @@ bool gTagEntryIsPrivate(const gTagEntry *entry)
 bool gTagEntryIsPublic(const gTagEntry *entry)
 {
     if (!entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     return entry->state != gTagPrivate;
@@ -168,7 +168,7 @@ bool gTagEntryIsEqual(const gTagEntry *a, const gTagEntry *b)
 bool gTagEntryIsNamed(const gTagEntry *entry, const wchar_t *name)
 {
     if (!entry || !name) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     return gStrcasesameW(gTagEntryName(entry), name);

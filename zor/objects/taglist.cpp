@@ -51,7 +51,7 @@ void gTagListFree(gTagList *list)
 bool gTagListPush(gTagList *list, gTagEntry *entry)
 {
     if (!list || !entry) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     if (!gVectorPush(list, entry)) {
@@ -64,7 +64,7 @@ bool gTagListPush(gTagList *list, gTagEntry *entry)
 gTagEntry *gTagListPop(gTagList *list)
 {
     if (!list) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     if (list->count == 0) {
@@ -80,7 +80,7 @@ gTagEntry *gTagListPop(gTagList *list)
 bool gTagListUpsert(gTagList *list, gTag *theirs, gTag *ours)
 {
     if (!list || (!theirs && !ours)) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     gTagEntry *entry = gTagEntryNew(theirs, ours);
@@ -105,7 +105,7 @@ bool gTagListUpsert(gTagList *list, gTag *theirs, gTag *ours)
 bool gTagListUpsertTheirs(gTagList *list, gTag *tag)
 {
     if (!list || !tag) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     gTagEntry *current = gTagListLookup(list, gTagName(tag));
@@ -115,7 +115,7 @@ bool gTagListUpsertTheirs(gTagList *list, gTag *tag)
 bool gTagListUpsertOurs(gTagList *list, gTag *tag)
 {
     if (!list || !tag) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     gTagEntry *current = gTagListLookup(list, gTagName(tag));
@@ -125,7 +125,7 @@ bool gTagListUpsertOurs(gTagList *list, gTag *tag)
 bool gTagListRemove(gTagList *list, const wchar_t *name)
 {
     if (!list || !name) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     for (uint64_t i = list->count; i-- > 0;)
@@ -137,7 +137,7 @@ bool gTagListRemove(gTagList *list, const wchar_t *name)
 bool gTagListClear(gTagList *list)
 {
     if (!list) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return false;
     }
     gVectorRemoveAll(list);
@@ -147,7 +147,7 @@ bool gTagListClear(gTagList *list)
 uint64_t gTagListLength(const gTagList *list)
 {
     if (!list) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return 0;
     }
     return list->count;
@@ -156,7 +156,7 @@ uint64_t gTagListLength(const gTagList *list)
 bool gTagListIsEmpty(const gTagList *list)
 {
     if (!list) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return true;
     }
     return list->count == 0;
@@ -165,7 +165,7 @@ bool gTagListIsEmpty(const gTagList *list)
 gTagEntry *gTagListEntry(const gTagList *list, uint64_t index)
 {
     if (!list) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     if (index >= list->count) {
@@ -179,7 +179,7 @@ gTagEntry *gTagListEntry(const gTagList *list, uint64_t index)
 gTagEntry *gTagListLookup(const gTagList *list, const wchar_t *name)
 {
     if (!list || !name) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     int64_t index = indexOf(list, name);

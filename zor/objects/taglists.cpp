@@ -36,7 +36,7 @@ gTagList *finish(gTagCache *cache, gTagList *list, bool ok)
 gTagList *gTagListPublic(gRepository *repository, gPathSpec *spec, bool update)
 {
     if (!repository) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     gTagCache *cache = openCache(repository, update);
@@ -63,7 +63,7 @@ gTagList *gTagListPublic(gRepository *repository, gPathSpec *spec, bool update)
 gTagList *gTagListPrivate(gRepository *repository, gPathSpec *spec, bool update)
 {
     if (!repository) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     gTagCache *cache = openCache(repository, update);
@@ -95,7 +95,7 @@ gTagList *gTagListPrivate(gRepository *repository, gPathSpec *spec, bool update)
 gTagList *gTagListBuild(gRepository *repository, gPathSpec *spec, bool update)
 {
     if (!repository) {
-        xTagInvalidArgs();
+        X_INVALID_ARGS(kTagSource);
         return nullptr;
     }
     gTagList *shared = gTagListPublic(repository, spec, update);

@@ -12,7 +12,7 @@ namespace {
 
 bool refuseArgs(gNotify *notify)
 {
-    xTagInvalidArgs();
+    X_INVALID_ARGS(kTagSource);
     gNotifyError(notify, L"%s", gErrorDetail());
     return false;
 }

@@ -237,7 +237,7 @@ bool placeItem(gRepository *repository, gIndex *index, const gTrashEntry *entry,
 bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
 {
     if (!hasWorkdir(repository) || !path) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     std::wstring item = path;
@@ -245,7 +245,7 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
         item.pop_back();
     // The item and its record must stay below the working folder.
     if (!xTrashPathIsPlain(item)) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     std::wstring full = inWorkdir(repository, item);
@@ -279,7 +279,7 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
 bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar_t *folder, gNotify *notify)
 {
     if (!hasWorkdir(repository) || !entry || !folder) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     std::wstring target = folder;
@@ -288,7 +288,7 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
     // The target comes from a record or a caller: it must stay below the
     // working folder.
     if (!target.empty() && !xTrashPathIsPlain(target)) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         gNotifyError(notify, L"%s", gErrorDetail());
         return false;
     }
@@ -328,7 +328,7 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
 bool gTrashMoveBack(gRepository *repository, const gTrashEntry *entry, gNotify *notify)
 {
     if (!hasWorkdir(repository) || !entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     return gTrashMoveTo(repository, entry, gStrsafeW(entry->orig), notify);
@@ -337,12 +337,12 @@ bool gTrashMoveBack(gRepository *repository, const gTrashEntry *entry, gNotify *
 bool gTrashRemove(gRepository *repository, const gTrashEntry *entry)
 {
     if (!hasWorkdir(repository) || !entry || !entry->path) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     std::wstring path = entry->path;
     if (!xTrashPathIsPlain(path)) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     if (!removeItem(xTrashFull(repository, path)))
@@ -361,7 +361,7 @@ bool gTrashRemove(gRepository *repository, const gTrashEntry *entry)
 bool gTrashCleanup(gRepository *repository)
 {
     if (!hasWorkdir(repository)) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     const wchar_t *trash = gRepositoryTrash(repository);
@@ -371,7 +371,7 @@ bool gTrashCleanup(gRepository *repository)
 bool gTrashPurge(gRepository *repository, unsigned days)
 {
     if (!hasWorkdir(repository)) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     int64_t cutoff = gTimeGlobal().seconds - (int64_t)days * 86400;

@@ -11,6 +11,6 @@
 bool xTrashPathIsPlain(const std::wstring &path);
 // The full path of a path inside the repository's trash.
 std::wstring xTrashFull(gRepository *repository, const std::wstring &path);
-void xTrashInvalidArgs();
+extern const wchar_t kTrashSource[];
 
 #endif

@@ -15,7 +15,6 @@
 
 namespace {
 
-const wchar_t kSource[] = L"objects/trash";
 const size_t kSlotLength = 41;
 
 bool isSeparator(wchar_t c)
@@ -77,7 +76,7 @@ bool setText(wchar_t **field, const std::wstring &text)
     if (gStrupdW(field, text.c_str()))
         return true;
     gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
+    X_LOG_FAILURE(kTrashSource);
     return false;
 }
 
@@ -118,11 +117,7 @@ bool fill(gTrashEntry *entry, gRepository *owner, const std::wstring &path, cons
 
 } // namespace
 
-void xTrashInvalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
+const wchar_t kTrashSource[] = L"objects/trash";
 
 bool xTrashPathIsPlain(const std::wstring &path)
 {
@@ -159,7 +154,7 @@ gTrashEntry *gTrashEntryNew(void)
 bool gTrashEntryInit(gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     gBzero(entry, sizeof(gTrashEntry));
@@ -168,7 +163,7 @@ bool gTrashEntryInit(gTrashEntry *entry)
         return true;
     gTrashEntryDeinit(entry);
     gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
+    X_LOG_FAILURE(kTrashSource);
     return false;
 }
 
@@ -192,7 +187,7 @@ void gTrashEntryFree(gTrashEntry *entry)
 gTrashEntry *gTrashEntryDup(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     gTrashEntry *copy = gTrashEntryNew();
@@ -211,7 +206,7 @@ gTrashEntry *gTrashEntryDup(const gTrashEntry *entry)
 gRepository *gTrashEntryOwner(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     return entry->owner;
@@ -220,7 +215,7 @@ gRepository *gTrashEntryOwner(const gTrashEntry *entry)
 const wchar_t *gTrashEntryPath(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     return entry->path;
@@ -229,7 +224,7 @@ const wchar_t *gTrashEntryPath(const gTrashEntry *entry)
 const wchar_t *gTrashEntryName(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     return entry->name;
@@ -238,7 +233,7 @@ const wchar_t *gTrashEntryName(const gTrashEntry *entry)
 const wchar_t *gTrashEntryOrig(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     return entry->orig;
@@ -247,7 +242,7 @@ const wchar_t *gTrashEntryOrig(const gTrashEntry *entry)
 const wchar_t *gTrashEntryType(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     return entry->type;
@@ -256,7 +251,7 @@ const wchar_t *gTrashEntryType(const gTrashEntry *entry)
 uint64_t gTrashEntrySize(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return 0;
     }
     return (uint64_t)entry->status.st_size;
@@ -268,7 +263,7 @@ gTime *gTrashEntryDTime(gTime *time, const gTrashEntry *entry)
         return time;
     *time = entry ? entry->dtime : gTimeMake(0, 0);
     if (!entry)
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
     return time;
 }
 
@@ -278,14 +273,14 @@ gTime *gTrashEntryMTime(gTime *time, const gTrashEntry *entry)
         return time;
     *time = entry ? entry->mtime : gTimeMake(0, 0);
     if (!entry)
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
     return time;
 }
 
 bool gTrashEntryIsFile(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     return (entry->status.st_mode & 0xF000) == 0x8000;
@@ -294,7 +289,7 @@ bool gTrashEntryIsFile(const gTrashEntry *entry)
 bool gTrashEntryIsDir(const gTrashEntry *entry)
 {
     if (!entry) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     return (entry->status.st_mode & 0xF000) == 0x4000;
@@ -303,7 +298,7 @@ bool gTrashEntryIsDir(const gTrashEntry *entry)
 bool gTrashEntryIsMatch(const gTrashEntry *entry, gPathSpec *spec)
 {
     if (!entry || !spec) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     std::wstring original = joined(gStrsafeW(entry->orig), gStrsafeW(entry->name));
@@ -316,7 +311,7 @@ gTrashEntry *gTrashEntryDiscover(gRepository *repository, const wchar_t *path)
     const wchar_t *text = path && isSeparator(path[0]) ? path + 1 : path;
     if (!repository || !text || gStrlenW(text) < kSlotLength || !parseSlot(text, slot) ||
         (text[kSlotLength] && !isSeparator(text[kSlotLength]))) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     std::wstring rest = text[kSlotLength] ? withSlashes(text + kSlotLength + 1) : std::wstring();
@@ -361,7 +356,7 @@ gTrashEntry *gTrashEntryDiscover(gRepository *repository, const wchar_t *path)
 gTrashEntry *gTrashEntryParse(const gTrashEntry *parent, const gDirent *child)
 {
     if (!parent || !child) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     gTrashEntry *entry = gTrashEntryNew();

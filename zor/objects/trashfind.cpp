@@ -140,7 +140,7 @@ uint64_t resultCount(gTrashFind *find)
 gTrashFind *gTrashFindNew(gRepository *repository, const gTrashEntry *folder, const wchar_t *text, bool recursive)
 {
     if (!repository) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     gTrashFind *find = (gTrashFind *)gCalloc(1, sizeof(gTrashFind));
@@ -179,7 +179,7 @@ void gTrashFindFree(gTrashFind *find)
 bool gTrashFindFirst(gTrashFind *find)
 {
     if (!find) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     gTrashFindStop(find);
@@ -198,7 +198,7 @@ bool gTrashFindFirst(gTrashFind *find)
 bool gTrashFindNext(gTrashFind *find)
 {
     if (!find) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return false;
     }
     gMutexLock(&find->mutex);
@@ -216,7 +216,7 @@ bool gTrashFindNext(gTrashFind *find)
 bool gTrashFindDone(gTrashFind *find)
 {
     if (!find) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return true;
     }
     gMutexLock(&find->mutex);
@@ -228,7 +228,7 @@ bool gTrashFindDone(gTrashFind *find)
 const gTrashEntry *gTrashFindEntry(gTrashFind *find)
 {
     if (!find) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return nullptr;
     }
     gTrashEntry *entry = nullptr;
@@ -242,7 +242,7 @@ const gTrashEntry *gTrashFindEntry(gTrashFind *find)
 void gTrashFindStop(gTrashFind *find)
 {
     if (!find) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return;
     }
     gMutexLock(&find->mutex);
@@ -267,7 +267,7 @@ void gTrashFindStop(gTrashFind *find)
 void gTrashFindPost(gTrashFind *find, gTrashEntry *entry)
 {
     if (!find) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         gTrashEntryFree(entry);
         return;
     }
@@ -287,7 +287,7 @@ void gTrashFindProc(gTrashFind *find)
         return;
     }
     if (!gTrashEntryIsDir(find->folder)) {
-        xTrashInvalidArgs();
+        X_INVALID_ARGS(kTrashSource);
         return;
     }
     find->walked = find->folder;

@@ -21,12 +21,6 @@ const wchar_t kSource[] = L"objects/tree";
 const gOid kEmptyTreeId = {{0x4b, 0x82, 0x5d, 0xc6, 0x42, 0xcb, 0x6e, 0xb9, 0xa0, 0x60,
                             0xe5, 0x4b, 0xf8, 0xd6, 0x92, 0x88, 0xfb, 0xee, 0x49, 0x04}};
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 git_tree *gitTree(gTree *tree)
 {
     return reinterpret_cast<git_tree *>(tree->git);
@@ -150,7 +144,7 @@ gTreeEntry *gTreeEntryNew(const git_tree_entry *git)
 void gTreeEntrySet(gTreeEntry *entry, const git_tree_entry *git)
 {
     if (!entry || !git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return;
     }
     gFree(entry->name);
@@ -175,7 +169,7 @@ void gTreeEntryFree(gTreeEntry *entry)
 size_t gTreeEntryCount(gTree *tree)
 {
     if (!tree || !tree->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return git_tree_entrycount(gitTree(tree));
@@ -184,7 +178,7 @@ size_t gTreeEntryCount(gTree *tree)
 gTreeEntry *gTreeEntryByindex(gTree *tree, size_t index)
 {
     if (!tree || !tree->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return entryOf(git_tree_entry_byindex(gitTree(tree), index));
@@ -193,7 +187,7 @@ gTreeEntry *gTreeEntryByindex(gTree *tree, size_t index)
 gTreeEntry *gTreeEntryByname(gTree *tree, const wchar_t *name)
 {
     if (!tree || !tree->git || !name) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     char *narrow = gStrduptoutf8(name);
@@ -205,7 +199,7 @@ gTreeEntry *gTreeEntryByname(gTree *tree, const wchar_t *name)
 gTreeEntry *gTreeEntryBypath(gTree *tree, const wchar_t *path)
 {
     if (!tree || !tree->git || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     char *narrow = gStrduptoutf8(path);
@@ -224,7 +218,7 @@ gTreeEntry *gTreeEntryBypath(gTree *tree, const wchar_t *path)
 gTreeEntry *gTreeEntryByid(gTree *tree, const gOid *id)
 {
     if (!tree || !tree->git || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return entryOf(git_tree_entry_byid(gitTree(tree), reinterpret_cast<const git_oid *>(id)));
@@ -233,7 +227,7 @@ gTreeEntry *gTreeEntryByid(gTree *tree, const gOid *id)
 const wchar_t *gTreeEntryName(const gTreeEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return entry->name;
@@ -242,7 +236,7 @@ const wchar_t *gTreeEntryName(const gTreeEntry *entry)
 const gOid *gTreeEntryId(const gTreeEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return &entry->id;
@@ -251,7 +245,7 @@ const gOid *gTreeEntryId(const gTreeEntry *entry)
 gOType gTreeEntryType(const gTreeEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gOTypeBad;
     }
     return entry->type;
@@ -260,7 +254,7 @@ gOType gTreeEntryType(const gTreeEntry *entry)
 uint32_t gTreeEntryMode(const gTreeEntry *entry)
 {
     if (!entry) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return entry->mode;
@@ -269,7 +263,7 @@ uint32_t gTreeEntryMode(const gTreeEntry *entry)
 gObject *gTreeEntryToObject(const gTreeEntry *entry, gRepository *repository)
 {
     if (!entry || !repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gObjectByid(repository, &entry->id, gOTypeAny);
@@ -278,7 +272,7 @@ gObject *gTreeEntryToObject(const gTreeEntry *entry, gRepository *repository)
 gTree *gTreeNew(git_tree *git, gRepository *repository)
 {
     if (!git || !repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gObjectNew(reinterpret_cast<git_object *>(git), repository);
@@ -292,7 +286,7 @@ void gTreeFree(gTree *tree)
 gTree *gTreeByid(gRepository *repository, const gOid *id)
 {
     if (!repository || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return treeOf(gObjectByid(repository, id, gOTypeAny));
@@ -311,7 +305,7 @@ gTree *gTreeBypath(gObject *treeish, const wchar_t *path)
 gTree *gTreeByref(gRepository *repository, const wchar_t *reference)
 {
     if (!repository || !reference) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     char *narrow = gStrduptoutf8(reference);
@@ -356,7 +350,7 @@ gTree *gTreePeeled(gObject *object)
 const gOid *gTreeId(gTree *tree)
 {
     if (!tree || !tree->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return reinterpret_cast<const gOid *>(git_tree_id(gitTree(tree)));
@@ -365,7 +359,7 @@ const gOid *gTreeId(gTree *tree)
 gRepository *gTreeOwner(gTree *tree)
 {
     if (!tree) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return tree->repository;
@@ -380,7 +374,7 @@ bool gTreeIsEmpty(gTree *tree)
 gPathList *gTreeMatch(gTree *tree, gPathSpec *spec)
 {
     if (!tree || !tree->git || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     git_pathspec *matcher = compile(spec);
@@ -404,7 +398,7 @@ gPathList *gTreeMatch(gTree *tree, gPathSpec *spec)
 bool gTreeExists(gTree *tree, gPathSpec *spec)
 {
     if (!tree || !tree->git || !spec) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_pathspec *matcher = compile(spec);
@@ -425,7 +419,7 @@ bool gTreeExists(gTree *tree, gPathSpec *spec)
 bool gTreeWalk(gTree *tree, gTreeWalkFn callback, void *user)
 {
     if (!tree || !tree->git || !callback) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     WalkContext context{callback, user};
@@ -440,7 +434,7 @@ bool gTreeWalk(gTree *tree, gTreeWalkFn callback, void *user)
 bool gTreeAudit(gTree *tree, gOType type, gPathSpec *spec)
 {
     if (!tree || !tree->git) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     AuditContext context{tree->repository, type, spec, false};

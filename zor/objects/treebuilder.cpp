@@ -19,18 +19,12 @@ namespace {
 
 const wchar_t kSource[] = L"objects/tree";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 } // namespace
 
 gTreeBuilder *gTreeBuilderNew(gRepository *repository, gTree *tree)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     auto *builder = static_cast<gTreeBuilder *>(gCalloc(1, sizeof(gTreeBuilder)));
@@ -61,7 +55,7 @@ void gTreeBuilderFree(gTreeBuilder *builder)
 bool gTreeBuilderExists(gTreeBuilder *builder, const wchar_t *path)
 {
     if (!builder || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return git_index_get_bypath(builder->index->git, gStrtoutf8(path), 0) != nullptr;
@@ -70,7 +64,7 @@ bool gTreeBuilderExists(gTreeBuilder *builder, const wchar_t *path)
 bool gTreeBuilderInsert(gTreeBuilder *builder, const wchar_t *path, const gOid *id)
 {
     if (!builder || !path || !id) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     git_index_entry entry;
@@ -89,7 +83,7 @@ bool gTreeBuilderInsert(gTreeBuilder *builder, const wchar_t *path, const gOid *
 bool gTreeBuilderRemove(gTreeBuilder *builder, const wchar_t *path)
 {
     if (!builder || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     int rc = git_index_remove(builder->index->git, gStrtoutf8(path), 0);
@@ -103,7 +97,7 @@ bool gTreeBuilderRemove(gTreeBuilder *builder, const wchar_t *path)
 bool gTreeBuilderRmdir(gTreeBuilder *builder, const wchar_t *path)
 {
     if (!builder || !path) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gIndexRemoveDirectory(builder->index, path);
@@ -112,7 +106,7 @@ bool gTreeBuilderRmdir(gTreeBuilder *builder, const wchar_t *path)
 size_t gTreeBuilderEntryCount(gTreeBuilder *builder)
 {
     if (!builder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gIndexEntryCount(builder->index);
@@ -121,7 +115,7 @@ size_t gTreeBuilderEntryCount(gTreeBuilder *builder)
 gTree *gTreeBuilderWrite(gTreeBuilder *builder, gRepository *repository)
 {
     if (!builder || !repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gIndexWriteTree(builder->index);
@@ -130,7 +124,7 @@ gTree *gTreeBuilderWrite(gTreeBuilder *builder, gRepository *repository)
 bool gTreeBuilderFilter(gTreeBuilder *builder, gAuthdb *rights, gPathSpec *spec)
 {
     if (!builder) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!rights || gAuthdbIsEmpty(rights))

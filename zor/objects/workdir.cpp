@@ -20,23 +20,17 @@ namespace {
 
 const wchar_t kSource[] = L"objects/workdir";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 // The working path of a relative path; false (raised) for a bare repository,
 // a missing argument or a path that does not fit.
 bool fullPath(wchar_t *full, gRepository *repository, const wchar_t *path)
 {
     if (!repository || !path || gRepositoryIsBare(repository)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     const wchar_t *workdir = gRepositoryWorkdir(repository);
     if (!workdir || !gPathBuild(full, workdir, path, NULL)) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return true;
@@ -228,7 +222,7 @@ bool gWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool t
 bool gWorkdirRename(const wchar_t *base, const wchar_t *oldPath, const wchar_t *newPath, bool overwrite)
 {
     if (!base || !oldPath || !newPath) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     wchar_t from[G_PATH_MAX], to[G_PATH_MAX];

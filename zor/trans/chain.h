@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "objects/pending.h"
+#include "objects/awaited.h"
 #include "zor/branch.h"
 #include "zor/transaction.h"
 

@@ -13,12 +13,6 @@ namespace {
 
 const wchar_t kSource[] = L"trans/checkout";
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 } // namespace
 
 gCheckoutOpts *gCheckoutOptsNew(void)
@@ -37,7 +31,7 @@ gCheckoutOpts *gCheckoutOptsNew(void)
 gCheckoutOpts *gCheckoutOptsDup(const gCheckoutOpts *options)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gCheckoutOpts *copy = gCheckoutOptsNew();
@@ -72,7 +66,7 @@ const gPathSpec *gCheckoutOptsPathsConst(const gCheckoutOpts *options)
 bool gCheckoutOptsSetPaths(gCheckoutOpts *options, const gPathSpec *spec)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     // Taking over replaces what the options held, rather than adding to it.
@@ -83,7 +77,7 @@ bool gCheckoutOptsSetPaths(gCheckoutOpts *options, const gPathSpec *spec)
 bool gCheckoutOptsAddPath(gCheckoutOpts *options, const wchar_t *path)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gPathSpecAdd(&options->paths, path);
@@ -97,7 +91,7 @@ int32_t gCheckoutOptsFlags(const gCheckoutOpts *options)
 bool gCheckoutOptsSetFlags(gCheckoutOpts *options, int32_t flags)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags = flags;
@@ -117,7 +111,7 @@ bool gCheckoutOptsIsOff(const gCheckoutOpts *options, int32_t bits)
 bool gCheckoutOptsSetOn(gCheckoutOpts *options, int32_t bits)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags |= bits;
@@ -127,7 +121,7 @@ bool gCheckoutOptsSetOn(gCheckoutOpts *options, int32_t bits)
 bool gCheckoutOptsSetOff(gCheckoutOpts *options, int32_t bits)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags &= ~bits;
@@ -142,7 +136,7 @@ gNotify *gCheckoutOptsNotify(const gCheckoutOpts *options)
 bool gCheckoutOptsSetNotify(gCheckoutOpts *options, gNotify *notify)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gPathSpecSetNotify(&options->paths, notify);

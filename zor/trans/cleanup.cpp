@@ -21,12 +21,6 @@ const wchar_t kSource[] = L"trans/cleanup";
 // outside version control.
 const uint32_t kUntrackedOnly = 0xFFFF0000u & ~(uint32_t)gPathSpecExcludeUntracked;
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 const wchar_t *text(const wchar_t *key)
 {
     return xMessageText(key);
@@ -125,7 +119,7 @@ bool cleanWorkdir(gRepository *repository, gCleanupOpts *options, gNotify *notif
 bool gCleanupOptsInit(gCleanupOpts *options)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags = gCleanupKeepRecoverable;
@@ -165,7 +159,7 @@ void gCleanupOptsFree(gCleanupOpts *options)
 int32_t gCleanupOptsFlags(const gCleanupOpts *options)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return gCleanupKeepRecoverable;
     }
     return options->flags;
@@ -174,7 +168,7 @@ int32_t gCleanupOptsFlags(const gCleanupOpts *options)
 bool gCleanupOptsSetFlags(gCleanupOpts *options, int32_t flags)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags = flags;
@@ -184,7 +178,7 @@ bool gCleanupOptsSetFlags(gCleanupOpts *options, int32_t flags)
 bool gCleanupOptsSetOn(gCleanupOpts *options, int32_t bits)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags |= bits;
@@ -194,7 +188,7 @@ bool gCleanupOptsSetOn(gCleanupOpts *options, int32_t bits)
 bool gCleanupOptsSetOff(gCleanupOpts *options, int32_t bits)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     options->flags &= ~bits;
@@ -221,7 +215,7 @@ bool gCleanupOptsAddPath(gCleanupOpts *options, const wchar_t *path)
 size_t gCleanupOptsPathCount(const gCleanupOpts *options)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     return gPathSpecCount(options->paths);
@@ -230,7 +224,7 @@ size_t gCleanupOptsPathCount(const gCleanupOpts *options)
 const wchar_t *gCleanupOptsPathEntry(const gCleanupOpts *options, size_t index)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gPathSpecEntry(options->paths, index);
@@ -249,7 +243,7 @@ gNotify *gCleanupOptsNotify(const gCleanupOpts *options)
 bool gCleanupOptsSetNotify(gCleanupOpts *options, gNotify *notify)
 {
     if (!options) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gPathSpecSetNotify(options->paths, notify);
@@ -258,7 +252,7 @@ bool gCleanupOptsSetNotify(gCleanupOpts *options, gNotify *notify)
 bool gRepositoryCleanup(gRepository *repository, gCleanupOpts *options)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gNotify *notify = gCleanupOptsNotify(options);

@@ -25,12 +25,6 @@ namespace {
 const wchar_t kSource[] = L"trans/transaction";
 const size_t kPathSize = 1024;
 
-void invalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void releaseLock(void *lock)
 {
     gFlockClose((gFlock *)lock);
@@ -147,7 +141,7 @@ int recoverOne(const wchar_t *path, gDirent *entry, void *)
 gTransaction *gTransactionNew(gRepository *repository)
 {
     if (!repository) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gTransaction *transaction = (gTransaction *)gCalloc(1, sizeof(gTransaction));
@@ -172,7 +166,7 @@ void gTransactionFree(gTransaction *transaction)
 bool gTransactionLockReference(gTransaction *transaction, const wchar_t *name)
 {
     if (!transaction || !name) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return lockName(transaction, name);
@@ -181,7 +175,7 @@ bool gTransactionLockReference(gTransaction *transaction, const wchar_t *name)
 bool gTransactionUnlockReference(gTransaction *transaction, const wchar_t *name, int keep)
 {
     if (!transaction || !name) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return unlockName(transaction, name, keep);
@@ -203,7 +197,7 @@ bool gTransactionUnlockHead(gTransaction *transaction, int keep)
 bool gTransactionLockBranch(gTransaction *transaction, const wchar_t *branch)
 {
     if (!transaction || !branch) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return lockName(transaction, joined(L"refs/heads/", branch).c_str());
@@ -212,7 +206,7 @@ bool gTransactionLockBranch(gTransaction *transaction, const wchar_t *branch)
 bool gTransactionUnlockBranch(gTransaction *transaction, const wchar_t *branch, int keep)
 {
     if (!transaction || !branch) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return unlockName(transaction, joined(L"refs/heads/", branch).c_str(), keep);
@@ -221,7 +215,7 @@ bool gTransactionUnlockBranch(gTransaction *transaction, const wchar_t *branch, 
 bool gTransactionLockUpstream(gTransaction *transaction, const wchar_t *remote, const wchar_t *branch)
 {
     if (!transaction || !remote || !branch) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return lockName(transaction, joined(L"refs/remotes/", remote, branch).c_str());
@@ -230,7 +224,7 @@ bool gTransactionLockUpstream(gTransaction *transaction, const wchar_t *remote, 
 bool gTransactionUnlockUpstream(gTransaction *transaction, const wchar_t *remote, const wchar_t *branch, int keep)
 {
     if (!transaction || !remote || !branch) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return unlockName(transaction, joined(L"refs/remotes/", remote, branch).c_str(), keep);
@@ -259,7 +253,7 @@ bool gTransactionUnlockConfig(gTransaction *transaction, int keep)
 bool gTransactionRollback(gTransaction *transaction)
 {
     if (!transaction) {
-        invalidArgs();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     size_t count = gVectorSize(&transaction->locks);
