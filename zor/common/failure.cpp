@@ -14,3 +14,11 @@ bool xFailInvalidArgs(const wchar_t *source, uint64_t line)
     xLogFailure(source, line);
     return false;
 }
+
+bool xGitFailed(int rc)
+{
+    if (rc >= 0)
+        return false;
+    gRaiseGitErr(rc, nullptr);
+    return true;
+}

@@ -15,4 +15,8 @@ bool xFailInvalidArgs(const wchar_t *source, uint64_t line);
 
 #define X_INVALID_ARGS(source) xFailInvalidArgs((source), __LINE__)
 
+// True after raising libgit2's error for a negative result code; the
+// caller logs or passes the failure on.
+bool xGitFailed(int rc);
+
 #endif

@@ -39,14 +39,6 @@ bool empty(const wchar_t *text)
     return !text || !text[0];
 }
 
-bool gitFailed(int rc)
-{
-    if (rc >= 0)
-        return false;
-    gRaiseGitErr(rc, nullptr);
-    return true;
-}
-
 // The full name of a local branch; false when it does not fit.
 bool localName(wchar_t *full, const wchar_t *name)
 {
@@ -189,7 +181,7 @@ gBranch *gBranchCreate(gRepository *repository, const wchar_t *name, gCommit *co
     git_reference *git = nullptr;
     int rc = git_branch_create(&git, xRepositoryGit(repository), gStrtoutf8(name),
                                reinterpret_cast<const git_commit *>(commit->git), force);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     gBranch *branch = gBranchBygit(git, repository);
     if (!branch)
@@ -225,14 +217,14 @@ bool gBranchDelete(gRepository *repository, const wchar_t *name)
     }
     git_reference *git = nullptr;
     int rc = git_branch_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name), GIT_BRANCH_LOCAL);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         if (rc != GIT_ENOTFOUND)
             loggedVcs();
         return false;
     }
     rc = git_branch_delete(git);
     git_reference_free(git);
-    return !gitFailed(rc);
+    return !xGitFailed(rc);
 }
 
 gBranch *gBranchLookup(gRepository *repository, const wchar_t *name)
@@ -256,7 +248,7 @@ gBranch *gBranchLookup(gRepository *repository, const wchar_t *name)
     }
     git_reference *git = nullptr;
     int rc = git_branch_lookup(&git, xRepositoryGit(repository), gStrtoutf8(wanted), GIT_BRANCH_LOCAL);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         if (rc == GIT_ENOTFOUND)
             gSetErrorReason(L"%s", xBranchText(L"odb.eBranchNotFound_s", name));
         return nullptr;
@@ -327,10 +319,10 @@ const wchar_t *gBranchName(gBranch *branch)
     if (branch->shortName)
         return branch->shortName;
     const char *name = nullptr;
-    if (gitFailed(git_branch_name(&name, branch->reference->git)))
+    if (xGitFailed(git_branch_name(&name, branch->reference->git)))
         return nullptr;
     git_buf remote = GIT_BUF_INIT;
-    if (gitFailed(git_branch_remote_name(&remote, xRepositoryGit(branch->reference->owner),
+    if (xGitFailed(git_branch_remote_name(&remote, xRepositoryGit(branch->reference->owner),
                                          git_reference_name(branch->reference->git))))
         return nullptr;
     size_t skip = remote.size + 1;

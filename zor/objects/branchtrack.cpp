@@ -29,14 +29,6 @@ void loggedVcs(uint64_t line)
     xLogFailure(kBranchSource, line, gLogVcs);
 }
 
-bool gitFailed(int rc)
-{
-    if (rc >= 0)
-        return false;
-    gRaiseGitErr(rc, nullptr);
-    return true;
-}
-
 void trackingKeys(wchar_t *remoteKey, wchar_t *mergeKey, const wchar_t *name)
 {
     gSnprintfW(remoteKey, kNameSize, L"branch.%s.remote", name);
@@ -65,7 +57,7 @@ bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *n
     wchar_t full[kNameSize];
     gSnprintfW(full, kNameSize, L"refs/heads/%s", name);
     git_buf buffer = GIT_BUF_INIT;
-    if (gitFailed(ask(&buffer, xRepositoryGit(repository), gStrtoutf8(full))))
+    if (xGitFailed(ask(&buffer, xRepositoryGit(repository), gStrtoutf8(full))))
         return false;
     bool ok = copyOut(destination, buffer.ptr);
     git_buf_dispose(&buffer);
@@ -118,7 +110,7 @@ gBranch *gUpstreamLookup(gRepository *repository, const wchar_t *remote, const w
     gSnprintfW(shortName, kNameSize, L"%s/%s", remote, name);
     git_reference *git = nullptr;
     int rc = git_branch_lookup(&git, xRepositoryGit(repository), gStrtoutf8(shortName), GIT_BRANCH_REMOTE);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         if (rc != GIT_ENOTFOUND)
             loggedVcs(__LINE__);
         return nullptr;
@@ -143,7 +135,7 @@ bool gUpstreamDelete(gRepository *repository, const wchar_t *remote, const wchar
         return false;
     int rc = git_branch_delete(branch->reference->git);
     gBranchFree(branch);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return false;
     gBranchUnsetTracking(repository, name);
     return true;
@@ -157,7 +149,7 @@ bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *s
     }
     git_repository *git = xRepositoryGit(repository);
     git_branch_iterator *iterator = nullptr;
-    if (gitFailed(git_branch_iterator_new(&iterator, git, GIT_BRANCH_REMOTE))) {
+    if (xGitFailed(git_branch_iterator_new(&iterator, git, GIT_BRANCH_REMOTE))) {
         loggedVcs(__LINE__);
         return false;
     }
@@ -252,7 +244,7 @@ bool gBranchSetUpstream(gBranch *branch, const wchar_t *remote, const wchar_t *n
     gSnprintfW(upstream, kNameSize, L"%s/%s", remote, name);
     int rc = git_branch_set_upstream(reference->git, gStrtoutf8(upstream));
     gReferenceFree(reference);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         loggedVcs(__LINE__);
         return false;
     }
@@ -268,7 +260,7 @@ bool gBranchUnsetUpstream(gBranch *branch)
     }
     int rc = git_branch_set_upstream(reference->git, nullptr);
     gReferenceFree(reference);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         loggedVcs(__LINE__);
         return false;
     }

@@ -20,14 +20,6 @@ const char kEmptyTree[] = "4b825dc642cb6eb9a060e54bf8d69288fbee4904";
 const wchar_t kOriginUser[] = L"rerir";
 const wchar_t kOriginMessage[] = L"Initialized empty branch";
 
-bool gitFailed(int rc)
-{
-    if (rc >= 0)
-        return false;
-    gRaiseGitErr(rc, nullptr);
-    return true;
-}
-
 git_commit *gitCommit(gCommit *commit)
 {
     return (git_commit *)commit->git;
@@ -56,7 +48,7 @@ git_signature *signatureOf(const wchar_t *user, const gTime *time)
     int rc = time ? git_signature_new(&signature, narrow, narrow, (git_time_t)time->seconds, 0)
                   : git_signature_now(&signature, narrow, narrow);
     gFree(narrow);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     return signature;
 }
@@ -98,7 +90,7 @@ gCommit *gCommitCreateEx(gRepository *repository, const wchar_t *reference, cons
         const git_commit *parents[] = {parent ? gitCommit(parent) : nullptr};
         int rc = git_commit_create(&id, xRepositoryGit(repository), narrowReference, signature, signature, nullptr,
                                    narrowMessage, (const git_tree *)tree->git, parent ? 1 : 0, parents);
-        if (!gitFailed(rc))
+        if (!xGitFailed(rc))
             created = gCommitByid(repository, (const gOid *)&id);
     }
     gFree(narrowReference);
@@ -168,12 +160,12 @@ gCommit *gCommitByid(gRepository *repository, const gOid *id)
         return nullptr;
     }
     git_object *object = nullptr;
-    if (gitFailed(git_object_lookup(&object, xRepositoryGit(repository), (const git_oid *)id, GIT_OBJECT_ANY)))
+    if (xGitFailed(git_object_lookup(&object, xRepositoryGit(repository), (const git_oid *)id, GIT_OBJECT_ANY)))
         return nullptr;
     git_object *peeled = nullptr;
     int rc = git_object_peel(&peeled, object, GIT_OBJECT_COMMIT);
     git_object_free(object);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     return wrap(peeled, repository);
 }
@@ -185,7 +177,7 @@ gCommit *gCommitByprefix(gRepository *repository, const gOid *id, size_t digits)
         return nullptr;
     }
     git_commit *git = nullptr;
-    if (gitFailed(git_commit_lookup_prefix(&git, xRepositoryGit(repository), (const git_oid *)id, digits)))
+    if (xGitFailed(git_commit_lookup_prefix(&git, xRepositoryGit(repository), (const git_oid *)id, digits)))
         return nullptr;
     return wrap((git_object *)git, repository);
 }
@@ -197,12 +189,12 @@ gCommit *gCommitByref(gRepository *repository, const wchar_t *reference)
         return nullptr;
     }
     git_reference *git = nullptr;
-    if (gitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(reference))))
+    if (xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(reference))))
         return nullptr;
     git_object *peeled = nullptr;
     int rc = git_reference_peel(&peeled, git, GIT_OBJECT_COMMIT);
     git_reference_free(git);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     return wrap(peeled, repository);
 }
@@ -221,7 +213,7 @@ gCommit *gCommitCreateOrigin(gRepository *repository)
     git_oid emptyId;
     git_object *empty = nullptr;
     git_oid_fromstr(&emptyId, kEmptyTree);
-    if (gitFailed(git_object_lookup(&empty, xRepositoryGit(repository), &emptyId, GIT_OBJECT_TREE))) {
+    if (xGitFailed(git_object_lookup(&empty, xRepositoryGit(repository), &emptyId, GIT_OBJECT_TREE))) {
         X_LOG_FAILURE(kSource);
         return nullptr;
     }
@@ -277,7 +269,7 @@ gTree *gCommitTree(gCommit *commit)
         return nullptr;
     }
     git_tree *tree = nullptr;
-    if (gitFailed(git_commit_tree(&tree, gitCommit(commit))))
+    if (xGitFailed(git_commit_tree(&tree, gitCommit(commit))))
         return nullptr;
     return wrap((git_object *)tree, commit->repository);
 }
@@ -342,7 +334,7 @@ gCommit *gCommitAncestor(gCommit *commit, unsigned int generation)
         return nullptr;
     }
     git_commit *git = nullptr;
-    if (gitFailed(git_commit_nth_gen_ancestor(&git, gitCommit(commit), generation)))
+    if (xGitFailed(git_commit_nth_gen_ancestor(&git, gitCommit(commit), generation)))
         return nullptr;
     return wrap((git_object *)git, commit->repository);
 }
@@ -363,7 +355,7 @@ gCommit *gCommitParenByindex(gCommit *commit, unsigned int index)
         return nullptr;
     }
     git_commit *git = nullptr;
-    if (gitFailed(git_commit_parent(&git, gitCommit(commit), index)))
+    if (xGitFailed(git_commit_parent(&git, gitCommit(commit), index)))
         return nullptr;
     return wrap((git_object *)git, commit->repository);
 }
@@ -377,13 +369,13 @@ bool gCommitWalk(gRepository *repository, gCommitWalkFn callback, intptr_t user)
     git_repository *git = xRepositoryGit(repository);
     git_oid id;
     git_revwalk *walk = nullptr;
-    if (gitFailed(git_reference_name_to_id(&id, git, "refs/heads/master")) ||
-        gitFailed(git_revwalk_new(&walk, git)))
+    if (xGitFailed(git_reference_name_to_id(&id, git, "refs/heads/master")) ||
+        xGitFailed(git_revwalk_new(&walk, git)))
         return false;
-    bool ok = !gitFailed(git_revwalk_push(walk, &id));
+    bool ok = !xGitFailed(git_revwalk_push(walk, &id));
     while (ok && git_revwalk_next(&id, walk) == 0) {
         git_commit *found = nullptr;
-        if (gitFailed(git_commit_lookup(&found, git, &id))) {
+        if (xGitFailed(git_commit_lookup(&found, git, &id))) {
             ok = false;
             break;
         }

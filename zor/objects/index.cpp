@@ -15,14 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/index";
 
-bool gitFailed(int rc)
-{
-    if (rc >= 0)
-        return false;
-    gRaiseGitErr(rc, nullptr);
-    return true;
-}
-
 // Takes over the libgit2 index, releasing it when no handle can be made.
 gIndex *wrap(git_index *git, gRepository *repository)
 {
@@ -35,7 +27,7 @@ gIndex *wrap(git_index *git, gRepository *repository)
 git_index *newMemoryIndex()
 {
     git_index *git = nullptr;
-    if (gitFailed(git_index_new(&git)))
+    if (xGitFailed(git_index_new(&git)))
         return nullptr;
     return git;
 }
@@ -44,12 +36,12 @@ git_index *newMemoryIndex()
 git_tree *treeOf(gRepository *repository, const wchar_t *reference)
 {
     git_reference *git = nullptr;
-    if (gitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(reference))))
+    if (xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(reference))))
         return nullptr;
     git_object *tree = nullptr;
     int rc = git_reference_peel(&tree, git, GIT_OBJECT_TREE);
     git_reference_free(git);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     return (git_tree *)tree;
 }
@@ -93,7 +85,7 @@ gIndex *gIndexDup(gIndex *index)
     gIndex *copy = gIndexNew(index->repository);
     size_t count = copy ? git_index_entrycount(index->git) : 0;
     for (size_t i = 0; i < count; ++i) {
-        if (gitFailed(git_index_add(copy->git, git_index_get_byindex(index->git, i)))) {
+        if (xGitFailed(git_index_add(copy->git, git_index_get_byindex(index->git, i)))) {
             gIndexFree(copy);
             return nullptr;
         }
@@ -108,7 +100,7 @@ gIndex *gIndexHead(gRepository *repository, bool lock)
         return nullptr;
     }
     git_index *git = nullptr;
-    if (gitFailed(git_repository_index(&git, xRepositoryGit(repository))))
+    if (xGitFailed(git_repository_index(&git, xRepositoryGit(repository))))
         return nullptr;
     gIndex *index = wrap(git, repository);
     if (!index || !lock)
@@ -154,7 +146,7 @@ gIndex *gIndexBytree(gTree *tree)
     git_index *git = newMemoryIndex();
     if (!git)
         return nullptr;
-    if (gitFailed(git_index_read_tree(git, (const git_tree *)tree->git))) {
+    if (xGitFailed(git_index_read_tree(git, (const git_tree *)tree->git))) {
         git_index_free(git);
         return nullptr;
     }
@@ -176,7 +168,7 @@ bool gIndexClear(gIndex *index)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_index_clear(index->git));
+    return !xGitFailed(git_index_clear(index->git));
 }
 
 bool gIndexRead(gIndex *index, bool force)
@@ -185,7 +177,7 @@ bool gIndexRead(gIndex *index, bool force)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_index_read(index->git, force));
+    return !xGitFailed(git_index_read(index->git, force));
 }
 
 bool gIndexWrite(gIndex *index)
@@ -194,7 +186,7 @@ bool gIndexWrite(gIndex *index)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_index_write(index->git));
+    return !xGitFailed(git_index_write(index->git));
 }
 
 gRepository *gIndexOwner(gIndex *index)
@@ -222,7 +214,7 @@ bool gIndexFindPrefix(size_t *position, gIndex *index, const wchar_t *prefix)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_index_find_prefix(position, index->git, gStrtoutf8(prefix)));
+    return !xGitFailed(git_index_find_prefix(position, index->git, gStrtoutf8(prefix)));
 }
 
 bool gIndexWalk(gIndex *index, gIndexWalkFn callback, void *user)
@@ -255,7 +247,7 @@ bool gIndexPathIsConflict(gIndex *index, const wchar_t *path)
         return false;
     }
     const git_index_entry *ancestor, *ours, *theirs;
-    return !gitFailed(git_index_conflict_get(&ancestor, &ours, &theirs, index->git, gStrtoutf8(path)));
+    return !xGitFailed(git_index_conflict_get(&ancestor, &ours, &theirs, index->git, gStrtoutf8(path)));
 }
 
 bool gIndexIsStaged(gIndex *index, const wchar_t *path)
@@ -278,7 +270,7 @@ bool gIndexAddBypath(gIndex *index, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_index_add_bypath(index->git, gStrtoutf8(path)));
+    return !xGitFailed(git_index_add_bypath(index->git, gStrtoutf8(path)));
 }
 
 bool gIndexRemoveEntry(gIndex *index, const wchar_t *path)
@@ -287,7 +279,7 @@ bool gIndexRemoveEntry(gIndex *index, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_index_remove_bypath(index->git, gStrtoutf8(path)));
+    return !xGitFailed(git_index_remove_bypath(index->git, gStrtoutf8(path)));
 }
 
 bool gIndexRemoveDirectory(gIndex *index, const wchar_t *path)
@@ -306,7 +298,7 @@ bool gIndexRemoveDirectory(gIndex *index, const wchar_t *path)
     git_strarray patterns = {&pattern, 1};
     int rc = git_index_remove_all(index->git, &patterns, nullptr, nullptr);
     gFree(pattern);
-    return !gitFailed(rc);
+    return !xGitFailed(rc);
 }
 
 bool gIndexRefresh(gIndex *index, gPathSpec *spec)
@@ -321,7 +313,7 @@ bool gIndexRefresh(gIndex *index, gPathSpec *spec)
     if (!patterns || !patterns->count)
         gRaiseNotFound(nullptr);
     else
-        refreshed = !gitFailed(git_index_update_all(index->git, patterns, stageEveryPath, nullptr));
+        refreshed = !xGitFailed(git_index_update_all(index->git, patterns, stageEveryPath, nullptr));
     gPathSpecFree(all);
     return refreshed;
 }
@@ -339,7 +331,7 @@ gPathList *gIndexMatch(gIndex *index, gPathSpec *spec)
         flags |= GIT_PATHSPEC_NO_GLOB;
     git_pathspec_match_list *matches = nullptr;
     gPathList *list = nullptr;
-    if (matcher && !gitFailed(git_pathspec_match_index(&matches, index->git, flags, matcher))) {
+    if (matcher && !xGitFailed(git_pathspec_match_index(&matches, index->git, flags, matcher))) {
         if (git_pathspec_match_list_entrycount(matches) || !gPathSpecIsOn(spec, gPathSpecMustMatch))
             list = xPathListNew(matches);
     }
@@ -366,8 +358,8 @@ gTree *gIndexWriteTree(gIndex *index)
     git_repository *repository = xRepositoryGit(index->repository);
     git_oid id;
     git_object *tree = nullptr;
-    if (gitFailed(git_index_write_tree_to(&id, index->git, repository)) ||
-        gitFailed(git_object_lookup(&tree, repository, &id, GIT_OBJECT_TREE)))
+    if (xGitFailed(git_index_write_tree_to(&id, index->git, repository)) ||
+        xGitFailed(git_object_lookup(&tree, repository, &id, GIT_OBJECT_TREE)))
         return nullptr;
     gTree *handle = gObjectNew(tree, index->repository);
     if (!handle)

@@ -30,14 +30,6 @@ bool empty(const wchar_t *text)
     return !text || !text[0];
 }
 
-bool gitFailed(int rc)
-{
-    if (rc >= 0)
-        return false;
-    gRaiseGitErr(rc, nullptr);
-    return true;
-}
-
 // Wraps a libgit2 reference; on failure the reference is released.
 gReference *wrap(git_reference *git, gRepository *repository)
 {
@@ -82,7 +74,7 @@ gReference *createLoose(gRepository *repository, Create create)
         rc = create(&git);
         git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 1);
     }
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     return wrap(git, repository);
 }
@@ -208,7 +200,7 @@ bool gReferenceDelete(gRepository *repository, const wchar_t *name)
         return false;
     int rc = git_reference_delete(reference->git);
     gReferenceFree(reference);
-    return !gitFailed(rc);
+    return !xGitFailed(rc);
 }
 
 gReference *gReferenceHead(gRepository *repository)
@@ -218,7 +210,7 @@ gReference *gReferenceHead(gRepository *repository)
         return nullptr;
     }
     git_reference *git = nullptr;
-    if (gitFailed(git_repository_head(&git, xRepositoryGit(repository))))
+    if (xGitFailed(git_repository_head(&git, xRepositoryGit(repository))))
         return nullptr;
     return wrap(git, repository);
 }
@@ -229,7 +221,7 @@ bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !gitFailed(git_repository_set_head(xRepositoryGit(repository), gStrtoutf8(name)));
+    return !xGitFailed(git_repository_set_head(xRepositoryGit(repository), gStrtoutf8(name)));
 }
 
 gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
@@ -239,7 +231,7 @@ gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
         return nullptr;
     }
     git_reference *git = nullptr;
-    if (gitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
         return nullptr;
     return wrap(git, repository);
 }
@@ -251,12 +243,12 @@ gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *nam
         return nullptr;
     }
     git_reference *git = nullptr;
-    if (gitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
         return nullptr;
     git_reference *resolved = nullptr;
     int rc = git_reference_resolve(&resolved, git);
     git_reference_free(git);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return nullptr;
     return wrap(resolved, repository);
 }
@@ -268,7 +260,7 @@ gReference *gReferenceDwim(gRepository *repository, const wchar_t *name)
         return nullptr;
     }
     git_reference *git = nullptr;
-    if (gitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(name))))
         return nullptr;
     return wrap(git, repository);
 }
@@ -384,7 +376,7 @@ const gOid *gReferenceResolveTarget(gReference *reference)
         return nullptr;
     }
     git_reference *resolved = nullptr;
-    if (gitFailed(git_reference_resolve(&resolved, reference->git)))
+    if (xGitFailed(git_reference_resolve(&resolved, reference->git)))
         return nullptr;
     gMemcpy(&reference->resolved, git_reference_target(resolved), sizeof(gOid));
     git_reference_free(resolved);
@@ -398,7 +390,7 @@ gObject *gReferencePeelTarget(gReference *reference, gOType type)
         return nullptr;
     }
     git_object *git = nullptr;
-    if (gitFailed(git_reference_peel(&git, reference->git, (git_object_t)type)))
+    if (xGitFailed(git_reference_peel(&git, reference->git, (git_object_t)type)))
         return nullptr;
     gObject *object = gObjectNew(git, reference->owner);
     if (!object) {
@@ -458,7 +450,7 @@ bool gReferenceSetTarget(gReference *reference, const gOid *id)
         return false;
     }
     git_reference *moved = nullptr;
-    if (gitFailed(git_reference_set_target(&moved, reference->git, (const git_oid *)id, nullptr)))
+    if (xGitFailed(git_reference_set_target(&moved, reference->git, (const git_oid *)id, nullptr)))
         return false;
     git_reference_free(reference->git);
     reference->git = moved;
@@ -472,7 +464,7 @@ bool gReferenceSetSymbolic(gReference *reference, const wchar_t *target)
         return false;
     }
     git_reference *moved = nullptr;
-    if (gitFailed(git_reference_symbolic_set_target(&moved, reference->git, gStrtoutf8(target), nullptr)))
+    if (xGitFailed(git_reference_symbolic_set_target(&moved, reference->git, gStrtoutf8(target), nullptr)))
         return false;
     git_reference_free(reference->git);
     reference->git = moved;
@@ -491,7 +483,7 @@ bool gRefnameNormalize(wchar_t *dst, const wchar_t *name)
     int rc = git_reference_normalize_name(normalized, sizeof(normalized), gStrtoutf8(name),
                                           GIT_REFERENCE_FORMAT_ALLOW_ONELEVEL |
                                               GIT_REFERENCE_FORMAT_REFSPEC_SHORTHAND);
-    if (gitFailed(rc))
+    if (xGitFailed(rc))
         return false;
     const wchar_t *wide = gStrfromutf8(normalized);
     return wide && copyName(dst, wide);

@@ -26,14 +26,6 @@ const wchar_t kTagsPrefix[] = L"refs/tags/";
 // A name's UTF-8 form must be shorter than this.
 const size_t kNameBytesMax = 255;
 
-bool gitFailed(int rc)
-{
-    if (rc >= 0)
-        return false;
-    gRaiseGitErr(rc, nullptr);
-    return true;
-}
-
 git_tag *gitTag(gTag *tag)
 {
     return reinterpret_cast<git_tag *>(tag->git);
@@ -71,7 +63,7 @@ git_signature *taggerOf(const wchar_t *tagger, const gTime *time)
                  ? git_signature_now(&signature, narrow, narrow)
                  : git_signature_new(&signature, narrow, narrow, (git_time_t)time->seconds, 0);
     gFree(narrow);
-    return gitFailed(rc) ? nullptr : signature;
+    return xGitFailed(rc) ? nullptr : signature;
 }
 
 const wchar_t *ringText(const char *narrow)
@@ -162,7 +154,7 @@ gTag *gTagCreate(gRepository *repository, const wchar_t *name, gObject *target, 
     int rc = git_tag_create(&id, xRepositoryGit(repository), gStrtoutf8(name), target->git, signature,
                             gStrtoutf8(message), force ? 1 : 0);
     git_signature_free(signature);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         X_LOG_FAILURE(kTagSource);
         return nullptr;
     }
@@ -178,7 +170,7 @@ bool gTagReborn(gRepository *repository, gTag *tag, bool force)
     git_oid id;
     int rc = git_tag_create_lightweight(&id, xRepositoryGit(repository), git_tag_name(gitTag(tag)), tag->git,
                                         force ? 1 : 0);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         X_LOG_FAILURE(kTagSource);
         return false;
     }
@@ -223,14 +215,14 @@ gTag *gTagLookup(gRepository *repository, const wchar_t *name)
         X_LOG_FAILURE(kTagSource);
         return nullptr;
     }
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         X_LOG_FAILURE(kTagSource);
         return nullptr;
     }
     git_object *peeled = nullptr;
     rc = git_reference_peel(&peeled, reference, GIT_OBJECT_TAG);
     git_reference_free(reference);
-    if (gitFailed(rc)) {
+    if (xGitFailed(rc)) {
         X_LOG_FAILURE(kTagSource);
         return nullptr;
     }
@@ -268,7 +260,7 @@ gTag *gTagDup(gTag *tag)
         return nullptr;
     }
     git_object *copy = nullptr;
-    if (gitFailed(git_object_dup(&copy, tag->git)))
+    if (xGitFailed(git_object_dup(&copy, tag->git)))
         return nullptr;
     return wrap(copy, tag->repository);
 }
@@ -280,7 +272,7 @@ gTag *gTagByid(gRepository *repository, const gOid *id)
         return nullptr;
     }
     git_object *git = nullptr;
-    if (gitFailed(git_object_lookup(&git, xRepositoryGit(repository), gitId(id), GIT_OBJECT_TAG)))
+    if (xGitFailed(git_object_lookup(&git, xRepositoryGit(repository), gitId(id), GIT_OBJECT_TAG)))
         return nullptr;
     return wrap(git, repository);
 }
@@ -292,7 +284,7 @@ gTag *gTagByprefix(gRepository *repository, const gOid *id, size_t digits)
         return nullptr;
     }
     git_object *git = nullptr;
-    if (gitFailed(git_object_lookup_prefix(&git, xRepositoryGit(repository), gitId(id), digits, GIT_OBJECT_TAG)))
+    if (xGitFailed(git_object_lookup_prefix(&git, xRepositoryGit(repository), gitId(id), digits, GIT_OBJECT_TAG)))
         return nullptr;
     return wrap(git, repository);
 }
@@ -345,7 +337,7 @@ gObject *gTagTarget(gTag *tag)
         return nullptr;
     }
     git_object *target = nullptr;
-    if (gitFailed(git_tag_target(&target, gitTag(tag))))
+    if (xGitFailed(git_tag_target(&target, gitTag(tag))))
         return nullptr;
     return wrap(target, tag->repository);
 }
