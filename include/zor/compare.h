@@ -5,6 +5,7 @@
 #define ZOR_COMPARE_H
 
 #include "zor/drawing.h"
+#include "zor/vector.h"
 
 ZOR_BEGIN_DECLS
 
@@ -42,6 +43,10 @@ ZOR_API const gDwxKey *gDwxDeltaNewKey(const gDwxDelta *delta);
 ZOR_API gDwxDiff *gDrawingCompare(gRepository *repository, gDrawing *older, gDrawing *newer, int flags);
 /* True when every record of the drawing is in its table afterwards. */
 ZOR_API bool gDrawingPrefetch(gRepository *repository, gDrawing *drawing);
+/* The keys that the newer DWX file adds to the older one of the same table,
+ * as a new vector of 16-byte stored keys; false when either stream holds no
+ * drawing or their tables differ (out is then left alone). */
+ZOR_API bool gDrawingIncrements(struct gStream *older, struct gStream *newer, gVector **out);
 /* Gives the drawing file a table of its own when its table names another
  * path; reports nothing. */
 ZOR_API void gDrawingConfirmTableBackwardRef(const wchar_t *path);

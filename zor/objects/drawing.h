@@ -25,5 +25,10 @@ struct gDrawing {
 
 // Appends a class or object key as read from a file.
 bool xDrawingAppendKey(gVector *keys, const gDwxKey *key);
+// The 16 big-endian bytes a key is stored as.
+void xDwxKeyStored(const gDwxKey *key, uint8_t out[16]);
+// A drawing read from the current position of a DWX stream; NULL when the
+// bytes are not a drawing.
+gDrawing *xDrawingReadStream(struct gStream *stream);
 
 #endif

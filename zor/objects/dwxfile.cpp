@@ -175,7 +175,7 @@ bool readSection(gStream *stream, const Section &section, gDrawing *drawing)
     return false;
 }
 
-gDrawing *readDrawing(gStream *stream)
+gDrawing *readStream(gStream *stream)
 {
     Header header;
     if (!readHeader(stream, header))
@@ -293,12 +293,17 @@ bool readNamedSection(gStream *stream, const char *name, Header &header, std::ve
 
 } // namespace
 
+gDrawing *xDrawingReadStream(gStream *stream)
+{
+    return readStream(stream);
+}
+
 gDrawing *gDrawingRead(const wchar_t *path)
 {
     gStream *stream = path ? gFileStream(path, L"rb") : nullptr;
     if (!stream)
         return nullptr;
-    gDrawing *drawing = readDrawing(stream);
+    gDrawing *drawing = readStream(stream);
     gStreamFree(stream);
     return drawing;
 }
@@ -334,7 +339,7 @@ gDrawing *gDrawingByid(gRepository *repository, const gOid *blob)
     gStream *stream = blobStream(repository, blob);
     if (!stream)
         return nullptr;
-    gDrawing *drawing = readDrawing(stream);
+    gDrawing *drawing = readStream(stream);
     gStreamFree(stream);
     return drawing;
 }

@@ -30,12 +30,6 @@ uint64_t getBig64(const uint8_t *in)
     return value;
 }
 
-void storedForm(const gDwxKey *key, uint8_t out[kKeySize])
-{
-    putBig64(out, key->tag);
-    putBig64(out + 8, (uint64_t)key->object);
-}
-
 gSlice *filledKey(uint8_t byte)
 {
     uint8_t bytes[kKeySize];
@@ -44,6 +38,12 @@ gSlice *filledKey(uint8_t byte)
 }
 
 } // namespace
+
+void xDwxKeyStored(const gDwxKey *key, uint8_t out[16])
+{
+    putBig64(out, key->tag);
+    putBig64(out + 8, (uint64_t)key->object);
+}
 
 uint64_t gDrawingKeyTag(const gDwxKey *key)
 {
@@ -73,14 +73,14 @@ bool gDrawingKeyRead(gStream *stream, gDwxKey *key)
 bool gDrawingKeyWrite(gStream *stream, const gDwxKey *key)
 {
     uint8_t bytes[kKeySize];
-    storedForm(key, bytes);
+    xDwxKeyStored(key, bytes);
     return gStreamWrite(stream, bytes, sizeof bytes) == sizeof bytes;
 }
 
 gSlice *gDwxKeyToSlice(const gDwxKey *key)
 {
     uint8_t bytes[kKeySize];
-    storedForm(key, bytes);
+    xDwxKeyStored(key, bytes);
     return gSliceNew(bytes, sizeof bytes);
 }
 

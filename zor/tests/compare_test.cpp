@@ -6,6 +6,7 @@
 #include "objects/compare.h"
 #include "workcopy.h"
 #include "zor/error.h"
+#include "zor/stream.h"
 
 namespace {
 
@@ -225,4 +226,53 @@ TEST_F(Compare, ACopiedDrawingGetsATableOfItsOwn)
     gDrawingFree(copy);
     gDrawingFree(same);
     gDrawingFree(drawing);
+}
+
+TEST_F(Compare, IncrementsListWhatTheNewerFileAdds)
+{
+    gDrawing *older = sample();
+    gDrawing *newer = copyOf(older);
+    ASSERT_TRUE(gTableTagIncrement(table));
+    gDrawingObjectModify(newer, 0, table, 101);
+    gDrawingObjectAdd(newer, table, 200);
+    gDrawingHeaderSet(newer, table);
+    gDrawingClassAdd(newer, table);
+    ASSERT_TRUE(gDrawingWrite(older, wfull("older.dwx").c_str()));
+    ASSERT_TRUE(gDrawingWrite(newer, wfull("newer.dwx").c_str()));
+    gStream *olderFile = gFileStream(wfull("older.dwx").c_str(), L"rb");
+    gStream *newerFile = gFileStream(wfull("newer.dwx").c_str(), L"rb");
+    gStreamSeek(newerFile, 17, 0);
+
+    gVector *keys = nullptr;
+    ASSERT_TRUE(gDrawingIncrements(olderFile, newerFile, &keys));
+    const gDwxKey *expected[] = {gDrawingClassGetAt(newer, 2), gDrawingHeader(newer), gDrawingObjectGetAt(newer, 0),
+                                 gDrawingObjectGetAt(newer, 3)};
+    ASSERT_EQ(gVectorSize(keys), 4u);
+    for (uint64_t i = 0; i < 4; ++i) {
+        uint8_t *stored = nullptr;
+        ASSERT_TRUE(gVectorAt(keys, i, &stored));
+        gSlice *want = gDwxKeyToSlice(expected[i]);
+        EXPECT_EQ(memcmp(stored, gSliceData(want), 16), 0) << i;
+        gSliceFree(want);
+    }
+    gVectorFree(keys);
+
+    // A drawing of another table adds nothing: the out vector is left alone.
+    gOid other;
+    gOidRand(&other);
+    gDrawingTableIdSet(older, &other);
+    ASSERT_TRUE(gDrawingWrite(older, wfull("other.dwx").c_str()));
+    gStream *otherFile = gFileStream(wfull("other.dwx").c_str(), L"rb");
+    keys = nullptr;
+    EXPECT_FALSE(gDrawingIncrements(otherFile, newerFile, &keys));
+    EXPECT_EQ(keys, nullptr);
+    gStream *notDrawing = gMemStream(0, 0);
+    EXPECT_FALSE(gDrawingIncrements(olderFile, notDrawing, &keys));
+
+    gStreamFree(notDrawing);
+    gStreamFree(otherFile);
+    gStreamFree(olderFile);
+    gStreamFree(newerFile);
+    gDrawingFree(older);
+    gDrawingFree(newer);
 }
