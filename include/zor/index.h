@@ -81,7 +81,7 @@ ZOR_API bool gIndexAddBypath(gIndex *index, const wchar_t *path);
 ZOR_API bool gIndexRemoveEntry(gIndex *index, const wchar_t *path);
 ZOR_API bool gIndexRemoveDirectory(gIndex *index, const wchar_t *path);
 ZOR_API bool gIndexAdd(gIndex *index, gPathSpec *spec);
-/* True whenever the arguments are valid: the outcome goes to the spec's
+/* True whenever the arguments are valid: the outcome goes to the path spec's
  * notification table. */
 ZOR_API bool gIndexRemove(gIndex *index, gPathSpec *spec);
 ZOR_API bool gIndexRefresh(gIndex *index, gPathSpec *spec);
@@ -91,7 +91,7 @@ ZOR_API gStatusList *gIndexStatus(gIndex *index, gPathSpec *spec);
 ZOR_API gTree *gIndexWriteTree(gIndex *index);
 ZOR_API gCommit *gIndexWriteCommit(gIndex *index, const wchar_t *reference, const wchar_t *author,
                                    const wchar_t *message);
-/* Commits HEAD's tree plus exactly the working changes the spec selects. */
+/* Commits HEAD's tree plus exactly the working changes the path spec selects. */
 ZOR_API gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *reference, const wchar_t *author,
                               const wchar_t *message);
 
@@ -101,7 +101,7 @@ ZOR_API gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *ref
 ZOR_API bool gIndexRevert(gIndex *index, gPathSpec *spec);
 ZOR_API bool gIndexResolve(gIndex *index, gPathSpec *spec);
 /* Working files the user may not write become read-only, the others
- * writable; every index path when the spec is NULL. */
+ * writable; every index path when the path spec is NULL. */
 ZOR_API bool gIndexFixupFilemode(gIndex *index, gPathSpec *spec);
 /* Staged empty ".gitkeep" files in the folder at path, its subfolders and
  * its ancestors below the working folder. */

@@ -47,7 +47,7 @@ ZOR_API uint32_t gPathSpecOptions(const gPathSpec *spec);
 ZOR_API bool gPathSpecSetOptions(gPathSpec *spec, uint32_t options);
 ZOR_API bool gPathSpecSetOn(gPathSpec *spec, uint32_t bits);
 ZOR_API bool gPathSpecSetOff(gPathSpec *spec, uint32_t bits);
-/* True when the spec exists and has all the bits (so bits 0 always is). */
+/* True when the path spec exists and has all the bits (so bits 0 always is). */
 ZOR_API bool gPathSpecIsOn(const gPathSpec *spec, uint32_t bits);
 /* True when there is no spec or it has none of the bits. */
 ZOR_API bool gPathSpecIsOff(const gPathSpec *spec, uint32_t bits);

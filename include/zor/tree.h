@@ -59,7 +59,7 @@ ZOR_API bool gTreeIsEmpty(gTree *tree);
 ZOR_API gPathList *gTreeMatch(gTree *tree, gPathSpec *spec);
 ZOR_API bool gTreeExists(gTree *tree, gPathSpec *spec);
 ZOR_API bool gTreeWalk(gTree *tree, gTreeWalkFn callback, void *user);
-/* type -2 checks every entry; the spec narrows the blobs checked. */
+/* type -2 checks every entry; the path spec narrows the blobs checked. */
 ZOR_API bool gTreeAudit(gTree *tree, gOType type, gPathSpec *spec);
 /* Flags of the options: 4 force, 8 the caller holds the locks, 16 the branch
  * is not moved. The checkout sends no final notice of its own: a failed or

@@ -34,7 +34,7 @@ bool addButton(gTaskDialog *dialog, int id, const wchar_t *key)
 }
 
 // The paths a removal works on: the patterns themselves for exact paths,
-// else the paths of the spec's status list.
+// else the paths of the path spec's status list.
 bool choosePaths(std::vector<std::wstring> &paths, gIndex *index, gPathSpec *spec)
 {
     if (gPathSpecIsOn(spec, gPathSpecExactPath)) {

@@ -58,7 +58,7 @@ gTree *treeOf(gObject *object)
     return tree;
 }
 
-// Compiles the spec's patterns; no patterns select every path.
+// Compiles the path spec's patterns; no patterns select every path.
 git_pathspec *compile(gPathSpec *spec)
 {
     const git_strarray *strings = xPathSpecStrings(spec);
