@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include "zor/file.h"
@@ -22,10 +24,12 @@ TEST(TemporaryFiles, NamesAreFortyHexDigitsInTheFolder)
 
 TEST(TemporaryFiles, TemporaryFileLeavesNothingBehind)
 {
-    wchar_t folder[G_PATH_MAX];
-    ASSERT_TRUE(gPathTmpnam(folder, NULL));
     FILE *file = gFileTemp();
     ASSERT_NE(file, nullptr);
+    // No name left in any folder: the bytes go with the last close.
+    struct stat status;
+    ASSERT_EQ(fstat(fileno(file), &status), 0);
+    EXPECT_EQ(status.st_nlink, 0u);
     EXPECT_EQ(gFileWrite(file, "bytes", 5), 5u);
     EXPECT_TRUE(gFileRewind(file));
     char back[6] = {};
