@@ -12,13 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"common/buffer";
 
-bool noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 uint64_t cursorOffset(const gBuffer *buffer)
 {
     return static_cast<uint64_t>(buffer->cursor - buffer->data);
@@ -40,7 +33,7 @@ gBuffer *gBufferNew(int32_t kind, uint64_t capacity)
 {
     gBuffer *buffer = static_cast<gBuffer *>(gCalloc(1, sizeof(gBuffer)));
     if (!buffer) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!gBufferInit(buffer, kind, capacity)) {
@@ -59,7 +52,7 @@ bool gBufferInit(gBuffer *buffer, int32_t kind, uint64_t capacity)
     uint64_t termWidth = kind == gBufferUtf16 ? sizeof(wchar_t) : 1;
     uint8_t *data = static_cast<uint8_t *>(gCalloc(1, capacity + termWidth));
     if (!data)
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     buffer->kind = kind;
     buffer->termWidth = termWidth;
     buffer->data = data;
@@ -120,7 +113,7 @@ bool gBufferReserve(gBuffer *buffer, uint64_t capacity)
     uint64_t offset = cursorOffset(buffer);
     uint8_t *data = static_cast<uint8_t *>(gRealloc(buffer->data, capacity + buffer->termWidth + 4096));
     if (!data)
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     if (!buffer->data)
         memset(data, 0, buffer->termWidth);
     buffer->data = data;
@@ -158,7 +151,7 @@ uint8_t *gBufferDetach(gBuffer *buffer)
     if (!data) {
         data = static_cast<uint8_t *>(gCalloc(1, buffer->termWidth ? buffer->termWidth : 1));
         if (!data) {
-            noMemory();
+            X_NO_MEMORY(kSource);
             return nullptr;
         }
     }
@@ -261,7 +254,7 @@ bool gBufferAppendA(gBuffer *buffer, const char *text)
     }
     wchar_t *wide = gStrndupfromutf8(text, -1);
     if (!wide)
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     size_t bytes = wcslen(wide) * sizeof(wchar_t);
     bool written = gBufferWrite(buffer, wide, bytes) == bytes;
     gFree(wide);
@@ -277,7 +270,7 @@ bool gBufferAppendW(gBuffer *buffer, const wchar_t *text)
     if (buffer->kind == gBufferUtf8) {
         char *narrow = gStrnduptoutf8(text, -1);
         if (!narrow)
-            return noMemory();
+            return X_NO_MEMORY(kSource);
         size_t n = strlen(narrow);
         bool written = gBufferWrite(buffer, narrow, n) == n;
         gFree(narrow);
@@ -322,7 +315,7 @@ bool gBufferPrintfW(gBuffer *buffer, const wchar_t *format, ...)
     wchar_t *text = gStrnewW(static_cast<size_t>(length));
     if (!text) {
         va_end(args);
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     }
     gVsnprintfW(text, static_cast<size_t>(length) + 1, format, args);
     va_end(args);

@@ -15,6 +15,13 @@ bool xFailInvalidArgs(const wchar_t *source, uint64_t line)
     return false;
 }
 
+bool xFailNoMemory(const wchar_t *source, uint64_t line)
+{
+    gRaiseNoMemory(nullptr);
+    xLogFailure(source, line);
+    return false;
+}
+
 bool xGitFailed(int rc)
 {
     if (rc >= 0)

@@ -15,6 +15,11 @@ bool xFailInvalidArgs(const wchar_t *source, uint64_t line);
 
 #define X_INVALID_ARGS(source) xFailInvalidArgs((source), __LINE__)
 
+// The same for running out of memory.
+bool xFailNoMemory(const wchar_t *source, uint64_t line);
+
+#define X_NO_MEMORY(source) xFailNoMemory((source), __LINE__)
+
 // True after raising libgit2's error for a negative result code; the
 // caller logs or passes the failure on.
 bool xGitFailed(int rc);

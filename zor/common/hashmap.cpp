@@ -123,8 +123,7 @@ void xIteratorFree(gIterator *iterator) {
 gIterator *xNewIterator(gHashmap *map, const gIterator &slots) {
     xMapIterator *self = new (std::nothrow) xMapIterator();
     if (!self) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     self->slots = slots;
@@ -140,8 +139,7 @@ gIterator *xNewIterator(gHashmap *map, const gIterator &slots) {
 gHashmap *gHashmapNew(void) {
     gHashmap *map = new (std::nothrow) gHashmap();
     if (!map) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
     }
     return map;
 }

@@ -155,8 +155,7 @@ bool gI18nInit(void)
         state->cache = gJsonNew(gJsonTObject);
     if (!state || !state->cache) {
         gFree(state);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return false;
     }
     gState = state;
@@ -228,8 +227,7 @@ bool gI18nSetCurrentLang(const wchar_t *language)
 gJson *gI18nNodeLookup(const gJson *table, const wchar_t *key)
 {
     if (!table || !key) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return NULL;
     }
     return gJsonPathGet(table, key);
@@ -257,8 +255,7 @@ const wchar_t *gI18nTextFormatV(const gJson *table, const wchar_t *key, va_list 
     va_end(measure);
     wchar_t *text = n < 0 ? NULL : gStrnewW(n);
     if (!text) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return key;
     }
     gVsnprintfW(text, n + 1, format, args);

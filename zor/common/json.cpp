@@ -18,18 +18,6 @@ void xJsonRefuse(uint64_t line, const wchar_t *what) {
     gLogReport(kJsonSource, line, gLogError, gLogZor, L"%s", what);
 }
 
-bool xJsonFailInvalid(uint64_t line) {
-    gRaiseInvalidArgs(NULL);
-    xLogFailure(kJsonSource, line);
-    return false;
-}
-
-bool xJsonFailNoMemory(uint64_t line) {
-    gRaiseNoMemory(NULL);
-    xLogFailure(kJsonSource, line);
-    return false;
-}
-
 size_t xJsonFormatReal(double value, char *text, size_t size) {
     auto result = std::to_chars(text, text + size - 1, value, std::chars_format::general, 6);
     *result.ptr = '\0';
@@ -123,7 +111,7 @@ void xFreePayload(gJson *json) {
 bool xRetype(gJson *json, int32_t type) {
     gJson fresh;
     if (!xMakePayload(&fresh, type))
-        return xJsonFailNoMemory(__LINE__);
+        return X_NO_MEMORY(kJsonSource);
     xFreePayload(json);
     json->type = type;
     json->value = fresh.value;
@@ -133,14 +121,14 @@ bool xRetype(gJson *json, int32_t type) {
 gJson *xNewRecord(int32_t type) {
     gJson *json = static_cast<gJson *>(gMalloc(sizeof(gJson)));
     if (!json) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     json->parent = nullptr;
     json->type = type;
     if (!xMakePayload(json, type)) {
         gFree(json);
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     return json;
@@ -183,7 +171,7 @@ void xJsonUnlink(gJson *json) {
 
 gJson *gJsonNew(int32_t type) {
     if (!xValidType(type)) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     return xNewRecord(type);
@@ -191,12 +179,12 @@ gJson *gJsonNew(int32_t type) {
 
 bool gJsonInit(gJson *json, int32_t type) {
     if (!json || !xValidType(type))
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     std::memset(json, 0, sizeof *json);
     json->type = type;
     if (!xMakePayload(json, type)) {
         json->type = gJsonTNull;
-        return xJsonFailNoMemory(__LINE__);
+        return X_NO_MEMORY(kJsonSource);
     }
     return true;
 }
@@ -215,7 +203,7 @@ void xDupEntry(const wchar_t *name, void *member, void *copy) {
 
 gJson *gJsonDup(const gJson *json) {
     if (!json) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     gJson *copy = xNewRecord(json->type);
@@ -247,7 +235,7 @@ gJson *gJsonDup(const gJson *json) {
     }
     if (!complete) {
         gJsonFree(copy);
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     return copy;
@@ -262,7 +250,7 @@ gJson *gJsonNewObject(const wchar_t *name, ...) {
     for (; name; name = va_arg(args, const wchar_t *)) {
         gJson *value = va_arg(args, gJson *);
         if (!value)
-            xJsonFailInvalid(__LINE__);
+            X_INVALID_ARGS(kJsonSource);
         if (!value || !gJsonObjectPut(object, name, value)) {
             gJsonFree(object);
             object = nullptr;
@@ -293,7 +281,7 @@ gJson *gJsonNewArray(gJson *value, ...) {
 gJson *gJsonNewString(const wchar_t *text) {
     wchar_t *copy = gStrdupW(text ? text : L"");
     if (!copy) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     gJson *json = gJsonAttachString(copy);
@@ -397,7 +385,7 @@ gJson *gJsonRoot(const gJson *json) {
 
 bool gJsonSetType(gJson *json, int32_t type) {
     if (!json || !xValidType(type))
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     return json->type == type || xRetype(json, type);
 }
 
@@ -428,10 +416,10 @@ bool gJsonSetBoolean(gJson *json, bool value) {
 
 bool gJsonSetString(gJson *json, const wchar_t *text) {
     if (!json)
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     wchar_t *copy = gStrdupW(text ? text : L"");
     if (!copy)
-        return xJsonFailNoMemory(__LINE__);
+        return X_NO_MEMORY(kJsonSource);
     xFreePayload(json);
     json->type = gJsonTString;
     json->value.string = copy;
@@ -445,7 +433,7 @@ bool gJsonObjectPut(gJson *object, const wchar_t *name, gJson *value) {
     }
     void *old;
     if (!xHashmapPut(object->value.object, name, value, &old))
-        return xJsonFailNoMemory(__LINE__);
+        return X_NO_MEMORY(kJsonSource);
     if (old)
         xFreeMember(static_cast<gJson *>(old));
     value->parent = object;
@@ -454,7 +442,7 @@ bool gJsonObjectPut(gJson *object, const wchar_t *name, gJson *value) {
 
 gJson *gJsonObjectAt(const gJson *object, const wchar_t *name) {
     if (!object || !name || object->type != gJsonTObject) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     return static_cast<gJson *>(gHashmapAt(object->value.object, name));
@@ -485,13 +473,13 @@ bool gJsonObjectRemove(gJson *object, const wchar_t *name) {
 
 bool gJsonObjectClear(gJson *object) {
     if (!object || object->type != gJsonTObject)
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     return xRetype(object, gJsonTObject);
 }
 
 gIterator *gJsonObjectNewiter(gJson *object) {
     if (!object || object->type != gJsonTObject) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     return gHashmapNewiter(object->value.object);

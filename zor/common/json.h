@@ -2,7 +2,7 @@
 #ifndef ZOR_COMMON_JSON_H
 #define ZOR_COMMON_JSON_H
 
-
+#include "common/failure.h"
 #include "zor/json.h"
 
 extern const wchar_t kJsonSource[];
@@ -10,9 +10,6 @@ extern const wchar_t kJsonSource[];
 // A refusal that the caller learns from the result alone: one log line, the
 // thread's error record untouched.
 void xJsonRefuse(uint64_t line, const wchar_t *what);
-// Raises invalid-args (or no-memory) and logs; returns false.
-bool xJsonFailInvalid(uint64_t line);
-bool xJsonFailNoMemory(uint64_t line);
 
 // Takes the value out of its parent's map or vector (found by identity)
 // and leaves it parentless.

@@ -103,7 +103,7 @@ size_t xJsonUnescapeInPlace(wchar_t *text, size_t length, bool strict) {
 wchar_t *gJsonUnescapeString(const wchar_t *text) {
     wchar_t *copy = gStrdupW(text ? text : L"");
     if (!copy) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     xJsonUnescapeInPlace(copy, gStrlenW(copy), false);
@@ -123,10 +123,10 @@ wchar_t *gJsonEscapeString(const wchar_t *text) {
         }
         wchar_t *copy = gStrndupW(escaped.data(), escaped.size());
         if (!copy)
-            xJsonFailNoMemory(__LINE__);
+            X_NO_MEMORY(kJsonSource);
         return copy;
     } catch (const std::bad_alloc &) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
 }

@@ -36,7 +36,7 @@ uint64_t xCount(const gJson *json) {
 const wchar_t *xRingText(const char *ascii, size_t length) {
     wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
     if (!text) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     for (size_t i = 0; i <= length; i++)
@@ -122,7 +122,7 @@ const wchar_t *gJsonGetString(const gJson *json) {
 gTime gJsonGetTime(const gJson *json) {
     gTime time = {0, 0};
     if (!json || json->type != gJsonTString || !gTimeParseGlobal(&time, xText(json), kTimeFormat)) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return gTime{0, 0};
     }
     return time;
@@ -130,7 +130,7 @@ gTime gJsonGetTime(const gJson *json) {
 
 bool gJsonSetTime(gJson *json, gTime time) {
     if (!json)
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     wchar_t text[kTimeTextSize];
     return gTimeFormatGlobal(text, kTimeTextSize, kTimeFormat, time) && gJsonSetString(json, text);
 }

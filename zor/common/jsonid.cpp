@@ -11,7 +11,7 @@ const size_t kIdTextSize = G_OID_HEXSZ + 1;
 gJson *gJsonNewId(const gOid *id) {
     wchar_t text[kIdTextSize];
     if (!id || !gOidFormat(text, id)) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     return gJsonNewString(text);
@@ -20,13 +20,13 @@ gJson *gJsonNewId(const gOid *id) {
 bool gJsonSetId(gJson *json, const gOid *id) {
     wchar_t text[kIdTextSize];
     if (!json || !id || !gOidFormat(text, id))
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     return gJsonSetString(json, text);
 }
 
 bool gJsonGetId(gOid *id, const gJson *json) {
     if (!json || json->type != gJsonTString)
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     return gOidFromStr(id, gJsonGetString(json));
 }
 

@@ -30,12 +30,12 @@ gJson *xMakeMember(bool last, gJson *supplied) {
 // value stays with the caller).
 gJson *xResolve(const gJson *root, const wchar_t *path, bool create, gJson *supplied) {
     if (!path) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     wchar_t *copy = gStrdupW(path);
     if (!copy) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     wchar_t *context = nullptr;
@@ -70,7 +70,7 @@ gJson *xJsonPathSettable(gJson *root, const wchar_t *path) {
 
 gJson *gJsonNewPath(const wchar_t *path, gJson *value) {
     if (!path) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     gJson *object = gJsonNew(gJsonTObject);

@@ -148,7 +148,7 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
         return true;
     } catch (const std::bad_alloc &) {
         failed_ = true;
-        return xJsonFailNoMemory(__LINE__);
+        return X_NO_MEMORY(kJsonSource);
     }
 }
 
@@ -233,7 +233,7 @@ template <typename Unit>
 gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
     wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
     if (!text) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     gJson *value = decode(token, length, text) ? gJsonAttachString(text) : nullptr;
@@ -280,7 +280,7 @@ template class xJsonReader<wchar_t>;
 
 gJson *gJsonReadTextual(const wchar_t *text) {
     if (!text) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     xJsonReader<wchar_t> reader;

@@ -17,7 +17,7 @@ const unsigned char kMarkLead = 0xEF;
 
 gJson *gJsonReadStream(gStream *stream) {
     if (!stream) {
-        xJsonFailInvalid(__LINE__);
+        X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
     xJsonReader<char> reader;
@@ -65,7 +65,7 @@ bool xWriteText(const std::string &text, gStream *stream) {
 
 bool gJsonWriteStream(const gJson *json, gStream *stream) {
     if (!json || !stream)
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     std::string text;
     return xJsonWriteUtf8(json, text) && xWriteText(text, stream);
 }

@@ -140,7 +140,7 @@ void xWriteValue(const gJson *json, Text &out) {
 template <typename Text>
 bool xWriteRoot(const gJson *json, Text &out) {
     if (!json)
-        return xJsonFailInvalid(__LINE__);
+        return X_INVALID_ARGS(kJsonSource);
     if (json->type != gJsonTObject && json->type != gJsonTArray) {
         xJsonRefuse(__LINE__, L"only an object or an array is written as JSON text");
         return false;
@@ -149,7 +149,7 @@ bool xWriteRoot(const gJson *json, Text &out) {
         xWriteValue(json, out);
         return true;
     } catch (const std::bad_alloc &) {
-        return xJsonFailNoMemory(__LINE__);
+        return X_NO_MEMORY(kJsonSource);
     }
 }
 
@@ -165,7 +165,7 @@ wchar_t *gJsonWriteTextual(const gJson *json) {
         return nullptr;
     wchar_t *copy = static_cast<wchar_t *>(gMalloc((text.size() + 1) * sizeof(wchar_t)));
     if (!copy) {
-        xJsonFailNoMemory(__LINE__);
+        X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
     std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(wchar_t));

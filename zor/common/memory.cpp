@@ -63,8 +63,7 @@ gBinary *gBinaryNew(const void *bytes, uint64_t size)
     gBinary *blob = static_cast<gBinary *>(gCalloc(1, sizeof(gBinary)));
     if (!blob || !gBinarySet(blob, bytes, size)) {
         gFree(blob);
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(L"common/binary");
+        X_NO_MEMORY(L"common/binary");
         return nullptr;
     }
     return blob;
@@ -81,8 +80,7 @@ void gBinaryFree(gBinary *blob)
 bool gBinaryInit(gBinary *blob, const void *bytes, uint64_t size)
 {
     if (!blob) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(L"common/binary");
+        X_INVALID_ARGS(L"common/binary");
         return false;
     }
     blob->data = nullptr;
@@ -107,8 +105,7 @@ void gChunkDeinit(gBinary *blob)
 bool gBinarySet(gBinary *blob, const void *bytes, uint64_t size)
 {
     if (!blob) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(L"common/binary");
+        X_INVALID_ARGS(L"common/binary");
         return false;
     }
     if (!bytes) {
@@ -118,8 +115,7 @@ bool gBinarySet(gBinary *blob, const void *bytes, uint64_t size)
     // One spare byte so that a copy of zero bytes is still a block.
     uint8_t *copy = static_cast<uint8_t *>(gMalloc(size + 1));
     if (!copy) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(L"common/binary");
+        X_NO_MEMORY(L"common/binary");
         return false;
     }
     memcpy(copy, bytes, size);
@@ -132,8 +128,7 @@ bool gBinarySet(gBinary *blob, const void *bytes, uint64_t size)
 bool gBinaryCopy(gBinary *blob, const gBinary *other)
 {
     if (!blob) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(L"common/binary");
+        X_INVALID_ARGS(L"common/binary");
         return false;
     }
     if (other && other->data && other->size > 0)

@@ -63,8 +63,7 @@ gNotify *gNotifyNew(void)
 {
     gNotify *notify = static_cast<gNotify *>(gCalloc(1, sizeof(gNotify)));
     if (!notify) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
     }
     return notify;
 }
@@ -72,8 +71,7 @@ gNotify *gNotifyNew(void)
 gNotify *gNotifyDup(const gNotify *notify)
 {
     if (!notify) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return NULL;
     }
     gNotify *copy = gNotifyNew();
@@ -90,8 +88,7 @@ void gNotifyFree(gNotify *notify)
 bool gNotifyInit(gNotify *notify)
 {
     if (!notify) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     *notify = gNotify{};
@@ -101,8 +98,7 @@ bool gNotifyInit(gNotify *notify)
 void gNotifyCopy(gNotify *destination, const gNotify *source)
 {
     if (!destination || !source) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return;
     }
     *destination = *source;
@@ -146,8 +142,7 @@ bool gNotifyIsUsrbrk(gNotify *notify)
 int gNotifyShowTaskDialog(gNotify *notify, gTaskDialog *dialog)
 {
     if (!dialog) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     if (!notify || !notify->showTaskDialog)

@@ -41,8 +41,7 @@ gRecycle *gRecycleNew(uint64_t count)
 {
     gRecycle *ring = static_cast<gRecycle *>(gCalloc(1, sizeof(gRecycle)));
     if (!ring) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!gRecycleInit(ring, count)) {
@@ -63,16 +62,14 @@ void gRecyleFree(gRecycle *ring)
 bool gRecycleInit(gRecycle *ring, uint64_t count)
 {
     if (!ring) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (count <= 8)
         count = 8;
     ring->slots = static_cast<gRecycleSlot *>(gCalloc(count, sizeof(gRecycleSlot)));
     if (!ring->slots) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return false;
     }
     ring->count = count;
@@ -95,8 +92,7 @@ void gRecycleDeinit(gRecycle *ring)
 bool gRecyclePut(gRecycle *ring, void *object, gRecycleFreeFn free)
 {
     if (!ring || !ring->slots) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!object)

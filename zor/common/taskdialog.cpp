@@ -16,8 +16,7 @@ template <typename T> bool xMissing(const T *record)
 {
     if (record)
         return false;
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
+    X_INVALID_ARGS(kSource);
     return true;
 }
 
@@ -36,8 +35,7 @@ const wchar_t *xTextOrEmpty(const gTaskDialog *dialog, wchar_t *gTaskDialog::*fi
 bool xSetText(gTaskDialog *dialog, wchar_t *gTaskDialog::*field, const wchar_t *text)
 {
     if (!dialog || !text) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gStrupdW(&(dialog->*field), text) != NULL;
@@ -52,8 +50,7 @@ gTaskDialog *gTaskDialogNew(void)
         dialog->buttons = gVectorNewPtr(3, NULL, xButtonRelease);
     if (!dialog || !dialog->buttons) {
         gFree(dialog);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return NULL;
     }
     return dialog;
@@ -127,8 +124,7 @@ bool gTaskDialogSetIcon(gTaskDialog *dialog, int32_t icon)
 bool gTaskDialogAddButton(gTaskDialog *dialog, gTaskButton *button)
 {
     if (!dialog || !button) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return gVectorPush(dialog->buttons, button);
@@ -150,8 +146,7 @@ gTaskButton *gTaskDialogButtonAt(const gTaskDialog *dialog, uint64_t index)
 gTaskButton *gTaskButtonNew(int32_t id, const wchar_t *text, const wchar_t *description)
 {
     if (id <= 0 || !text) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return NULL;
     }
     gTaskButton *button = static_cast<gTaskButton *>(gCalloc(1, sizeof(gTaskButton)));
@@ -162,8 +157,7 @@ gTaskButton *gTaskButtonNew(int32_t id, const wchar_t *text, const wchar_t *desc
     }
     if (!button || !button->text || (description && !button->description)) {
         gTaskButtonFree(button);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return NULL;
     }
     return button;

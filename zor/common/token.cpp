@@ -12,16 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"common/token";
 
-void xFailInvalid() {
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
-}
-
-void xFailNoMemory() {
-    gRaiseNoMemory(NULL);
-    X_LOG_FAILURE(kSource);
-}
-
 // Cuts the next token out of the copy. Unlike wcstok, the position stays on
 // the text's terminator at the end, so a finished walk differs from one
 // that has not started.
@@ -48,7 +38,7 @@ bool xCopy(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
     wchar_t *delimiterCopy = textCopy ? gStrdupW(delimiters) : nullptr;
     if (!delimiterCopy) {
         gFree(textCopy);
-        xFailNoMemory();
+        X_NO_MEMORY(kSource);
         return false;
     }
     token->text = textCopy;
@@ -62,12 +52,12 @@ bool xCopy(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
 
 gToken *gTokenNew(const wchar_t *text, const wchar_t *delimiters) {
     if (!text || !delimiters) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gToken *token = static_cast<gToken *>(gMalloc(sizeof(gToken)));
     if (!token) {
-        xFailNoMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!xCopy(token, text, delimiters)) {
@@ -79,7 +69,7 @@ gToken *gTokenNew(const wchar_t *text, const wchar_t *delimiters) {
 
 bool gTokenInit(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
     if (!token || !text || !delimiters) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     return xCopy(token, text, delimiters);
@@ -87,7 +77,7 @@ bool gTokenInit(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
 
 bool gTokenReinit(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
     if (!token || !text || !delimiters) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gTokenDeinit(token);
@@ -111,7 +101,7 @@ void gTokenFree(gToken *token) {
 
 void gTokenStart(gToken *token) {
     if (!token->text || token->rest) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return;
     }
     token->rest = token->text;
@@ -120,7 +110,7 @@ void gTokenStart(gToken *token) {
 
 void gTokenStep(gToken *token) {
     if (!token->rest) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return;
     }
     xAdvance(token);
@@ -132,7 +122,7 @@ bool gTokenDone(const gToken *token) {
 
 const wchar_t *gTokenString(const gToken *token) {
     if (!token->current) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return token->current;
@@ -140,7 +130,7 @@ const wchar_t *gTokenString(const gToken *token) {
 
 const wchar_t *gTokenRemain(const gToken *token) {
     if (!token->rest) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return token->rest;
@@ -148,7 +138,7 @@ const wchar_t *gTokenRemain(const gToken *token) {
 
 bool gTokenSeek(gToken *token, const wchar_t *word) {
     if (!word || !token->rest) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return false;
     }
     while (token->current) {

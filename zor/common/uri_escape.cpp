@@ -57,8 +57,7 @@ wchar_t *xReplace(wchar_t **text, bool (*convert)(const wchar_t *, std::wstring 
         return *text;
     wchar_t *copy = gStrdupW(converted.c_str());
     if (!copy) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(L"common/uri");
+        X_NO_MEMORY(L"common/uri");
         return *text;
     }
     gFree(*text);

@@ -42,8 +42,7 @@ void xAppendPart(std::wstring &text, unsigned long long n, const wchar_t *one, c
 bool gSNValid(const wchar_t *name, bool strict)
 {
     if (!name || !*name) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (gStrlenW(name) >= kNameLimit) {

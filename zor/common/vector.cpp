@@ -21,18 +21,6 @@ bool xVectorValid(const gVector *vector) {
     return vector && vector->marker == &kMarker;
 }
 
-bool xFailInvalid() {
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
-bool xFailNoMemory() {
-    gRaiseNoMemory(NULL);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 // Range errors are the caller's bookkeeping, so they go unlogged.
 bool xFailRange() {
     gRaiseInvalidArgs(NULL);
@@ -60,7 +48,7 @@ bool xVectorSetup(gVector *vector, gVectorDesc *desc, int32_t type, uint64_t cap
     if (!data) {
         if (!desc->shared)
             gFree(desc);
-        return xFailNoMemory();
+        return X_NO_MEMORY(kSource);
     }
     std::memset(vector, 0, sizeof *vector);
     vector->data = data;
@@ -74,7 +62,7 @@ bool xVectorSetup(gVector *vector, gVectorDesc *desc, int32_t type, uint64_t cap
 gVectorDesc *xOwnDescriptor(int32_t templateType, uint64_t size, gVectorCompFn compare, gVectorFreeFn release) {
     gVectorDesc *desc = static_cast<gVectorDesc *>(gMalloc(sizeof(gVectorDesc)));
     if (!desc) {
-        xFailNoMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     *desc = *xVectorBuiltin(templateType);
@@ -128,7 +116,7 @@ template <typename Init>
 gVector *xVectorNew(Init init) {
     gVector *vector = static_cast<gVector *>(gMalloc(sizeof(gVector)));
     if (!vector) {
-        xFailNoMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!init(vector)) {
@@ -155,7 +143,7 @@ gVector *gVectorNewPtr(uint64_t capacity, gVectorCompFn compare, gVectorFreeFn r
 
 bool gVectorInitPrim(gVector *vector, int32_t type, uint64_t capacity) {
     if (!vector || type < gVectorTByte || type > gVectorTStrW)
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return xVectorSetup(vector, const_cast<gVectorDesc *>(xVectorBuiltin(type)), type, capacity);
 }
 
@@ -163,13 +151,13 @@ bool gVectorInitStru(gVector *vector, uint64_t capacity, uint64_t size, gVectorC
                      gVectorFreeFn release) {
     // A zero-sized element would make every slot address the same byte.
     if (!vector || size == 0)
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return xVectorInitOwn(vector, gVectorTStru, capacity, size, compare, release);
 }
 
 bool gVectorInitPtr(gVector *vector, uint64_t capacity, gVectorCompFn compare, gVectorFreeFn release) {
     if (!vector)
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return xVectorInitOwn(vector, gVectorTPtr, capacity, sizeof(void *), compare, release);
 }
 
@@ -196,7 +184,7 @@ void gVectorFree(gVector *vector) {
 
 bool gVectorSetComp(gVector *vector, gVectorCompFn compare) {
     if (!xVectorValid(vector) || vector->descriptor->shared)
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     vector->descriptor->compare = compare;
     vector->sorted = false;
     return true;
@@ -212,7 +200,7 @@ bool gVectorIsValid(const gVector *vector) {
 
 bool gVectorIsEmpty(const gVector *vector) {
     if (!xVectorValid(vector)) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return true;
     }
     return vector->count == 0;
@@ -220,25 +208,25 @@ bool gVectorIsEmpty(const gVector *vector) {
 
 uint64_t gVectorSize(const gVector *vector) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return vector->count;
 }
 
 uint64_t gVectorCapacity(const gVector *vector) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return vector->capacity;
 }
 
 uint64_t gVectorAvailable(const gVector *vector) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return vector->capacity - vector->count;
 }
 
 bool gVectorReserve(gVector *vector, uint64_t n) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (vector->capacity >= n)
         return true;
     uint64_t capacity = vector->count + vector->count / 2;
@@ -247,7 +235,7 @@ bool gVectorReserve(gVector *vector, uint64_t n) {
     uint64_t size = vector->descriptor->size;
     void *data = capacity <= SIZE_MAX / size ? gRealloc(vector->data, capacity * size) : nullptr;
     if (!data)
-        return xFailNoMemory();
+        return X_NO_MEMORY(kSource);
     vector->data = data;
     vector->capacity = capacity;
     return true;
@@ -255,17 +243,17 @@ bool gVectorReserve(gVector *vector, uint64_t n) {
 
 bool gVectorGrow(gVector *vector, uint64_t n) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (vector->capacity - vector->count >= n)
         return true;
     if (n > UINT64_MAX - vector->count)
-        return xFailNoMemory();
+        return X_NO_MEMORY(kSource);
     return gVectorReserve(vector, vector->count + n);
 }
 
 void *gVectorAddrAt(gVector *vector, uint64_t index) {
     if (!xVectorValid(vector)) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return xSlot(vector, index);
@@ -273,7 +261,7 @@ void *gVectorAddrAt(gVector *vector, uint64_t index) {
 
 void *gVectorData(gVector *vector) {
     if (!xVectorValid(vector)) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return vector->data;
@@ -281,7 +269,7 @@ void *gVectorData(gVector *vector) {
 
 const void *gVectorDataConst(const gVector *vector) {
     if (!xVectorValid(vector)) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return vector->data;
@@ -289,7 +277,7 @@ const void *gVectorDataConst(const gVector *vector) {
 
 bool gVectorPush(gVector *vector, ...) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (!gVectorGrow(vector, 1))
         return false;
     va_list args;
@@ -297,7 +285,7 @@ bool gVectorPush(gVector *vector, ...) {
     bool stored = vector->descriptor->copyIn(vector->descriptor, xSlot(vector, vector->count), &args);
     va_end(args);
     if (!stored)
-        return xFailNoMemory();
+        return X_NO_MEMORY(kSource);
     vector->count++;
     vector->sorted = false;
     return true;
@@ -305,7 +293,7 @@ bool gVectorPush(gVector *vector, ...) {
 
 bool gVectorInsert(gVector *vector, uint64_t index, ...) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (!gVectorGrow(vector, 1))
         return false;
     if (index > vector->count)
@@ -320,7 +308,7 @@ bool gVectorInsert(gVector *vector, uint64_t index, ...) {
     va_end(args);
     if (!stored) {
         std::memmove(slot, slot + size, moved);
-        return xFailNoMemory();
+        return X_NO_MEMORY(kSource);
     }
     vector->count++;
     vector->sorted = false;
@@ -329,7 +317,7 @@ bool gVectorInsert(gVector *vector, uint64_t index, ...) {
 
 bool gVectorSet(gVector *vector, uint64_t index, ...) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (index >= vector->count)
         return xFailRange();
     // The new element goes to the spare slot first, so that a failed copy
@@ -342,7 +330,7 @@ bool gVectorSet(gVector *vector, uint64_t index, ...) {
     bool stored = vector->descriptor->copyIn(vector->descriptor, spare, &args);
     va_end(args);
     if (!stored)
-        return xFailNoMemory();
+        return X_NO_MEMORY(kSource);
     xRelease(vector, index, index + 1);
     std::memcpy(xSlot(vector, index), spare, vector->descriptor->size);
     vector->sorted = false;
@@ -351,7 +339,7 @@ bool gVectorSet(gVector *vector, uint64_t index, ...) {
 
 bool gVectorAt(const gVector *vector, uint64_t index, void *out) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (index >= vector->count)
         return xFailRange();
     if (out)
@@ -361,7 +349,7 @@ bool gVectorAt(const gVector *vector, uint64_t index, void *out) {
 
 bool gVectorLast(const gVector *vector, void *out) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (vector->count == 0)
         return xFailRange();
     return gVectorAt(vector, vector->count - 1, out);
@@ -369,7 +357,7 @@ bool gVectorLast(const gVector *vector, void *out) {
 
 bool gVectorPop(gVector *vector, bool release) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (vector->count == 0)
         return xFailRange();
     if (release)
@@ -380,7 +368,7 @@ bool gVectorPop(gVector *vector, bool release) {
 
 bool gVectorRemove(gVector *vector, uint64_t index) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (index >= vector->count)
         return xFailRange();
     xRelease(vector, index, index + 1);
@@ -393,7 +381,7 @@ bool gVectorRemove(gVector *vector, uint64_t index) {
 
 bool gVectorTrim(gVector *vector, uint64_t start) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     if (start < vector->count) {
         xRelease(vector, start, vector->count);
         vector->count = start;
@@ -403,7 +391,7 @@ bool gVectorTrim(gVector *vector, uint64_t start) {
 
 void gVectorRemoveAll(gVector *vector) {
     if (!xVectorValid(vector)) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return;
     }
     xRelease(vector, 0, vector->count);
@@ -412,13 +400,13 @@ void gVectorRemoveAll(gVector *vector) {
 
 bool gVectorIsSorted(const gVector *vector) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     return vector->sorted;
 }
 
 bool gVectorSort(gVector *vector) {
     if (!xVectorValid(vector))
-        return xFailInvalid();
+        return X_INVALID_ARGS(kSource);
     gVectorDesc *desc = vector->descriptor;
     if (!desc->compare) {
         gRaiseStdErr(ENOTSUP, NULL);
@@ -432,7 +420,7 @@ bool gVectorSort(gVector *vector) {
 
 int64_t gVectorSearch(gVector *vector, ...) {
     if (!xVectorValid(vector)) {
-        xFailInvalid();
+        X_INVALID_ARGS(kSource);
         return -1;
     }
     if (!vector->sorted && !gVectorSort(vector))

@@ -117,8 +117,7 @@ uint64_t gStreamRdDouble(gStream *stream, double *value) { return xReadAs<double
 uint64_t gStreamWrStringA(gStream *stream, const char *text)
 {
     if (!stream || !text) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     size_t n = std::strlen(text);
@@ -135,14 +134,12 @@ uint64_t gStreamWrStringA(gStream *stream, const char *text)
 uint64_t gStreamWrStringW(gStream *stream, const wchar_t *text)
 {
     if (!stream || !text) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     char *narrow = gStrduptoutf8(text);
     if (!narrow) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return 0;
     }
     uint64_t moved = gStreamWrStringA(stream, narrow);
@@ -155,8 +152,7 @@ uint64_t gStreamWrStringW(gStream *stream, const wchar_t *text)
 uint64_t gStreamRdStringA(gStream *stream, char **text)
 {
     if (!stream || !text) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         if (text)
             *text = xEmptyText();
         return 0;
@@ -178,8 +174,7 @@ uint64_t gStreamRdStringA(gStream *stream, char **text)
             char *grown = static_cast<char *>(gRealloc(bytes, room + 1));
             if (!grown) {
                 gFree(bytes);
-                gRaiseNoMemory(NULL);
-                X_LOG_FAILURE(kSource);
+                X_NO_MEMORY(kSource);
                 xSkip(stream, n - got);
                 *text = xEmptyText();
                 return 0;
@@ -208,8 +203,7 @@ uint64_t gStreamRdStringA(gStream *stream, char **text)
 uint64_t gStreamRdStringW(gStream *stream, wchar_t **text)
 {
     if (!text) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return 0;
     }
     char *narrow = nullptr;

@@ -10,8 +10,7 @@
 uint64_t gBufferReadStream(gBuffer *buffer, gStream *stream, uint64_t n)
 {
     if (!buffer || !stream) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(L"common/buffer");
+        X_INVALID_ARGS(L"common/buffer");
         return 0;
     }
     if (n == 0 || !gBufferEnsure(buffer, n))

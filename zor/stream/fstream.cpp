@@ -35,8 +35,7 @@ gStream *xWrap(FILE *file, bool owns)
     if (!stream) {
         if (owns)
             gFileClose(file);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     stream->slots = kFileSlots;
@@ -60,8 +59,7 @@ gStream *gFileStream(const wchar_t *path, const wchar_t *mode)
 gStream *gStdioStream(FILE *file)
 {
     if (!file) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return xWrap(file, false);

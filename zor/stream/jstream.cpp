@@ -25,8 +25,7 @@ xJsonStream *xNew()
 {
     auto *stream = static_cast<xJsonStream *>(gCalloc(1, sizeof(xJsonStream)));
     if (!stream) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!gMemStreamInit(&stream->memory, 1, 0)) {
@@ -43,8 +42,7 @@ xJsonStream *xNew()
 gStream *gJsonStreamOut(gJson *document)
 {
     if (!document) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     xJsonStream *stream = xNew();
@@ -70,8 +68,7 @@ gStream *gJsonStreamIn(void)
 gJson *gJsonStreamData(gStream *stream)
 {
     if (!stream) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     auto *json = reinterpret_cast<xJsonStream *>(stream);

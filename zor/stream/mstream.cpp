@@ -36,8 +36,7 @@ gStream *gMemStream(int32_t kind, uint64_t capacity)
 {
     auto *stream = static_cast<gMemStreamRecord *>(gMalloc(sizeof(gMemStreamRecord)));
     if (!stream) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!gMemStreamInit(stream, kind, capacity)) {
@@ -51,8 +50,7 @@ gStream *gMemStream(int32_t kind, uint64_t capacity)
 bool gMemStreamInit(gMemStreamRecord *stream, int32_t kind, uint64_t capacity)
 {
     if (!stream) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return false;
     }
     stream->stream = kMemSlots;

@@ -35,8 +35,7 @@ gStream *gShareStream(const wchar_t *path, const wchar_t *mode, int32_t flags)
     auto *stream = static_cast<xShareStream *>(gMalloc(sizeof(xShareStream)));
     if (!stream) {
         gShareClose(share);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(L"stream/fstream");
+        X_NO_MEMORY(L"stream/fstream");
         return nullptr;
     }
     stream->slots = kShareSlots;

@@ -60,14 +60,12 @@ const gStream kSocketSlots = {xRead, xWrite, xFree, xFlush, xEOF, xError, nullpt
 gStream *gSocketStream(gSocket *socket, bool owns)
 {
     if (!socket) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(L"stream/sstream");
+        X_INVALID_ARGS(L"stream/sstream");
         return nullptr;
     }
     auto *stream = static_cast<xSocketStream *>(gMalloc(sizeof(xSocketStream)));
     if (!stream) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(L"stream/sstream");
+        X_NO_MEMORY(L"stream/sstream");
         return nullptr;
     }
     stream->slots = kSocketSlots;

@@ -35,8 +35,7 @@ bool xCopy(gStream *from, gStream *to)
 gStream *gStreamCompress(gStream *source, const wchar_t *format)
 {
     if (!source || !format) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gStream *zip = gZipTemp(format);
@@ -52,8 +51,7 @@ gStream *gStreamCompress(gStream *source, const wchar_t *format)
 gStream *gStreamUncompress(gStream *source, const wchar_t *format)
 {
     if (!source || !format) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     gStream *unzip = gUnzipStream(source, format);

@@ -68,8 +68,7 @@ bool xNoStream(gStream *stream)
 {
     if (stream)
         return false;
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
+    X_INVALID_ARGS(kSource);
     return true;
 }
 
@@ -77,14 +76,12 @@ gStream *xOpen(gStream *under, const wchar_t *format, bool decompress)
 {
     int gzip = xFormat(format);
     if (!under || gzip < 0) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     auto *stream = static_cast<xZipStream *>(gCalloc(1, sizeof(xZipStream)));
     if (!stream) {
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     stream->slots = kZipSlots;

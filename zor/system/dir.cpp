@@ -67,8 +67,7 @@ gDirent *gDirOpen(const wchar_t *folder)
     gDirent *listing = static_cast<gDirent *>(gCalloc(1, sizeof(gDirent)));
     if (!listing) {
         closedir(dir);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return NULL;
     }
     listing->handle = dir;

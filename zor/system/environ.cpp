@@ -58,8 +58,7 @@ int gSetenv(const wchar_t *name, const wchar_t *value)
 void *gDllOpen(const wchar_t *path)
 {
     if (!path) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return NULL;
     }
     void *module = dlopen(xPathNarrow(xPathSlashed(path).c_str()).c_str(), RTLD_NOW);

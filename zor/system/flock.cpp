@@ -86,8 +86,7 @@ bool xMissing(const void *argument)
 {
     if (argument)
         return false;
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
+    X_INVALID_ARGS(kSource);
     return true;
 }
 
@@ -155,8 +154,7 @@ gFlock *gFlockOpen(const wchar_t *path, bool backup)
     if (!lock || !lock->origPath || !lock->lockPath) {
         if (lock)
             xFlockFree(lock);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return NULL;
     }
     lock->share = gShareWait(lock->lockPath, L"w+b", G_SHARE_NONE);

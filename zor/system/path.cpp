@@ -185,8 +185,7 @@ bool gPathAppend(wchar_t *path, const wchar_t *component)
 bool gPathBuild(wchar_t *dst, const wchar_t *base, ...)
 {
     if (!dst || !base) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     gPathCopy(dst, base);
@@ -209,8 +208,7 @@ bool gPathCanonicalized(wchar_t *dst, const wchar_t *src)
 bool gPathMakeAbsolute(wchar_t *dst, const wchar_t *path, const wchar_t *base)
 {
     if (!dst || !path) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     // Without a base an absolute path keeps its root.
@@ -224,8 +222,7 @@ bool gPathMakeAbsolute(wchar_t *dst, const wchar_t *path, const wchar_t *base)
 bool gPathMakeRelative(wchar_t *dst, const wchar_t *target, const wchar_t *base)
 {
     if (!dst || !target) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     if (!base || gPathIsAbsolute(target) != gPathIsAbsolute(base))

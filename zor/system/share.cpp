@@ -101,8 +101,7 @@ gShare *xShareFail(int errnum, const wchar_t *path)
 gShare *gShareOpen(const wchar_t *path, const wchar_t *mode, int flags)
 {
     if (!path || !mode) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return NULL;
     }
     std::string narrowMode = xPathNarrow(mode);
@@ -120,8 +119,7 @@ gShare *gShareOpen(const wchar_t *path, const wchar_t *mode, int flags)
     gShare *share = static_cast<gShare *>(gCalloc(1, sizeof(gShare)));
     if (!share) {
         close(fd);
-        gRaiseNoMemory(NULL);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return NULL;
     }
     share->file = fdopen(fd, narrowMode.c_str());
@@ -176,8 +174,7 @@ bool xShareMissing(const gShare *share)
 {
     if (share && share->file)
         return false;
-    gRaiseInvalidArgs(NULL);
-    X_LOG_FAILURE(kSource);
+    X_INVALID_ARGS(kSource);
     return true;
 }
 

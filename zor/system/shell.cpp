@@ -40,8 +40,7 @@ std::string xBaseName(const std::string &path)
 bool xEndpoints(const wchar_t *source, const wchar_t *destination, std::string &from, std::string &to)
 {
     if (!source || !destination) {
-        gRaiseInvalidArgs(NULL);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     from = xNarrow(source);

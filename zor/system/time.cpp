@@ -43,8 +43,7 @@ bool format(wchar_t *buffer, size_t size, const wchar_t *pattern, gTime time, bo
 bool parse(gTime *time, const wchar_t *text, const wchar_t *pattern, bool user)
 {
     if (!time || !text || !pattern) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     char *narrowText = gStrduptoutf8(text);
@@ -64,8 +63,7 @@ bool parse(gTime *time, const wchar_t *text, const wchar_t *pattern, bool user)
     gFree(narrowText);
     gFree(narrowPattern);
     if (!matched) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     *time = gTimeMake(timegm(&fields), 0);
@@ -97,8 +95,7 @@ gTime *gTimeNew(int64_t seconds, int64_t nanoseconds)
 {
     gTime *time = static_cast<gTime *>(gMalloc(sizeof(gTime)));
     if (!time) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     *time = gTimeMake(seconds, nanoseconds);
@@ -108,8 +105,7 @@ gTime *gTimeNew(int64_t seconds, int64_t nanoseconds)
 gTime *gTimeDup(const gTime *time)
 {
     if (!time) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     return gTimeNew(time->seconds, time->nanoseconds);
@@ -193,8 +189,7 @@ gTime gTimeSub(gTime a, gTime b)
 bool gTimeInc(gTime *time, gTime delta)
 {
     if (!time) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     *time = gTimeAdd(*time, delta);
@@ -204,8 +199,7 @@ bool gTimeInc(gTime *time, gTime delta)
 bool gTimeDec(gTime *time, gTime delta)
 {
     if (!time) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     *time = gTimeSub(*time, delta);
