@@ -112,6 +112,22 @@ bool xIsDir(const std::string &path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// True when the destination is the source folder or lies inside it, where a
+// copy would list its own output and nest without end.
+bool xInsideSource(const std::string &source, const std::string &destination)
+{
+    char resolved[PATH_MAX];
+    if (!xIsDir(source) || !realpath(source.c_str(), resolved))
+        return false;
+    std::string folder = std::string(resolved) + "/";
+    size_t separator = destination.rfind('/');
+    std::string parent = separator == std::string::npos ? "." : separator == 0 ? "/" : destination.substr(0, separator);
+    if (!realpath(parent.c_str(), resolved))
+        return false;
+    std::string target = std::string(resolved) + "/" + xBaseName(destination) + "/";
+    return target.compare(0, folder.size(), folder) == 0;
+}
+
 bool xRemoveTree(const std::string &path)
 {
     struct stat info;
@@ -185,6 +201,8 @@ bool gCopy(const wchar_t *source, const wchar_t *destination)
     // As the shell does: a copy onto an existing folder lands inside it.
     if (xIsDir(to))
         to += "/" + xBaseName(from);
+    if (xInsideSource(from, to))
+        return xFail(EINVAL, destination);
     if (!xCopyTree(from, to))
         return xFail(errno, source);
     return true;

@@ -429,6 +429,23 @@ TEST_F(FileTest, CopyAndMove)
     EXPECT_FALSE(Exists(L"g"));
 }
 
+// The copy would list its own output and nest without end.
+TEST_F(FileTest, CopyOfAFolderIntoItselfIsRefused)
+{
+    gDirMake(At(L"src/inner").c_str(), true);
+    Write(L"src/inner/f", "data");
+    for (const wchar_t *destination : {L"src", L"src/inner", L"src/new"}) {
+        SCOPED_TRACE(testing::Message() << destination);
+        gErrorClear();
+        EXPECT_FALSE(gCopy(At(L"src").c_str(), At(destination).c_str()));
+        EXPECT_EQ(gErrorCode(), EINVAL);
+    }
+    EXPECT_FALSE(Exists(L"src/src"));
+    EXPECT_FALSE(Exists(L"src/inner/src"));
+    EXPECT_FALSE(Exists(L"src/new"));
+    EXPECT_EQ(Read(L"src/inner/f"), "data");
+}
+
 TEST_F(FileTest, DropMovesIntoTheTrash)
 {
     const char *saved = getenv("XDG_DATA_HOME");
