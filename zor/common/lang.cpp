@@ -2,10 +2,11 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
+
+#include <string>
 
 #include "zor/path.h"
-#include "zor/strings.h"
-#include "common/utf8.h"
 
 namespace {
 
@@ -15,7 +16,10 @@ gThreadonce localOnce = G_THREADONCE_INIT;
 wchar_t localName[kLocaleMax];
 
 gThreadonce productOnce = G_THREADONCE_INIT;
-wchar_t *productLanguage = nullptr;
+// A member of the module rather than a heap copy, so that unloading the
+// library takes it along.
+std::wstring productLanguage;
+bool productLanguageKnown = false;
 
 // "zh_CN.UTF-8@euro" becomes "zh-CN"; the C and POSIX locales are "en-US".
 void readLocalName()
@@ -39,7 +43,10 @@ void readLocalName()
 
 void readProductLanguage()
 {
-    productLanguage = gStrdupW(gProductLanguage());
+    const wchar_t *language = gProductLanguage();
+    productLanguageKnown = language != nullptr;
+    if (language)
+        productLanguage = language;
 }
 
 } // namespace
@@ -58,5 +65,5 @@ const wchar_t *gLangLocal(void)
 const wchar_t *gLangProduct(void)
 {
     gThreadonceRun(&productOnce, readProductLanguage);
-    return productLanguage;
+    return productLanguageKnown ? productLanguage.c_str() : nullptr;
 }
