@@ -15,6 +15,10 @@ bool xFailInvalidArgs(const wchar_t *source, uint64_t line);
 
 #define X_INVALID_ARGS(source) xFailInvalidArgs((source), __LINE__)
 
+// True, with invalid arguments raised and logged, when the argument is
+// missing: for "if (X_MISSING(lock, kSource)) return NULL;".
+#define X_MISSING(argument, source) (!(argument) && !xFailInvalidArgs((source), __LINE__))
+
 // The same for running out of memory.
 bool xFailNoMemory(const wchar_t *source, uint64_t line);
 

@@ -12,14 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"common/notify";
 
-template <typename T> bool xMissing(const T *record)
-{
-    if (record)
-        return false;
-    X_INVALID_ARGS(kSource);
-    return true;
-}
-
 void xButtonRelease(void *button)
 {
     gTaskButtonFree(static_cast<gTaskButton *>(button));
@@ -27,7 +19,7 @@ void xButtonRelease(void *button)
 
 const wchar_t *xTextOrEmpty(const gTaskDialog *dialog, wchar_t *gTaskDialog::*field)
 {
-    if (xMissing(dialog))
+    if (X_MISSING(dialog, kSource))
         return NULL;
     return dialog->*field ? dialog->*field : L"";
 }
@@ -110,12 +102,12 @@ bool gTaskDialogSetContent(gTaskDialog *dialog, const wchar_t *text)
 
 int32_t gTaskDialogIcon(const gTaskDialog *dialog)
 {
-    return xMissing(dialog) ? 0 : dialog->icon;
+    return X_MISSING(dialog, kSource) ? 0 : dialog->icon;
 }
 
 bool gTaskDialogSetIcon(gTaskDialog *dialog, int32_t icon)
 {
-    if (xMissing(dialog))
+    if (X_MISSING(dialog, kSource))
         return false;
     dialog->icon = icon;
     return true;
@@ -132,12 +124,12 @@ bool gTaskDialogAddButton(gTaskDialog *dialog, gTaskButton *button)
 
 uint64_t gTaskDialogButtonCount(const gTaskDialog *dialog)
 {
-    return xMissing(dialog) ? 0 : gVectorSize(dialog->buttons);
+    return X_MISSING(dialog, kSource) ? 0 : gVectorSize(dialog->buttons);
 }
 
 gTaskButton *gTaskDialogButtonAt(const gTaskDialog *dialog, uint64_t index)
 {
-    if (xMissing(dialog))
+    if (X_MISSING(dialog, kSource))
         return NULL;
     gTaskButton *button = NULL;
     return gVectorAt(dialog->buttons, index, &button) ? button : NULL;
@@ -174,17 +166,17 @@ void gTaskButtonFree(gTaskButton *button)
 
 int32_t gTaskButtonId(const gTaskButton *button)
 {
-    return xMissing(button) ? -1 : button->id;
+    return X_MISSING(button, kSource) ? -1 : button->id;
 }
 
 const wchar_t *gTaskButtonText(const gTaskButton *button)
 {
-    return xMissing(button) ? NULL : button->text;
+    return X_MISSING(button, kSource) ? NULL : button->text;
 }
 
 const wchar_t *gTaskButtonDesc(const gTaskButton *button)
 {
-    if (xMissing(button))
+    if (X_MISSING(button, kSource))
         return NULL;
     return button->description ? button->description : L"";
 }

@@ -64,14 +64,6 @@ void xFail(xZipStream *stream)
     xRaiseZlib(stream->zlib);
 }
 
-bool xNoStream(gStream *stream)
-{
-    if (stream)
-        return false;
-    X_INVALID_ARGS(kSource);
-    return true;
-}
-
 gStream *xOpen(gStream *under, const wchar_t *format, bool decompress)
 {
     int gzip = xFormat(format);
@@ -217,7 +209,7 @@ gStream *xZipDetach(gStream *stream)
 
 bool gZipStreamFinish(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return false;
     xZipStream *zip = xZip(stream);
     if (zip->decompress || !zip->under)
@@ -227,7 +219,7 @@ bool gZipStreamFinish(gStream *stream)
 
 uint64_t gZipStreamRead(gStream *stream, void *buffer, uint64_t n)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return 0;
     xZipStream *zip = xZip(stream);
     if (!zip->decompress)
@@ -264,7 +256,7 @@ uint64_t gZipStreamRead(gStream *stream, void *buffer, uint64_t n)
 
 uint64_t gZipStreamWrite(gStream *stream, const void *bytes, uint64_t n)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return 0;
     xZipStream *zip = xZip(stream);
     if (zip->decompress || zip->finished || !zip->under)
@@ -291,7 +283,7 @@ uint64_t gZipStreamWrite(gStream *stream, const void *bytes, uint64_t n)
 
 bool gZipStreamFlush(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return false;
     xZipStream *zip = xZip(stream);
     return zip->decompress ? true : gStreamFlush(zip->under);
@@ -299,7 +291,7 @@ bool gZipStreamFlush(gStream *stream)
 
 bool gZipStreamEOF(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return false;
     xZipStream *zip = xZip(stream);
     if (!zip->decompress)
@@ -309,7 +301,7 @@ bool gZipStreamEOF(gStream *stream)
 
 bool gZipStreamError(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return false;
     xZipStream *zip = xZip(stream);
     if (zip->failed || zip->zlib.msg || (zip->under && gStreamError(zip->under)))
@@ -320,7 +312,7 @@ bool gZipStreamError(gStream *stream)
 
 int64_t gZipStreamTell(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return 0;
     xZipStream *zip = xZip(stream);
     return zip->decompress ? 0 : gStreamTell(zip->under);
@@ -328,7 +320,7 @@ int64_t gZipStreamTell(gStream *stream)
 
 bool gZipStreamSeek(gStream *stream, int64_t offset, int origin)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return false;
     xZipStream *zip = xZip(stream);
     return zip->decompress ? false : gStreamSeek(zip->under, offset, origin);
@@ -336,7 +328,7 @@ bool gZipStreamSeek(gStream *stream, int64_t offset, int origin)
 
 bool gZipStreamRewind(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return false;
     xZipStream *zip = xZip(stream);
     return zip->decompress ? false : gStreamRewind(zip->under);
@@ -344,14 +336,14 @@ bool gZipStreamRewind(gStream *stream)
 
 int64_t gZipStreamSize(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return 0;
     return gStreamSize(xZip(stream)->under);
 }
 
 void gZipStreamFree(gStream *stream)
 {
-    if (xNoStream(stream))
+    if (X_MISSING(stream, kSource))
         return;
     xZipStream *zip = xZip(stream);
     if (zip->decompress) {

@@ -81,15 +81,6 @@ void xCloseAndDelete(gFlock *lock)
     lock->share = NULL;
 }
 
-// Raises and logs invalid arguments for a missing argument.
-bool xMissing(const void *argument)
-{
-    if (argument)
-        return false;
-    X_INVALID_ARGS(kSource);
-    return true;
-}
-
 bool xLater(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
@@ -144,7 +135,7 @@ gShare *xOpenLeftLock(const wchar_t *guarded, const std::wstring &lockPath)
 
 gFlock *gFlockOpen(const wchar_t *path, bool backup)
 {
-    if (xMissing(path))
+    if (X_MISSING(path, kSource))
         return NULL;
     gFlock *lock = static_cast<gFlock *>(gCalloc(1, sizeof(gFlock)));
     if (lock) {
@@ -183,21 +174,21 @@ void gFlockClose(gFlock *lock)
 
 const wchar_t *gFlockOrigPath(gFlock *lock)
 {
-    if (xMissing(lock))
+    if (X_MISSING(lock, kSource))
         return NULL;
     return lock->origPath;
 }
 
 const wchar_t *gFlockLockPath(gFlock *lock)
 {
-    if (xMissing(lock))
+    if (X_MISSING(lock, kSource))
         return NULL;
     return lock->lockPath;
 }
 
 bool gFlockUndo(gFlock *lock)
 {
-    if (xMissing(lock ? lock->share : NULL))
+    if (X_MISSING(lock ? lock->share : NULL, kSource))
         return false;
     if (gShareSize(lock->share) == 0) {
         if (xUnlink(lock->origPath) || errno == ENOENT)
@@ -215,7 +206,7 @@ bool gFlockUndo(gFlock *lock)
 
 bool gFlockRecover(const wchar_t *path)
 {
-    if (xMissing(path))
+    if (X_MISSING(path, kSource))
         return false;
     std::wstring lockPath = xLockPathOf(path);
     gShare *left = xOpenLeftLock(path, lockPath);
@@ -242,7 +233,7 @@ bool gFlockRecover(const wchar_t *path)
 
 bool gFlockPurge(const wchar_t *path)
 {
-    if (xMissing(path))
+    if (X_MISSING(path, kSource))
         return false;
     std::wstring lockPath = xLockPathOf(path);
     gShare *left = xOpenLeftLock(path, lockPath);

@@ -168,71 +168,59 @@ FILE *gShareFile(gShare *share)
     return share ? share->file : NULL;
 }
 
-namespace {
-
-bool xShareMissing(const gShare *share)
-{
-    if (share && share->file)
-        return false;
-    X_INVALID_ARGS(kSource);
-    return true;
-}
-
-} // namespace
-
 size_t gShareRead(gShare *share, void *buffer, size_t n)
 {
-    return xShareMissing(share) ? 0 : gFileRead(share->file, buffer, n);
+    return X_MISSING(share && share->file, kSource) ? 0 : gFileRead(share->file, buffer, n);
 }
 
 size_t gShareWrite(gShare *share, const void *bytes, size_t n)
 {
-    return xShareMissing(share) ? 0 : gFileWrite(share->file, bytes, n);
+    return X_MISSING(share && share->file, kSource) ? 0 : gFileWrite(share->file, bytes, n);
 }
 
 bool gShareFlush(gShare *share)
 {
-    return !xShareMissing(share) && gFileFlush(share->file);
+    return !X_MISSING(share && share->file, kSource) && gFileFlush(share->file);
 }
 
 bool gShareEOF(gShare *share)
 {
-    return xShareMissing(share) || gFileEOF(share->file);
+    return X_MISSING(share && share->file, kSource) || gFileEOF(share->file);
 }
 
 bool gShareError(gShare *share)
 {
-    return xShareMissing(share) || gFileError(share->file);
+    return X_MISSING(share && share->file, kSource) || gFileError(share->file);
 }
 
 int64_t gShareTell(gShare *share)
 {
-    return xShareMissing(share) ? -1 : gFileTell(share->file);
+    return X_MISSING(share && share->file, kSource) ? -1 : gFileTell(share->file);
 }
 
 bool gShareSeek(gShare *share, int64_t offset, int origin)
 {
-    return !xShareMissing(share) && gFileSeek(share->file, offset, origin);
+    return !X_MISSING(share && share->file, kSource) && gFileSeek(share->file, offset, origin);
 }
 
 bool gShareRewind(gShare *share)
 {
-    return !xShareMissing(share) && gFileRewind(share->file);
+    return !X_MISSING(share && share->file, kSource) && gFileRewind(share->file);
 }
 
 bool gShareTruncate(gShare *share, int64_t size)
 {
-    return !xShareMissing(share) && gFileTruncate(share->file, size);
+    return !X_MISSING(share && share->file, kSource) && gFileTruncate(share->file, size);
 }
 
 uint64_t gShareSize(gShare *share)
 {
-    return xShareMissing(share) ? 0 : gFileSize(share->file);
+    return X_MISSING(share && share->file, kSource) ? 0 : gFileSize(share->file);
 }
 
 int gSharePrintfA(gShare *share, const char *format, ...)
 {
-    if (xShareMissing(share))
+    if (X_MISSING(share && share->file, kSource))
         return 0;
     va_list args;
     va_start(args, format);
@@ -243,7 +231,7 @@ int gSharePrintfA(gShare *share, const char *format, ...)
 
 int gSharePrintfW(gShare *share, const wchar_t *format, ...)
 {
-    if (xShareMissing(share))
+    if (X_MISSING(share && share->file, kSource))
         return 0;
     va_list args;
     va_start(args, format);
