@@ -25,12 +25,12 @@ void xDropText(gUri *uri)
 bool xSetPart(gUri *uri, wchar_t **part, const wchar_t *text)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     wchar_t *copy = nullptr;
     if (text && !(copy = gStrdupW(text))) {
-        X_URI_FAIL(gErrNoMemory);
+        X_NO_MEMORY(kUriSource);
         return false;
     }
     gFree(*part);
@@ -42,7 +42,7 @@ bool xSetPart(gUri *uri, wchar_t **part, const wchar_t *text)
 const wchar_t *xGetPart(const gUri *uri, const wchar_t *part, const wchar_t *absent)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return L"";
     }
     return part ? part : absent;
@@ -83,7 +83,7 @@ bool xField(const std::string &url, const http_parser_url &fields, int field, bo
 {
     wchar_t *wide = gStrndupfromutf8(url.c_str() + fields.field_data[field].off, fields.field_data[field].len);
     if (!wide) {
-        X_URI_FAIL(gErrNoMemory);
+        X_NO_MEMORY(kUriSource);
         return false;
     }
     out = wide;
@@ -135,7 +135,7 @@ bool xFill(gUri *uri, const std::string &url, const http_parser_url &fields)
 void xAppendBounded(std::wstring &text, const std::wstring &part)
 {
     if (text.size() + part.size() > static_cast<size_t>(kTextMax)) {
-        X_URI_FAIL(gErrOutOfRange);
+        X_URI_TOO_LONG();
         return;
     }
     text += part;
@@ -152,7 +152,7 @@ gUri *gUriNew(const wchar_t *text)
 {
     auto *uri = static_cast<gUri *>(gCalloc(1, sizeof(gUri)));
     if (!uri) {
-        X_URI_FAIL(gErrNoMemory);
+        X_NO_MEMORY(kUriSource);
         return nullptr;
     }
     if (text && !gUriParse(uri, text)) {
@@ -165,7 +165,7 @@ gUri *gUriNew(const wchar_t *text)
 bool gUriInit(gUri *uri, const wchar_t *text)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     std::memset(uri, 0, sizeof *uri);
@@ -175,7 +175,7 @@ bool gUriInit(gUri *uri, const wchar_t *text)
 gUri *gUriDup(const gUri *uri)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return nullptr;
     }
     gUri *copy = gUriNew(nullptr);
@@ -189,7 +189,7 @@ gUri *gUriDup(const gUri *uri)
 bool gUriCopy(gUri *destination, const gUri *source)
 {
     if (!destination || !source) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     if (destination == source)
@@ -230,14 +230,14 @@ void gUriFree(gUri *uri)
 bool gUriParse(gUri *uri, const wchar_t *text)
 {
     if (!uri || !text) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     gUriDeinit(uri);
     std::wstring escaped;
     char *url = nullptr;
     if (!xUriEscape(text, escaped) || !(url = gStrduptoutf8(escaped.c_str()))) {
-        X_URI_FAIL(gErrNoMemory);
+        X_NO_MEMORY(kUriSource);
         return false;
     }
     std::string bytes(url);
@@ -245,7 +245,7 @@ bool gUriParse(gUri *uri, const wchar_t *text)
     http_parser_url fields;
     http_parser_url_init(&fields);
     if (http_parser_parse_url(bytes.c_str(), bytes.size(), 0, &fields) != 0) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     if (!xFill(uri, bytes, fields)) {
@@ -259,7 +259,7 @@ bool gUriParse(gUri *uri, const wchar_t *text)
 const wchar_t *gUriStringfy(gUri *uri)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return L"";
     }
     if (uri->text)
@@ -287,7 +287,7 @@ const wchar_t *gUriStringfy(gUri *uri)
         xAppendBounded(text, L"#" + std::wstring(uri->fragment));
     uri->text = gStrdupW(text.c_str());
     if (!uri->text) {
-        X_URI_FAIL(gErrNoMemory);
+        X_NO_MEMORY(kUriSource);
         return L"";
     }
     return uri->text;
@@ -301,7 +301,7 @@ const wchar_t *gUriPath(const gUri *uri) { return xGetPart(uri, uri ? uri->path 
 int32_t gUriPort(const gUri *uri)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return 0;
     }
     return uri->port;
@@ -317,7 +317,7 @@ bool gUriSetFragment(gUri *uri, const wchar_t *fragment)
 bool gUriSetPort(gUri *uri, int32_t port)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     uri->port = port;
@@ -343,12 +343,12 @@ bool gUriSetPath(gUri *uri, const wchar_t *path)
 bool gUriAppendPath(gUri *uri, const wchar_t *segment)
 {
     if (!uri || !segment) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     wchar_t joined[G_URL_BUFFER];
     if (gSnprintfW(joined, G_URL_BUFFER, L"%s/%s", gUriPath(uri), segment) < 0) {
-        X_URI_FAIL(gErrOutOfRange);
+        X_URI_TOO_LONG();
         return false;
     }
     return gUriSetPath(uri, joined);
@@ -357,7 +357,7 @@ bool gUriAppendPath(gUri *uri, const wchar_t *segment)
 const wchar_t *gUriQuery(const gUri *uri, const wchar_t *name)
 {
     if (!uri || !name) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return nullptr;
     }
     return uri->query ? static_cast<const wchar_t *>(gHashmapAt(uri->query, name)) : nullptr;
@@ -366,12 +366,12 @@ const wchar_t *gUriQuery(const gUri *uri, const wchar_t *name)
 bool gUriSetQuery(gUri *uri, const wchar_t *name, const wchar_t *value)
 {
     if (!uri || !name) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     wchar_t *copy = nullptr;
     if (xNonEmpty(value) && !(copy = gStrdupW(value))) {
-        X_URI_FAIL(gErrNoMemory);
+        X_NO_MEMORY(kUriSource);
         return false;
     }
     if (copy && !uri->query && !(uri->query = gHashmapNew())) {
@@ -391,7 +391,7 @@ bool gUriSetQuery(gUri *uri, const wchar_t *name, const wchar_t *value)
 bool gUriRemoveQuery(gUri *uri, const wchar_t *name)
 {
     if (!uri || !name) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     if (uri->query && gHashmapExist(uri->query, name)) {
@@ -405,7 +405,7 @@ bool gUriRemoveQuery(gUri *uri, const wchar_t *name)
 bool gUriClearQuery(gUri *uri)
 {
     if (!uri) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     xFreeQuery(uri);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "zor/uri.h"
+
+extern const wchar_t kUriSource[];
 
 // The non-empty pieces of a text cut at every separator.
 std::vector<std::wstring> xUriSplit(const wchar_t *text, wchar_t separator);
@@ -15,8 +18,9 @@ std::vector<std::wstring> xUriSplit(const wchar_t *text, wchar_t separator);
 bool xUriEscape(const wchar_t *text, std::wstring &out);
 bool xUriUnescape(const wchar_t *text, std::wstring &out);
 
-void xUriRaise(int32_t klass, uint64_t line);
+// Raises out-of-range for a URL text beyond its buffer and logs it.
+void xUriTooLong(uint64_t line);
 
-#define X_URI_FAIL(klass) xUriRaise((klass), __LINE__)
+#define X_URI_TOO_LONG() xUriTooLong(__LINE__)
 
 #endif

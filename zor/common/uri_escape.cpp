@@ -57,7 +57,7 @@ wchar_t *xReplace(wchar_t **text, bool (*convert)(const wchar_t *, std::wstring 
         return *text;
     wchar_t *copy = gStrdupW(converted.c_str());
     if (!copy) {
-        X_NO_MEMORY(L"common/uri");
+        X_NO_MEMORY(kUriSource);
         return *text;
     }
     gFree(*text);
@@ -123,20 +123,12 @@ bool xUriUnescape(const wchar_t *text, std::wstring &out)
     return xFromUtf8(decoded, out);
 }
 
-void xUriRaise(int32_t klass, uint64_t line)
+const wchar_t kUriSource[] = L"common/uri";
+
+void xUriTooLong(uint64_t line)
 {
-    switch (klass) {
-    case gErrNoMemory:
-        gRaiseNoMemory(NULL);
-        break;
-    case gErrOutOfRange:
-        gRaiseOutOfRange(L"a URL longer than %d characters", G_URL_BUFFER - 1);
-        break;
-    default:
-        gRaiseInvalidArgs(NULL);
-        break;
-    }
-    xLogFailure(L"common/uri", line);
+    gRaiseOutOfRange(L"a URL longer than %d characters", G_URL_BUFFER - 1);
+    xLogFailure(kUriSource, line);
 }
 
 wchar_t *gUriEscape(wchar_t **text)

@@ -74,7 +74,7 @@ bool xMatch(const std::wstring &fullPath, const Segments &pattern, Captures &cap
 bool gUriCatchPath(gUri *uri, const wchar_t *pattern)
 {
     if (!uri || !pattern || !uri->path) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     Captures captures;

@@ -25,7 +25,7 @@ bool xNormalise(wchar_t *buffer, const std::wstring &url)
 bool gUrlCopy(wchar_t *buffer, const wchar_t *text)
 {
     if (!buffer || !text) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     if (buffer != text) {
@@ -39,7 +39,7 @@ bool gUrlCopy(wchar_t *buffer, const wchar_t *text)
 bool gUrlAppend(wchar_t *buffer, const wchar_t *part)
 {
     if (!buffer || !part) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     std::wstring url = buffer;
@@ -52,7 +52,7 @@ bool gUrlAppend(wchar_t *buffer, const wchar_t *part)
     }
     url += part;
     if (url.size() > kTextMax) {
-        X_URI_FAIL(gErrOutOfRange);
+        X_URI_TOO_LONG();
         return false;
     }
     return xNormalise(buffer, url);
@@ -61,7 +61,7 @@ bool gUrlAppend(wchar_t *buffer, const wchar_t *part)
 bool gUrlBuild(wchar_t *buffer, const wchar_t *base, ...)
 {
     if (!buffer || !base) {
-        X_URI_FAIL(gErrInvalidArgs);
+        X_INVALID_ARGS(kUriSource);
         return false;
     }
     gUrlCopy(buffer, base);
