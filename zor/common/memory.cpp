@@ -79,10 +79,8 @@ void gBinaryFree(gBinary *blob)
 
 bool gBinaryInit(gBinary *blob, const void *bytes, uint64_t size)
 {
-    if (!blob) {
-        X_INVALID_ARGS(L"common/binary");
-        return false;
-    }
+    if (!blob)
+        return X_INVALID_ARGS(L"common/binary");
     blob->data = nullptr;
     blob->size = 0;
     return gBinarySet(blob, bytes, size);
@@ -104,20 +102,16 @@ void gChunkDeinit(gBinary *blob)
 
 bool gBinarySet(gBinary *blob, const void *bytes, uint64_t size)
 {
-    if (!blob) {
-        X_INVALID_ARGS(L"common/binary");
-        return false;
-    }
+    if (!blob)
+        return X_INVALID_ARGS(L"common/binary");
     if (!bytes) {
         gBinaryDeinit(blob);
         return true;
     }
     // One spare byte so that a copy of zero bytes is still a block.
     uint8_t *copy = static_cast<uint8_t *>(gMalloc(size + 1));
-    if (!copy) {
-        X_NO_MEMORY(L"common/binary");
-        return false;
-    }
+    if (!copy)
+        return X_NO_MEMORY(L"common/binary");
     memcpy(copy, bytes, size);
     gFree(blob->data);
     blob->data = copy;
@@ -127,10 +121,8 @@ bool gBinarySet(gBinary *blob, const void *bytes, uint64_t size)
 
 bool gBinaryCopy(gBinary *blob, const gBinary *other)
 {
-    if (!blob) {
-        X_INVALID_ARGS(L"common/binary");
-        return false;
-    }
+    if (!blob)
+        return X_INVALID_ARGS(L"common/binary");
     if (other && other->data && other->size > 0)
         return gBinarySet(blob, other->data, other->size);
     gBinaryDeinit(blob);

@@ -87,10 +87,8 @@ void gNotifyFree(gNotify *notify)
 
 bool gNotifyInit(gNotify *notify)
 {
-    if (!notify) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!notify)
+        return X_INVALID_ARGS(kSource);
     *notify = gNotify{};
     return true;
 }

@@ -61,17 +61,13 @@ void gRecyleFree(gRecycle *ring)
 
 bool gRecycleInit(gRecycle *ring, uint64_t count)
 {
-    if (!ring) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!ring)
+        return X_INVALID_ARGS(kSource);
     if (count <= 8)
         count = 8;
     ring->slots = static_cast<gRecycleSlot *>(gCalloc(count, sizeof(gRecycleSlot)));
-    if (!ring->slots) {
-        X_NO_MEMORY(kSource);
-        return false;
-    }
+    if (!ring->slots)
+        return X_NO_MEMORY(kSource);
     ring->count = count;
     ring->next = 0;
     return true;
@@ -91,10 +87,8 @@ void gRecycleDeinit(gRecycle *ring)
 
 bool gRecyclePut(gRecycle *ring, void *object, gRecycleFreeFn free)
 {
-    if (!ring || !ring->slots) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!ring || !ring->slots)
+        return X_INVALID_ARGS(kSource);
     if (!object)
         return true;
     gRecycleSlot &slot = ring->slots[ring->next];

@@ -101,10 +101,8 @@ const Char *xResult(const gVector *match, uint64_t index)
 
 bool gRegexMatchA(const char *subject, const char *pattern)
 {
-    if (!subject || !pattern) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!subject || !pattern)
+        return X_INVALID_ARGS(kSource);
     return xMatch(subject, pattern).matched();
 }
 

@@ -26,10 +26,8 @@ const wchar_t *xTextOrEmpty(const gTaskDialog *dialog, wchar_t *gTaskDialog::*fi
 
 bool xSetText(gTaskDialog *dialog, wchar_t *gTaskDialog::*field, const wchar_t *text)
 {
-    if (!dialog || !text) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!dialog || !text)
+        return X_INVALID_ARGS(kSource);
     return gStrupdW(&(dialog->*field), text) != NULL;
 }
 
@@ -115,10 +113,8 @@ bool gTaskDialogSetIcon(gTaskDialog *dialog, int32_t icon)
 
 bool gTaskDialogAddButton(gTaskDialog *dialog, gTaskButton *button)
 {
-    if (!dialog || !button) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!dialog || !button)
+        return X_INVALID_ARGS(kSource);
     return gVectorPush(dialog->buttons, button);
 }
 

@@ -68,18 +68,14 @@ gToken *gTokenNew(const wchar_t *text, const wchar_t *delimiters) {
 }
 
 bool gTokenInit(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
-    if (!token || !text || !delimiters) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!token || !text || !delimiters)
+        return X_INVALID_ARGS(kSource);
     return xCopy(token, text, delimiters);
 }
 
 bool gTokenReinit(gToken *token, const wchar_t *text, const wchar_t *delimiters) {
-    if (!token || !text || !delimiters) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!token || !text || !delimiters)
+        return X_INVALID_ARGS(kSource);
     gTokenDeinit(token);
     return xCopy(token, text, delimiters);
 }
@@ -137,10 +133,8 @@ const wchar_t *gTokenRemain(const gToken *token) {
 }
 
 bool gTokenSeek(gToken *token, const wchar_t *word) {
-    if (!word || !token->rest) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!word || !token->rest)
+        return X_INVALID_ARGS(kSource);
     while (token->current) {
         if (gStrcasecmpW(token->current, word) == 0)
             return true;

@@ -24,15 +24,11 @@ void xDropText(gUri *uri)
 // Replaces one part by a copy of the text, or clears it for NULL.
 bool xSetPart(gUri *uri, wchar_t **part, const wchar_t *text)
 {
-    if (!uri) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri)
+        return X_INVALID_ARGS(kUriSource);
     wchar_t *copy = nullptr;
-    if (text && !(copy = gStrdupW(text))) {
-        X_NO_MEMORY(kUriSource);
-        return false;
-    }
+    if (text && !(copy = gStrdupW(text)))
+        return X_NO_MEMORY(kUriSource);
     gFree(*part);
     *part = copy;
     xDropText(uri);
@@ -82,10 +78,8 @@ void xFreeQuery(gUri *uri)
 bool xField(const std::string &url, const http_parser_url &fields, int field, bool decode, std::wstring &out)
 {
     wchar_t *wide = gStrndupfromutf8(url.c_str() + fields.field_data[field].off, fields.field_data[field].len);
-    if (!wide) {
-        X_NO_MEMORY(kUriSource);
-        return false;
-    }
+    if (!wide)
+        return X_NO_MEMORY(kUriSource);
     out = wide;
     gFree(wide);
     if (!decode)
@@ -164,10 +158,8 @@ gUri *gUriNew(const wchar_t *text)
 
 bool gUriInit(gUri *uri, const wchar_t *text)
 {
-    if (!uri) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri)
+        return X_INVALID_ARGS(kUriSource);
     std::memset(uri, 0, sizeof *uri);
     return !text || gUriParse(uri, text);
 }
@@ -188,10 +180,8 @@ gUri *gUriDup(const gUri *uri)
 
 bool gUriCopy(gUri *destination, const gUri *source)
 {
-    if (!destination || !source) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!destination || !source)
+        return X_INVALID_ARGS(kUriSource);
     if (destination == source)
         return true;
     gUriDeinit(destination);
@@ -229,25 +219,19 @@ void gUriFree(gUri *uri)
 
 bool gUriParse(gUri *uri, const wchar_t *text)
 {
-    if (!uri || !text) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri || !text)
+        return X_INVALID_ARGS(kUriSource);
     gUriDeinit(uri);
     std::wstring escaped;
     char *url = nullptr;
-    if (!xUriEscape(text, escaped) || !(url = gStrduptoutf8(escaped.c_str()))) {
-        X_NO_MEMORY(kUriSource);
-        return false;
-    }
+    if (!xUriEscape(text, escaped) || !(url = gStrduptoutf8(escaped.c_str())))
+        return X_NO_MEMORY(kUriSource);
     std::string bytes(url);
     gFree(url);
     http_parser_url fields;
     http_parser_url_init(&fields);
-    if (http_parser_parse_url(bytes.c_str(), bytes.size(), 0, &fields) != 0) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (http_parser_parse_url(bytes.c_str(), bytes.size(), 0, &fields) != 0)
+        return X_INVALID_ARGS(kUriSource);
     if (!xFill(uri, bytes, fields)) {
         gUriDeinit(uri);
         return false;
@@ -316,10 +300,8 @@ bool gUriSetFragment(gUri *uri, const wchar_t *fragment)
 
 bool gUriSetPort(gUri *uri, int32_t port)
 {
-    if (!uri) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri)
+        return X_INVALID_ARGS(kUriSource);
     uri->port = port;
     xDropText(uri);
     return true;
@@ -342,10 +324,8 @@ bool gUriSetPath(gUri *uri, const wchar_t *path)
 
 bool gUriAppendPath(gUri *uri, const wchar_t *segment)
 {
-    if (!uri || !segment) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri || !segment)
+        return X_INVALID_ARGS(kUriSource);
     wchar_t joined[G_URL_BUFFER];
     if (gSnprintfW(joined, G_URL_BUFFER, L"%s/%s", gUriPath(uri), segment) < 0) {
         X_URI_TOO_LONG();
@@ -365,15 +345,11 @@ const wchar_t *gUriQuery(const gUri *uri, const wchar_t *name)
 
 bool gUriSetQuery(gUri *uri, const wchar_t *name, const wchar_t *value)
 {
-    if (!uri || !name) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri || !name)
+        return X_INVALID_ARGS(kUriSource);
     wchar_t *copy = nullptr;
-    if (xNonEmpty(value) && !(copy = gStrdupW(value))) {
-        X_NO_MEMORY(kUriSource);
-        return false;
-    }
+    if (xNonEmpty(value) && !(copy = gStrdupW(value)))
+        return X_NO_MEMORY(kUriSource);
     if (copy && !uri->query && !(uri->query = gHashmapNew())) {
         gFree(copy);
         return false;
@@ -390,10 +366,8 @@ bool gUriSetQuery(gUri *uri, const wchar_t *name, const wchar_t *value)
 
 bool gUriRemoveQuery(gUri *uri, const wchar_t *name)
 {
-    if (!uri || !name) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri || !name)
+        return X_INVALID_ARGS(kUriSource);
     if (uri->query && gHashmapExist(uri->query, name)) {
         gFree(gHashmapAt(uri->query, name));
         gHashmapRemove(uri->query, name);
@@ -404,10 +378,8 @@ bool gUriRemoveQuery(gUri *uri, const wchar_t *name)
 
 bool gUriClearQuery(gUri *uri)
 {
-    if (!uri) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri)
+        return X_INVALID_ARGS(kUriSource);
     xFreeQuery(uri);
     xDropText(uri);
     return true;

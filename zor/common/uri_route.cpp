@@ -73,10 +73,8 @@ bool xMatch(const std::wstring &fullPath, const Segments &pattern, Captures &cap
 
 bool gUriCatchPath(gUri *uri, const wchar_t *pattern)
 {
-    if (!uri || !pattern || !uri->path) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!uri || !pattern || !uri->path)
+        return X_INVALID_ARGS(kUriSource);
     Captures captures;
     if (!xMatch(uri->path, xUriSplit(pattern, L'/'), captures))
         return false;

@@ -24,10 +24,8 @@ bool xNormalise(wchar_t *buffer, const std::wstring &url)
 
 bool gUrlCopy(wchar_t *buffer, const wchar_t *text)
 {
-    if (!buffer || !text) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!buffer || !text)
+        return X_INVALID_ARGS(kUriSource);
     if (buffer != text) {
         size_t n = gStrnlenW(text, kTextMax);
         gMemmove(buffer, text, n * sizeof(wchar_t));
@@ -38,10 +36,8 @@ bool gUrlCopy(wchar_t *buffer, const wchar_t *text)
 
 bool gUrlAppend(wchar_t *buffer, const wchar_t *part)
 {
-    if (!buffer || !part) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!buffer || !part)
+        return X_INVALID_ARGS(kUriSource);
     std::wstring url = buffer;
     if (url.empty()) {
         if (xNormalise(buffer, part))
@@ -60,10 +56,8 @@ bool gUrlAppend(wchar_t *buffer, const wchar_t *part)
 
 bool gUrlBuild(wchar_t *buffer, const wchar_t *base, ...)
 {
-    if (!buffer || !base) {
-        X_INVALID_ARGS(kUriSource);
-        return false;
-    }
+    if (!buffer || !base)
+        return X_INVALID_ARGS(kUriSource);
     gUrlCopy(buffer, base);
     va_list parts;
     va_start(parts, base);

@@ -41,10 +41,8 @@ void xAppendPart(std::wstring &text, unsigned long long n, const wchar_t *one, c
 
 bool gSNValid(const wchar_t *name, bool strict)
 {
-    if (!name || !*name) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!name || !*name)
+        return X_INVALID_ARGS(kSource);
     if (gStrlenW(name) >= kNameLimit) {
         gRaiseStdErr(ENAMETOOLONG, L"%s", name);
         X_LOG_FAILURE(kSource);

@@ -49,10 +49,8 @@ gStream *gMemStream(int32_t kind, uint64_t capacity)
 
 bool gMemStreamInit(gMemStreamRecord *stream, int32_t kind, uint64_t capacity)
 {
-    if (!stream) {
-        X_NO_MEMORY(kSource);
-        return false;
-    }
+    if (!stream)
+        return X_NO_MEMORY(kSource);
     stream->stream = kMemSlots;
     return gBufferInit(xMemStreamBuffer(&stream->stream), kind, capacity);
 }

@@ -184,10 +184,8 @@ bool gPathAppend(wchar_t *path, const wchar_t *component)
 
 bool gPathBuild(wchar_t *dst, const wchar_t *base, ...)
 {
-    if (!dst || !base) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!dst || !base)
+        return X_INVALID_ARGS(kSource);
     gPathCopy(dst, base);
     va_list args;
     va_start(args, base);
@@ -207,10 +205,8 @@ bool gPathCanonicalized(wchar_t *dst, const wchar_t *src)
 
 bool gPathMakeAbsolute(wchar_t *dst, const wchar_t *path, const wchar_t *base)
 {
-    if (!dst || !path) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!dst || !path)
+        return X_INVALID_ARGS(kSource);
     // Without a base an absolute path keeps its root.
     wchar_t joined[G_PATH_MAX];
     gPathCopy(joined, base ? base : path);
@@ -221,10 +217,8 @@ bool gPathMakeAbsolute(wchar_t *dst, const wchar_t *path, const wchar_t *base)
 
 bool gPathMakeRelative(wchar_t *dst, const wchar_t *target, const wchar_t *base)
 {
-    if (!dst || !target) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!dst || !target)
+        return X_INVALID_ARGS(kSource);
     if (!base || gPathIsAbsolute(target) != gPathIsAbsolute(base))
         return false;
     std::vector<std::wstring> to = xPathComponents(xPathLexical(target));

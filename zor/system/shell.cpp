@@ -39,10 +39,8 @@ std::string xBaseName(const std::string &path)
 // when one is missing.
 bool xEndpoints(const wchar_t *source, const wchar_t *destination, std::string &from, std::string &to)
 {
-    if (!source || !destination) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!source || !destination)
+        return X_INVALID_ARGS(kSource);
     from = xNarrow(source);
     to = xNarrow(destination);
     return true;

@@ -42,10 +42,8 @@ bool format(wchar_t *buffer, size_t size, const wchar_t *pattern, gTime time, bo
 
 bool parse(gTime *time, const wchar_t *text, const wchar_t *pattern, bool user)
 {
-    if (!time || !text || !pattern) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!time || !text || !pattern)
+        return X_INVALID_ARGS(kSource);
     char *narrowText = gStrduptoutf8(text);
     char *narrowPattern = gStrduptoutf8(pattern);
     struct tm fields;
@@ -62,10 +60,8 @@ bool parse(gTime *time, const wchar_t *text, const wchar_t *pattern, bool user)
     bool matched = rest && *rest == 0;
     gFree(narrowText);
     gFree(narrowPattern);
-    if (!matched) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!matched)
+        return X_INVALID_ARGS(kSource);
     *time = gTimeMake(timegm(&fields), 0);
     return true;
 }
@@ -188,20 +184,16 @@ gTime gTimeSub(gTime a, gTime b)
 
 bool gTimeInc(gTime *time, gTime delta)
 {
-    if (!time) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!time)
+        return X_INVALID_ARGS(kSource);
     *time = gTimeAdd(*time, delta);
     return true;
 }
 
 bool gTimeDec(gTime *time, gTime delta)
 {
-    if (!time) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!time)
+        return X_INVALID_ARGS(kSource);
     *time = gTimeSub(*time, delta);
     return true;
 }
