@@ -153,7 +153,9 @@ bool gGlobalInit(const wchar_t *language, const wchar_t *locale)
 bool gGlobalCleanup(void)
 {
     takeGuard();
-    if (--startCount == 0) {
+    // A cleanup without a start must not push the count below zero, or the
+    // next gGlobalInit would report a start that never ran.
+    if (startCount > 0 && --startCount == 0) {
         xCommandCacheFree();
         undoStartup();
     }

@@ -115,6 +115,16 @@ TEST_F(StartupTest, StartsOnceUnderTheCountAndStopsWithTheLastCleanup)
     EXPECT_TRUE(cleanup());
 }
 
+TEST_F(StartupTest, ACleanupWithoutAStartLeavesTheNextStartWhole)
+{
+    makeConf(".");
+    EXPECT_TRUE(cleanup());
+    ASSERT_TRUE(init());
+    EXPECT_TRUE(exists("logs"));
+    EXPECT_NE(symbol<void *(*)()>("gI18nCurrentLang")(), nullptr);
+    EXPECT_TRUE(cleanup());
+}
+
 TEST_F(StartupTest, EachFatalStageUndoesEverything)
 {
     // No conf folder: the environment stage fails before the log folder is made.
