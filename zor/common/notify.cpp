@@ -153,7 +153,7 @@ void gNotifyOops(gNotify *notify, const wchar_t *format, ...)
     if (!notify)
         return;
     if (gErrorClass() == gErrCanceled) {
-        gNotifyCancel(notify, xCurrentText(L"action.sCanceled"));
+        gNotifyCancel(notify, L"%s", xCurrentText(L"action.sCanceled"));
         return;
     }
     va_list args;
@@ -166,5 +166,5 @@ void gNotifyOops(gNotify *notify, const wchar_t *format, ...)
     gNotifyError(notify, L"%s", detail.c_str());
     if (ownLine)
         gNotifyError(notify, L"%s", text.get());
-    gNotifyAbort(notify, xCurrentText(L"action.sAborted"));
+    gNotifyAbort(notify, L"%s", xCurrentText(L"action.sAborted"));
 }

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/i18n.h"
+#include "zor/notify.h"
 #include "zor/path.h"
 
 namespace {
@@ -185,6 +187,25 @@ TEST_F(I18nTest, NothingBeforeInitOrAfterDeinit)
     EXPECT_FALSE(gI18nSetCurrentLang(L"en-US"));
     ASSERT_TRUE(gI18nInit());
     EXPECT_NE(gI18nLangLookup(L"en-US"), nullptr);
+}
+
+// A translation may hold a "%": the notifications pass table texts on as
+// they are, never as formats.
+TEST_F(I18nTest, NotificationsCarryTableTextsAsWritten)
+{
+    Write("conf/locales/fr-FR.lang", R"({"action":{"sCanceled":"%s annulé %d%%","sAborted":"%n arrêté"}})");
+    ASSERT_TRUE(gI18nSetCurrentLang(L"fr-FR"));
+    static std::vector<std::wstring> lines;
+    lines.clear();
+    gNotify notify = {};
+    notify.cancel = [](gNotify *, const wchar_t *text) { lines.push_back(text); };
+    notify.abort = [](gNotify *, const wchar_t *text) { lines.push_back(text); };
+
+    gRaiseCanceled(NULL);
+    gNotifyOops(&notify, NULL);
+    gRaiseNotFound(NULL);
+    gNotifyOops(&notify, NULL);
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"%s annul\u00e9 %d%%", L"%n arr\u00eat\u00e9"}));
 }
 
 TEST_F(I18nTest, FormattedTexts)
