@@ -1,3 +1,6 @@
+#include <cwchar>
+#include <string>
+
 #include "Fixture.h"
 #include "host/EdInput.h"
 #include "oda/DbLine.h"
@@ -111,11 +114,34 @@ TEST_F(CommandBase, PostingAResidentEntityOnlyReturnsItsId) {
   EXPECT_EQ(liveEntities(), 1);
 }
 
-TEST_F(CommandBase, PostingIntoAMissingBlockDisposesOfTheEntity) {
-  NamedCmd command;
-  OdDbEntity* line = new OdDbLine;
-  EXPECT_TRUE(command.postToDb(line, L"NOSUCHBLOCK", nullptr, true).isNull());
-  EXPECT_EQ(line, nullptr);
+// A failed post with close set deletes the entity (the leak check sees one
+// that is left behind) and clears the pointer; without close the caller
+// keeps it.
+TEST_F(CommandBase, FailedPostDisposesOfTheEntityOnlyWhenAskedToClose) {
+  struct Case {
+    const wchar_t* label;
+    const wchar_t* block;
+    bool spaceHeldOpen;
+  };
+  for (const Case& c : {Case{L"missing block", L"NOSUCHBLOCK", false},
+                        Case{L"space open elsewhere", nullptr, true}}) {
+    SCOPED_TRACE(std::string(c.label, c.label + wcslen(c.label)));
+    OdDbBlockTableRecord* space = nullptr;
+    if (c.spaceHeldOpen) {
+      ASSERT_EQ(oddbOpenObjectAs(space, database()->getModelSpaceId(), OdDb::kForWrite), eOk);
+    }
+    NamedCmd command;
+    OdDbEntity* kept = new OdDbLine;
+    EXPECT_TRUE(command.postToDb(kept, c.block, nullptr, false).isNull());
+    ASSERT_NE(kept, nullptr);
+    delete kept;
+    OdDbEntity* line = new OdDbLine;
+    EXPECT_TRUE(command.postToDb(line, c.block, nullptr, true).isNull());
+    EXPECT_EQ(line, nullptr);
+    if (space)
+      space->close();
+    EXPECT_EQ(liveEntities(), 0);
+  }
 }
 
 TEST_F(CommandBase, LargeValuesAreFormattedScientificAndDimzinIsKept) {
