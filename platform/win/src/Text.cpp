@@ -45,4 +45,12 @@ std::wstring wide(std::string_view text) {
   return out;
 }
 
+std::string localPath(std::wstring_view path) {
+  std::string local = utf8(path);
+  for (char& c : local)
+    if (c == '\\')
+      c = '/';
+  return local;
+}
+
 }  // namespace qvwin

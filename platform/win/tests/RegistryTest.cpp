@@ -68,6 +68,7 @@ TEST(Text, Utf8RoundTripKeepsCharactersBeyondTheBasicPlane) {
   EXPECT_EQ(qvwin::wide(qvwin::utf8(text)), text);
   EXPECT_EQ(qvwin::utf8(L"\u4e2d").size(), 3u);
   EXPECT_EQ(qvwin::wide("abc\xE4"), L"abc\uFFFD");
+  EXPECT_EQ(qvwin::localPath(L"C:\\Dr\u00e9\\a.dwg"), "C:/Dr\xC3\xA9/a.dwg");
 }
 
 }  // namespace
