@@ -63,11 +63,18 @@ TEST_F(Registry, ValuesWrittenUnderACreatedKeyReadBackIgnoringCase) {
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
 
-TEST(Text, Utf8RoundTripKeepsCharactersBeyondTheBasicPlane) {
+TEST(Text, ConversionsKeepEveryPlaneAndReadDamagedBytesAsReplacements) {
   std::wstring text = L"a\u00e9\u4e2d\U0001F600";
   EXPECT_EQ(qvwin::wide(qvwin::utf8(text)), text);
   EXPECT_EQ(qvwin::utf8(L"\u4e2d").size(), 3u);
-  EXPECT_EQ(qvwin::wide("abc\xE4"), L"abc\uFFFD");
+  struct Damaged {
+    const char* bytes;
+    const wchar_t* read;
+  };
+  for (const Damaged& d : {Damaged{"abc\xE4", L"abc\uFFFD"}, Damaged{"\xE4\xB8", L"\uFFFD"},
+                           Damaged{"a\x80" "b", L"a\uFFFDb"}, Damaged{"\xE4" "A\xC3\xA9", L"\uFFFDA\u00e9"},
+                           Damaged{"\xF8\x88", L"\uFFFD\uFFFD"}, Damaged{"\xF4\x90\x80\x80", L"\uFFFD"}})
+    EXPECT_EQ(qvwin::wide(d.bytes), d.read) << d.bytes;
   EXPECT_EQ(qvwin::localPath(L"C:\\Dr\u00e9\\a.dwg"), "C:/Dr\xC3\xA9/a.dwg");
 }
 
