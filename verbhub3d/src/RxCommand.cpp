@@ -182,20 +182,13 @@ bool RxCommand::lastPoint(OdGePoint3d& point) const {
 int RxCommand::getVar(const wchar_t* name, short& value, bool check) const {
   if (!name || !*name || !check)
     return RTERROR;
-  resbuf rb{};
-  if (qvedGetVar(name, &rb) != RTNORM || rb.restype != RTSHORT)
-    return RTERROR;
-  value = rb.resval.rint;
-  return RTNORM;
+  return tvutads::getVar(name, value);
 }
 
 int RxCommand::setVar(const wchar_t* name, short value, bool check) const {
   if (!name || !*name || !check)
     return RTERROR;
-  resbuf rb{};
-  rb.restype = RTSHORT;
-  rb.resval.rint = value;
-  return qvedSetVar(name, &rb);
+  return tvutads::setVar(name, value);
 }
 
 void RxCommand::pushSysVar(const wchar_t* name, int resultBufferType) {
