@@ -561,8 +561,9 @@ OdDbObjectId CTvBoxJIg::postBox() {
     return OdDbObjectId();
   OdDbEntity* entity = solid;
   Fun::setSoildHistory(entity);
+  // Closing the post hands the solid to the drawing or deletes it: either
+  // way the pointer comes back null and the jig no longer owns a solid.
   OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
-  // Null once the drawing has taken the solid; otherwise it stays ours.
   solid = static_cast<OdDb3dSolid*>(entity);
   return id;
 }
