@@ -99,7 +99,15 @@ void RxCmdManager::cmdEntryPoint(RxCommandCreateFunc create) {
   if (!command)
     return;
   manager->addCmdInst(command);
-  command->execute();
+  try {
+    command->execute();
+  } catch (...) {
+    // The host ends the command on what the drawing library throws; the
+    // object still leaves the running list and puts its variables back.
+    manager->removeCmdInst(command);
+    delete command;
+    throw;
+  }
   manager->removeCmdInst(command);
   delete command;
 }
