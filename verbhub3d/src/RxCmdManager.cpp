@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "HostWindow.h"
 #include "host/CommandStack.h"
-#include "host/Host.h"
 #include "oda/Alloc.h"
 #include "verbhub3d/ResourceHandle.h"
 #include "verbhub3d/RxCommand.h"
 #include "win/Module.h"
-#include "win/Window.h"
 
 template <>
 RxCmdManager* Singleton<RxCmdManager>::ms_Singleton = nullptr;
-
-namespace {
-
-bool hostMainWindowExists() {
-  HWND window = qds_getmainhwnd();
-  return window && IsWindow(window);
-}
-
-}  // namespace
 
 void* RxCmdManager::operator new(size_t size) {
   if (void* memory = odrxAlloc(size))

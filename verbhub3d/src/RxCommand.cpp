@@ -1,28 +1,21 @@
 #include "verbhub3d/RxCommand.h"
 
 #include <cmath>
-#include <cwctype>
 
+#include "HostWindow.h"
 #include "host/DocManager.h"
 #include "host/EdInput.h"
 #include "host/Format.h"
-#include "host/Host.h"
 #include "host/SysVars.h"
 #include "oda/Alloc.h"
 #include "oda/DbDatabase.h"
 #include "sharedkit/SelectSet.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ResourceHandle.h"
-#include "win/Window.h"
 
 HINSTANCE RxCommand::m_resourceHandle = nullptr;
 
 namespace {
-
-bool hostMainWindowExists() {
-  HWND window = qds_getmainhwnd();
-  return window && IsWindow(window);
-}
 
 OdDbDatabase* workingDatabase() {
   return oddbHostApplicationServices()->workingDatabase();
