@@ -7,6 +7,8 @@ std::string utf8(std::wstring_view text) {
   out.reserve(text.size());
   for (wchar_t wc : text) {
     auto c = static_cast<uint32_t>(wc);
+    if (c > 0x10FFFF)
+      c = 0xFFFD;  // no code point: its bytes would be no UTF-8 either
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {

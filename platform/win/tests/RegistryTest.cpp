@@ -67,6 +67,8 @@ TEST(Text, ConversionsKeepEveryPlaneAndReadDamagedBytesAsReplacements) {
   std::wstring text = L"a\u00e9\u4e2d\U0001F600";
   EXPECT_EQ(qvwin::wide(qvwin::utf8(text)), text);
   EXPECT_EQ(qvwin::utf8(L"\u4e2d").size(), 3u);
+  EXPECT_EQ(qvwin::utf8(std::wstring{L'a', static_cast<wchar_t>(0x110000), static_cast<wchar_t>(-1)}),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD");
   struct Damaged {
     const char* bytes;
     const wchar_t* read;
