@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -61,6 +63,49 @@ TEST_F(Registry, ValuesWrittenUnderACreatedKeyReadBackIgnoringCase) {
   RegCloseKey(key);
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Other", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+// Two processes that write different values of one key at the same time
+// keep every value: neither rewrites the hive from a copy that misses the
+// other's change.
+TEST_F(Registry, ValuesWrittenByTwoProcessesAtOnceAreAllKept) {
+  const int kValues = 40;
+  auto writeValues = [](const wchar_t* prefix) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Qv\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return false;
+    bool written = true;
+    for (DWORD i = 0; i < kValues; ++i) {
+      std::wstring name = prefix + std::to_wstring(i);
+      written = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&i), sizeof i) ==
+                    ERROR_SUCCESS && written;
+    }
+    RegCloseKey(key);
+    return written;
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+    _exit(writeValues(L"child") ? 0 : 1);
+  EXPECT_TRUE(writeValues(L"parent"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Qv\\Shared", 0, KEY_READ, &key), ERROR_SUCCESS);
+  int missing = 0;
+  for (const wchar_t* prefix : {L"child", L"parent"})
+    for (DWORD i = 0; i < kValues; ++i) {
+      DWORD value = 0, size = sizeof value;
+      std::wstring name = prefix + std::to_wstring(i);
+      if (RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+              ERROR_SUCCESS || value != i)
+        ++missing;
+    }
+  RegCloseKey(key);
+  EXPECT_EQ(missing, 0);
 }
 
 TEST(Text, ConversionsKeepEveryPlaneAndReadDamagedBytesAsReplacements) {
