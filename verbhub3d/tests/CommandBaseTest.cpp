@@ -74,6 +74,10 @@ TEST_F(CommandBase, UndoBackStepsBackToTheMarkOnceThenSaysAllIsUndone) {
   EXPECT_EQ(database()->undoRecordName(), OdString(L"LINE"));
   EXPECT_TRUE(database()->isUndoBlockStarted());
   command.setUndoMark();
+  // The count is the host's, not the marks this object set.
+  EXPECT_EQ(command.numUndoMarks(), 0);
+  setShortVar(L"UNDOMARKS", 3);
+  EXPECT_EQ(command.numUndoMarks(), 3);
   OdDbEntity* line = new OdDbLine;
   command.postToDb(line, nullptr, nullptr, true);
   EXPECT_EQ(liveEntities(), 1);
@@ -82,7 +86,6 @@ TEST_F(CommandBase, UndoBackStepsBackToTheMarkOnceThenSaysAllIsUndone) {
   EXPECT_EQ(liveEntities(), 0);
   command.undoBack();
   EXPECT_NE(console().transcript().find(L"\n命令已全部放弃。"), std::wstring::npos);
-  EXPECT_EQ(command.numUndoMarks(), 0);
   command.setUndoEnd();
   EXPECT_FALSE(database()->isUndoBlockStarted());
 }
