@@ -62,11 +62,7 @@ OdGeVector3d CTvBoxJIg::zAxis() {
 }
 
 bool CTvBoxJIg::viewDirection(OdGeVector3d& direction) {
-  OdGeVector3d viewDir;
-  if (tvutads::getVar(L"VIEWDIR", viewDir) != RTNORM)
-    return false;
-  direction = tvutads::getCurViewDirection();
-  return true;
+  return tvutads::getCurViewDirection(direction) == RTNORM;
 }
 
 int CTvBoxJIg::loadDefaults() {
