@@ -1,9 +1,9 @@
 #include <cwchar>
-#include <cwctype>
 #include <string>
 
 #include "host/EdInput.h"
 #include "host/Format.h"
+#include "oda/OdString.h"
 #include "sharedkit/CalcEngine.h"
 #include "verbhub3d/ResourceHandle.h"
 #include "verbhub3d/ThrDimenComnFun.h"
@@ -28,9 +28,7 @@ int CTvThrDimenComnFun::calExpress(double& value) {
       return result;
     if (answer[0] == L'\0' || answer[0] == L'\n')
       return RTNONE;
-    std::wstring upper(answer);
-    for (wchar_t& c : upper)
-      c = static_cast<wchar_t>(towupper(static_cast<wint_t>(c)));
+    std::wstring upper = OdString(answer).makeUpper().str();
     std::wstring evaluated;
     double distance = 0;
     // The calculator's function names are lower case, so it gets the text

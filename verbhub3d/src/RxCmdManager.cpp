@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "HostWindow.h"
 #include "host/CommandStack.h"
-#include "host/Host.h"
 #include "oda/Alloc.h"
 #include "verbhub3d/ResourceHandle.h"
 #include "verbhub3d/RxCommand.h"
 #include "win/Module.h"
-#include "win/Window.h"
 
 template <>
 RxCmdManager* Singleton<RxCmdManager>::ms_Singleton = nullptr;
-
-namespace {
-
-bool hostMainWindowExists() {
-  HWND window = qds_getmainhwnd();
-  return window && IsWindow(window);
-}
-
-}  // namespace
 
 void* RxCmdManager::operator new(size_t size) {
   if (void* memory = odrxAlloc(size))
@@ -99,7 +89,15 @@ void RxCmdManager::cmdEntryPoint(RxCommandCreateFunc create) {
   if (!command)
     return;
   manager->addCmdInst(command);
-  command->execute();
+  try {
+    command->execute();
+  } catch (...) {
+    // The host ends the command on what the drawing library throws; the
+    // object still leaves the running list and puts its variables back.
+    manager->removeCmdInst(command);
+    delete command;
+    throw;
+  }
   manager->removeCmdInst(command);
   delete command;
 }

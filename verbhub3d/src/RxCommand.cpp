@@ -1,28 +1,21 @@
 #include "verbhub3d/RxCommand.h"
 
 #include <cmath>
-#include <cwctype>
 
+#include "HostWindow.h"
 #include "host/DocManager.h"
 #include "host/EdInput.h"
 #include "host/Format.h"
-#include "host/Host.h"
 #include "host/SysVars.h"
 #include "oda/Alloc.h"
 #include "oda/DbDatabase.h"
 #include "sharedkit/SelectSet.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ResourceHandle.h"
-#include "win/Window.h"
 
 HINSTANCE RxCommand::m_resourceHandle = nullptr;
 
 namespace {
-
-bool hostMainWindowExists() {
-  HWND window = qds_getmainhwnd();
-  return window && IsWindow(window);
-}
 
 OdDbDatabase* workingDatabase() {
   return oddbHostApplicationServices()->workingDatabase();
@@ -182,20 +175,13 @@ bool RxCommand::lastPoint(OdGePoint3d& point) const {
 int RxCommand::getVar(const wchar_t* name, short& value, bool check) const {
   if (!name || !*name || !check)
     return RTERROR;
-  resbuf rb{};
-  if (qvedGetVar(name, &rb) != RTNORM || rb.restype != RTSHORT)
-    return RTERROR;
-  value = rb.resval.rint;
-  return RTNORM;
+  return tvutads::getVar(name, value);
 }
 
 int RxCommand::setVar(const wchar_t* name, short value, bool check) const {
   if (!name || !*name || !check)
     return RTERROR;
-  resbuf rb{};
-  rb.restype = RTSHORT;
-  rb.resval.rint = value;
-  return qvedSetVar(name, &rb);
+  return tvutads::setVar(name, value);
 }
 
 void RxCommand::pushSysVar(const wchar_t* name, int resultBufferType) {

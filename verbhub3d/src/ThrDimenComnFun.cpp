@@ -17,13 +17,7 @@ OdGeVector3d ucsZDir() {
 
 // VIEWDIR as a world direction; false when it can't be read.
 bool viewDirection(OdGeVector3d& direction) {
-  OdGeVector3d viewDir;
-  if (tvutads::getVar(L"VIEWDIR", viewDir) != RTNORM)
-    return false;
-  qv_point from = {viewDir.x, viewDir.y, viewDir.z}, to;
-  qvdbUcs2Wcs(from, to, true);
-  direction = {to[0], to[1], to[2]};
-  return true;
+  return tvutads::getCurViewDirection(direction) == RTNORM;
 }
 
 OdGePoint3d toUcs(const OdGePoint3d& p) {

@@ -93,6 +93,32 @@ RxCommand* createSwitch() {
   return new SwitchCmd;
 }
 
+// Writes to a line it opened for read: the drawing library throws.
+class ThrowingCmd : public ProbeCmd {
+public:
+  int execute() override {
+    pushSysVar(L"ORTHOMODE", RTSHORT);
+    setVar(L"ORTHOMODE", 1, true);
+    auto* line = new OdDbLine;
+    OdDbEntity* entity = line;
+    OdDbObjectId id = postToDb(entity, nullptr, nullptr, true);
+    OdDbLine* opened = nullptr;
+    oddbOpenObjectAs(opened, id, OdDb::kForRead);
+    struct Close {
+      OdDbLine* line;
+      ~Close() { line->close(); }
+    } closeAtEnd{opened};
+    opened->setEndPoint(OdGePoint3d(1, 0, 0));
+    return RTNORM;
+  }
+};
+RxCommand* createThrowing() {
+  return new ThrowingCmd;
+}
+void throwingEntry() {
+  RxCmdManager::cmdEntryPoint(createThrowing);
+}
+
 RxCommand* createNothing() {
   return nullptr;
 }
@@ -130,6 +156,16 @@ TEST_F(CmdManager, EachRunCreatesFilesExecutesAndDeletesOneObjectAndRestoresGuar
     EXPECT_EQ(database()->undoRecordName(), OdString(L"PROBE"));
     EXPECT_EQ(liveEntities() - before, c.lines);
   }
+}
+
+TEST_F(CmdManager, CommandEndedByTheDrawingLibraryIsStillFiledOutAndDeleted) {
+  ASSERT_EQ(manager().registerCmd2(createThrowing, throwingEntry, L"G", L"THROWS", L"THROWS", 0), eOk);
+  ASSERT_TRUE(QvHost::instance().runCommand(L"throws"));
+  EXPECT_NE(console().transcript().find(L"ends the command."), std::wstring::npos);
+  EXPECT_EQ(g_trace.created, 1);
+  EXPECT_EQ(g_trace.deleted, 1);
+  EXPECT_EQ(manager().curCmdInstance(), nullptr);
+  EXPECT_EQ(shortVar(L"ORTHOMODE"), 0);
 }
 
 TEST_F(CmdManager, NestedRunAnswersTheInnerCommandThenTheOuterAgain) {

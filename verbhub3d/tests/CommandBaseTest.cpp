@@ -1,3 +1,6 @@
+#include <cwchar>
+#include <string>
+
 #include "Fixture.h"
 #include "host/EdInput.h"
 #include "oda/DbLine.h"
@@ -71,6 +74,10 @@ TEST_F(CommandBase, UndoBackStepsBackToTheMarkOnceThenSaysAllIsUndone) {
   EXPECT_EQ(database()->undoRecordName(), OdString(L"LINE"));
   EXPECT_TRUE(database()->isUndoBlockStarted());
   command.setUndoMark();
+  // The count is the host's, not the marks this object set.
+  EXPECT_EQ(command.numUndoMarks(), 0);
+  setShortVar(L"UNDOMARKS", 3);
+  EXPECT_EQ(command.numUndoMarks(), 3);
   OdDbEntity* line = new OdDbLine;
   command.postToDb(line, nullptr, nullptr, true);
   EXPECT_EQ(liveEntities(), 1);
@@ -79,7 +86,6 @@ TEST_F(CommandBase, UndoBackStepsBackToTheMarkOnceThenSaysAllIsUndone) {
   EXPECT_EQ(liveEntities(), 0);
   command.undoBack();
   EXPECT_NE(console().transcript().find(L"\n命令已全部放弃。"), std::wstring::npos);
-  EXPECT_EQ(command.numUndoMarks(), 0);
   command.setUndoEnd();
   EXPECT_FALSE(database()->isUndoBlockStarted());
 }
@@ -111,11 +117,34 @@ TEST_F(CommandBase, PostingAResidentEntityOnlyReturnsItsId) {
   EXPECT_EQ(liveEntities(), 1);
 }
 
-TEST_F(CommandBase, PostingIntoAMissingBlockDisposesOfTheEntity) {
-  NamedCmd command;
-  OdDbEntity* line = new OdDbLine;
-  EXPECT_TRUE(command.postToDb(line, L"NOSUCHBLOCK", nullptr, true).isNull());
-  EXPECT_EQ(line, nullptr);
+// A failed post with close set deletes the entity (the leak check sees one
+// that is left behind) and clears the pointer; without close the caller
+// keeps it.
+TEST_F(CommandBase, FailedPostDisposesOfTheEntityOnlyWhenAskedToClose) {
+  struct Case {
+    const wchar_t* label;
+    const wchar_t* block;
+    bool spaceHeldOpen;
+  };
+  for (const Case& c : {Case{L"missing block", L"NOSUCHBLOCK", false},
+                        Case{L"space open elsewhere", nullptr, true}}) {
+    SCOPED_TRACE(std::string(c.label, c.label + wcslen(c.label)));
+    OdDbBlockTableRecord* space = nullptr;
+    if (c.spaceHeldOpen) {
+      ASSERT_EQ(oddbOpenObjectAs(space, database()->getModelSpaceId(), OdDb::kForWrite), eOk);
+    }
+    NamedCmd command;
+    OdDbEntity* kept = new OdDbLine;
+    EXPECT_TRUE(command.postToDb(kept, c.block, nullptr, false).isNull());
+    ASSERT_NE(kept, nullptr);
+    delete kept;
+    OdDbEntity* line = new OdDbLine;
+    EXPECT_TRUE(command.postToDb(line, c.block, nullptr, true).isNull());
+    EXPECT_EQ(line, nullptr);
+    if (space)
+      space->close();
+    EXPECT_EQ(liveEntities(), 0);
+  }
 }
 
 TEST_F(CommandBase, LargeValuesAreFormattedScientificAndDimzinIsKept) {

@@ -62,11 +62,7 @@ OdGeVector3d CTvBoxJIg::zAxis() {
 }
 
 bool CTvBoxJIg::viewDirection(OdGeVector3d& direction) {
-  OdGeVector3d viewDir;
-  if (tvutads::getVar(L"VIEWDIR", viewDir) != RTNORM)
-    return false;
-  direction = tvutads::getCurViewDirection();
-  return true;
+  return tvutads::getCurViewDirection(direction) == RTNORM;
 }
 
 int CTvBoxJIg::loadDefaults() {
@@ -561,8 +557,9 @@ OdDbObjectId CTvBoxJIg::postBox() {
     return OdDbObjectId();
   OdDbEntity* entity = solid;
   Fun::setSoildHistory(entity);
+  // Closing the post hands the solid to the drawing or deletes it: either
+  // way the pointer comes back null and the jig no longer owns a solid.
   OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
-  // Null once the drawing has taken the solid; otherwise it stays ours.
   solid = static_cast<OdDb3dSolid*>(entity);
   return id;
 }

@@ -1,7 +1,5 @@
 #include "host/Host.h"
 
-#include <cwctype>
-
 #include "HostCommands.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
@@ -21,10 +19,8 @@ void setCmdActive(short value) {
   qvedSetVar(L"CMDACTIVE", &rb);
 }
 
-std::wstring upper(std::wstring text) {
-  for (wchar_t& c : text)
-    c = static_cast<wchar_t>(towupper(static_cast<wint_t>(c)));
-  return text;
+std::wstring upper(const std::wstring& text) {
+  return OdString(text).makeUpper().str();
 }
 
 }  // namespace

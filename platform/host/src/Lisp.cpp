@@ -1,10 +1,10 @@
 #include "host/Lisp.h"
 
-#include <cwctype>
 #include <map>
 #include <string>
 
 #include "host/ResBuf.h"
+#include "oda/OdString.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ LispRegistry& registry() {
 }
 
 std::wstring key(const wchar_t* name) {
-  std::wstring k(name);
-  for (wchar_t& c : k)
-    c = static_cast<wchar_t>(towupper(static_cast<wint_t>(c)));
-  return k;
+  return OdString(name).makeUpper().str();
 }
 
 }  // namespace

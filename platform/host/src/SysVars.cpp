@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <cwchar>
-#include <cwctype>
 #include <map>
 #include <string>
+
+#include "oda/OdString.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ std::map<std::wstring, Value>& variables() {
 Value* find(const wchar_t* name) {
   if (!name)
     return nullptr;
-  std::wstring key(name);
-  for (wchar_t& c : key)
-    c = static_cast<wchar_t>(towupper(static_cast<wint_t>(c)));
-  auto it = variables().find(key);
+  auto it = variables().find(OdString(name).makeUpper().str());
   return it == variables().end() ? nullptr : &it->second;
 }
 

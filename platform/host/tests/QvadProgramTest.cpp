@@ -15,9 +15,10 @@ std::string programFolder() {
   return exe.substr(0, exe.rfind('/'));
 }
 
-// Runs qvad with the arguments; returns its exit status and output.
+// Runs qvad with the arguments and an empty standard input (a script of
+// "-" must not wait on the terminal); returns its exit status and output.
 int runQvad(const std::string& arguments, std::string& output) {
-  std::string command = programFolder() + "/qvad " + arguments + " 2>&1";
+  std::string command = programFolder() + "/qvad " + arguments + " </dev/null 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe)
     return -1;

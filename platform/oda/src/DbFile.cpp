@@ -13,14 +13,6 @@ namespace {
 
 const char kMagic[] = "QVDRAWING1\n";
 
-std::string localPath(const OdString& path) {
-  std::string local = qvwin::utf8(path.str());
-  for (char& c : local)
-    if (c == '\\')
-      c = '/';
-  return local;
-}
-
 OdDbObjectId header(OdDbDwgFiler& filer) {
   return filer.rdSoftPointerId();
 }
@@ -87,7 +79,7 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
 OdResult OdDbDatabase::saveAs(const OdString& path) const {
   OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
   writeContent(filer);
-  std::string target = localPath(path);
+  std::string target = qvwin::localPath(path.str());
   std::string temporary = target + ".saving";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -106,7 +98,7 @@ OdResult OdDbDatabase::saveAs(const OdString& path) const {
 }
 
 OdResult OdDbDatabase::readDwgFile(const OdString& path) {
-  std::ifstream in(localPath(path), std::ios::binary);
+  std::ifstream in(qvwin::localPath(path.str()), std::ios::binary);
   if (!in)
     return eFileError;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -50,8 +50,10 @@ OdDbObjectId postToDb(OdDbEntity*& entity, const wchar_t* blockName, OdDbDatabas
     return OdDbObjectId();
   }
   OdDbBlockTableRecord* block = nullptr;
-  if (oddbOpenObjectAs(block, owner, OdDb::kForWrite) != eOk)
+  if (oddbOpenObjectAs(block, owner, OdDb::kForWrite) != eOk) {
+    dispose(entity, close);
     return OdDbObjectId();
+  }
   OdDbObjectId id = block->appendOdDbEntity(entity);
   block->close();
   if (close) {

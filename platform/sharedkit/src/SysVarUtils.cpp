@@ -72,13 +72,20 @@ int setVar(const wchar_t* name, const OdGePoint3d& value) {
   return setBuffer(name, rb);
 }
 
-OdGeVector3d getCurViewDirection() {
+int getCurViewDirection(OdGeVector3d& direction) {
   OdGeVector3d viewDir;
   if (getVar(L"VIEWDIR", viewDir) != RTNORM)
-    return OdGeVector3d::kZAxis;
+    return RTERROR;
   qv_point from = {viewDir.x, viewDir.y, viewDir.z}, to;
   qvdbUcs2Wcs(from, to, true);
-  return {to[0], to[1], to[2]};
+  direction = {to[0], to[1], to[2]};
+  return RTNORM;
+}
+
+OdGeVector3d getCurViewDirection() {
+  OdGeVector3d direction = OdGeVector3d::kZAxis;
+  getCurViewDirection(direction);
+  return direction;
 }
 
 bool isCalledLispOrArx() {

@@ -23,10 +23,7 @@ std::string programFolder() {
 
 // Windows paths arrive with backslashes; a bare name means the program folder.
 std::string resolve(LPCWSTR name) {
-  std::string path = qvwin::utf8(name);
-  for (char& c : path)
-    if (c == '\\')
-      c = '/';
+  std::string path = qvwin::localPath(name);
   if (path.find('/') == std::string::npos)
     path = programFolder() + "/" + path;
   return path;

@@ -1,11 +1,14 @@
 #include "win/Registry.h"
 
+#include <fcntl.h>
 #include <json/json.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -90,6 +93,27 @@ bool writeHive(const std::string& hive, const Json::Value& root) {
   return std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
+// Holds the hive's lock file for one read-modify-write, so that a change
+// made by another process between the read and the rename is not lost.
+class HiveWriteLock {
+public:
+  explicit HiveWriteLock(const std::string& hive)
+      : m_fd(open((hiveFile(hive) + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (m_fd >= 0)
+      while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~HiveWriteLock() {
+    if (m_fd >= 0)
+      close(m_fd);
+  }
+  HiveWriteLock(const HiveWriteLock&) = delete;
+  HiveWriteLock& operator=(const HiveWriteLock&) = delete;
+
+private:
+  int m_fd;
+};
+
 // The stored name matching the key path, ignoring case; empty when none.
 std::string storedKey(const Json::Value& root, const std::string& path) {
   for (const std::string& name : root.getMemberNames())
@@ -139,6 +163,7 @@ LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, vo
   OpenKey where;
   if (!locate(root, subKey, where))
     return ERROR_INVALID_HANDLE;
+  HiveWriteLock writing(where.hive);
   Json::Value hive = readHive(where.hive);
   bool exists = keyExists(hive, where.path);
   if (!exists) {
@@ -228,6 +253,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     for (DWORD i = 0; i < size; ++i)
       stored["data"].append(data[i]);
   }
+  HiveWriteLock writing(where.hive);
   Json::Value hive = readHive(where.hive);
   std::string path = storedKey(hive, where.path);
   if (path.empty())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -63,11 +65,64 @@ TEST_F(Registry, ValuesWrittenUnderACreatedKeyReadBackIgnoringCase) {
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
 
-TEST(Text, Utf8RoundTripKeepsCharactersBeyondTheBasicPlane) {
+// Two processes that write different values of one key at the same time
+// keep every value: neither rewrites the hive from a copy that misses the
+// other's change.
+TEST_F(Registry, ValuesWrittenByTwoProcessesAtOnceAreAllKept) {
+  const int kValues = 40;
+  auto writeValues = [](const wchar_t* prefix) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Qv\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return false;
+    bool written = true;
+    for (DWORD i = 0; i < kValues; ++i) {
+      std::wstring name = prefix + std::to_wstring(i);
+      written = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&i), sizeof i) ==
+                    ERROR_SUCCESS && written;
+    }
+    RegCloseKey(key);
+    return written;
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+    _exit(writeValues(L"child") ? 0 : 1);
+  EXPECT_TRUE(writeValues(L"parent"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Qv\\Shared", 0, KEY_READ, &key), ERROR_SUCCESS);
+  int missing = 0;
+  for (const wchar_t* prefix : {L"child", L"parent"})
+    for (DWORD i = 0; i < kValues; ++i) {
+      DWORD value = 0, size = sizeof value;
+      std::wstring name = prefix + std::to_wstring(i);
+      if (RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+              ERROR_SUCCESS || value != i)
+        ++missing;
+    }
+  RegCloseKey(key);
+  EXPECT_EQ(missing, 0);
+}
+
+TEST(Text, ConversionsKeepEveryPlaneAndReadDamagedBytesAsReplacements) {
   std::wstring text = L"a\u00e9\u4e2d\U0001F600";
   EXPECT_EQ(qvwin::wide(qvwin::utf8(text)), text);
   EXPECT_EQ(qvwin::utf8(L"\u4e2d").size(), 3u);
-  EXPECT_EQ(qvwin::wide("abc\xE4"), L"abc\uFFFD");
+  EXPECT_EQ(qvwin::utf8(std::wstring{L'a', static_cast<wchar_t>(0x110000), static_cast<wchar_t>(-1)}),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD");
+  struct Damaged {
+    const char* bytes;
+    const wchar_t* read;
+  };
+  for (const Damaged& d : {Damaged{"abc\xE4", L"abc\uFFFD"}, Damaged{"\xE4\xB8", L"\uFFFD"},
+                           Damaged{"a\x80" "b", L"a\uFFFDb"}, Damaged{"\xE4" "A\xC3\xA9", L"\uFFFDA\u00e9"},
+                           Damaged{"\xF8\x88", L"\uFFFD\uFFFD"}, Damaged{"\xF4\x90\x80\x80", L"\uFFFD"}})
+    EXPECT_EQ(qvwin::wide(d.bytes), d.read) << d.bytes;
+  EXPECT_EQ(qvwin::localPath(L"C:\\Dr\u00e9\\a.dwg"), "C:/Dr\xC3\xA9/a.dwg");
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ QVSHAREDKIT_API int setVar(const wchar_t* name, short value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, double value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, const OdGePoint3d& value);
 
-// The view direction (VIEWDIR) as a world vector; +Z when it can't be read.
+// The view direction (VIEWDIR) as a world vector: RTNORM, or RTERROR (and
+// the direction left alone) when it can't be read.
+QVSHAREDKIT_API int getCurViewDirection(OdGeVector3d& direction);
+// The same, +Z when it can't be read.
 QVSHAREDKIT_API OdGeVector3d getCurViewDirection();
 
 // Appends an entity to the block of that name (or the current space) of the

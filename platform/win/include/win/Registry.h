@@ -1,6 +1,7 @@
 // The registry: one JSON file per hive under $QV_HOME/registry/, typed
-// values, written whole through a temporary file and a rename, read afresh
-// by every call so that all processes see one store. Key paths ignore case.
+// values, written whole through a temporary file and a rename under the
+// hive's lock file, read afresh by every call so that all processes see one
+// store. Key paths ignore case.
 #pragma once
 #include "win/Types.h"
 

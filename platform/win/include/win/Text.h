@@ -8,4 +8,7 @@
 namespace qvwin {
 QVWIN_API std::string utf8(std::wstring_view text);
 QVWIN_API std::wstring wide(std::string_view text);
+// A path as the system writes it ("\\"-separated) for a POSIX call: UTF-8
+// with "/" separators.
+QVWIN_API std::string localPath(std::wstring_view path);
 }  // namespace qvwin
