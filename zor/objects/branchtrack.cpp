@@ -51,7 +51,7 @@ template <typename Ask>
 bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *name, Ask ask)
 {
     if (!destination || !repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     wchar_t full[kNameSize];
@@ -69,7 +69,7 @@ bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *n
 bool gBranchSetTracking(gRepository *repository, const wchar_t *name, const wchar_t *remote)
 {
     if (!repository || empty(name) || empty(remote)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gConfig *config = gConfigRepo(repository);
@@ -86,7 +86,7 @@ bool gBranchSetTracking(gRepository *repository, const wchar_t *name, const wcha
 bool gBranchUnsetTracking(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gConfig *config = gConfigRepo(repository);
@@ -103,7 +103,7 @@ bool gBranchUnsetTracking(gRepository *repository, const wchar_t *name)
 gBranch *gUpstreamLookup(gRepository *repository, const wchar_t *remote, const wchar_t *name)
 {
     if (!repository || empty(remote) || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     wchar_t shortName[kNameSize];
@@ -144,7 +144,7 @@ bool gUpstreamDelete(gRepository *repository, const wchar_t *remote, const wchar
 bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *spec)
 {
     if (!repository || empty(remote)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     git_repository *git = xRepositoryGit(repository);
@@ -174,7 +174,7 @@ bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *s
 gBranch *gBranchUpstream(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     git_reference *upstream = nullptr;
@@ -232,12 +232,12 @@ bool gBranchHasUpstream(gRepository *repository, const wchar_t *name)
 bool gBranchSetUpstream(gBranch *branch, const wchar_t *remote, const wchar_t *name)
 {
     if (!branch || empty(remote) || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gReference *reference = gBranchReference(branch);
     if (!reference) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     wchar_t upstream[kNameSize];
@@ -255,7 +255,7 @@ bool gBranchUnsetUpstream(gBranch *branch)
 {
     gReference *reference = branch && gBranchIsLocal(branch) ? gBranchReference(branch) : nullptr;
     if (!reference) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     int rc = git_branch_set_upstream(reference->git, nullptr);
