@@ -50,8 +50,7 @@ int addOne(const char *path, const char *, void *payload)
 bool gIndexAdd(gIndex *index, gPathSpec *spec)
 {
     if (!index || !index->repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     const git_strarray *patterns = xPathSpecStrings(spec);
