@@ -7,6 +7,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "objects/reference.h"
 #include "objects/repository.h"
 #include "zor/config.h"
@@ -56,8 +57,9 @@ bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *n
     }
     wchar_t full[kNameSize];
     gSnprintfW(full, kNameSize, L"refs/heads/%s", name);
+    const char *narrow = X_NARROW(full, kBranchSource);
     git_buf buffer = GIT_BUF_INIT;
-    if (xGitFailed(ask(&buffer, xRepositoryGit(repository), gStrtoutf8(full))))
+    if (!narrow || xGitFailed(ask(&buffer, xRepositoryGit(repository), narrow)))
         return false;
     bool ok = copyOut(destination, buffer.ptr);
     git_buf_dispose(&buffer);
@@ -242,8 +244,12 @@ bool gBranchSetUpstream(gBranch *branch, const wchar_t *remote, const wchar_t *n
     }
     wchar_t upstream[kNameSize];
     gSnprintfW(upstream, kNameSize, L"%s/%s", remote, name);
-    int rc = git_branch_set_upstream(reference->git, gStrtoutf8(upstream));
+    // libgit2 reads a NULL name as unsetting the upstream.
+    const char *narrow = X_NARROW(upstream, kBranchSource);
+    int rc = narrow ? git_branch_set_upstream(reference->git, narrow) : 0;
     gReferenceFree(reference);
+    if (!narrow)
+        return false;
     if (xGitFailed(rc)) {
         loggedVcs(__LINE__);
         return false;

@@ -8,6 +8,7 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/message.h"
+#include "objects/narrow.h"
 #include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/file.h"
@@ -169,7 +170,10 @@ bool gTagDelete(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kTagSource);
         return false;
     }
-    int rc = git_tag_delete(xRepositoryGit(repository), gStrtoutf8(name));
+    const char *narrow = X_NARROW(name, kTagSource);
+    if (!narrow)
+        return false;
+    int rc = git_tag_delete(xRepositoryGit(repository), narrow);
     if (rc == GIT_ENOTFOUND) {
         gRaiseNotFound(nullptr);
         gSetErrorReason(L"%s", xMessageFormat(L"odb.eTagNotFound_s", name));
