@@ -164,7 +164,7 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    wchar_t target[1024], parent[1024];
+    wchar_t target[G_PATH_MAX], parent[G_PATH_MAX];
     if (!gPathBuild(target, workdir, path, nullptr) || !gPathRemoveName(parent, target))
         return false;
     if (!gDirMake(parent, true)) {

@@ -107,7 +107,7 @@ gIndex *gIndexHead(gRepository *repository, bool lock)
     gIndex *index = wrap(git, repository);
     if (!index || !lock)
         return index;
-    wchar_t path[1024];
+    wchar_t path[G_PATH_MAX];
     if (!gPathBuild(path, gRepositoryPath(repository), L"index", nullptr) ||
         !(index->lock = gFlockOpen(path, true)) || !gIndexRead(index, false)) {
         gIndexFree(index);

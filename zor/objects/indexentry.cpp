@@ -81,7 +81,7 @@ gIndexEntry *gIndexEntryStat(gIndex *index, const wchar_t *path)
         return nullptr;
     }
     const wchar_t *workdir = gRepositoryWorkdir(index->repository);
-    wchar_t full[1024];
+    wchar_t full[G_PATH_MAX];
     const char *narrow = gStrtoutf8(path);
     if (!workdir || !narrow || !gPathBuild(full, workdir, path, nullptr))
         return nullptr;

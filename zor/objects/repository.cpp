@@ -319,7 +319,7 @@ const wchar_t *gRepositoryTrash(gRepository *repository)
     }
     if (!repository->trash) {
         const wchar_t *root = gRepositoryPath(repository);
-        wchar_t trash[1024];
+        wchar_t trash[G_PATH_MAX];
         if (!root || !gPathBuild(trash, root, L"trash", nullptr))
             return nullptr;
         repository->trash = gStrdupW(trash);

@@ -48,7 +48,7 @@ int purgeLockFile(const wchar_t *path, gDirent *entry, void *)
 void recover(gRepository *repository)
 {
     gTransactionRecover(repository);
-    wchar_t path[1024];
+    wchar_t path[G_PATH_MAX];
     for (const wchar_t *name : {L"index", L"HEAD"}) {
         if (gPathBuild(path, gRepositoryPath(repository), name, nullptr))
             gFlockPurge(path);
