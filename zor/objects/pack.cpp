@@ -48,12 +48,10 @@ bool noMemory()
 
 bool gitResult(int rc)
 {
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        xLogFailure(kSource, __LINE__, gLogVcs);
-        return false;
-    }
-    return true;
+    if (!xGitFailed(rc))
+        return true;
+    xLogFailure(kSource, __LINE__, gLogVcs);
+    return false;
 }
 
 const git_oid *gitId(const gOid *id)
