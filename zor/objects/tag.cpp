@@ -15,7 +15,6 @@
 #include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/pathspec.h"
-#include "zor/recycle.h"
 #include "zor/reference.h"
 #include "zor/strings.h"
 
