@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "common/failure.h"
+#include "objects/narrow.h"
 #include "objects/odb.h"
 #include "objects/repository.h"
 #include "zor/error.h"
@@ -164,7 +165,7 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    wchar_t target[1024], parent[1024];
+    wchar_t target[G_PATH_MAX], parent[G_PATH_MAX];
     if (!gPathBuild(target, workdir, path, nullptr) || !gPathRemoveName(parent, target))
         return false;
     if (!gDirMake(parent, true)) {
@@ -172,12 +173,9 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
             gRaiseStdErr(errno, nullptr);
         return false;
     }
-    const char *narrow = gStrtoutf8(path);
-    if (!narrow) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+    const char *narrow = X_NARROW(path, kSource);
+    if (!narrow)
         return false;
-    }
     gStream *file = gFileStream(target, L"wb+");
     if (!file)
         return false;

@@ -3,7 +3,6 @@
 
 #include <git2.h>
 #include <cerrno>
-#include <cstdarg>
 
 #include "common/failure.h"
 #include "common/utf8.h"
@@ -23,16 +22,6 @@ namespace {
 const wchar_t kMaster[] = L"master";
 const wchar_t kMasterKey[] = L"refs.sDisplayNameOfMasterBranch";
 const size_t kNameLimit = 255;
-
-void logged()
-{
-    X_LOG_FAILURE(kBranchSource);
-}
-
-void loggedVcs()
-{
-    xLogFailure(kBranchSource, __LINE__, gLogVcs);
-}
 
 bool empty(const wchar_t *text)
 {
@@ -54,7 +43,7 @@ gReference *freshReference(gBranch *branch)
 gObject *peeledTarget(gBranch *branch, gOType type)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gReference *reference = gBranchReference(branch);
@@ -67,31 +56,16 @@ gObject *peeledTarget(gBranch *branch, gOType type)
 
 } // namespace
 
-void xBranchInvalidArgs()
-{
-    gRaiseInvalidArgs(nullptr);
-    logged();
-}
-
-const wchar_t *xBranchText(const wchar_t *key, ...)
-{
-    va_list args;
-    va_start(args, key);
-    const wchar_t *text = xMessageFormatV(key, args);
-    va_end(args);
-    return text;
-}
-
 gBranch *gBranchNew(gReference *reference)
 {
     if (!reference) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     auto *branch = static_cast<gBranch *>(gCalloc(1, sizeof(gBranch)));
     if (!branch) {
         gRaiseNoMemory(nullptr);
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return nullptr;
     }
     branch->reference = reference;
@@ -101,7 +75,7 @@ gBranch *gBranchNew(gReference *reference)
 gBranch *gBranchBygit(git_reference *git, gRepository *repository)
 {
     if (!git || !repository) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gReference *reference = gReferenceNew(git, repository);
@@ -112,7 +86,7 @@ gBranch *gBranchBygit(git_reference *git, gRepository *repository)
             reference->git = nullptr;
             gReferenceFree(reference);
         }
-        logged();
+        X_LOG_FAILURE(kBranchSource);
     }
     return branch;
 }
@@ -120,14 +94,14 @@ gBranch *gBranchBygit(git_reference *git, gRepository *repository)
 gBranch *gBranchDup(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gReference *reference = freshReference(branch);
     gBranch *copy = reference ? gBranchNew(reference) : nullptr;
     if (!copy) {
         gReferenceFree(reference);
-        logged();
+        X_LOG_FAILURE(kBranchSource);
     }
     return copy;
 }
@@ -146,7 +120,7 @@ bool gBranchNameIsValid(const wchar_t *name)
 {
     if (empty(name)) {
         gRaiseInvalidArgs(nullptr);
-        gSetErrorReason(L"%s", xBranchText(L"odb.eBranchNameIsEmpty"));
+        gSetErrorReason(L"%s", xMessageFormat(L"odb.eBranchNameIsEmpty"));
         return false;
     }
     char *narrow = gStrduptoutf8(name);
@@ -158,13 +132,13 @@ bool gBranchNameIsValid(const wchar_t *name)
     }
     if (length >= kNameLimit) {
         gRaiseStdErr(ENAMETOOLONG, nullptr);
-        gSetErrorReason(L"%s", xBranchText(L"odb.eBranchNameTooLong"));
+        gSetErrorReason(L"%s", xMessageFormat(L"odb.eBranchNameTooLong"));
         return false;
     }
     wchar_t tag[G_PATH_MAX];
     if (gSnprintfW(tag, G_PATH_MAX, L"refs/tags/%s", name) >= G_PATH_MAX || !gRefnameIsValid(tag)) {
         gRaiseInvalidArgs(nullptr);
-        gSetErrorReason(L"%s", xBranchText(L"odb.eBranchNameInvalid_s", name));
+        gSetErrorReason(L"%s", xMessageFormat(L"odb.eBranchNameInvalid_s", name));
         return false;
     }
     return true;
@@ -173,7 +147,7 @@ bool gBranchNameIsValid(const wchar_t *name)
 gBranch *gBranchCreate(gRepository *repository, const wchar_t *name, gCommit *commit, bool force)
 {
     if (!repository || !commit) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     if (!gBranchNameIsValid(name))
@@ -192,34 +166,34 @@ gBranch *gBranchCreate(gRepository *repository, const wchar_t *name, gCommit *co
 gBranch *gBranchInit(gRepository *repository, const wchar_t *name, bool force)
 {
     if (!repository) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     if (!gBranchNameIsValid(name))
         return nullptr;
     gCommit *origin = gCommitCreateOrigin(repository);
     if (!origin) {
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return nullptr;
     }
     gBranch *branch = gBranchCreate(repository, name, origin, force);
     gCommitFree(origin);
     if (!branch)
-        logged();
+        X_LOG_FAILURE(kBranchSource);
     return branch;
 }
 
 bool gBranchDelete(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     git_reference *git = nullptr;
     int rc = git_branch_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name), GIT_BRANCH_LOCAL);
     if (xGitFailed(rc)) {
         if (rc != GIT_ENOTFOUND)
-            loggedVcs();
+            xLogFailure(kBranchSource, __LINE__, gLogVcs);
         return false;
     }
     rc = git_branch_delete(git);
@@ -230,27 +204,27 @@ bool gBranchDelete(gRepository *repository, const wchar_t *name)
 gBranch *gBranchLookup(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     wchar_t head[G_PATH_MAX];
     wchar_t wanted[G_PATH_MAX];
     if (gStrcasesameW(name, L"HEAD")) {
         if (!gRefnameHead(head, repository)) {
-            logged();
+            X_LOG_FAILURE(kBranchSource);
             return nullptr;
         }
         name = gRefnameShorthand(head);
     }
     if (!gRefnameNormalize(wanted, name)) {
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return nullptr;
     }
     git_reference *git = nullptr;
     int rc = git_branch_lookup(&git, xRepositoryGit(repository), gStrtoutf8(wanted), GIT_BRANCH_LOCAL);
     if (xGitFailed(rc)) {
         if (rc == GIT_ENOTFOUND)
-            gSetErrorReason(L"%s", xBranchText(L"odb.eBranchNotFound_s", name));
+            gSetErrorReason(L"%s", xMessageFormat(L"odb.eBranchNotFound_s", name));
         return nullptr;
     }
     gBranch *branch = gBranchBygit(git, repository);
@@ -274,14 +248,14 @@ gBranch *gBranchHead(gRepository *repository)
 bool gBranchHeadUnborn(gRepository *repository)
 {
     if (!repository) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return true;
     }
     gBranch *head = gBranchHead(repository);
     if (!head) {
         if (gErrorClass() == gErrNotFound || (gErrorClass() == gErrGit && gErrorCode() == GIT_ENOTFOUND))
             return true;
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return false;
     }
     bool unborn = gBranchIsUnborn(head);
@@ -293,7 +267,7 @@ bool gBranchSetHead(gRepository *repository, const wchar_t *name)
 {
     wchar_t full[G_PATH_MAX];
     if (!repository || empty(name) || !localName(full, name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     return gReferenceSetHead(repository, full);
@@ -302,7 +276,7 @@ bool gBranchSetHead(gRepository *repository, const wchar_t *name)
 gRepository *gBranchOwner(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     return branch->reference->owner;
@@ -311,7 +285,7 @@ gRepository *gBranchOwner(gBranch *branch)
 const wchar_t *gBranchName(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     if (!gReferenceIsRemote(branch->reference))
@@ -328,13 +302,13 @@ const wchar_t *gBranchName(gBranch *branch)
     size_t skip = remote.size + 1;
     git_buf_dispose(&remote);
     if (gStrlenA(name) < skip) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     branch->shortName = gStrdupfromutf8(name + skip);
     if (!branch->shortName) {
         gRaiseNoMemory(nullptr);
-        logged();
+        X_LOG_FAILURE(kBranchSource);
     }
     return branch->shortName;
 }
@@ -343,7 +317,7 @@ const wchar_t *gBranchDisplayName(gBranch *branch)
 {
     const wchar_t *name = gBranchName(branch);
     if (!name) {
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return nullptr;
     }
     if (!gStrcasesameW(name, kMaster))
@@ -365,7 +339,7 @@ const wchar_t *gBranchXlateName(const wchar_t *name, bool toDisplay)
 const wchar_t *gBranchRefname(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     return gReferenceName(branch->reference);
@@ -374,19 +348,19 @@ const wchar_t *gBranchRefname(gBranch *branch)
 gReference *gBranchReference(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gReference *reference = freshReference(branch);
     if (!reference)
-        logged();
+        X_LOG_FAILURE(kBranchSource);
     return reference;
 }
 
 bool gBranchIsLocal(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     return gReferenceIsBranch(branch->reference);
@@ -395,7 +369,7 @@ bool gBranchIsLocal(gBranch *branch)
 bool gBranchIsRemote(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     return gReferenceIsRemote(branch->reference);
@@ -404,7 +378,7 @@ bool gBranchIsRemote(gBranch *branch)
 bool gBranchIsHead(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     return gReferenceIsHead(branch->reference);
@@ -413,7 +387,7 @@ bool gBranchIsHead(gBranch *branch)
 bool gBranchIsMaster(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     const wchar_t *name = gBranchName(branch);
@@ -429,7 +403,7 @@ const gOid *gBranchCommitId(gBranch *branch)
 {
     gCommit *commit = gBranchCommit(branch);
     if (!commit) {
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return nullptr;
     }
     gOidCopy(&branch->commitId, gCommitId(commit));
@@ -455,26 +429,26 @@ const gOid *gBranchTreeId(gBranch *branch)
 bool gBranchSetCommit(gBranch *branch, gCommit *commit)
 {
     if (!branch || !commit) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gReference *reference = gBranchReference(branch);
     bool moved = reference && gReferenceSetTarget(reference, gCommitId(commit));
     gReferenceFree(reference);
     if (!moved)
-        logged();
+        X_LOG_FAILURE(kBranchSource);
     return moved;
 }
 
 bool gBranchIsUnborn(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return true;
     }
     gTree *tree = gBranchTree(branch);
     if (!tree) {
-        logged();
+        X_LOG_FAILURE(kBranchSource);
         return false;
     }
     bool unborn = gTreeIsEmpty(tree);

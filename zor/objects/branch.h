@@ -16,8 +16,4 @@ struct gBranch {
 
 extern const wchar_t kBranchSource[];
 
-void xBranchInvalidArgs();
-// The current language's text of a message key, formatted with the values.
-const wchar_t *xBranchText(const wchar_t *key, ...);
-
 #endif

@@ -28,7 +28,7 @@ const wchar_t *gSignatureAnonymous(void)
 gCommit *gBranchCoveredTarget(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gCommit *commit = gBranchCommit(branch);
@@ -48,7 +48,7 @@ gCommit *gBranchCoveredTarget(gBranch *branch)
 bool gBranchCover(gBranch *branch, gTree *tree, gCommit *base)
 {
     if (!branch || !tree) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gCommit *covered = base ? nullptr : gBranchCoveredTarget(branch);
@@ -67,7 +67,7 @@ bool gBranchCover(gBranch *branch, gTree *tree, gCommit *base)
 bool gBranchUncover(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gCommit *covered = gBranchCoveredTarget(branch);
@@ -84,7 +84,7 @@ bool gBranchUncover(gBranch *branch)
 bool gBranchLock(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     if (branch->lock) {
@@ -108,7 +108,7 @@ bool gBranchLock(gBranch *branch)
 bool gBranchUnlock(gBranch *branch, bool keep)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     if (!branch->lock)

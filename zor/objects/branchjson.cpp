@@ -2,6 +2,7 @@
 #include "objects/branch.h"
 
 #include "common/failure.h"
+#include "objects/message.h"
 #include "zor/error.h"
 #include "zor/json.h"
 #include "zor/path.h"
@@ -20,7 +21,7 @@ bool missing(const wchar_t *text, const wchar_t *field, uint64_t line)
     if (text)
         return false;
     gRaiseInvalidArgs(nullptr);
-    gSetErrorReason(L"%s", xBranchText(L"srv.eFieldRequired_s", field));
+    gSetErrorReason(L"%s", xMessageFormat(L"srv.eFieldRequired_s", field));
     logged(line);
     return true;
 }
@@ -28,7 +29,7 @@ bool missing(const wchar_t *text, const wchar_t *field, uint64_t line)
 bool invalidTarget(uint64_t line)
 {
     gRaiseInvalidArgs(nullptr);
-    gSetErrorReason(L"%s", xBranchText(L"srv.eFieldInvalid_s", L"target.value"));
+    gSetErrorReason(L"%s", xMessageFormat(L"srv.eFieldInvalid_s", L"target.value"));
     logged(line);
     return false;
 }
@@ -38,7 +39,7 @@ bool invalidTarget(uint64_t line)
 gJson *gBranchJsonOut(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gReference *reference = gBranchReference(branch);
@@ -70,7 +71,7 @@ gJson *gBranchJsonOut(gBranch *branch)
 bool gBranchJsonIn(gRepository *repository, const wchar_t *remote, gJson *json, bool force)
 {
     if (!repository || !json) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     const wchar_t *name = gJsonPathGetString(json, L"name");

@@ -3,6 +3,7 @@
 #include <git2.h>
 
 #include "common/failure.h"
+#include "objects/message.h"
 #include "objects/awaited.h"
 #include "objects/branch.h"
 #include "objects/repository.h"
@@ -34,7 +35,7 @@ void releaseEntry(void *entry)
 gBranch *face(const gBranchEntry *entry, uint64_t line)
 {
     if (!entry) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gBranch *branch = entry->theirs ? entry->theirs : entry->ours;
@@ -66,9 +67,9 @@ void fetchFirst(gRepository *repository, gPathSpec *spec)
     gRemote *remote = gRemoteOpen ? gRemoteOpen(repository, nullptr) : nullptr;
     if (!remote) {
         gRaiseNotFound(nullptr);
-        gSetErrorMsg(L"%s", xBranchText(L"odb.eNoRemoteSpecified"));
+        gSetErrorMsg(L"%s", xMessageFormat(L"odb.eNoRemoteSpecified"));
         logged(__LINE__);
-        gSetErrorMsg(L"%s", xBranchText(L"zor.eOperationNotSupported"));
+        gSetErrorMsg(L"%s", xMessageFormat(L"zor.eOperationNotSupported"));
         return;
     }
     gRemoteFetchBranches(remote, spec, true, true);
@@ -97,7 +98,7 @@ gBranchList *filtered(gRepository *repository, gPathSpec *spec, bool fetch, int3
     gBranchList *kept = all ? gBranchListNew() : nullptr;
     if (!kept) {
         gBranchListFree(all);
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     while (!gBranchListIsEmpty(all)) {
@@ -113,7 +114,7 @@ gBranchList *filtered(gRepository *repository, gPathSpec *spec, bool fetch, int3
 
 const wchar_t *gBranchTypeName(int32_t type)
 {
-    return xBranchText(type == gBranchTypePrivate  ? L"refs.type.sPrivate"
+    return xMessageFormat(type == gBranchTypePrivate  ? L"refs.type.sPrivate"
                        : type == gBranchTypePublic ? L"refs.type.sPublic"
                                                    : L"refs.type.sUnknown");
 }
@@ -121,7 +122,7 @@ const wchar_t *gBranchTypeName(int32_t type)
 gBranchEntry *gBranchEntryNew(gBranch *theirs, gBranch *ours)
 {
     if (!theirs && !ours) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     auto *entry = static_cast<gBranchEntry *>(gCalloc(1, sizeof(gBranchEntry)));
@@ -139,7 +140,7 @@ gBranchEntry *gBranchEntryNew(gBranch *theirs, gBranch *ours)
 gBranchEntry *gBranchEntryDup(const gBranchEntry *entry)
 {
     if (!entry) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gBranch *theirs = entry->theirs ? gBranchDup(entry->theirs) : nullptr;
@@ -191,7 +192,7 @@ gCommit *gBranchEntryCommit(const gBranchEntry *entry)
 gBranch *gBranchEntryTheris(const gBranchEntry *entry)
 {
     if (!entry) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     return entry->theirs;
@@ -200,7 +201,7 @@ gBranch *gBranchEntryTheris(const gBranchEntry *entry)
 gBranch *gBranchEntryOurs(const gBranchEntry *entry)
 {
     if (!entry) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     return entry->ours;
@@ -209,7 +210,7 @@ gBranch *gBranchEntryOurs(const gBranchEntry *entry)
 int32_t gBranchEntryType(const gBranchEntry *entry)
 {
     if (!entry) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return 0;
     }
     return entry->type;
@@ -243,7 +244,7 @@ void gBranchListFree(gBranchList *list)
 bool gBranchListPush(gBranchList *list, gBranchEntry *entry)
 {
     if (!list || !entry) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     return gVectorPush(list, entry);
@@ -252,7 +253,7 @@ bool gBranchListPush(gBranchList *list, gBranchEntry *entry)
 gBranchEntry *gBranchListPop(gBranchList *list)
 {
     if (!list) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gBranchEntry *entry = nullptr;
@@ -268,7 +269,7 @@ gBranchEntry *gBranchListPop(gBranchList *list)
 size_t gBranchListLength(const gBranchList *list)
 {
     if (!list) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return 0;
     }
     return gVectorSize(list);
@@ -277,7 +278,7 @@ size_t gBranchListLength(const gBranchList *list)
 bool gBranchListIsEmpty(const gBranchList *list)
 {
     if (!list) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return true;
     }
     return gVectorSize(list) == 0;
@@ -286,7 +287,7 @@ bool gBranchListIsEmpty(const gBranchList *list)
 gBranchEntry *gBranchListEntry(const gBranchList *list, size_t index)
 {
     if (!list) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     gBranchEntry *entry = nullptr;
@@ -301,7 +302,7 @@ gBranchEntry *gBranchListEntry(const gBranchList *list, size_t index)
 gBranchEntry *gBranchListLookup(const gBranchList *list, const wchar_t *name)
 {
     if (!list || !name) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     for (size_t i = 0; i < gVectorSize(list); ++i) {
@@ -322,7 +323,7 @@ bool gBranchListExists(const gBranchList *list, const wchar_t *name)
 gBranchList *gBranchListBuild(gRepository *repository, gPathSpec *spec, bool fetch)
 {
     if (!repository) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     if (fetch)

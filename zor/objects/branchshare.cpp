@@ -1,6 +1,7 @@
 // Sharing, unsharing, fetching and pulling branches through the
 // repository's server.
 #include "common/failure.h"
+#include "objects/message.h"
 #include "objects/awaited.h"
 #include "objects/branch.h"
 #include "zor/authdb.h"
@@ -27,7 +28,7 @@ gRemote *openRemote(gRepository *repository, gNotify *notify)
 {
     gRemote *remote = gRemoteOpen && gRepositoryHasRemote(repository) ? gRemoteOpen(repository, notify) : nullptr;
     if (!remote && (!gRemoteOpen || !gRepositoryHasRemote(repository)))
-        gRaiseNotFound(L"%s", xBranchText(L"odb.eNoRemoteSpecified"));
+        gRaiseNotFound(L"%s", xMessageFormat(L"odb.eNoRemoteSpecified"));
     return remote;
 }
 
@@ -36,7 +37,7 @@ gRemote *openRemoteOrReport(gRepository *repository, gNotify *notify, uint64_t l
     gRemote *remote = openRemote(repository, notify);
     if (!remote) {
         logged(line);
-        gSetErrorMsg(L"%s", xBranchText(L"zor.eOperationNotSupported"));
+        gSetErrorMsg(L"%s", xMessageFormat(L"zor.eOperationNotSupported"));
         gNotifyError(notify, L"%s", gErrorDetail());
     }
     return remote;
@@ -47,8 +48,8 @@ gRemote *openRemoteForSharing(gRepository *repository, gNotify *notify, uint64_t
 {
     gRemote *remote = openRemote(repository, notify);
     if (!remote) {
-        gRaiseInvalidArgs(L"%s: %s", xBranchText(L"zor.eOperationNotSupported"),
-                          xBranchText(L"odb.eNoRemoteSpecified"));
+        gRaiseInvalidArgs(L"%s: %s", xMessageFormat(L"zor.eOperationNotSupported"),
+                          xMessageFormat(L"odb.eNoRemoteSpecified"));
         logged(line);
         gNotifyError(notify, L"%s", gErrorMsg());
     }
@@ -57,7 +58,7 @@ gRemote *openRemoteForSharing(gRepository *repository, gNotify *notify, uint64_t
 
 void reportAction(gNotify *notify, const wchar_t *action, const wchar_t *name)
 {
-    gNotifyAction(notify, xBranchText(action), L"%s", xBranchText(L"odb.sBranch_s", name));
+    gNotifyAction(notify, xMessageFormat(action), L"%s", xMessageFormat(L"odb.sBranch_s", name));
 }
 
 bool mayProcessRefs(gRemote *remote)
@@ -68,7 +69,7 @@ bool mayProcessRefs(gRemote *remote)
 
 bool failWith(const wchar_t *key, const wchar_t *name, uint64_t line)
 {
-    gSetErrorMsg(L"%s", xBranchText(key, name));
+    gSetErrorMsg(L"%s", xMessageFormat(key, name));
     logged(line);
     return false;
 }
@@ -84,14 +85,14 @@ bool share(gRepository *repository, gRemote *remote, gPathSpec **spec, ShareStat
            bool singleCommit, bool force)
 {
     if (!mayProcessRefs(remote)) {
-        gRaisePermissionDenied(L"%s", xBranchText(L"odb.eFailedToShareBranch_s", name));
-        gSetErrorReason(L"%s", xBranchText(L"srv.eUnauthorisedAction"));
+        gRaisePermissionDenied(L"%s", xMessageFormat(L"odb.eFailedToShareBranch_s", name));
+        gSetErrorReason(L"%s", xMessageFormat(L"srv.eUnauthorisedAction"));
         return false;
     }
     if (!(*spec = gPathSpecNew(name, gPathSpecExactPath)))
         return failWith(L"eFailedToShareBranch_s", name, __LINE__);
     if (!gBranchExists(repository, name)) {
-        gRaiseNotFound(L"%s", xBranchText(L"odb.eBranchNotFound_s", name));
+        gRaiseNotFound(L"%s", xMessageFormat(L"odb.eBranchNotFound_s", name));
         logged(__LINE__);
         return false;
     }
@@ -99,7 +100,7 @@ bool share(gRepository *repository, gRemote *remote, gPathSpec **spec, ShareStat
         return failWith(L"odb.eFailedToShareBranch_s", name, __LINE__);
     state.upstream = gBranchUpstream(state.local);
     if (state.upstream && !force) {
-        gRaiseAlreadyExists(L"%s", xBranchText(L"eBranchAlreadyShared_s", name));
+        gRaiseAlreadyExists(L"%s", xMessageFormat(L"eBranchAlreadyShared_s", name));
         logged(__LINE__);
         return false;
     }
@@ -138,7 +139,7 @@ struct UnshareState {
 
 bool refuse(const wchar_t *key, const wchar_t *name, uint64_t line)
 {
-    gRaiseInvalidArgs(L"%s", xBranchText(key, name));
+    gRaiseInvalidArgs(L"%s", xMessageFormat(key, name));
     logged(line);
     return false;
 }
@@ -146,8 +147,8 @@ bool refuse(const wchar_t *key, const wchar_t *name, uint64_t line)
 bool unshare(gRepository *repository, gRemote *remote, gPathSpec **spec, UnshareState &state, const wchar_t *name)
 {
     if (!mayProcessRefs(remote)) {
-        gRaisePermissionDenied(L"%s", xBranchText(L"odb.eFailedToUnshareBranch_s", name));
-        gSetErrorReason(L"%s", xBranchText(L"srv.eUnauthorisedAction"));
+        gRaisePermissionDenied(L"%s", xMessageFormat(L"odb.eFailedToUnshareBranch_s", name));
+        gSetErrorReason(L"%s", xMessageFormat(L"srv.eUnauthorisedAction"));
         return false;
     }
     if (gStrcasesameW(name, L"master"))
@@ -165,7 +166,7 @@ bool unshare(gRepository *repository, gRemote *remote, gPathSpec **spec, Unshare
     if (state.ours && gBranchIsHead(state.ours))
         return refuse(L"odb.eCannotUnshareCurrentBranch_s", name, __LINE__);
     if (state.ours && !gBranchLock(state.ours)) {
-        gRaiseLocked(L"%s", xBranchText(L"eUnableToLockBranch_s", name));
+        gRaiseLocked(L"%s", xMessageFormat(L"eUnableToLockBranch_s", name));
         return false;
     }
     if (!gBranchLock(state.theirs))
@@ -190,7 +191,7 @@ bool unshare(gRepository *repository, gRemote *remote, gPathSpec **spec, Unshare
 
 bool refuseArguments(const wchar_t *key, const wchar_t *name, gNotify *notify, uint64_t line)
 {
-    gRaiseInvalidArgs(L"%s", xBranchText(key, name ? name : L""));
+    gRaiseInvalidArgs(L"%s", xMessageFormat(key, name ? name : L""));
     logged(line);
     gNotifyError(notify, L"%s", gErrorDetail());
     return false;
@@ -201,7 +202,7 @@ bool refuseArguments(const wchar_t *key, const wchar_t *name, gNotify *notify, u
 bool gBranchFetch(gRepository *repository, const wchar_t *name, bool force, gNotify *notify)
 {
     if (!repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gPathSpec *spec = gPathSpecNew(name, gPathSpecExactPath);
@@ -222,7 +223,7 @@ bool gBranchFetch(gRepository *repository, const wchar_t *name, bool force, gNot
 bool gBranchPull(gRepository *repository, const wchar_t *name, gPathSpec *spec, bool force, gNotify *notify)
 {
     if (!repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         gNotifyError(notify, L"%s", gErrorDetail());
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "objects/reference.h"
 #include "objects/repository.h"
 #include "zor/config.h"
@@ -51,13 +52,14 @@ template <typename Ask>
 bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *name, Ask ask)
 {
     if (!destination || !repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     wchar_t full[kNameSize];
     gSnprintfW(full, kNameSize, L"refs/heads/%s", name);
+    const char *narrow = X_NARROW(full, kBranchSource);
     git_buf buffer = GIT_BUF_INIT;
-    if (xGitFailed(ask(&buffer, xRepositoryGit(repository), gStrtoutf8(full))))
+    if (!narrow || xGitFailed(ask(&buffer, xRepositoryGit(repository), narrow)))
         return false;
     bool ok = copyOut(destination, buffer.ptr);
     git_buf_dispose(&buffer);
@@ -69,7 +71,7 @@ bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *n
 bool gBranchSetTracking(gRepository *repository, const wchar_t *name, const wchar_t *remote)
 {
     if (!repository || empty(name) || empty(remote)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gConfig *config = gConfigRepo(repository);
@@ -86,7 +88,7 @@ bool gBranchSetTracking(gRepository *repository, const wchar_t *name, const wcha
 bool gBranchUnsetTracking(gRepository *repository, const wchar_t *name)
 {
     if (!repository || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gConfig *config = gConfigRepo(repository);
@@ -103,7 +105,7 @@ bool gBranchUnsetTracking(gRepository *repository, const wchar_t *name)
 gBranch *gUpstreamLookup(gRepository *repository, const wchar_t *remote, const wchar_t *name)
 {
     if (!repository || empty(remote) || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     wchar_t shortName[kNameSize];
@@ -144,7 +146,7 @@ bool gUpstreamDelete(gRepository *repository, const wchar_t *remote, const wchar
 bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *spec)
 {
     if (!repository || empty(remote)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     git_repository *git = xRepositoryGit(repository);
@@ -174,7 +176,7 @@ bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *s
 gBranch *gBranchUpstream(gBranch *branch)
 {
     if (!branch) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
     git_reference *upstream = nullptr;
@@ -232,18 +234,22 @@ bool gBranchHasUpstream(gRepository *repository, const wchar_t *name)
 bool gBranchSetUpstream(gBranch *branch, const wchar_t *remote, const wchar_t *name)
 {
     if (!branch || empty(remote) || empty(name)) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     gReference *reference = gBranchReference(branch);
     if (!reference) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     wchar_t upstream[kNameSize];
     gSnprintfW(upstream, kNameSize, L"%s/%s", remote, name);
-    int rc = git_branch_set_upstream(reference->git, gStrtoutf8(upstream));
+    // libgit2 reads a NULL name as unsetting the upstream.
+    const char *narrow = X_NARROW(upstream, kBranchSource);
+    int rc = narrow ? git_branch_set_upstream(reference->git, narrow) : 0;
     gReferenceFree(reference);
+    if (!narrow)
+        return false;
     if (xGitFailed(rc)) {
         loggedVcs(__LINE__);
         return false;
@@ -255,7 +261,7 @@ bool gBranchUnsetUpstream(gBranch *branch)
 {
     gReference *reference = branch && gBranchIsLocal(branch) ? gBranchReference(branch) : nullptr;
     if (!reference) {
-        xBranchInvalidArgs();
+        X_INVALID_ARGS(kBranchSource);
         return false;
     }
     int rc = git_branch_set_upstream(reference->git, nullptr);

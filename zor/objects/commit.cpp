@@ -6,6 +6,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "objects/repository.h"
 #include "zor/diff.h"
 #include "zor/error.h"
@@ -188,8 +189,9 @@ gCommit *gCommitByref(gRepository *repository, const wchar_t *reference)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    const char *name = X_NARROW(reference, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(reference))))
+    if (!name || xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), name)))
         return nullptr;
     git_object *peeled = nullptr;
     int rc = git_reference_peel(&peeled, git, GIT_OBJECT_COMMIT);

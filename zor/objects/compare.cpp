@@ -166,7 +166,7 @@ gTable *copyTable(gRepository *repository, gDrawing *drawing, gTable *old)
 
 void confirmIn(gRepository *repository, const wchar_t *path, gDrawing *drawing, gTable *table)
 {
-    wchar_t relative[1024];
+    wchar_t relative[G_PATH_MAX];
     if (!gPathMakeRelative(relative, path, gRepositoryWorkdir(repository)))
         return;
     gPathReplaceBackslash(relative, relative);

@@ -4,6 +4,7 @@
 #include <git2.h>
 
 #include "common/failure.h"
+#include "objects/narrow.h"
 #include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -37,21 +38,7 @@ const char *narrowKey(gConfig *config, const wchar_t *key)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = gStrtoutf8(key);
-    if (!narrow) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
-    }
-    return narrow;
-}
-
-bool gitResult(int rc)
-{
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        return false;
-    }
-    return true;
+    return X_NARROW(key, kSource);
 }
 
 } // namespace
@@ -59,7 +46,7 @@ bool gitResult(int rc)
 gConfig *gConfigNew(void)
 {
     git_config *git = nullptr;
-    if (!gitResult(git_config_new(&git)))
+    if (xGitFailed(git_config_new(&git)))
         return nullptr;
     return wrap(git);
 }
@@ -71,7 +58,7 @@ gConfig *gConfigDup(gConfig *config)
         return nullptr;
     }
     git_config *git = nullptr;
-    if (!gitResult(git_config_snapshot(&git, config->git)))
+    if (xGitFailed(git_config_snapshot(&git, config->git)))
         return nullptr;
     return wrap(git);
 }
@@ -82,14 +69,11 @@ gConfig *gConfigRead(const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = gStrtoutf8(path);
-    if (!narrow) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+    const char *narrow = X_NARROW(path, kSource);
+    if (!narrow)
         return nullptr;
-    }
     git_config *git = nullptr;
-    if (!gitResult(git_config_open_ondisk(&git, narrow)))
+    if (xGitFailed(git_config_open_ondisk(&git, narrow)))
         return nullptr;
     return wrap(git);
 }
@@ -114,7 +98,7 @@ gConfig *gConfigRepo(gRepository *repository)
         return nullptr;
     }
     git_config *git = nullptr;
-    if (!gitResult(git_repository_config(&git, xRepositoryGit(repository))))
+    if (xGitFailed(git_repository_config(&git, xRepositoryGit(repository))))
         return nullptr;
     return wrap(git);
 }
@@ -133,7 +117,7 @@ bool gConfigExists(gConfig *config, const wchar_t *key)
     if (!narrow)
         return false;
     git_config_entry *entry = nullptr;
-    if (!gitResult(git_config_get_entry(&entry, config->git, narrow)))
+    if (xGitFailed(git_config_get_entry(&entry, config->git, narrow)))
         return false;
     git_config_entry_free(entry);
     return true;
@@ -145,27 +129,27 @@ bool gConfigRemove(gConfig *config, const wchar_t *key)
     if (!narrow)
         return false;
     int rc = git_config_delete_entry(config->git, narrow);
-    return rc == GIT_ENOTFOUND || gitResult(rc);
+    return rc == GIT_ENOTFOUND || !xGitFailed(rc);
 }
 
 bool gConfigGetBool(gConfig *config, const wchar_t *key)
 {
     const char *narrow = narrowKey(config, key);
     int value = 0;
-    return narrow && gitResult(git_config_get_bool(&value, config->git, narrow)) && value;
+    return narrow && !xGitFailed(git_config_get_bool(&value, config->git, narrow)) && value;
 }
 
 bool gConfigSetBool(gConfig *config, const wchar_t *key, bool value)
 {
     const char *narrow = narrowKey(config, key);
-    return narrow && gitResult(git_config_set_bool(config->git, narrow, value ? 1 : 0));
+    return narrow && !xGitFailed(git_config_set_bool(config->git, narrow, value ? 1 : 0));
 }
 
 int32_t gConfigGetInt(gConfig *config, const wchar_t *key)
 {
     const char *narrow = narrowKey(config, key);
     int32_t value = 0;
-    if (!narrow || !gitResult(git_config_get_int32(&value, config->git, narrow)))
+    if (!narrow || xGitFailed(git_config_get_int32(&value, config->git, narrow)))
         return 0;
     return value;
 }
@@ -173,14 +157,14 @@ int32_t gConfigGetInt(gConfig *config, const wchar_t *key)
 bool gConfigSetInt(gConfig *config, const wchar_t *key, int32_t value)
 {
     const char *narrow = narrowKey(config, key);
-    return narrow && gitResult(git_config_set_int32(config->git, narrow, value));
+    return narrow && !xGitFailed(git_config_set_int32(config->git, narrow, value));
 }
 
 int64_t gConfigGetLarge(gConfig *config, const wchar_t *key)
 {
     const char *narrow = narrowKey(config, key);
     int64_t value = 0;
-    if (!narrow || !gitResult(git_config_get_int64(&value, config->git, narrow)))
+    if (!narrow || xGitFailed(git_config_get_int64(&value, config->git, narrow)))
         return 0;
     return value;
 }
@@ -188,7 +172,7 @@ int64_t gConfigGetLarge(gConfig *config, const wchar_t *key)
 bool gConfigSetLarge(gConfig *config, const wchar_t *key, int64_t value)
 {
     const char *narrow = narrowKey(config, key);
-    return narrow && gitResult(git_config_set_int64(config->git, narrow, value));
+    return narrow && !xGitFailed(git_config_set_int64(config->git, narrow, value));
 }
 
 const wchar_t *gConfigGetString(gConfig *config, const wchar_t *key)
@@ -199,7 +183,7 @@ const wchar_t *gConfigGetString(gConfig *config, const wchar_t *key)
     // An entry reads live configurations too; a plain string get is
     // limited to snapshots.
     git_config_entry *entry = nullptr;
-    if (!gitResult(git_config_get_entry(&entry, config->git, narrow)))
+    if (xGitFailed(git_config_get_entry(&entry, config->git, narrow)))
         return nullptr;
     const wchar_t *value = gStrfromutf8(entry->value ? entry->value : "");
     git_config_entry_free(entry);
@@ -215,11 +199,8 @@ bool gConfigSetString(gConfig *config, const wchar_t *key, const wchar_t *value)
     const char *narrow = narrowKey(config, key);
     if (!narrow)
         return false;
-    const char *narrowValue = gStrtoutf8(value ? value : L"");
-    if (!narrowValue) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+    const char *narrowValue = X_NARROW(value ? value : L"", kSource);
+    if (!narrowValue)
         return false;
-    }
-    return gitResult(git_config_set_string(config->git, narrow, narrowValue));
+    return !xGitFailed(git_config_set_string(config->git, narrow, narrowValue));
 }

@@ -17,9 +17,8 @@ const wchar_t kSource[] = L"objects/conflict";
 
 bool gitFailed(int rc)
 {
-    if (rc >= 0)
+    if (!xGitFailed(rc))
         return false;
-    gRaiseGitErr(rc, nullptr);
     X_LOG_FAILURE(kSource);
     return true;
 }

@@ -80,7 +80,7 @@ const wchar_t *pathOf(const gConflictNode *node, const gConflictSide *item)
 bool hasWorkingFile(gIndex *index, const gIndexEntry *entry)
 {
     const wchar_t *workdir = gRepositoryWorkdir(gIndexOwner(index));
-    wchar_t full[1024];
+    wchar_t full[G_PATH_MAX];
     return workdir && gPathBuild(full, workdir, gIndexEntryPath(entry), nullptr) && gPathFileExists(full);
 }
 

@@ -122,7 +122,7 @@ bool gDrawingTableBackwardRefSet(gTable *table, const wchar_t *base, const wchar
 {
     if (!table || !path)
         return false;
-    wchar_t relative[1024];
+    wchar_t relative[G_PATH_MAX];
     if (base) {
         if (!gPathMakeRelative(relative, path, base))
             return false;

@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "objects/pathspec.h"
 #include "objects/repository.h"
 #include "zor/error.h"
@@ -35,8 +36,9 @@ git_index *newMemoryIndex()
 // The tree a reference name resolves to; NULL after raising.
 git_tree *treeOf(gRepository *repository, const wchar_t *reference)
 {
+    const char *name = X_NARROW(reference, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(reference))))
+    if (!name || xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), name)))
         return nullptr;
     git_object *tree = nullptr;
     int rc = git_reference_peel(&tree, git, GIT_OBJECT_TREE);
@@ -105,7 +107,7 @@ gIndex *gIndexHead(gRepository *repository, bool lock)
     gIndex *index = wrap(git, repository);
     if (!index || !lock)
         return index;
-    wchar_t path[1024];
+    wchar_t path[G_PATH_MAX];
     if (!gPathBuild(path, gRepositoryPath(repository), L"index", nullptr) ||
         !(index->lock = gFlockOpen(path, true)) || !gIndexRead(index, false)) {
         gIndexFree(index);
@@ -214,7 +216,8 @@ bool gIndexFindPrefix(size_t *position, gIndex *index, const wchar_t *prefix)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return !xGitFailed(git_index_find_prefix(position, index->git, gStrtoutf8(prefix)));
+    const char *narrow = X_NARROW(prefix, kSource);
+    return narrow && !xGitFailed(git_index_find_prefix(position, index->git, narrow));
 }
 
 bool gIndexWalk(gIndex *index, gIndexWalkFn callback, void *user)

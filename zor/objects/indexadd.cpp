@@ -33,7 +33,7 @@ int addOne(const char *path, const char *, void *payload)
 {
     AddContext *context = (AddContext *)payload;
     const wchar_t *wide = gStrfromutf8(path);
-    wchar_t full[1024];
+    wchar_t full[G_PATH_MAX];
     if (!wide || !gPathBuild(full, gRepositoryWorkdir(context->repository), wide, nullptr))
         return -1;
     if (!gPathExists(full)) {
@@ -50,8 +50,7 @@ int addOne(const char *path, const char *, void *payload)
 bool gIndexAdd(gIndex *index, gPathSpec *spec)
 {
     if (!index || !index->repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     const git_strarray *patterns = xPathSpecStrings(spec);

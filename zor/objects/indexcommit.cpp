@@ -68,8 +68,7 @@ gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *reference, 
                       const wchar_t *message)
 {
     if (!index || !index->repository || !author || !message) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return nullptr;
     }
     if (!spec)

@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/index.h"
+#include "objects/narrow.h"
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/path.h"
@@ -80,7 +81,7 @@ gIndexEntry *gIndexEntryStat(gIndex *index, const wchar_t *path)
         return nullptr;
     }
     const wchar_t *workdir = gRepositoryWorkdir(index->repository);
-    wchar_t full[1024];
+    wchar_t full[G_PATH_MAX];
     const char *narrow = gStrtoutf8(path);
     if (!workdir || !narrow || !gPathBuild(full, workdir, path, nullptr))
         return nullptr;
@@ -152,7 +153,9 @@ const gIndexEntry *gIndexEntryBypath(gIndex *index, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = gStrtoutf8(path);
+    const char *narrow = X_NARROW(path, kSource);
+    if (!narrow)
+        return nullptr;
     const git_index_entry *entry = git_index_get_bypath(index->git, narrow, GIT_INDEX_STAGE_NORMAL);
     if (!entry)
         entry = git_index_get_bypath(index->git, narrow, GIT_INDEX_STAGE_OURS);

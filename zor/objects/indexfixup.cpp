@@ -16,7 +16,7 @@ const wchar_t kMarker[] = L".gitkeep";
 
 std::wstring inWorkdir(gIndex *index, const std::wstring &path)
 {
-    wchar_t full[1024];
+    wchar_t full[G_PATH_MAX];
     gPathBuild(full, gRepositoryWorkdir(gIndexOwner(index)), path.c_str(), nullptr);
     return full;
 }

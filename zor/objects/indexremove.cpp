@@ -97,8 +97,7 @@ int xIndexRetryOrSkip(gNotify *notify, const wchar_t *path)
 bool gIndexRemove(gIndex *index, gPathSpec *spec)
 {
     if (!index || !index->repository || !spec) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(L"objects/index");
+        X_INVALID_ARGS(L"objects/index");
         return false;
     }
     gNotify *notify = gPathSpecNotify(spec);
@@ -128,8 +127,7 @@ bool gIndexRemove(gIndex *index, gPathSpec *spec)
 bool gIndexRename(gIndex *index, const wchar_t *oldPath, const wchar_t *newPath)
 {
     if (!index || !index->repository || !oldPath || !newPath) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(L"objects/index");
+        X_INVALID_ARGS(L"objects/index");
         return false;
     }
     gPathSpec *spec = gPathSpecNew(oldPath, gPathSpecExactPath | gPathSpecExcludeUntracked);

@@ -22,15 +22,10 @@ struct Revert {
     gNotify *notify;
 };
 
-const wchar_t *text(const wchar_t *key)
-{
-    return xMessageText(key);
-}
-
 void reportFailure(Revert &run, const wchar_t *key, const wchar_t *path)
 {
-    gSetErrorMsg(text(key), path);
-    gNotifyAction(run.notify, text(L"action.sFailed"), L"%s", gErrorDetail());
+    gSetErrorMsg(xMessageText(key), path);
+    gNotifyAction(run.notify, xMessageText(L"action.sFailed"), L"%s", gErrorDetail());
 }
 
 int rank(gStatus status)
@@ -70,7 +65,7 @@ void dropPath(Revert &run, const wchar_t *path)
         return;
     }
     if (!gStrcasestrW(path, kMarker))
-        gNotifyAction(run.notify, text(L"action.sDeleted"), L"%s", path);
+        gNotifyAction(run.notify, xMessageText(L"action.sDeleted"), L"%s", path);
 }
 
 // A folder whose marker was added stays when other entries still use it.
@@ -97,7 +92,7 @@ void restoreMarker(Revert &run, const gStatusEntry *entry)
     size_t slash = path.find_last_of(L'/');
     std::wstring prefix = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
     if (!folderInUse(run.index, prefix)) {
-        gNotifyAction(run.notify, text(L"action.sDeleted"), L"%s", path.c_str());
+        gNotifyAction(run.notify, xMessageText(L"action.sDeleted"), L"%s", path.c_str());
         return;
     }
     gBlob *blob = gBlobByid(run.repository, gStatusEntryNewId(entry));
@@ -119,7 +114,7 @@ void restoreFromHead(Revert &run, const wchar_t *path, gStatus status)
         return;
     }
     bool back = status == gStatusDeleted || status == gStatusMissing;
-    gNotifyAction(run.notify, text(back ? L"action.sRestored" : L"action.sReverted"), L"%s", path);
+    gNotifyAction(run.notify, xMessageText(back ? L"action.sRestored" : L"action.sReverted"), L"%s", path);
 }
 
 void revertConflict(Revert &run, const wchar_t *path)
@@ -132,7 +127,7 @@ void revertConflict(Revert &run, const wchar_t *path)
         reverted = gConflictNodeSetSolution(node, gConflictUseTheirs) && gConflictNodeResolve(run.index, node);
     }
     if (reverted)
-        gNotifyAction(run.notify, text(L"action.sReverted"), L"%s", path);
+        gNotifyAction(run.notify, xMessageText(L"action.sReverted"), L"%s", path);
     else
         reportFailure(run, L"odb.eFailedToRevertEntry_s", path);
     gConflictAnalysisFree(analysis);
@@ -178,7 +173,7 @@ bool gIndexRevert(gIndex *index, gPathSpec *spec)
 {
     Revert run = {index, index ? gIndexOwner(index) : nullptr, spec ? gPathSpecDup(spec) : gPathSpecNewMulti(0, nullptr, 0),
                   gPathSpecNotify(spec)};
-    gNotifyStart(run.notify, text(L"action.sCommand"), L"%s", text(L"action.sRevert"));
+    gNotifyStart(run.notify, xMessageText(L"action.sCommand"), L"%s", xMessageText(L"action.sRevert"));
     if (!index || !run.repository || !run.spec) {
         if (!run.spec)
             gRaiseNoMemory(nullptr);
@@ -201,7 +196,7 @@ bool gIndexRevert(gIndex *index, gPathSpec *spec)
         revertEntries(run, list);
         gIndexFixupFilemode(index, spec);
     }
-    gNotifyDone(run.notify, L"%s", text(L"action.sDone"));
+    gNotifyDone(run.notify, L"%s", xMessageText(L"action.sDone"));
     gStatusListFree(list);
     gPathSpecFree(run.spec);
     return built;

@@ -5,6 +5,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "objects/odb.h"
 #include "objects/repository.h"
 #include "zor/error.h"
@@ -182,12 +183,9 @@ gObject *gObjectBypath(gObject *treeish, const wchar_t *path, gOType type)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = gStrtoutf8(path);
-    if (!narrow) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+    const char *narrow = X_NARROW(path, kSource);
+    if (!narrow)
         return nullptr;
-    }
     git_object *git = nullptr;
     int rc = git_object_lookup_bypath(&git, treeish->git, narrow, (git_object_t)type);
     return wrapLookup(rc, git, treeish->repository);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/failure.h"
+#include "objects/narrow.h"
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/path.h"
@@ -239,12 +240,9 @@ bool gOidFromFile(gOid *out, const wchar_t *path)
 {
     if (!out || !path)
         return X_INVALID_ARGS(kSource);
-    const char *narrow = gStrtoutf8(path);
-    if (!narrow) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+    const char *narrow = X_NARROW(path, kSource);
+    if (!narrow)
         return false;
-    }
     git_oid hashed;
     int rc = git_odb_hashfile(&hashed, narrow, GIT_OBJECT_BLOB);
     if (rc < 0) {

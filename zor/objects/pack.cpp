@@ -48,12 +48,10 @@ bool noMemory()
 
 bool gitResult(int rc)
 {
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        xLogFailure(kSource, __LINE__, gLogVcs);
-        return false;
-    }
-    return true;
+    if (!xGitFailed(rc))
+        return true;
+    xLogFailure(kSource, __LINE__, gLogVcs);
+    return false;
 }
 
 const git_oid *gitId(const gOid *id)
@@ -173,7 +171,7 @@ bool gPackBuilderWrite(gPackBuilder *builder, const wchar_t *folder)
     if (!gitResult(git_packbuilder_write(builder->git, narrow, 0, nullptr, nullptr)))
         return false;
     wchar_t *hash = gStrdupfromutf8(git_packbuilder_name(builder->git));
-    wchar_t name[64], path[1024];
+    wchar_t name[64], path[G_PATH_MAX];
     clearPaths(builder);
     bool ok = hash != nullptr;
     if (ok) {

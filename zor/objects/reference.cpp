@@ -7,6 +7,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -259,8 +260,9 @@ gReference *gReferenceDwim(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    const char *narrow = X_NARROW(name, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (!narrow || xGitFailed(git_reference_dwim(&git, xRepositoryGit(repository), narrow)))
         return nullptr;
     return wrap(git, repository);
 }

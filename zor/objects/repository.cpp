@@ -3,6 +3,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/narrow.h"
 #include "zor/branch.h"
 #include "zor/config.h"
 #include "zor/error.h"
@@ -36,14 +37,6 @@ void noMemory()
 {
     gRaiseNoMemory(nullptr);
     X_LOG_FAILURE(kSource);
-}
-
-const char *narrowPath(const wchar_t *path)
-{
-    const char *narrow = gStrtoutf8(path);
-    if (!narrow)
-        noMemory();
-    return narrow;
 }
 
 // Wraps a libgit2 repository that the caller gives up; freed on failure.
@@ -149,7 +142,7 @@ gRepository *gRepositoryOpen(const wchar_t *folder)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = narrowPath(folder);
+    const char *narrow = X_NARROW(folder, kSource);
     git_repository *git = nullptr;
     if (!narrow)
         return nullptr;
@@ -167,7 +160,7 @@ gRepository *gRepositoryOpenBare(const wchar_t *folder)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = narrowPath(folder);
+    const char *narrow = X_NARROW(folder, kSource);
     git_repository *git = nullptr;
     if (!narrow)
         return nullptr;
@@ -185,7 +178,7 @@ gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ceilings)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrowStart = narrowPath(start);
+    const char *narrowStart = X_NARROW(start, kSource);
     if (!narrowStart)
         return nullptr;
     char *narrowCeilings = nullptr;
@@ -215,7 +208,7 @@ gRepository *gRepositoryInit(const wchar_t *folder, bool bare)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = narrowPath(folder);
+    const char *narrow = X_NARROW(folder, kSource);
     if (!narrow)
         return nullptr;
     git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
@@ -242,7 +235,7 @@ gRepository *gRepositoryClone(const wchar_t *url, const wchar_t *folder, bool ba
         return nullptr;
     }
     char *narrowUrl = gStrduptoutf8(url);
-    const char *narrowFolder = narrowPath(folder);
+    const char *narrowFolder = X_NARROW(folder, kSource);
     if (!narrowUrl || !narrowFolder) {
         gFree(narrowUrl);
         if (narrowFolder)
@@ -326,7 +319,7 @@ const wchar_t *gRepositoryTrash(gRepository *repository)
     }
     if (!repository->trash) {
         const wchar_t *root = gRepositoryPath(repository);
-        wchar_t trash[1024];
+        wchar_t trash[G_PATH_MAX];
         if (!root || !gPathBuild(trash, root, L"trash", nullptr))
             return nullptr;
         repository->trash = gStrdupW(trash);

@@ -126,7 +126,7 @@ bool gRepositoryInitFrom(gRepository *repository, gRepository *templateRepositor
         return false;
     }
     commitOnHead(to, &skeleton);
-    wchar_t source[1024], target[1024];
+    wchar_t source[G_PATH_MAX], target[G_PATH_MAX];
     const wchar_t *fromPath = gRepositoryPath(templateRepository);
     const wchar_t *toPath = gRepositoryPath(repository);
     return fromPath && toPath && gPathBuild(source, fromPath, kRightsFile, nullptr) &&

@@ -46,7 +46,7 @@ bool isOpen(const gTable *table)
 
 gTable *openOwned(gRepository *repository, const gOid *id)
 {
-    wchar_t folder[1024];
+    wchar_t folder[G_PATH_MAX];
     if (!xTablePath(folder, repository, id))
         return nullptr;
     gTable *table = gTableOpen(folder, true);
@@ -114,7 +114,7 @@ gTable *gTableOpen(const wchar_t *path, bool create)
     }
     leveldb_options_destroy(options);
     gFree(narrow);
-    wchar_t lockPath[1024];
+    wchar_t lockPath[G_PATH_MAX];
     if (table->db && gPathBuild(lockPath, path, kLockName, nullptr))
         table->lock = gShareWait(lockPath, L"w+bSTD", 0);
     if (!table->lock) {
@@ -131,7 +131,7 @@ gTable *gTableRand(gRepository *repository)
         return nullptr;
     }
     gOid id;
-    wchar_t folder[1024];
+    wchar_t folder[G_PATH_MAX];
     do {
         if (!gOidRand(&id) || !xTablePath(folder, repository, &id))
             return nullptr;

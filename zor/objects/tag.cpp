@@ -8,13 +8,13 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/message.h"
+#include "objects/narrow.h"
 #include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/pathspec.h"
-#include "zor/recycle.h"
 #include "zor/reference.h"
 #include "zor/strings.h"
 
@@ -92,20 +92,6 @@ void pruneFolders(gRepository *repository, const wchar_t *name)
 
 } // namespace
 
-const wchar_t *xTagText(const wchar_t *key, const wchar_t *name)
-{
-    const wchar_t *format = xMessageText(key);
-    int length = gSnprintfW(nullptr, 0, format, name);
-    if (length < 0)
-        return format;
-    wchar_t *text = gStrnewW((size_t)length + 1);
-    if (!text)
-        return format;
-    gSnprintfW(text, (size_t)length + 1, format, name);
-    gGlobalRecyclePut(text, nullptr);
-    return text;
-}
-
 const wchar_t *gTagTypeName(int32_t state)
 {
     static const wchar_t *const keys[] = {L"refs.type.sPrivate", L"refs.type.sPublic", L"refs.type.sUnfetched",
@@ -128,7 +114,7 @@ bool gTagNameIsValid(const wchar_t *name)
     }
     wchar_t full[G_PATH_MAX];
     if (!narrow || !gPathBuild(full, L"refs/tags", name, nullptr) || !gRefnameIsValid(full)) {
-        gRaiseInvalidArgs(L"%s", xTagText(L"odb.eTagNameInvalid_s", name));
+        gRaiseInvalidArgs(L"%s", xMessageFormat(L"odb.eTagNameInvalid_s", name));
         return false;
     }
     return true;
@@ -183,15 +169,18 @@ bool gTagDelete(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kTagSource);
         return false;
     }
-    int rc = git_tag_delete(xRepositoryGit(repository), gStrtoutf8(name));
+    const char *narrow = X_NARROW(name, kTagSource);
+    if (!narrow)
+        return false;
+    int rc = git_tag_delete(xRepositoryGit(repository), narrow);
     if (rc == GIT_ENOTFOUND) {
         gRaiseNotFound(nullptr);
-        gSetErrorReason(L"%s", xTagText(L"odb.eTagNotFound_s", name));
+        gSetErrorReason(L"%s", xMessageFormat(L"odb.eTagNotFound_s", name));
         X_LOG_FAILURE(kTagSource);
         return false;
     }
     if (rc < 0) {
-        gRaiseGitErr(rc, L"%s", xTagText(L"odb.eFailedToDeleteTag_s", name));
+        gRaiseGitErr(rc, L"%s", xMessageFormat(L"odb.eFailedToDeleteTag_s", name));
         xLogFailure(kTagSource, __LINE__, gLogVcs);
         return false;
     }
@@ -211,7 +200,7 @@ gTag *gTagLookup(gRepository *repository, const wchar_t *name)
     int rc = git_reference_lookup(&reference, xRepositoryGit(repository), gStrtoutf8(full));
     if (rc == GIT_ENOTFOUND) {
         gRaiseNotFound(nullptr);
-        gSetErrorReason(L"%s", xTagText(L"odb.eTagNotFound_s", name));
+        gSetErrorReason(L"%s", xMessageFormat(L"odb.eTagNotFound_s", name));
         X_LOG_FAILURE(kTagSource);
         return nullptr;
     }

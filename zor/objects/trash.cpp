@@ -45,11 +45,6 @@ bool exists(const std::wstring &path)
     return gFileStatW(path.c_str(), &info);
 }
 
-const wchar_t *text(const wchar_t *key)
-{
-    return xMessageText(key);
-}
-
 // A question with the texts of one message node, the instruction and content
 // formatted with a path each; -1 when nobody answers.
 int ask(gNotify *notify, const wchar_t *id, const std::wstring &node, const wchar_t *instructionValue,
@@ -59,15 +54,15 @@ int ask(gNotify *notify, const wchar_t *id, const std::wstring &node, const wcha
     if (!dialog)
         return -1;
     wchar_t instruction[1024], content[1024];
-    gSnprintfW(instruction, 1024, text((node + L".instruction_s").c_str()), instructionValue);
-    gSnprintfW(content, 1024, text((node + L".content_s").c_str()), contentValue);
+    gSnprintfW(instruction, 1024, xMessageText((node + L".instruction_s").c_str()), instructionValue);
+    gSnprintfW(content, 1024, xMessageText((node + L".content_s").c_str()), contentValue);
     gTaskDialogSetId(dialog, id);
     gTaskDialogSetIcon(dialog, gTaskIconWarning);
-    gTaskDialogSetTitle(dialog, text((node + L".title").c_str()));
+    gTaskDialogSetTitle(dialog, xMessageText((node + L".title").c_str()));
     gTaskDialogSetInstruction(dialog, instruction);
     gTaskDialogSetContent(dialog, content);
     for (int i = 0; i < buttonCount; ++i)
-        gTaskDialogAddButton(dialog, gTaskButtonNew(i + 1, text(buttons[i]), nullptr));
+        gTaskDialogAddButton(dialog, gTaskButtonNew(i + 1, xMessageText(buttons[i]), nullptr));
     int answer = gNotifyShowTaskDialog(notify, dialog);
     gTaskDialogFree(dialog);
     return answer;
@@ -75,13 +70,13 @@ int ask(gNotify *notify, const wchar_t *id, const std::wstring &node, const wcha
 
 void reportError(gNotify *notify, const wchar_t *key, const std::wstring &path)
 {
-    gSetErrorMsg(text(key), path.c_str());
+    gSetErrorMsg(xMessageText(key), path.c_str());
     gNotifyError(notify, L"%s", gErrorDetail());
 }
 
 void raiseAndReport(gNotify *notify, const wchar_t *key, const std::wstring &path)
 {
-    gRaiseStdErr(errno ? errno : EIO, text(key), path.c_str());
+    gRaiseStdErr(errno ? errno : EIO, xMessageText(key), path.c_str());
     gNotifyError(notify, L"%s", gErrorDetail());
 }
 
@@ -205,7 +200,7 @@ bool placeItem(gRepository *repository, gIndex *index, const gTrashEntry *entry,
     int answer = ask(notify, L"{01287D15-2846-4174-9674-5C18F6C9A029}", L"dialog.skipOrReplace", entry->name,
                      folder.c_str(), buttons, 3);
     if (answer == kAnswerSecond) {
-        gNotifyAction(notify, text(L"action.sSkipped"), L"%s", restored.c_str());
+        gNotifyAction(notify, xMessageText(L"action.sSkipped"), L"%s", restored.c_str());
         return false;
     }
     if (answer == kAnswerFirst) {
@@ -296,7 +291,7 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
         return true;
     gIndex *index = gIndexHead(repository, true);
     if (!index) {
-        gSetErrorMsg(L"%s", text(L"odb.eUnableToLockWorkingCopy"));
+        gSetErrorMsg(L"%s", xMessageText(L"odb.eUnableToLockWorkingCopy"));
         gNotifyError(notify, L"%s", gErrorDetail());
         return false;
     }
@@ -314,7 +309,7 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
             bool staged = spec && gIndexAdd(index, spec);
             gPathSpecFree(spec);
             if (staged && gIndexFixupGitkeep(index, restored.c_str()) && gIndexWrite(index)) {
-                gNotifyAction(notify, text(L"action.sReverted"), L"%s", restored.c_str());
+                gNotifyAction(notify, xMessageText(L"action.sReverted"), L"%s", restored.c_str());
                 restoredOk = true;
             } else {
                 gNotifyError(notify, L"%s", gErrorDetail());

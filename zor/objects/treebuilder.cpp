@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "objects/index.h"
+#include "objects/narrow.h"
 #include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -58,7 +59,8 @@ bool gTreeBuilderExists(gTreeBuilder *builder, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    return git_index_get_bypath(builder->index->git, gStrtoutf8(path), 0) != nullptr;
+    const char *narrow = X_NARROW(path, kSource);
+    return narrow && git_index_get_bypath(builder->index->git, narrow, 0) != nullptr;
 }
 
 bool gTreeBuilderInsert(gTreeBuilder *builder, const wchar_t *path, const gOid *id)
@@ -86,7 +88,10 @@ bool gTreeBuilderRemove(gTreeBuilder *builder, const wchar_t *path)
         X_INVALID_ARGS(kSource);
         return false;
     }
-    int rc = git_index_remove(builder->index->git, gStrtoutf8(path), 0);
+    const char *narrow = X_NARROW(path, kSource);
+    if (!narrow)
+        return false;
+    int rc = git_index_remove(builder->index->git, narrow, 0);
     if (rc < 0 && rc != GIT_ENOTFOUND) {
         gRaiseGitErr(rc, nullptr);
         return false;

@@ -281,8 +281,7 @@ bool xCheckoutFail(TreeCheckout &checkout, const wchar_t *key, ...)
 bool gTreeCheckout(gRepository *repository, const gOid *id, gCheckoutOpts *options)
 {
     if (!repository || !id) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     TreeCheckout checkout(repository);

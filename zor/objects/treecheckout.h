@@ -9,6 +9,7 @@
 #include "zor/branch.h"
 #include "zor/checkout.h"
 #include "zor/diff.h"
+#include "zor/path.h"
 #include "zor/transaction.h"
 #include "zor/tree.h"
 
@@ -48,7 +49,7 @@ struct CheckoutItem {
     const gDiffEntry *change = nullptr; // incoming
     const gDiffEntry *local = nullptr;
     bool conflict = false;
-    wchar_t full[1024];
+    wchar_t full[G_PATH_MAX];
     WorkState state = WorkState::Missing;
 };
 

@@ -21,14 +21,9 @@ const wchar_t kSource[] = L"trans/cleanup";
 // outside version control.
 const uint32_t kUntrackedOnly = 0xFFFF0000u & ~(uint32_t)gPathSpecExcludeUntracked;
 
-const wchar_t *text(const wchar_t *key)
-{
-    return xMessageText(key);
-}
-
 bool failWith(gNotify *notify, const wchar_t *key)
 {
-    gSetErrorMsg(L"%s", text(key));
+    gSetErrorMsg(L"%s", xMessageText(key));
     gNotifyError(notify, L"%s", gErrorDetail());
     return false;
 }
@@ -53,7 +48,7 @@ int purgeLockFile(const wchar_t *path, gDirent *entry, void *)
 void recover(gRepository *repository)
 {
     gTransactionRecover(repository);
-    wchar_t path[1024];
+    wchar_t path[G_PATH_MAX];
     for (const wchar_t *name : {L"index", L"HEAD"}) {
         if (gPathBuild(path, gRepositoryPath(repository), name, nullptr))
             gFlockPurge(path);
@@ -78,12 +73,12 @@ bool removeUntracked(gRepository *repository, gStatusList *list, bool toTrash, g
         const wchar_t *path = gStatusEntryPath(entry);
         bool removed = toTrash ? gWorkdirDrop(repository, path) : gWorkdirUnlink(repository, path);
         if (removed) {
-            gNotifyAction(notify, text(L"action.sDeleted"), L"%s", path);
+            gNotifyAction(notify, xMessageText(L"action.sDeleted"), L"%s", path);
             continue;
         }
-        gSetErrorMsg(text(L"sys.eFailedToRemoveFile_s"), path);
+        gSetErrorMsg(xMessageText(L"sys.eFailedToRemoveFile_s"), path);
         gNotifyError(notify, L"%s", gErrorDetail());
-        gNotifyAction(notify, text(L"action.sFailed"), L"%s", path);
+        gNotifyAction(notify, xMessageText(L"action.sFailed"), L"%s", path);
     }
     return true;
 }
@@ -256,15 +251,15 @@ bool gRepositoryCleanup(gRepository *repository, gCleanupOpts *options)
         return false;
     }
     gNotify *notify = gCleanupOptsNotify(options);
-    gNotifyStart(notify, text(L"action.sCommand"), L"%s", text(L"action.sCleanup"));
+    gNotifyStart(notify, xMessageText(L"action.sCommand"), L"%s", xMessageText(L"action.sCleanup"));
     if (gCleanupOptsIsOff(options, gCleanupSkipRecover))
         recover(repository);
     bool cleaned = gRepositoryIsBare(repository) || cleanWorkdir(repository, options, notify);
     if (cleaned)
-        gNotifyDone(notify, L"%s", text(L"action.sDone"));
+        gNotifyDone(notify, L"%s", xMessageText(L"action.sDone"));
     else if (gErrorClass() == gErrCanceled)
-        gNotifyCancel(notify, L"%s", text(L"action.sCanceled"));
+        gNotifyCancel(notify, L"%s", xMessageText(L"action.sCanceled"));
     else
-        gNotifyAbort(notify, L"%s", text(L"action.sAborted"));
+        gNotifyAbort(notify, L"%s", xMessageText(L"action.sAborted"));
     return cleaned;
 }

@@ -35,11 +35,6 @@ struct Revert {
     bool canceled = false;
 };
 
-const wchar_t *text(const wchar_t *key)
-{
-    return xMessageText(key);
-}
-
 bool fail(Revert &r, uint64_t line, const wchar_t *key, const wchar_t *value = nullptr)
 {
     xChainFail(kSource, line, key, value);
@@ -62,13 +57,13 @@ bool prepare(Revert &r, const gCheckoutOpts *given)
     if (!(r.upstream = gBranchUpstream(r.head)) && gErrorClass() != gErrNotFound)
         return FAIL(r, L"odb.eFailedToOpenBranch_s", L"HEAD");
     if (!xChainOpenRemote(r.repository, r.notify, &r.remote)) {
-        gSetErrorReason(L"%s", text(L"odb.eFailedToOpenRemote"));
+        gSetErrorReason(L"%s", xMessageText(L"odb.eFailedToOpenRemote"));
         X_LOG_FAILURE(kSource);
         gNotifyError(r.notify, L"%s", gErrorDetail());
         return false;
     }
     if (r.upstream && !r.remote) {
-        gRaiseNotFound(L"%s", text(L"odb.eFailedToOpenRemote"));
+        gRaiseNotFound(L"%s", xMessageText(L"odb.eFailedToOpenRemote"));
         X_LOG_FAILURE(kSource);
         gNotifyError(r.notify, L"%s", gErrorDetail());
         return false;
@@ -76,30 +71,20 @@ bool prepare(Revert &r, const gCheckoutOpts *given)
     return true;
 }
 
-std::wstring formatted(const wchar_t *key, ...)
-{
-    wchar_t buffer[1024];
-    va_list args;
-    va_start(args, key);
-    gVsnprintfW(buffer, 1024, text(key), args);
-    va_end(args);
-    return buffer;
-}
-
 std::wstring dialogContent(gStatusList *status)
 {
     size_t count = gStatusListLength(status);
-    std::wstring content = formatted(L"dialog.forceRevert.content_d", (int)count) + L"\n\n";
+    std::wstring content = std::wstring(xMessageFormat(L"dialog.forceRevert.content_d", (int)count)) + L"\n\n";
     for (size_t i = 0; i < count && i < kListed; ++i) {
         gStatusEntry *entry = gStatusListEntry(status, i);
         const wchar_t *key = gStatusEntryStatus(entry) == gStatusUntracked ? L"dialog.forceRevert.unversioned_s"
                                                                             : L"dialog.forceRevert.modified_s";
-        content += formatted(key, gStatusEntryPath(entry)) + L"\n";
+        content += std::wstring(xMessageFormat(key, gStatusEntryPath(entry))) + L"\n";
     }
     if (count > kListed)
         content += L"...\n";
     content += L"\n";
-    content += text(count == 1 ? L"dialog.forceRevert.confirm_it" : L"dialog.forceRevert.confirm_them");
+    content += xMessageText(count == 1 ? L"dialog.forceRevert.confirm_it" : L"dialog.forceRevert.confirm_them");
     return content;
 }
 
@@ -110,12 +95,12 @@ int askToForce(Revert &r, gStatusList *status)
         return -1;
     gTaskDialogSetId(dialog, L"{2A97D5AD-BC1A-40E8-BB15-B8BEC1AB3D58}");
     gTaskDialogSetIcon(dialog, gTaskIconWarning);
-    gTaskDialogSetTitle(dialog, text(L"dialog.forceRevert.title"));
-    gTaskDialogSetInstruction(dialog, text(L"dialog.forceRevert.instruction"));
+    gTaskDialogSetTitle(dialog, xMessageText(L"dialog.forceRevert.title"));
+    gTaskDialogSetInstruction(dialog, xMessageText(L"dialog.forceRevert.instruction"));
     gTaskDialogSetContent(dialog, dialogContent(status).c_str());
-    gTaskDialogAddButton(dialog, gTaskButtonNew(kForce, text(L"buttons.force"), nullptr));
-    gTaskDialogAddButton(dialog, gTaskButtonNew(kSafe, text(L"buttons.safe"), nullptr));
-    gTaskDialogAddButton(dialog, gTaskButtonNew(kCancel, text(L"buttons.cancel"), nullptr));
+    gTaskDialogAddButton(dialog, gTaskButtonNew(kForce, xMessageText(L"buttons.force"), nullptr));
+    gTaskDialogAddButton(dialog, gTaskButtonNew(kSafe, xMessageText(L"buttons.safe"), nullptr));
+    gTaskDialogAddButton(dialog, gTaskButtonNew(kCancel, xMessageText(L"buttons.cancel"), nullptr));
     int answer = gNotifyShowTaskDialog(r.notify, dialog);
     gTaskDialogFree(dialog);
     return answer;
@@ -164,7 +149,7 @@ bool resolveTarget(Revert &r)
     if (!id || gOidIsZero((gOid *)id))
         return FAIL(r, L"odb.eFailedToResolveTree_s", gOidToShortStr(gOidIdentity()));
     if (r.remote) {
-        gNotifyAction(r.notify, text(L"action.sFetchingContent"), L"%s", text(L"action.sPleaseWait"));
+        gNotifyAction(r.notify, xMessageText(L"action.sFetchingContent"), L"%s", xMessageText(L"action.sPleaseWait"));
         if (!gRemotePullCommit(r.remote, id, gCheckoutOptsPaths(r.options)))
             return FAIL(r, L"net.eFailedToFetchTrees");
     }
@@ -183,25 +168,22 @@ bool checkOut(Revert &r)
 
 bool gRepositoryRevert(gRepository *repository, const gOid *revision, gCheckoutOpts *options)
 {
-    if (!repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
-        return false;
-    }
+    if (!repository)
+        return X_INVALID_ARGS(kSource);
     Revert r;
     r.repository = repository;
     r.revision = revision;
     r.notify = gCheckoutOptsNotify(options);
-    gNotifyStart(r.notify, text(L"action.sCommand"), text(L"action.sRevertTo_s"), xChainShortRevision(revision));
+    gNotifyStart(r.notify, xMessageText(L"action.sCommand"), xMessageText(L"action.sRevertTo_s"), xChainShortRevision(revision));
     bool reverted = prepare(r, options) && confirm(r) &&
                     (!r.upstream || gRepositoryUpdate(repository, nullptr, r.options)) && lock(r) &&
                     resolveTarget(r) && checkOut(r);
     if (reverted)
-        gNotifyDone(r.notify, L"%s", text(L"action.sDone"));
+        gNotifyDone(r.notify, L"%s", xMessageText(L"action.sDone"));
     else if (r.canceled || gErrorClass() == gErrCanceled)
-        gNotifyCancel(r.notify, L"%s", text(L"action.sCanceled"));
+        gNotifyCancel(r.notify, L"%s", xMessageText(L"action.sCanceled"));
     else
-        gNotifyAbort(r.notify, L"%s", text(L"action.sAborted"));
+        gNotifyAbort(r.notify, L"%s", xMessageText(L"action.sAborted"));
     if (!reverted && r.transaction)
         gTransactionRollback(r.transaction);
     gTransactionFree(r.transaction);

@@ -225,8 +225,7 @@ void cleanUp(Switch &s)
 bool gBranchCheckout(gRepository *repository, const wchar_t *name, const gOid *revision, gCheckoutOpts *options)
 {
     if (!repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_INVALID_ARGS(kSource);
         return false;
     }
     Switch s;

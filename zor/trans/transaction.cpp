@@ -23,7 +23,6 @@ struct gTransaction {
 namespace {
 
 const wchar_t kSource[] = L"trans/transaction";
-const size_t kPathSize = 1024;
 
 void releaseLock(void *lock)
 {
@@ -55,7 +54,7 @@ bool guardedPath(wchar_t *path, gTransaction *transaction, const wchar_t *name)
 
 bool lockFileHasContent(const wchar_t *guarded)
 {
-    wchar_t folder[kPathSize];
+    wchar_t folder[G_PATH_MAX];
     if (!gPathRemoveName(folder, guarded))
         return false;
     std::wstring lockPath = std::wstring(folder) + L"/." + gPathFindName(guarded) + L".glck";
@@ -79,7 +78,7 @@ bool recoverLeftLock(const wchar_t *guarded)
 
 bool lockPath(gTransaction *transaction, const wchar_t *path)
 {
-    wchar_t folder[kPathSize];
+    wchar_t folder[G_PATH_MAX];
     if (!gPathRemoveName(folder, path) || !gDirMake(folder, true))
         return false;
     if (findLock(transaction, path) >= 0)
@@ -110,13 +109,13 @@ bool unlockPath(gTransaction *transaction, const wchar_t *path, int keep)
 
 bool lockName(gTransaction *transaction, const wchar_t *name)
 {
-    wchar_t path[kPathSize];
+    wchar_t path[G_PATH_MAX];
     return guardedPath(path, transaction, name) && lockPath(transaction, path);
 }
 
 bool unlockName(gTransaction *transaction, const wchar_t *name, int keep)
 {
-    wchar_t path[kPathSize];
+    wchar_t path[G_PATH_MAX];
     return guardedPath(path, transaction, name) && unlockPath(transaction, path, keep);
 }
 
@@ -269,7 +268,7 @@ bool gTransactionRecover(gRepository *repository)
     const wchar_t *root = repository ? gRepositoryPath(repository) : nullptr;
     if (!root)
         return true;
-    wchar_t path[kPathSize];
+    wchar_t path[G_PATH_MAX];
     for (const wchar_t *name : {L"index", L"HEAD"}) {
         if (gPathBuild(path, root, name, nullptr))
             gFlockRecover(path);

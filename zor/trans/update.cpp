@@ -147,8 +147,7 @@ void xUpdateFree(xUpdate &update)
 bool gRepositoryUpdate(gRepository *repository, const gOid *target, gCheckoutOpts *options)
 {
     if (!repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kUpdateSource);
+        X_INVALID_ARGS(kUpdateSource);
         return false;
     }
     xUpdate update;

@@ -35,8 +35,7 @@ gDiffList *computeList(xUpdate &update, gPathSpec *spec)
 gDiffList *readableOnly(gRepository *repository, gDiffList *list)
 {
     if (!list) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kUpdateSource);
+        X_INVALID_ARGS(kUpdateSource);
         return nullptr;
     }
     gAuthdb *rights = gAuthdbOpen(repository);
@@ -64,8 +63,7 @@ gDiffList *readableOnly(gRepository *repository, gDiffList *list)
 gDiffList *gRepositoryListUpdates(gRepository *repository, gPathSpec *spec, int fetch)
 {
     if (!repository) {
-        gRaiseInvalidArgs(nullptr);
-        X_LOG_FAILURE(kUpdateSource);
+        X_INVALID_ARGS(kUpdateSource);
         return nullptr;
     }
     xUpdate update;

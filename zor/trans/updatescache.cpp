@@ -14,7 +14,7 @@ namespace {
 
 std::wstring cacheFolder(gRepository *repository)
 {
-    wchar_t folder[1024];
+    wchar_t folder[G_PATH_MAX];
     gPathBuild(folder, gRepositoryPath(repository), L"tmp", nullptr);
     return folder;
 }
