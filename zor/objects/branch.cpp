@@ -23,11 +23,6 @@ const wchar_t kMaster[] = L"master";
 const wchar_t kMasterKey[] = L"refs.sDisplayNameOfMasterBranch";
 const size_t kNameLimit = 255;
 
-bool empty(const wchar_t *text)
-{
-    return !text || !text[0];
-}
-
 // The full name of a local branch; false when it does not fit.
 bool localName(wchar_t *full, const wchar_t *name)
 {
@@ -118,7 +113,7 @@ void gBranchFree(gBranch *branch)
 
 bool gBranchNameIsValid(const wchar_t *name)
 {
-    if (empty(name)) {
+    if (!gStrvalidW(name)) {
         gRaiseInvalidArgs(nullptr);
         gSetErrorReason(L"%s", xMessageFormat(L"odb.eBranchNameIsEmpty"));
         return false;
@@ -185,7 +180,7 @@ gBranch *gBranchInit(gRepository *repository, const wchar_t *name, bool force)
 
 bool gBranchDelete(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }
@@ -203,7 +198,7 @@ bool gBranchDelete(gRepository *repository, const wchar_t *name)
 
 gBranch *gBranchLookup(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
@@ -266,7 +261,7 @@ bool gBranchHeadUnborn(gRepository *repository)
 bool gBranchSetHead(gRepository *repository, const wchar_t *name)
 {
     wchar_t full[G_PATH_MAX];
-    if (!repository || empty(name) || !localName(full, name)) {
+    if (!repository || !gStrvalidW(name) || !localName(full, name)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }

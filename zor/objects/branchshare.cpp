@@ -17,11 +17,6 @@ void logged(uint64_t line)
     xLogFailure(kBranchSource, line);
 }
 
-bool empty(const wchar_t *text)
-{
-    return !text || !text[0];
-}
-
 // The repository's remote; without one, the not-found class with the text
 // of a missing remote, as the remote layer reports it.
 gRemote *openRemote(gRepository *repository, gNotify *notify)
@@ -201,7 +196,7 @@ bool refuseArguments(const wchar_t *key, const wchar_t *name, gNotify *notify, u
 
 bool gBranchFetch(gRepository *repository, const wchar_t *name, bool force, gNotify *notify)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }
@@ -222,7 +217,7 @@ bool gBranchFetch(gRepository *repository, const wchar_t *name, bool force, gNot
 
 bool gBranchPull(gRepository *repository, const wchar_t *name, gPathSpec *spec, bool force, gNotify *notify)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         gNotifyError(notify, L"%s", gErrorDetail());
         return false;
@@ -241,7 +236,7 @@ bool gBranchPull(gRepository *repository, const wchar_t *name, gPathSpec *spec, 
 
 bool gBranchShare(gRepository *repository, const wchar_t *name, bool singleCommit, bool force, gNotify *notify)
 {
-    if (!repository || empty(name))
+    if (!repository || !gStrvalidW(name))
         return refuseArguments(L"eFailedToShareBranch_s", name, notify, __LINE__);
     gRemote *remote = openRemoteForSharing(repository, notify, __LINE__);
     if (!remote)
@@ -272,7 +267,7 @@ bool gBranchShare(gRepository *repository, const wchar_t *name, bool singleCommi
 
 bool gBranchUnshare(gRepository *repository, const wchar_t *name, gNotify *notify)
 {
-    if (!repository || empty(name))
+    if (!repository || !gStrvalidW(name))
         return refuseArguments(L"odb.eFailedToUnshareBranch_s", name, notify, __LINE__);
     gRemote *remote = openRemoteForSharing(repository, notify, __LINE__);
     if (!remote)

@@ -20,11 +20,6 @@ namespace {
 
 const size_t kNameSize = 1024;
 
-bool empty(const wchar_t *text)
-{
-    return !text || !text[0];
-}
-
 void loggedVcs(uint64_t line)
 {
     xLogFailure(kBranchSource, line, gLogVcs);
@@ -51,7 +46,7 @@ bool copyOut(wchar_t *destination, const char *text)
 template <typename Ask>
 bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *name, Ask ask)
 {
-    if (!destination || !repository || empty(name)) {
+    if (!destination || !repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }
@@ -70,7 +65,7 @@ bool askUpstream(wchar_t *destination, gRepository *repository, const wchar_t *n
 
 bool gBranchSetTracking(gRepository *repository, const wchar_t *name, const wchar_t *remote)
 {
-    if (!repository || empty(name) || empty(remote)) {
+    if (!repository || !gStrvalidW(name) || !gStrvalidW(remote)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }
@@ -87,7 +82,7 @@ bool gBranchSetTracking(gRepository *repository, const wchar_t *name, const wcha
 
 bool gBranchUnsetTracking(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }
@@ -104,7 +99,7 @@ bool gBranchUnsetTracking(gRepository *repository, const wchar_t *name)
 
 gBranch *gUpstreamLookup(gRepository *repository, const wchar_t *remote, const wchar_t *name)
 {
-    if (!repository || empty(remote) || empty(name)) {
+    if (!repository || !gStrvalidW(remote) || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
@@ -145,7 +140,7 @@ bool gUpstreamDelete(gRepository *repository, const wchar_t *remote, const wchar
 
 bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *spec)
 {
-    if (!repository || empty(remote)) {
+    if (!repository || !gStrvalidW(remote)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }
@@ -233,7 +228,7 @@ bool gBranchHasUpstream(gRepository *repository, const wchar_t *name)
 
 bool gBranchSetUpstream(gBranch *branch, const wchar_t *remote, const wchar_t *name)
 {
-    if (!branch || empty(remote) || empty(name)) {
+    if (!branch || !gStrvalidW(remote) || !gStrvalidW(name)) {
         X_INVALID_ARGS(kBranchSource);
         return false;
     }

@@ -15,12 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/conflict";
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 void releaseSide(void *item)
 {
     gConflictSide *side = (gConflictSide *)item;
@@ -47,7 +41,7 @@ bool addSide(gVector *side, const gIndexEntry *entry, const gIndexEntry *ancesto
             return true;
         releaseSide(item);
     }
-    noMemory();
+    X_NO_MEMORY(kSource);
     return false;
 }
 
@@ -94,7 +88,7 @@ gConflictNode *gConflictNodeNew(const wchar_t *path)
         (node->ours = gVectorNewPtr(4, nullptr, releaseSide)))
         return node;
     gConflictNodeFree(node);
-    noMemory();
+    X_NO_MEMORY(kSource);
     return nullptr;
 }
 
@@ -130,7 +124,7 @@ bool gConflictNodeSetPath(gConflictNode *node, const wchar_t *path)
         return false;
     }
     if (!gStrupdW(&node->path, path)) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return false;
     }
     return true;
@@ -150,7 +144,7 @@ const wchar_t *gConflictNodeType(gConflictNode *node)
     gSnprintfW(text, 1024, L"%s/%s", gStatusName(statusOf(sideAt(node->ours, 0))),
                gStatusName(statusOf(sideAt(node->theirs, 0))));
     if (!gStrupdW(&node->typeText, text)) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     return node->typeText;

@@ -39,13 +39,6 @@ const uint64_t kBufferCapacity = 2097152;
 // A chunk's claimed length reserves nothing: it grows by what arrives.
 const uint64_t kReadPiece = 64 * 1024;
 
-bool noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-    return false;
-}
-
 bool gitResult(int rc)
 {
     if (!xGitFailed(rc))
@@ -101,7 +94,7 @@ bool readChunk(gStream *stream, gBuffer *buffer, uint64_t count)
             return false;
         }
         if (gBufferWrite(buffer, piece.data(), part) != part)
-            return noMemory();
+            return X_NO_MEMORY(kSource);
         left -= part;
     }
     return true;
@@ -121,7 +114,7 @@ gPackBuilder *gPackBuilderNew(gRepository *repository)
     gPackBuilder *builder = (gPackBuilder *)gCalloc(1, sizeof(gPackBuilder));
     if (!builder) {
         git_packbuilder_free(git);
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     git_packbuilder_set_threads(git, 0);
@@ -167,7 +160,7 @@ bool gPackBuilderWrite(gPackBuilder *builder, const wchar_t *folder)
         return X_INVALID_ARGS(kSource);
     const char *narrow = gStrtoutf8(folder);
     if (!narrow)
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     if (!gitResult(git_packbuilder_write(builder->git, narrow, 0, nullptr, nullptr)))
         return false;
     wchar_t *hash = gStrdupfromutf8(git_packbuilder_name(builder->git));
@@ -183,7 +176,7 @@ bool gPackBuilderWrite(gPackBuilder *builder, const wchar_t *folder)
     gFree(hash);
     if (!ok) {
         clearPaths(builder);
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     }
     return true;
 }
@@ -240,7 +233,7 @@ gPackWriter *gPackWriterNew(gRepository *repository)
     }
     gPackWriter *writer = (gPackWriter *)gCalloc(1, sizeof(gPackWriter));
     if (!writer) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     writer->repository = repository;
@@ -272,7 +265,7 @@ gBuffer *gPackWriterBuffer(gPackWriter *writer)
     if (!writer->buffer) {
         writer->buffer = gBufferNew(gBufferBytes, kBufferCapacity);
         if (!writer->buffer)
-            noMemory();
+            X_NO_MEMORY(kSource);
     }
     return writer->buffer;
 }
@@ -332,7 +325,7 @@ bool gPackReadOctet(gRepository *repository, gStream *stream)
     gBuffer *buffer = writer ? gPackWriterBuffer(writer) : nullptr;
     if (!buffer) {
         gPackWriterFree(writer);
-        return noMemory();
+        return X_NO_MEMORY(kSource);
     }
     bool ok = true;
     while (ok) {

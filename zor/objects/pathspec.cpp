@@ -12,12 +12,6 @@ namespace {
 const wchar_t kSource[] = L"objects/pathspec";
 const wchar_t kSpecials[] = L"[ #!]";
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 const wchar_t *patternAt(const gPathSpec *spec, size_t index)
 {
     const wchar_t *pattern = nullptr;
@@ -84,7 +78,7 @@ char *xPathSpecEscape(const wchar_t *pattern)
     size_t length = gStrlenW(pattern);
     wchar_t *escaped = gStrnewW(2 * length);
     if (!escaped) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     wchar_t *out = escaped;
@@ -109,7 +103,7 @@ const git_strarray *xPathSpecStrings(gPathSpec *spec)
     size_t slots = count ? count : 1;
     spec->strings.strings = (char **)gCalloc(slots, sizeof(char *));
     if (!spec->strings.strings) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     spec->strings.count = slots;
@@ -120,7 +114,7 @@ const git_strarray *xPathSpecStrings(gPathSpec *spec)
                                : xPathSpecEscape(patternAt(spec, i));
         if (!narrow) {
             freeStrings(&spec->strings);
-            noMemory();
+            X_NO_MEMORY(kSource);
             return nullptr;
         }
         spec->strings.strings[i] = narrow;
@@ -153,7 +147,7 @@ gPathList *xPathListNew(git_pathspec_match_list *matches)
         wchar_t *path = gStrfromutf8(git_pathspec_match_list_entry(matches, i));
         if (!path || !gVectorPush(list, path)) {
             if (!path)
-                noMemory();
+                X_NO_MEMORY(kSource);
             gVectorFree(list);
             return nullptr;
         }
@@ -165,7 +159,7 @@ gPathSpec *gPathSpecNewMulti(size_t count, const wchar_t *const *paths, uint32_t
 {
     gPathSpec *spec = (gPathSpec *)gMalloc(sizeof(gPathSpec));
     if (!spec) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!xPathSpecInit(spec, count, paths, options)) {
@@ -329,7 +323,7 @@ bool gPathSpecMatched(gPathSpec *spec, const wchar_t *path)
         return false;
     const char *narrow = gStrtoutf8(path);
     if (!narrow) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return false;
     }
     uint32_t flags = GIT_PATHSPEC_IGNORE_CASE;

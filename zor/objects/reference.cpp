@@ -20,17 +20,6 @@ const wchar_t kSource[] = L"objects/reference";
 const size_t kNameSize = 1024;
 const int kResolveLimit = 16;
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
-bool empty(const wchar_t *text)
-{
-    return !text || !text[0];
-}
-
 // Wraps a libgit2 reference; on failure the reference is released.
 gReference *wrap(git_reference *git, gRepository *repository)
 {
@@ -116,7 +105,7 @@ gReference *gReferenceNew(git_reference *git, gRepository *repository)
         reference->name = gStrdupfromutf8(git_reference_name(git));
     if (!reference || !reference->name) {
         gFree(reference);
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     reference->git = git;
@@ -162,7 +151,7 @@ gRepository *gReferenceOwner(gReference *reference)
 
 gReference *gReferenceCreate(gRepository *repository, const wchar_t *name, const gOid *id, bool force)
 {
-    if (!repository || empty(name) || !id) {
+    if (!repository || !gStrvalidW(name) || !id) {
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
@@ -174,7 +163,7 @@ gReference *gReferenceCreate(gRepository *repository, const wchar_t *name, const
 
 gReference *gReferenceSymlink(gRepository *repository, const wchar_t *name, const wchar_t *target, bool force)
 {
-    if (!repository || empty(name) || empty(target)) {
+    if (!repository || !gStrvalidW(name) || !gStrvalidW(target)) {
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
@@ -187,7 +176,7 @@ gReference *gReferenceSymlink(gRepository *repository, const wchar_t *name, cons
                                                  "");
         });
     } else {
-        noMemory();
+        X_NO_MEMORY(kSource);
     }
     gFree(narrowName);
     gFree(narrowTarget);
@@ -218,7 +207,7 @@ gReference *gReferenceHead(gRepository *repository)
 
 bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kSource);
         return false;
     }
@@ -227,7 +216,7 @@ bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
 
 gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
@@ -239,7 +228,7 @@ gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
 
 gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
@@ -256,7 +245,7 @@ gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *nam
 
 gReference *gReferenceDwim(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
@@ -269,7 +258,7 @@ gReference *gReferenceDwim(gRepository *repository, const wchar_t *name)
 
 bool gReferenceExists(gRepository *repository, const wchar_t *name)
 {
-    if (!repository || empty(name)) {
+    if (!repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kSource);
         return false;
     }
@@ -313,7 +302,7 @@ const wchar_t *gReferencePath(gReference *reference)
             return nullptr;
         reference->path = gStrdupW(path);
         if (!reference->path)
-            noMemory();
+            X_NO_MEMORY(kSource);
     }
     return reference->path;
 }
@@ -411,7 +400,7 @@ const wchar_t *gReferenceSymbolic(gReference *reference)
     if (!reference->symbolic) {
         reference->symbolic = gStrdupfromutf8(git_reference_symbolic_target(reference->git));
         if (!reference->symbolic)
-            noMemory();
+            X_NO_MEMORY(kSource);
     }
     return reference->symbolic;
 }
@@ -461,7 +450,7 @@ bool gReferenceSetTarget(gReference *reference, const gOid *id)
 
 bool gReferenceSetSymbolic(gReference *reference, const wchar_t *target)
 {
-    if (!reference || empty(target)) {
+    if (!reference || !gStrvalidW(target)) {
         X_INVALID_ARGS(kSource);
         return false;
     }
@@ -506,7 +495,7 @@ const wchar_t *gRefnameShorthand(const wchar_t *name)
 
 bool gRefnameIsValid(const wchar_t *name)
 {
-    if (empty(name) || gStrpbrkW(name, L"#%"))
+    if (!gStrvalidW(name) || gStrpbrkW(name, L"#%"))
         return false;
     int valid = 0;
     const char *narrow = gStrtoutf8(name);
@@ -553,7 +542,7 @@ bool gRefnameResolve(wchar_t *dst, gRepository *repository, const wchar_t *name)
 
 bool gRefnameToId(gOid *dst, gRepository *repository, const wchar_t *name)
 {
-    if (!dst || !repository || empty(name)) {
+    if (!dst || !repository || !gStrvalidW(name)) {
         X_INVALID_ARGS(kSource);
         return false;
     }

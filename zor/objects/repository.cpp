@@ -33,12 +33,6 @@ namespace {
 const wchar_t kSource[] = L"objects/repository";
 const wchar_t kIdKey[] = L"zor.id";
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 // Wraps a libgit2 repository that the caller gives up; freed on failure.
 gRepository *adopt(git_repository *git)
 {
@@ -65,7 +59,7 @@ bool setLabel(gRepository *repository, wchar_t *gRepository::*field, const wchar
         return false;
     }
     if (!gStrupdW(&(repository->*field), text)) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return false;
     }
     return true;
@@ -77,7 +71,7 @@ const wchar_t *cachedPath(wchar_t *&cache, const char *narrow)
     if (!cache) {
         cache = gStrdupfromutf8(narrow);
         if (!cache)
-            noMemory();
+            X_NO_MEMORY(kSource);
     }
     return cache;
 }
@@ -129,7 +123,7 @@ gRepository *gRepositoryNew(git_repository *git)
     }
     gRepository *repository = (gRepository *)gCalloc(1, sizeof(gRepository));
     if (!repository) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     repository->git = git;
@@ -185,7 +179,7 @@ gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ceilings)
     if (ceilings) {
         narrowCeilings = gStrduptoutf8(ceilings);
         if (!narrowCeilings) {
-            noMemory();
+            X_NO_MEMORY(kSource);
             return nullptr;
         }
         for (char *c = narrowCeilings; *c; ++c)
@@ -239,7 +233,7 @@ gRepository *gRepositoryClone(const wchar_t *url, const wchar_t *folder, bool ba
     if (!narrowUrl || !narrowFolder) {
         gFree(narrowUrl);
         if (narrowFolder)
-            noMemory();
+            X_NO_MEMORY(kSource);
         return nullptr;
     }
     git_clone_options options = GIT_CLONE_OPTIONS_INIT;
@@ -269,7 +263,7 @@ bool gRepositoryDestroy(const wchar_t *folder)
     wchar_t *root = gStrdupfromutf8(top ? top : git_repository_path(repository->git));
     gRepositoryFree(repository);
     if (!root) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return false;
     }
     bool removed = gDirRemove(root, true, true);
@@ -324,7 +318,7 @@ const wchar_t *gRepositoryTrash(gRepository *repository)
             return nullptr;
         repository->trash = gStrdupW(trash);
         if (!repository->trash)
-            noMemory();
+            X_NO_MEMORY(kSource);
     }
     return repository->trash;
 }
@@ -466,7 +460,7 @@ const wchar_t *gRepositoryRemoteUrl(gRepository *repository)
     wchar_t *copy = gStrdupfromutf8(url ? url : "");
     git_remote_free(remote);
     if (!copy) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     gFree(repository->remoteUrl);

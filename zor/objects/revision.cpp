@@ -16,12 +16,6 @@
 
 namespace {
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kRevisionSource);
-}
-
 // The object of the tree's entry of that name.
 gObject *childOf(gTree *tree, const std::wstring &name)
 {
@@ -58,7 +52,7 @@ gRevision *xRevisionMake(gRepository *repository, const gOid *id, wchar_t *autho
 {
     auto *revision = static_cast<gRevision *>(gCalloc(1, sizeof(gRevision)));
     if (!revision) {
-        noMemory();
+        X_NO_MEMORY(kRevisionSource);
         return nullptr;
     }
     revision->repository = repository;
@@ -107,7 +101,7 @@ gRevision *gRevisionDup(const gRevision *revision)
     gDiffList *changes = revision->changes ? xDiffListDup(revision->changes) : nullptr;
     gRevision *copy = nullptr;
     if (!author || !message || (revision->changes && !changes))
-        noMemory();
+        X_NO_MEMORY(kRevisionSource);
     else
         copy = xRevisionMake(revision->repository, &revision->id, author, message, revision->time, changes);
     if (!copy) {

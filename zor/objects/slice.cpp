@@ -18,12 +18,6 @@ const uint32_t kTopBit = 0x80000000u;
 // by at most this much before the next read.
 const uint64_t kReadChunk = 64 * 1024;
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(xTableSource);
-}
-
 void streamFailure(int errnum)
 {
     gRaiseStdErr(errnum, nullptr);
@@ -40,7 +34,7 @@ bool readBytes(gStream *stream, uint64_t size, uint8_t **out)
         uint8_t *grown = (uint8_t *)std::realloc(bytes, filled + want);
         if (!grown) {
             std::free(bytes);
-            noMemory();
+            X_NO_MEMORY(xTableSource);
             return false;
         }
         bytes = grown;
@@ -81,7 +75,7 @@ gSlice *gSliceAlloc(uint64_t size)
         }
     }
     if (!slice) {
-        noMemory();
+        X_NO_MEMORY(xTableSource);
         return nullptr;
     }
     slice->size = size;
@@ -124,7 +118,7 @@ bool gSliceInit(gSlice *slice, const void *bytes, uint64_t size)
     }
     slice->bytes = (uint8_t *)std::malloc(size);
     if (!slice->bytes) {
-        noMemory();
+        X_NO_MEMORY(xTableSource);
         return false;
     }
     std::memcpy(slice->bytes, bytes, size);
@@ -210,7 +204,7 @@ gSlice *xSliceReadOctet(gStream *stream, bool *endedBefore)
     }
     gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
     if (!slice) {
-        noMemory();
+        X_NO_MEMORY(xTableSource);
         return nullptr;
     }
     if (!readBytes(stream, size, &slice->bytes)) {

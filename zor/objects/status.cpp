@@ -19,12 +19,6 @@ namespace {
 
 const wchar_t kSource[] = L"objects/status";
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(kSource);
-}
-
 bool statusOptions(git_status_options *options, gPathSpec *spec)
 {
     git_status_options_init(options, GIT_STATUS_OPTIONS_VERSION);
@@ -66,7 +60,7 @@ gStatusList *listNew(size_t capacity)
 {
     gStatusList *list = (gStatusList *)gCalloc(1, sizeof(gStatusList));
     if (!list) {
-        noMemory();
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
     if (!gVectorInitPtr(&list->entries, capacity ? capacity : 1, nullptr, xStatusEntryFree)) {
@@ -237,7 +231,7 @@ gStatusList *gStatusListBuild(gIndex *index, gPathSpec *spec)
         gStatusEntry *entry = entryNew(gitEntry, status);
         if (!entry || !gVectorPush(&list->entries, entry)) {
             if (!entry)
-                noMemory();
+                X_NO_MEMORY(kSource);
             xStatusEntryFree(entry);
             gStatusListFree(list);
             list = nullptr;
@@ -305,7 +299,7 @@ gStatusEntry *gStatusListLookup(gStatusList *list, const wchar_t *path)
             }
         }
         if (!list->paths) {
-            noMemory();
+            X_NO_MEMORY(kSource);
             return nullptr;
         }
     }

@@ -21,12 +21,6 @@ namespace {
 const wchar_t kLockName[] = L"LOCK.glck";
 const size_t kMaxNarrowPath = 1023;
 
-void noMemory()
-{
-    gRaiseNoMemory(nullptr);
-    X_LOG_FAILURE(xTableSource);
-}
-
 // Raises LevelDB's message as text (never as a format) and frees it.
 void raiseKvdb(char *message)
 {
@@ -100,7 +94,7 @@ gTable *gTableOpen(const wchar_t *path, bool create)
         gFree(narrow);
         if (table)
             gFree(table);
-        noMemory();
+        X_NO_MEMORY(xTableSource);
         return nullptr;
     }
     gMkPath(path);
@@ -217,7 +211,7 @@ gSlice *gTableGet(gTable *table, const gSlice *key)
     gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
     if (!slice) {
         leveldb_free(value);
-        noMemory();
+        X_NO_MEMORY(xTableSource);
         return nullptr;
     }
     if (size) {
