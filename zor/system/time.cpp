@@ -35,6 +35,8 @@ bool format(wchar_t *buffer, size_t size, const wchar_t *pattern, gTime time, bo
     if (!gmtime_r(&seconds, &fields))
         return false;
     locale_t locale = timeLocale(user);
+    if (!locale)
+        return false;
     size_t written = wcsftime_l(buffer, size, pattern, &fields, locale);
     freelocale(locale);
     return written > 0;
@@ -50,8 +52,8 @@ bool parse(gTime *time, const wchar_t *text, const wchar_t *pattern, bool user)
     memset(&fields, 0, sizeof fields);
     fields.tm_mday = 1;
     const char *rest = nullptr;
-    if (narrowText && narrowPattern) {
-        locale_t locale = timeLocale(user);
+    locale_t locale = narrowText && narrowPattern ? timeLocale(user) : (locale_t)0;
+    if (locale) {
         locale_t previous = uselocale(locale);
         rest = strptime(narrowText, narrowPattern, &fields);
         uselocale(previous);
