@@ -42,6 +42,24 @@ gRepository *adopt(git_repository *git)
     return repository;
 }
 
+gRepository *openWith(const wchar_t *folder, int (*open)(git_repository **, const char *))
+{
+    if (!folder) {
+        X_INVALID_ARGS(kSource);
+        return nullptr;
+    }
+    const char *narrow = X_NARROW(folder, kSource);
+    git_repository *git = nullptr;
+    if (!narrow)
+        return nullptr;
+    int rc = open(&git, narrow);
+    if (rc < 0) {
+        gRaiseGitErr(rc, nullptr);
+        return nullptr;
+    }
+    return adopt(git);
+}
+
 const wchar_t *cachedLabel(gRepository *repository, wchar_t *gRepository::*field)
 {
     if (!repository) {
@@ -132,38 +150,12 @@ gRepository *gRepositoryNew(git_repository *git)
 
 gRepository *gRepositoryOpen(const wchar_t *folder)
 {
-    if (!folder) {
-        X_INVALID_ARGS(kSource);
-        return nullptr;
-    }
-    const char *narrow = X_NARROW(folder, kSource);
-    git_repository *git = nullptr;
-    if (!narrow)
-        return nullptr;
-    int rc = git_repository_open(&git, narrow);
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        return nullptr;
-    }
-    return adopt(git);
+    return openWith(folder, git_repository_open);
 }
 
 gRepository *gRepositoryOpenBare(const wchar_t *folder)
 {
-    if (!folder) {
-        X_INVALID_ARGS(kSource);
-        return nullptr;
-    }
-    const char *narrow = X_NARROW(folder, kSource);
-    git_repository *git = nullptr;
-    if (!narrow)
-        return nullptr;
-    int rc = git_repository_open_bare(&git, narrow);
-    if (rc < 0) {
-        gRaiseGitErr(rc, nullptr);
-        return nullptr;
-    }
-    return adopt(git);
+    return openWith(folder, git_repository_open_bare);
 }
 
 gRepository *gRepositoryDiscover(const wchar_t *start, const wchar_t *ceilings)
