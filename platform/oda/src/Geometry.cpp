@@ -71,6 +71,25 @@ OdGeMatrix3d OdGeMatrix3d::translation(const OdGeVector3d& offset) {
   return OdGeMatrix3d().setToTranslation(offset);
 }
 
+OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
+  OdGeVector3d z = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
+  const double limit = 1.0 / 64.0;
+  OdGeVector3d x = (std::fabs(z.x) < limit && std::fabs(z.y) < limit) ? OdGeVector3d::kYAxis.crossProduct(z)
+                                                                      : OdGeVector3d::kZAxis.crossProduct(z);
+  x.normalize();
+  OdGeVector3d y = z.crossProduct(x).normal();
+  return OdGeMatrix3d().setCoordSystem(OdGePoint3d::kOrigin, x, y, z);
+}
+
+OdGePlane& OdGePlane::set(const OdGePoint3d& origin, const OdGeVector3d& normal) {
+  OdGePoint3d ignored;
+  OdGeVector3d z;
+  OdGeMatrix3d::planeToWorld(normal).getCoordSystem(ignored, m_uAxis, m_vAxis, z);
+  m_origin = origin;
+  m_normal = normal.normal();
+  return *this;
+}
+
 OdGeMatrix3d OdGeMatrix3d::inverse() const {
   double a[4][8];
   for (int r = 0; r < 4; ++r)

@@ -1,5 +1,6 @@
 // Object ids and handles of a drawing database.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "oda/Export.h"
@@ -8,7 +9,21 @@ class OdDbDatabase;
 class OdDbObject;
 struct OdDbStub;
 
-typedef uint64_t OdDbHandle;
+// The handle of a database object: a number unique in its database, 0 for
+// none. Converts to and from its number.
+class QVODA_API OdDbHandle {
+public:
+  OdDbHandle(uint64_t value = 0) : m_value(value) {}
+  operator uint64_t() const { return m_value; }
+  bool isNull() const { return m_value == 0; }
+  OdDbHandle operator++(int) { return OdDbHandle(m_value++); }
+  // Writes the handle as upper-case hexadecimal digits ("0" for the null
+  // handle) into buffer, cut to size - 1 characters; size 0 writes nothing.
+  void getIntoAsciiBuffer(wchar_t* buffer, size_t size) const;
+
+private:
+  uint64_t m_value;
+};
 
 namespace OdDb {
 enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
@@ -26,6 +41,7 @@ public:
   bool isErased() const;
   OdDbDatabase* database() const;
   OdDbHandle getHandle() const;
+  OdDbHandle handle() const { return getHandle(); }
   OdDbStub* stub() const { return m_stub; }
 
   bool operator==(const OdDbObjectId& other) const { return m_stub == other.m_stub; }

@@ -16,6 +16,9 @@ public:
                       OdGeVector3d& zAxis) const;
   OdGeMatrix3d& setToTranslation(const OdGeVector3d& offset);
   static OdGeMatrix3d translation(const OdGeVector3d& offset);
+  // From the object coordinate system of that normal (the drawing format's
+  // arbitrary-axis rule) to the world.
+  static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);
   // Throws OdError(eInvalidInput) for a singular matrix.
   OdGeMatrix3d inverse() const;
   bool isEqualTo(const OdGeMatrix3d& other, const OdGeTol& tol = OdGeContext::gTol) const;
