@@ -1,6 +1,7 @@
 #include "Prompting.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "InputParse.h"
 #include "host/Console.h"
@@ -61,6 +62,10 @@ const wchar_t* interpret(const std::wstring& input, Want want, const OdGePoint3d
     case Want::Real:
       if (!isNumber)
         return L"\nRequires numeric value.";
+      break;
+    case Want::Integer:
+      if (!isNumber || number != std::floor(number) || number < INT32_MIN || number > INT32_MAX)
+        return L"\nRequires an integer value.";
       break;
     case Want::String:
     case Want::Keyword:
@@ -201,6 +206,13 @@ int qvedGetReal(const wchar_t* prompt, double* result) {
   Answer answer = ask(prompt, Want::Real, nullptr);
   if (answer.status == RTNORM && result)
     *result = answer.number;
+  return answer.status;
+}
+
+int qvedGetInt(const wchar_t* prompt, int* result) {
+  Answer answer = ask(prompt, Want::Integer, nullptr);
+  if (answer.status == RTNORM && result)
+    *result = static_cast<int>(answer.number);
   return answer.status;
 }
 

@@ -6,7 +6,7 @@
 
 namespace qvhost {
 
-enum class Want { Point, Distance, Angle, Real, String, Keyword };
+enum class Want { Point, Distance, Angle, Real, Integer, String, Keyword };
 
 struct Answer {
   explicit Answer(int result) : status(result) {}

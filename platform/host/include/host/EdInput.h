@@ -15,6 +15,8 @@ QVHOST_API int qvedGetPoint(const qv_point base, const wchar_t* prompt, qv_point
 QVHOST_API int qvedGetDist(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetAngle(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetReal(const wchar_t* prompt, double* result);
+// A whole number of 32 bits; other numbers are refused and asked again.
+QVHOST_API int qvedGetInt(const wchar_t* prompt, int* result);
 QVHOST_API int qvedGetString(int allowBlanks, const wchar_t* prompt, wchar_t* result, size_t size);
 QVHOST_API int qvedGetKword(const wchar_t* prompt, wchar_t* result, size_t size);
 // The global keyword (or the text) that the last RTKWORD answered.
