@@ -1,4 +1,6 @@
 // Single-line text, multiline text and hatches.
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "DwgExportImpl.h"
@@ -83,6 +85,18 @@ void CDwgExportImpl::dumpMText(OdDbEntity* entity) {
   line(2, L"bool ColumnFlowReversed : %s", {booleanText(reversed)});
 }
 
+namespace {
+// The value as a float holds it: out of range it becomes infinite, as the
+// processor rounds it, instead of undefined.
+double asFloat(double value) {
+  if (value > FLT_MAX)
+    return HUGE_VAL;
+  if (value < -FLT_MAX)
+    return -HUGE_VAL;
+  return static_cast<float>(value);
+}
+}  // namespace
+
 void CDwgExportImpl::dumpHatch(OdDbEntity* entity) {
   auto* h = static_cast<OdDbHatch*>(entity);
   line(2, L"AcGeVector3d normal() : %s", {point3dText(h->normal())});
@@ -103,8 +117,8 @@ void CDwgExportImpl::dumpHatch(OdDbEntity* entity) {
   line(2, L"const ACHAR * gradientName() : %s", {h->gradientName()});
   line(2, L"double gradientAngle() : %f", {h->gradientAngle()});
   line(2, L"Adesk::Boolean getGradientOneColorMode() : %d", {h->getGradientOneColorMode()});
-  line(2, L"float getShadeTintValue() : %f", {static_cast<double>(static_cast<float>(h->getShadeTintValue()))});
-  line(2, L"float gradientShift() : %f", {static_cast<double>(static_cast<float>(h->gradientShift()))});
+  line(2, L"float getShadeTintValue() : %f", {asFloat(h->getShadeTintValue())});
+  line(2, L"float gradientShift() : %f", {asFloat(h->gradientShift())});
   double area = 0.0;
   line(2, L"Acad::ErrorStatus getArea() : %d", {h->getArea(area)});
   line(3, L"double Area : %f", {area});

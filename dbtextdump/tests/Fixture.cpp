@@ -89,7 +89,7 @@ OdDbObjectId appendEntity(OdDbDatabase& db, OdDbEntity* entity, OdDbObjectId blo
   return id;
 }
 
-std::map<std::string, OdDbObjectId> buildFixture(OdDbDatabase& db) {
+std::map<std::string, OdDbObjectId> buildFixture(OdDbDatabase& db, bool withShapes) {
   std::map<std::string, OdDbObjectId> ids;
   const OdDbObjectId continuous = recordId(db.getLinetypeTableId(), L"Continuous");
 
@@ -374,11 +374,11 @@ std::map<std::string, OdDbObjectId> buildFixture(OdDbDatabase& db) {
   face->makeEdgeInvisibleAt(2);
   ids["face"] = appendEntity(db, face);
 
-  auto* box = new OdDb3dSolid;
-  box->createBox(2, 3, 4);
-  ids["3dsolid"] = appendEntity(db, box);
+  if (withShapes) {
+    auto* box = new OdDb3dSolid;
+    box->createBox(2, 3, 4);
+    ids["3dsolid"] = appendEntity(db, box);
 
-  {
     OdDbPolyline outline;
     for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(2, 0), OdGePoint2d(2, 3), OdGePoint2d(0, 3)})
       outline.addVertexAt(outline.numVerts(), p);

@@ -7,8 +7,10 @@
 #include "oda/DbDatabase.h"
 
 // Adds to the database's tables, its named-objects dictionary and its
-// model space; returns the ids by a short name of what they are.
-std::map<std::string, OdDbObjectId> buildFixture(OdDbDatabase& db);
+// model space; returns the ids by a short name of what they are. Without
+// shapes, the 3D solid and the region (the modeller's objects) are left
+// out.
+std::map<std::string, OdDbObjectId> buildFixture(OdDbDatabase& db, bool withShapes = true);
 
 // Makes the entity resident in the block (model space when null) and
 // closes it.

@@ -4,7 +4,7 @@
 #include "oda/Db2dVertex.h"
 
 namespace OdDb {
-enum Poly2dType { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
+enum Poly2dType : int32_t { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
 }
 
 #define ODDB_2D_POLYLINE_FIELDS(X)                                \

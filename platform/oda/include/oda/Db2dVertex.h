@@ -2,7 +2,7 @@
 #include "oda/DbVertex.h"
 
 namespace OdDb {
-enum Vertex2dType { k2dVertex = 0, k2dSplineCtlVertex = 1, k2dSplineFitVertex = 2, k2dCurveFitVertex = 3 };
+enum Vertex2dType : int32_t { k2dVertex = 0, k2dSplineCtlVertex = 1, k2dSplineFitVertex = 2, k2dCurveFitVertex = 3 };
 }
 
 #define ODDB_2D_VERTEX_FIELDS(X)                              \

@@ -4,7 +4,7 @@
 #include "oda/Db3dPolylineVertex.h"
 
 namespace OdDb {
-enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
+enum Poly3dType : int32_t { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
 }
 
 #define ODDB_3D_POLYLINE_FIELDS(X)                               \

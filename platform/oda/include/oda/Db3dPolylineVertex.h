@@ -2,7 +2,7 @@
 #include "oda/DbVertex.h"
 
 namespace OdDb {
-enum Vertex3dType { k3dSimpleVertex = 0, k3dControlVertex = 1, k3dFitVertex = 2 };
+enum Vertex3dType : int32_t { k3dSimpleVertex = 0, k3dControlVertex = 1, k3dFitVertex = 2 };
 }
 
 #define ODDB_3D_VERTEX_FIELDS(X)                    \

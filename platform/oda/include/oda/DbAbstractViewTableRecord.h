@@ -32,7 +32,7 @@ class QVODA_API OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewTableRecord);
 
 public:
-  enum RenderMode {
+  enum RenderMode : int32_t {
     k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4,
     kFlatShadedWithWireframe = 5, kGouraudShadedWithWireframe = 6
   };

@@ -15,8 +15,8 @@ enum LineWeight : int32_t {
   kLnWt140 = 140, kLnWt158 = 158, kLnWt200 = 200, kLnWt211 = 211,
   kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3
 };
-enum Visibility { kVisible = 0, kInvisible = 1 };
-enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+enum Visibility : int32_t { kVisible = 0, kInvisible = 1 };
+enum Planarity : int32_t { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
 }  // namespace OdDb
 
 // What every entity carries besides its geometry.

@@ -31,11 +31,11 @@ class QVODA_API OdDbHatch : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbHatch);
 
 public:
-  enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
-  enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
-  enum HatchObjectType { kHatchObject = 0, kGradientObject = 1 };
-  enum GradientPatternType { kPreDefinedGradient = 0, kUserDefinedGradient = 1 };
-  enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10 };
+  enum HatchStyle : int32_t { kNormal = 0, kOuter = 1, kIgnore = 2 };
+  enum HatchPatternType : int32_t { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
+  enum HatchObjectType : int32_t { kHatchObject = 0, kGradientObject = 1 };
+  enum GradientPatternType : int32_t { kPreDefinedGradient = 0, kUserDefinedGradient = 1 };
+  enum HatchLoopType : int32_t { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10 };
 
   ODDB_HATCH_FIELDS(ODDB_DECLARE_FIELD)
 

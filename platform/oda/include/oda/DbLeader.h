@@ -24,7 +24,7 @@ class QVODA_API OdDbLeader : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbLeader);
 
 public:
-  enum AnnoType { kMText = 0, kFcf = 1, kBlockRef = 2, kNoAnno = 3 };
+  enum AnnoType : int32_t { kMText = 0, kFcf = 1, kBlockRef = 2, kNoAnno = 3 };
 
   ODDB_LEADER_FIELDS(ODDB_DECLARE_FIELD)
   ODDB_DIMVARS(ODDB_DECLARE_FIELD)

@@ -5,7 +5,7 @@
 #include "oda/DbEntity.h"
 
 namespace OdDb {
-enum LineSpacingStyle { kAtLeast = 1, kExactly = 2 };
+enum LineSpacingStyle : int32_t { kAtLeast = 1, kExactly = 2 };
 }
 
 #define ODDB_MTEXT_FIELDS(X)                                                     \
@@ -35,12 +35,12 @@ class QVODA_API OdDbMText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMText);
 
 public:
-  enum AttachmentPoint {
+  enum AttachmentPoint : int32_t {
     kTopLeft = 1, kTopCenter = 2, kTopRight = 3, kMiddleLeft = 4, kMiddleCenter = 5, kMiddleRight = 6,
     kBottomLeft = 7, kBottomCenter = 8, kBottomRight = 9
   };
-  enum FlowDirection { kLtoR = 1, kRtoL = 2, kTtoB = 3, kBtoT = 4, kByStyle = 5 };
-  enum ColumnType { kNoColumns = 0, kStaticColumns = 1, kDynamicColumns = 2 };
+  enum FlowDirection : int32_t { kLtoR = 1, kRtoL = 2, kTtoB = 3, kBtoT = 4, kByStyle = 5 };
+  enum ColumnType : int32_t { kNoColumns = 0, kStaticColumns = 1, kDynamicColumns = 2 };
 
   ODDB_MTEXT_FIELDS(ODDB_DECLARE_FIELD)
 

@@ -5,7 +5,7 @@
 #include "oda/DbEntity.h"
 
 namespace Mline {
-enum MlineJustification { kTop = 0, kZero = 1, kBottom = 2 };
+enum MlineJustification : int32_t { kTop = 0, kZero = 1, kBottom = 2 };
 }
 
 #define ODDB_MLINE_FIELDS(X)                                                  \

@@ -25,7 +25,7 @@ class QVODA_API OdDbOle2Frame : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbOle2Frame);
 
 public:
-  enum Type { kUnknown = 0, kLink = 1, kEmbedded = 2, kStatic = 3 };
+  enum Type : int32_t { kUnknown = 0, kLink = 1, kEmbedded = 2, kStatic = 3 };
 
   ODDB_OLE2FRAME_FIELDS(ODDB_DECLARE_FIELD)
 

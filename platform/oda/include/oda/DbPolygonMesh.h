@@ -3,7 +3,7 @@
 #include "oda/DbPolygonMeshVertex.h"
 
 namespace OdDb {
-enum PolyMeshType { kSimpleMesh = 0, kQuadSurfaceMesh = 5, kCubicSurfaceMesh = 6, kBezierSurfaceMesh = 8 };
+enum PolyMeshType : int32_t { kSimpleMesh = 0, kQuadSurfaceMesh = 5, kCubicSurfaceMesh = 6, kBezierSurfaceMesh = 8 };
 }
 
 #define ODDB_POLYGON_MESH_FIELDS(X)                                 \

@@ -19,7 +19,7 @@ class QVODA_API OdDbProxyEntity : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbProxyEntity);
 
 public:
-  enum GraphicsMetafileType { kNoMetafile = 0, kBoundingBox = 1, kFullGraphics = 2 };
+  enum GraphicsMetafileType : int32_t { kNoMetafile = 0, kBoundingBox = 1, kFullGraphics = 2 };
 
   ODDB_PROXY_FIELDS(ODDB_DECLARE_FIELD)
 

@@ -23,8 +23,8 @@ class QVODA_API OdDbRasterImage : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbRasterImage);
 
 public:
-  enum ImageDisplayOpt { kShow = 1, kShowUnAligned = 2, kClip = 4, kTransparent = 8 };
-  enum ClipBoundaryType { kInvalid = 0, kRect = 1, kPoly = 2 };
+  enum ImageDisplayOpt : int32_t { kShow = 1, kShowUnAligned = 2, kClip = 4, kTransparent = 8 };
+  enum ClipBoundaryType : int32_t { kInvalid = 0, kRect = 1, kPoly = 2 };
 
   ODDB_RASTER_IMAGE_FIELDS(ODDB_DECLARE_FIELD)
 

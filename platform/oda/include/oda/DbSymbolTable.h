@@ -91,8 +91,8 @@ public:
 };
 
 namespace OdDb {
-enum UnitsValue { kUnitsUndefined = 0, kUnitsInches = 1, kUnitsFeet = 2, kUnitsMillimeters = 4, kUnitsMeters = 6 };
-enum XrefStatus { kXrfNotAnXref = 0, kXrfResolved = 1, kXrfUnloaded = 2, kXrfUnreferenced = 3, kXrfFileNotFound = 4,
+enum UnitsValue : int32_t { kUnitsUndefined = 0, kUnitsInches = 1, kUnitsFeet = 2, kUnitsMillimeters = 4, kUnitsMeters = 6 };
+enum XrefStatus : int32_t { kXrfNotAnXref = 0, kXrfResolved = 1, kXrfUnloaded = 2, kXrfUnreferenced = 3, kXrfFileNotFound = 4,
                   kXrfUnresolved = 5 };
 }  // namespace OdDb
 
@@ -111,7 +111,7 @@ class QVODA_API OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   ODDB_BLOCK_RECORD_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
-  enum BlockScaling { kAny = 0, kUniform = 1 };
+  enum BlockScaling : int32_t { kAny = 0, kUniform = 1 };
 
   // Appends an entity that is in no database yet; this record must be open
   // for write. The entity is left open for write. Null id on failure.

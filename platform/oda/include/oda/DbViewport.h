@@ -5,7 +5,7 @@
 #include "oda/DbEntity.h"
 
 namespace OdDb {
-enum OrthographicView { kNonOrthoView = 0, kTopView = 1, kBottomView = 2, kFrontView = 3, kBackView = 4,
+enum OrthographicView : int32_t { kNonOrthoView = 0, kTopView = 1, kBottomView = 2, kFrontView = 3, kBackView = 4,
                         kLeftView = 5, kRightView = 6 };
 }
 
@@ -76,8 +76,8 @@ class QVODA_API OdDbViewport : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbViewport);
 
 public:
-  enum StandardScaleType { kScaleToFit = 0, kCustomScale = 1, k1_1 = 2 };
-  enum ShadePlotType { kAsDisplayed = 0, kWireframe = 1, kHidden = 2, kRendered = 3, kVisualStyle = 4,
+  enum StandardScaleType : int32_t { kScaleToFit = 0, kCustomScale = 1, k1_1 = 2 };
+  enum ShadePlotType : int32_t { kAsDisplayed = 0, kWireframe = 1, kHidden = 2, kRendered = 3, kVisualStyle = 4,
                        kRenderPreset = 5 };
 
   ODDB_VIEWPORT_FIELDS(ODDB_DECLARE_FIELD)

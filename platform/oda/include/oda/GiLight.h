@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace OdGiDrawable {
-enum DrawableType {
+enum DrawableType : int32_t {
   kGeometry = 0, kDistantLight = 1, kPointLight = 2, kSpotLight = 3, kAmbientLight = 4, kSolidBackground = 5,
   kWebLight = 11
 };
@@ -11,7 +11,7 @@ enum DrawableType {
 
 class OdGiLightAttenuation {
 public:
-  enum AttenuationType { kNone = 0, kInverseLinear = 1, kInverseSquare = 2 };
+  enum AttenuationType : int32_t { kNone = 0, kInverseLinear = 1, kInverseSquare = 2 };
 
   AttenuationType attenuationType() const { return m_type; }
   void setAttenuationType(AttenuationType type) { m_type = type; }
@@ -36,7 +36,7 @@ private:
 
 class OdGiShadowParameters {
 public:
-  enum ShadowType { kShadowsRayTraced = 0, kShadowMaps = 1, kAreaSampled = 2 };
+  enum ShadowType : int32_t { kShadowsRayTraced = 0, kShadowMaps = 1, kAreaSampled = 2 };
 
   bool shadowsOn() const { return m_on; }
   void setShadowsOn(bool on) { m_on = on; }
