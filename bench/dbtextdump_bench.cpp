@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DumpOutput.h"
 #include "DwgExportImpl.h"
 #include "ModuleState.h"
 #include "OutputFile.h"
@@ -18,7 +19,6 @@
 #include "oda/DbDatabase.h"
 #include "oda/DbPoint.h"
 #include "oda/DbText.h"
-#include "win/CodePage.h"
 #include "win/Text.h"
 #include "win/Window.h"
 
@@ -140,15 +140,7 @@ void BM_BaselinePlainValues(benchmark::State& state) {
       formatEntity(lines, p);
     OutputFile file;
     file.open(qvwin::wide(outputPath()));
-    std::vector<char> bytes;
-    for (const std::wstring& text : lines) {
-      int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                  nullptr);
-      bytes.resize(static_cast<size_t>(n));
-      WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
-                          nullptr);
-      file.write(bytes.data(), bytes.size());
-    }
+    writeDumpLines(file, lines);
     file.close();
   }
   std::remove(outputPath().c_str());

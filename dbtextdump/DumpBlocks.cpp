@@ -67,10 +67,10 @@ void CDwgExportImpl::dumpAttribute(OdDbEntity* entity) {
 
 void CDwgExportImpl::dumpBlockReference(OdDbEntity* entity) {
   auto* b = static_cast<OdDbBlockReference*>(entity);
-  line(2, L"AcGePoint3d position() : %s", {point3dText(b->position())});
+  line(2, L"AcGePoint3d position() : %s", {b->position()});
   line(2, L"double rotation() : %f", {b->rotation()});
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(b->normal())});
-  line(2, L"AcGeScale3d scaleFactors() : %s", {point3dText(b->scaleFactors())});
+  line(2, L"AcGeVector3d normal() : %s", {b->normal()});
+  line(2, L"AcGeScale3d scaleFactors() : %s", {b->scaleFactors()});
   line(2, L"Adesk::Boolean isPlanar() : %d", {b->isPlanar()});
   OdGePlane plane;
   OdDb::Planarity planarity = OdDb::kNonPlanar;
@@ -81,9 +81,9 @@ void CDwgExportImpl::dumpBlockReference(OdDbEntity* entity) {
   OdGeVector3d axis1, axis2;
   if (status == eOk)
     plane.getCoordSystem(origin, axis1, axis2);
-  line(3, L"AcGePoint3d origin : %s", {point3dText(origin)});
-  line(3, L"AcGeVector3d axis1() : %s", {point3dText(axis1)});
-  line(3, L"AcGeVector3d axis2() : %s", {point3dText(axis2)});
+  line(3, L"AcGePoint3d origin : %s", {origin});
+  line(3, L"AcGeVector3d axis1() : %s", {axis1});
+  line(3, L"AcGeVector3d axis2() : %s", {axis2});
   line(2, L"Adesk::Boolean treatAsAcDbBlockRefForExplode() : %d", {b->treatAsOdDbBlockRefForExplode()});
   idLines(2, L"ObjectId blockTableRecord :", b->blockTableRecord());
 }
@@ -100,7 +100,7 @@ void CDwgExportImpl::dumpProxyEntity(OdDbEntity* entity) {
   line(2, L"Acad::ErrorStatus getReferences() : %d", {p->getReferences(ids, types)});
   for (size_t i = 0; i < ids.size(); ++i) {
     line(3, L"ObjectId ReferenceId[%d]: ", {i});
-    line(3, L"Handle : %s", {handleText(ids[i])});
+    line(3, L"Handle : %s", {ids[i]});
     // A type list shorter than the ids is never read past: such ids have
     // no known type.
     line(3, L"int Referenctype[%d]: %d", {i, i < types.size() ? types[i] : -1});
@@ -111,7 +111,7 @@ void CDwgExportImpl::dumpOle2Frame(OdDbEntity* entity) {
   auto* o = static_cast<OdDbOle2Frame*>(entity);
   OdGePoint3d location;
   o->getLocation(location);
-  line(2, L"AcGePoint3d Location : %s", {point3dText(location)});
+  line(2, L"AcGePoint3d Location : %s", {location});
   line(2, L"int getType() : %d", {o->getType()});
   wchar_t text[260] = {};
   o->getUserType(text, 260);
@@ -158,7 +158,7 @@ void CDwgExportImpl::dumpBlockTableRecord(OdDbBlockTableRecord* record) {
   line(2, L"AcDbBlockTableRecord::BlockScaling blockScaling() : %d", {record->blockScaling()});
   line(2, L"AcDb::UnitsValue blockInsertUnits() : %d", {record->blockInsertUnits()});
   line(2, L"Adesk::Boolean explodable() : %s", {booleanText(record->explodable())});
-  line(2, L"AcGePoint3d origin() : %s", {point3dText(record->origin())});
+  line(2, L"AcGePoint3d origin() : %s", {record->origin()});
   {
     OwnedText comments;
     line(2, L"Acad::ErrorStatus comments() : %d", {record->comments(comments.out())});

@@ -13,11 +13,11 @@
 
 void CDwgExportImpl::dumpEllipse(OdDbEntity* entity) {
   auto* e = static_cast<OdDbEllipse*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(e->normal())});
-  line(2, L"AcGePoint3d center() : %s", {point3dText(e->center())});
+  line(2, L"AcGeVector3d normal() : %s", {e->normal()});
+  line(2, L"AcGePoint3d center() : %s", {e->center()});
   line(2, L"double radiusRatio(): %f", {e->radiusRatio()});
-  line(2, L"AcGeVector3d majorAxis() : %s", {point3dText(e->majorAxis())});
-  line(2, L"AcGeVector3d minorAxis() : %s", {point3dText(e->minorAxis())});
+  line(2, L"AcGeVector3d majorAxis() : %s", {e->majorAxis()});
+  line(2, L"AcGeVector3d minorAxis() : %s", {e->minorAxis()});
   line(2, L"double startAngle(): %f", {e->startAngle()});
   line(2, L"double endAngle(): %f", {e->endAngle()});
   line(2, L"Adesk::Boolean isNull() : %d", {e->isNull()});
@@ -31,18 +31,18 @@ void CDwgExportImpl::dumpLeader(OdDbEntity* entity) {
   idLines(2, L"ObjectId dimldrblk :", l->dimldrblk());
   idLines(2, L"ObjectId dimensionStyle :", l->dimensionStyle());
   idLines(2, L"ObjectId dimtxsty :", l->dimtxsty());
-  line(2, L"AcGeVector3d annotationOffset() : %s", {point3dText(l->annotationOffset())});
-  line(2, L"AcGePoint3d lastVertex() : %s", {point3dText(l->lastVertex())});
-  line(2, L"AcGePoint3d firstVertex() : %s", {point3dText(l->firstVertex())});
+  line(2, L"AcGeVector3d annotationOffset() : %s", {l->annotationOffset()});
+  line(2, L"AcGePoint3d lastVertex() : %s", {l->lastVertex()});
+  line(2, L"AcGePoint3d firstVertex() : %s", {l->firstVertex()});
   {
     auto record = std::make_unique<OdDbDimStyleTableRecord>();
     OdResult status = l->getDimstyleData(record.get());
     line(2, L"Acad::ErrorStatus getDimstyleData() : %d", {status});
     if (status == eOk)
-      line(3, L"AcDbDimStyleTableRecord Handle : %s", {handleText(record->objectId())});
+      line(3, L"AcDbDimStyleTableRecord Handle : %s", {record->objectId()});
   }
   line(2, L"AcDbLeader::AnnoType annoType() : %d", {l->annoType()});
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(l->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {l->normal()});
   line(2, L"Adesk::Boolean isSplined() : %s", {booleanText(l->isSplined())});
   line(2, L"int numVertice() : %d", {l->numVertices()});
   line(2, L"Adesk::Boolean hasHookLine() : %s", {booleanText(l->hasHookLine())});
@@ -56,13 +56,13 @@ void CDwgExportImpl::dumpLeader(OdDbEntity* entity) {
   line(2, L"int dimtad() : %d", {l->dimtad()});
   line(2, L"double dimtxt() : %f", {l->dimtxt()});
   for (int i = 0; i < l->numVertices(); ++i)
-    line(2, L"AcGePoint3d vertexAt %d : %s", {i, point3dText(l->vertexAt(i))});
+    line(2, L"AcGePoint3d vertexAt %d : %s", {i, l->vertexAt(i)});
 }
 
 void CDwgExportImpl::dumpPolyline(OdDbEntity* entity) {
   auto* p = static_cast<OdDbPolyline*>(entity);
   line(2, L"double thickness(): %f", {p->thickness()});
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(p->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {p->normal()});
   line(2, L"Adesk::Boolean isClosed() : %d", {p->isClosed()});
   line(2, L"Adesk::Boolean isOnlyLines() : %d", {p->isOnlyLines()});
   line(2, L"double elevation() : %f", {p->elevation()});
@@ -80,7 +80,7 @@ void CDwgExportImpl::dumpPolyline(OdDbEntity* entity) {
   for (int i = 0; i < count; ++i) {
     const auto index = static_cast<unsigned>(i);
     line(2, L"Acad::ErrorStatus getPointAt() : %d", {p->getPointAt(index, point)});
-    line(3, L"VertPoint %d: %s", {i, point3dText(point)});
+    line(3, L"VertPoint %d: %s", {i, point});
     line(2, L"Acad::ErrorStatus getBulgeAt() : %d", {p->getBulgeAt(index, bulge)});
     line(3, L"VertBulge %d: %f", {i, bulge});
     line(2, L"Acad::ErrorStatus getWidthsAt() : %d", {p->getWidthsAt(index, startWidth, endWidth)});
@@ -104,7 +104,7 @@ void CDwgExportImpl::dump3dPolyline(OdDbEntity* entity) {
       continue;
     line(2, L"AcDb3dVertex : %d", {written++});
     line(3, L"AcDb::Vertex3dType vertexType() : %d", {typed->vertexType()});
-    line(3, L"AcGePoint3d position() : %s", {point3dText(typed->position())});
+    line(3, L"AcGePoint3d position() : %s", {typed->position()});
   }
 }
 
@@ -121,24 +121,24 @@ void CDwgExportImpl::dumpSpline(OdDbEntity* entity) {
   line(2, L"int numFitPoints() : %d", {fitPoints});
   OdGeVector3d startTangent, endTangent;
   line(2, L"Acad::ErrorStatus getFitTangents : %d", {s->getFitTangents(startTangent, endTangent)});
-  line(3, L"AcGeVector3d startTangent : %s", {point3dText(startTangent)});
-  line(3, L"AcGeVector3d endTangent : %s", {point3dText(endTangent)});
+  line(3, L"AcGeVector3d startTangent : %s", {startTangent});
+  line(3, L"AcGeVector3d endTangent : %s", {endTangent});
   OdGePoint3d point;
   for (int i = 0; i < controlPoints; ++i) {
     line(2, L"AcDb3dVertex : %d", {i});
     line(3, L"double weightAt(%d) : %f", {i, s->weightAt(i)});
     line(3, L"Acad::ErrorStatus getControlPointAt(%d) : %d", {i, s->getControlPointAt(i, point)});
-    line(3, L"AcGePoint3d ControlPoint : %s", {point3dText(point)});
+    line(3, L"AcGePoint3d ControlPoint : %s", {point});
   }
   for (int i = 0; i < fitPoints; ++i) {
     line(3, L"Acad::ErrorStatus getFitPointAt(%d) : %d", {i, s->getFitPointAt(i, point)});
-    line(3, L"AcGePoint3d FitPoint : %s", {point3dText(point)});
+    line(3, L"AcGePoint3d FitPoint : %s", {point});
   }
 }
 
 void CDwgExportImpl::dumpMline(OdDbEntity* entity) {
   auto* m = static_cast<OdDbMline*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(m->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {m->normal()});
   line(2, L"bool closedMline() : %s", {booleanText(m->closedMline())});
   line(2, L"Mline::MlineJustification justification() : %d", {m->justification()});
   line(2, L"double scale() : %f", {m->scale()});
@@ -151,11 +151,11 @@ void CDwgExportImpl::dumpMline(OdDbEntity* entity) {
   OdGePoint3d origin;
   OdGeVector3d axis1, axis2;
   plane.getCoordSystem(origin, axis1, axis2);
-  line(3, L"AcGePoint3d origin : %s", {point3dText(origin)});
-  line(3, L"AcGeVector3d axis1() : %s", {point3dText(axis1)});
-  line(3, L"AcGeVector3d axis2() : %s", {point3dText(axis2)});
+  line(3, L"AcGePoint3d origin : %s", {origin});
+  line(3, L"AcGeVector3d axis1() : %s", {axis1});
+  line(3, L"AcGeVector3d axis2() : %s", {axis2});
   const int count = m->numVertices();
   line(2, L"int numVertices() : %d", {count});
   for (int i = 0; i < count; ++i)
-    line(3, L"AcGePoint3d vertexAt(%d) : %s", {i, point3dText(m->vertexAt(i))});
+    line(3, L"AcGePoint3d vertexAt(%d) : %s", {i, m->vertexAt(i)});
 }

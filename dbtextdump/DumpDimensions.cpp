@@ -36,7 +36,7 @@ void CDwgExportImpl::dumpDimension(OdDbEntity* entity) {
 
 void CDwgExportImpl::dumpDimensionCommon(OdDbDimension* d) {
   idLines(2, L"ObjectId dimBlockId() :", d->dimBlockId());
-  line(2, L"AcGePoint3d dimBlockPosition() : %s", {point3dText(d->dimBlockPosition())});
+  line(2, L"AcGePoint3d dimBlockPosition() : %s", {d->dimBlockPosition()});
   idLines(2, L"ObjectId dimensionStyle() :", d->dimensionStyle());
   line(2, L"ACHAR * dimensionText() : %s", {d->dimensionText()});
   line(2, L"double elevation() : %f", {d->elevation()});
@@ -48,10 +48,10 @@ void CDwgExportImpl::dumpDimensionCommon(OdDbDimension* d) {
   double measured = 0.0;
   line(2, L"Acad::ErrorStatus measurement() : %d", {d->measurement(measured)});
   line(3, L"double MeasureValue : %f", {measured});
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(d->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {d->normal()});
   line(2, L"double textLineSpacingFactor() : %f", {d->textLineSpacingFactor()});
   line(2, L"AcDb::LineSpacingStyle textLineSpacingStyle() : %d", {d->textLineSpacingStyle()});
-  line(2, L"AcGePoint3d textPosition() : %s", {point3dText(d->textPosition())});
+  line(2, L"AcGePoint3d textPosition() : %s", {d->textPosition()});
   line(2, L"double textRotation() : %f", {d->textRotation()});
   line(2, L"bool inspection() : %s", {booleanText(d->inspection())});
   line(2, L"int inspectionFrame() : %d", {d->inspectionFrame()});
@@ -146,37 +146,37 @@ void CDwgExportImpl::dumpDimensionVariables(OdDbDimension* d) {
 
 void CDwgExportImpl::dump2LineAngularDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDb2LineAngularDimension*>(dimension);
-  line(2, L"AcGePoint3d arcPoint() : %s", {point3dText(d->arcPoint())});
-  line(2, L"AcGePoint3d xLine1Start() : %s", {point3dText(d->xLine1Start())});
-  line(2, L"AcGePoint3d xLine2Start() : %s", {point3dText(d->xLine2Start())});
-  line(2, L"AcGePoint3d xLine1End() : %s", {point3dText(d->xLine1End())});
-  line(2, L"AcGePoint3d xLine2End() : %s", {point3dText(d->xLine2End())});
+  line(2, L"AcGePoint3d arcPoint() : %s", {d->arcPoint()});
+  line(2, L"AcGePoint3d xLine1Start() : %s", {d->xLine1Start()});
+  line(2, L"AcGePoint3d xLine2Start() : %s", {d->xLine2Start()});
+  line(2, L"AcGePoint3d xLine1End() : %s", {d->xLine1End()});
+  line(2, L"AcGePoint3d xLine2End() : %s", {d->xLine2End()});
   line(2, L"bool extArcOn() : %s", {booleanText(d->extArcOn())});
 }
 
 void CDwgExportImpl::dump3PointAngularDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDb3PointAngularDimension*>(dimension);
-  line(2, L"AcGePoint3d arcPoint() : %s", {point3dText(d->arcPoint())});
-  line(2, L"AcGePoint3d centerPoint() : %s", {point3dText(d->centerPoint())});
-  line(2, L"AcGePoint3d xLine1Point() : %s", {point3dText(d->xLine1Point())});
-  line(2, L"AcGePoint3d xLine2Point() : %s", {point3dText(d->xLine2Point())});
+  line(2, L"AcGePoint3d arcPoint() : %s", {d->arcPoint()});
+  line(2, L"AcGePoint3d centerPoint() : %s", {d->centerPoint()});
+  line(2, L"AcGePoint3d xLine1Point() : %s", {d->xLine1Point()});
+  line(2, L"AcGePoint3d xLine2Point() : %s", {d->xLine2Point()});
   line(2, L"bool extArcOn() : %s", {booleanText(d->extArcOn())});
 }
 
 void CDwgExportImpl::dumpAlignedDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDbAlignedDimension*>(dimension);
-  line(2, L"AcGePoint3d dimLinePoint() : %s", {point3dText(d->dimLinePoint())});
+  line(2, L"AcGePoint3d dimLinePoint() : %s", {d->dimLinePoint()});
   line(2, L"double oblique() : %f", {d->oblique()});
-  line(2, L"AcGePoint3d xLine1Point() : %s", {point3dText(d->xLine1Point())});
-  line(2, L"AcGePoint3d xLine2Point() : %s", {point3dText(d->xLine2Point())});
+  line(2, L"AcGePoint3d xLine1Point() : %s", {d->xLine1Point()});
+  line(2, L"AcGePoint3d xLine2Point() : %s", {d->xLine2Point()});
   line(2, L"bool jogSymbolOn() : %s", {booleanText(d->jogSymbolOn())});
-  line(2, L"AcGePoint3d jogSymbolPosition() : %s", {point3dText(d->jogSymbolPosition())});
+  line(2, L"AcGePoint3d jogSymbolPosition() : %s", {d->jogSymbolPosition()});
 }
 
 void CDwgExportImpl::dumpDiametricDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDbDiametricDimension*>(dimension);
-  line(2, L"AcGePoint3d farChordPoint() : %s", {point3dText(d->farChordPoint())});
-  line(2, L"AcGePoint3d chordPoint() : %s", {point3dText(d->chordPoint())});
+  line(2, L"AcGePoint3d farChordPoint() : %s", {d->farChordPoint()});
+  line(2, L"AcGePoint3d chordPoint() : %s", {d->chordPoint()});
   line(2, L"double leaderLength() : %f", {d->leaderLength()});
   line(2, L"double extArcStartAngle() : %f", {d->extArcStartAngle()});
   line(2, L"double extArcEndAngle() : %f", {d->extArcEndAngle()});
@@ -184,17 +184,17 @@ void CDwgExportImpl::dumpDiametricDimension(OdDbDimension* dimension) {
 
 void CDwgExportImpl::dumpOrdinateDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDbOrdinateDimension*>(dimension);
-  line(2, L"AcGePoint3d definingPoint() : %s", {point3dText(d->definingPoint())});
+  line(2, L"AcGePoint3d definingPoint() : %s", {d->definingPoint()});
   line(2, L"Adesk::Boolean isUsingXAxis() : %d", {d->isUsingXAxis()});
   line(2, L"Adesk::Boolean isUsingYAxis() : %d", {d->isUsingYAxis()});
-  line(2, L"AcGePoint3d leaderEndPoint() : %s", {point3dText(d->leaderEndPoint())});
-  line(2, L"AcGePoint3d origin() : %s", {point3dText(d->origin())});
+  line(2, L"AcGePoint3d leaderEndPoint() : %s", {d->leaderEndPoint()});
+  line(2, L"AcGePoint3d origin() : %s", {d->origin()});
 }
 
 void CDwgExportImpl::dumpRadialDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDbRadialDimension*>(dimension);
-  line(2, L"AcGePoint3d center() : %s", {point3dText(d->center())});
-  line(2, L"AcGePoint3d chordPoint() : %s", {point3dText(d->chordPoint())});
+  line(2, L"AcGePoint3d center() : %s", {d->center()});
+  line(2, L"AcGePoint3d chordPoint() : %s", {d->chordPoint()});
   line(2, L"double leaderLength() : %f", {d->leaderLength()});
   line(2, L"double extArcStartAngle() : %f", {d->extArcStartAngle()});
   line(2, L"double extArcEndAngle() : %f", {d->extArcEndAngle()});
@@ -202,11 +202,11 @@ void CDwgExportImpl::dumpRadialDimension(OdDbDimension* dimension) {
 
 void CDwgExportImpl::dumpRotatedDimension(OdDbDimension* dimension) {
   auto* d = static_cast<OdDbRotatedDimension*>(dimension);
-  line(2, L"AcGePoint3d dimLinePoint() : %s", {point3dText(d->dimLinePoint())});
+  line(2, L"AcGePoint3d dimLinePoint() : %s", {d->dimLinePoint()});
   line(2, L"double oblique() : %f", {d->oblique()});
   line(2, L"double rotation() : %f", {d->rotation()});
-  line(2, L"AcGePoint3d xLine1Point() : %s", {point3dText(d->xLine1Point())});
-  line(2, L"AcGePoint3d xLine2Point() : %s", {point3dText(d->xLine2Point())});
+  line(2, L"AcGePoint3d xLine1Point() : %s", {d->xLine1Point()});
+  line(2, L"AcGePoint3d xLine2Point() : %s", {d->xLine2Point()});
   line(2, L"bool jogSymbolOn() : %s", {booleanText(d->jogSymbolOn())});
-  line(2, L"AcGePoint3d jogSymbolPosition() : %s", {point3dText(d->jogSymbolPosition())});
+  line(2, L"AcGePoint3d jogSymbolPosition() : %s", {d->jogSymbolPosition()});
 }

@@ -87,7 +87,7 @@ void CDwgExportImpl::dumpUcsTableRecord(OdDbUCSTableRecord* record) {
     record->getName(name.out());
     line(2, L"Name : %s", {name.get()});
   }
-  line(2, L"AcGePoint3d origin() : %s", {point3dText(record->origin())});
-  line(2, L"AcGeVector3d xAxis() : %s", {point3dText(record->xAxis())});
-  line(2, L"AcGeVector3d yAxis() : %s", {point3dText(record->yAxis())});
+  line(2, L"AcGePoint3d origin() : %s", {record->origin()});
+  line(2, L"AcGeVector3d xAxis() : %s", {record->xAxis()});
+  line(2, L"AcGeVector3d yAxis() : %s", {record->yAxis()});
 }

@@ -28,9 +28,9 @@ void CDwgExportImpl::dumpRasterImage(OdDbEntity* entity) {
   OdGePoint3d origin;
   OdGeVector3d u, v;
   r->getOrientation(origin, u, v);
-  line(3, L"AcGePoint3d originPoint : %s", {point3dText(origin)});
-  line(3, L"AcGeVector3d unormal() : %s", {point3dText(u)});
-  line(3, L"AcGeVector3d vnormal() : %s", {point3dText(v)});
+  line(3, L"AcGePoint3d originPoint : %s", {origin});
+  line(3, L"AcGeVector3d unormal() : %s", {u});
+  line(3, L"AcGeVector3d vnormal() : %s", {v});
   line(2, L"Adesk::Boolean isSetDisplayOpt(kShow) : %d", {r->isSetDisplayOpt(OdDbRasterImage::kShow)});
   line(2, L"Adesk::Boolean isSetDisplayOpt(kShowUnAligned) : %d",
        {r->isSetDisplayOpt(OdDbRasterImage::kShowUnAligned)});
@@ -55,25 +55,25 @@ void CDwgExportImpl::dumpRasterImage(OdDbEntity* entity) {
     line(2, L"const ACHAR * activeFileName() : %s", {active});
   }
   idLines(2, L"ObjectId reactorId() :", r->reactorId());
-  line(2, L"AcGeVector2d scale() : %s", {point2dText(r->scale())});
-  line(2, L"AcGeVector2d imageSize() : %s", {point2dText(r->imageSize(false))});
+  line(2, L"AcGeVector2d scale() : %s", {r->scale()});
+  line(2, L"AcGeVector2d imageSize() : %s", {r->imageSize(false)});
   line(2, L"No Adesk::Boolean isClipInverted()");
   std::vector<OdGePoint2d> clip = r->clipBoundary();
   line(2, L"int NumclipBoundaryPoint : %d", {clip.size()});
   for (const OdGePoint2d& p : clip)
-    line(3, L"AcGePoint2d centerPoint() : %s", {point2dText(p)});
+    line(3, L"AcGePoint2d centerPoint() : %s", {p});
   std::vector<OdGePoint3d> vertices;
   r->getVertices(vertices);
   line(2, L"the number of image extents vertices() : %d", {vertices.size()});
   for (size_t i = 0; i < vertices.size(); ++i)
-    line(3, L"image extents vertice %d : %s", {i, point3dText(vertices[i])});
+    line(3, L"image extents vertice %d : %s", {i, vertices[i]});
 }
 
 void CDwgExportImpl::dumpPoint(OdDbEntity* entity) {
   auto* p = static_cast<OdDbPoint*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(p->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {p->normal()});
   line(2, L"double thickness(): %f", {p->thickness()});
-  line(2, L"AcGePoint3d position() : %s", {point3dText(p->position())});
+  line(2, L"AcGePoint3d position() : %s", {p->position()});
   line(2, L"double ecsRotation(): %f", {p->ecsRotation()});
 }
 
@@ -98,7 +98,7 @@ void CDwgExportImpl::dumpPolyFaceMesh(OdDbEntity* entity) {
   line(2, L"Adesk::Int16 numFaces(): %d", {m->numFaces()});
   line(2, L"Adesk::Int16 numVertices(): %d", {m->numVertices()});
   walkVertices<OdDbPolyFaceMeshVertex>(m->vertexIterator(), [&](OdDbPolyFaceMeshVertex* vertex) {
-    line(2, L"AcGePoint3d position() : %s", {point3dText(vertex->position())});
+    line(2, L"AcGePoint3d position() : %s", {vertex->position()});
   });
 }
 
@@ -111,7 +111,7 @@ void CDwgExportImpl::dumpPolygonMesh(OdDbEntity* entity) {
   line(2, L"Adesk::Int16 nSize() : %d", {m->nSize()});
   line(2, L"Adesk::Int16 nSurfaceDensity() : %d", {m->nSurfaceDensity()});
   walkVertices<OdDbPolygonMeshVertex>(m->vertexIterator(), [&](OdDbPolygonMeshVertex* vertex) {
-    line(2, L"AcGePoint3d position() : %s", {point3dText(vertex->position())});
+    line(2, L"AcGePoint3d position() : %s", {vertex->position()});
     line(3, L"AcDb::Vertex3dType vertexType() : %d", {vertex->vertexType()});
   });
 }
@@ -119,9 +119,9 @@ void CDwgExportImpl::dumpPolygonMesh(OdDbEntity* entity) {
 void CDwgExportImpl::dumpShape(OdDbEntity* entity) {
   auto* s = static_cast<OdDbShape*>(entity);
   line(2, L"ACHAR * name() : %s", {s->name().c_str()});
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(s->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {s->normal()});
   line(2, L"double oblique() : %f", {s->oblique()});
-  line(2, L"AcGePoint3d position() : %s", {point3dText(s->position())});
+  line(2, L"AcGePoint3d position() : %s", {s->position()});
   line(2, L"double rotation() : %f", {s->rotation()});
   line(2, L"Adesk::Int16 shapeNumber() : %d", {s->shapeNumber()});
   line(2, L"double size() : %f", {s->size()});
@@ -137,7 +137,7 @@ void dumpCorners(CDwgExportImpl& dumper, Corners* entity) {
   OdGePoint3d point;
   for (int i = 0; i < 4; ++i) {
     dumper.line(2, L"Acad::ErrorStatus getPointAt(%d) : %d", {i, entity->getPointAt(i, point)});
-    dumper.line(3, L"AcGePoint3d position : %s", {CDwgExportImpl::point3dText(point)});
+    dumper.line(3, L"AcGePoint3d position : %s", {point});
   }
 }
 
@@ -147,22 +147,22 @@ void dumpCoordSystem(CDwgExportImpl& dumper, OdResult status, const OdGePlane& p
   OdGeVector3d axis1, axis2;
   if (status == eOk)
     plane.getCoordSystem(origin, axis1, axis2);
-  dumper.line(3, L"AcGePoint3d origin : %s", {CDwgExportImpl::point3dText(origin)});
-  dumper.line(3, L"AcGeVector3d axis1() : %s", {CDwgExportImpl::point3dText(axis1)});
-  dumper.line(3, L"AcGeVector3d axis2() : %s", {CDwgExportImpl::point3dText(axis2)});
+  dumper.line(3, L"AcGePoint3d origin : %s", {origin});
+  dumper.line(3, L"AcGeVector3d axis1() : %s", {axis1});
+  dumper.line(3, L"AcGeVector3d axis2() : %s", {axis2});
 }
 }  // namespace
 
 void CDwgExportImpl::dumpSolid(OdDbEntity* entity) {
   auto* s = static_cast<OdDbSolid*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(s->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {s->normal()});
   line(2, L"double thickness() : %f", {s->thickness()});
   dumpCorners(*this, s);
 }
 
 void CDwgExportImpl::dumpTrace(OdDbEntity* entity) {
   auto* t = static_cast<OdDbTrace*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(t->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {t->normal()});
   OdGePlane plane;
   OdDb::Planarity planarity = OdDb::kNonPlanar;
   OdResult status = t->getPlane(plane, planarity);
@@ -179,7 +179,7 @@ void CDwgExportImpl::dumpFace(OdDbEntity* entity) {
   bool visible = false;
   for (int i = 0; i < 4; ++i) {
     line(2, L"Acad::ErrorStatus getVertexAt(%d) : %d", {i, f->getVertexAt(i, point)});
-    line(3, L"AcGePoint3d position : %s", {point3dText(point)});
+    line(3, L"AcGePoint3d position : %s", {point});
     line(2, L"Acad::ErrorStatus isEdgeVisibleAt(%d) : %d", {i, f->isEdgeVisibleAt(i, visible)});
     line(3, L"Adesk::Boolean isEdgeVisible : %d", {visible});
   }
@@ -195,7 +195,7 @@ void CDwgExportImpl::dump3dSolid(OdDbEntity* entity) {
   OdResult status = s->getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
   line(2, L"Acad::ErrorStatus getMassProp() : %d", {status});
   line(3, L"double volume : %f", {volume});
-  line(3, L"AcGePoint3d centroid : %s", {point3dText(centroid)});
+  line(3, L"AcGePoint3d centroid : %s", {centroid});
   for (int i = 0; i < 3; ++i)
     line(3, L"double momInertia[%d] : %f", {i, moments[i]});
   for (int i = 0; i < 3; ++i)
@@ -205,9 +205,9 @@ void CDwgExportImpl::dump3dSolid(OdDbEntity* entity) {
   for (int i = 0; i < 3; ++i)
     line(3, L"double radiiGyration[%d] : %f", {i, radii[i]});
   for (int i = 0; i < 3; ++i)
-    line(3, L"AcGeVector3d prinNewAxes[%d] : %s", {i, point3dText(axes[i])});
-  line(3, L"AcGePoint3d maxPoint : %s", {point3dText(extents.maxPoint())});
-  line(3, L"AcGePoint3d minPoint : %s", {point3dText(extents.minPoint())});
+    line(3, L"AcGeVector3d prinNewAxes[%d] : %s", {i, axes[i]});
+  line(3, L"AcGePoint3d maxPoint : %s", {extents.maxPoint()});
+  line(3, L"AcGePoint3d minPoint : %s", {extents.minPoint()});
   line(2, L"Adesk::Boolean isNull() : %d", {s->isNull()});
 }
 
@@ -216,7 +216,7 @@ void CDwgExportImpl::dumpRegion(OdDbEntity* entity) {
   line(2, L"Adesk::Boolean isNull() : %d", {r->isNull()});
   OdGeVector3d normal;
   line(2, L"Acad::ErrorStatus getNormal() : %d", {r->getNormal(normal)});
-  line(3, L"AcGeVector3d normal() : %s", {point3dText(normal)});
+  line(3, L"AcGeVector3d normal() : %s", {normal});
   OdGePlane plane;
   OdDb::Planarity planarity = OdDb::kNonPlanar;
   OdResult status = r->getPlane(plane, planarity);
@@ -230,25 +230,25 @@ void CDwgExportImpl::dumpRegion(OdDbEntity* entity) {
                        centroid, moments, product, principal, axes, radii, low, high)});
   line(3, L"double perimeter : %f", {perimeter});
   line(3, L"double area : %f", {area});
-  line(3, L"AcGePoint2d centroid : %s", {point2dText(centroid)});
+  line(3, L"AcGePoint2d centroid : %s", {centroid});
   for (int i = 0; i < 2; ++i)
     line(3, L"double momInertia[%d] : %f", {i, moments[i]});
   line(3, L"double prodInertia : %f", {product});
   for (int i = 0; i < 2; ++i)
     line(3, L"double prinMoments[%d] : %f", {i, principal[i]});
   for (int i = 0; i < 2; ++i)
-    line(3, L"AcGeVector2d prinNewAxes[%d] : %s", {i, point2dText(axes[i])});
+    line(3, L"AcGeVector2d prinNewAxes[%d] : %s", {i, axes[i]});
   for (int i = 0; i < 2; ++i)
     line(3, L"double radiiGyration[%d] : %f", {i, radii[i]});
-  line(3, L"AcGePoint2d extentsLow : %s", {point2dText(low)});
-  line(3, L"AcGePoint2d extentsHigh : %s", {point2dText(high)});
+  line(3, L"AcGePoint2d extentsLow : %s", {low});
+  line(3, L"AcGePoint2d extentsHigh : %s", {high});
 }
 
 void CDwgExportImpl::dumpFcf(OdDbEntity* entity) {
   auto* f = static_cast<OdDbFcf*>(entity);
-  line(2, L"AcGeVector3d direction() : %s", {point3dText(f->direction())});
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(f->normal())});
-  line(2, L"AcGePoint3d location() : %s", {point3dText(f->location())});
+  line(2, L"AcGeVector3d direction() : %s", {f->direction()});
+  line(2, L"AcGeVector3d normal() : %s", {f->normal()});
+  line(2, L"AcGePoint3d location() : %s", {f->location()});
   line(2, L"icolorIndex dimclrd(): %d", {f->dimclrd().colorIndex()});
   line(2, L"icolorIndex dimclrt(): %d", {f->dimclrt().colorIndex()});
   idLines(2, L"ObjectId dimensionStyle :", f->dimensionStyle());
@@ -261,16 +261,16 @@ void CDwgExportImpl::dumpFcf(OdDbEntity* entity) {
     OdResult status = f->getDimstyleData(record.get());
     line(2, L"Acad::ErrorStatus getDimstyleData() : %d", {status});
     if (status == eOk)
-      line(3, L"AcDbDimStyleTableRecord Handle : %s", {handleText(record->objectId())});
+      line(3, L"AcDbDimStyleTableRecord Handle : %s", {record->objectId()});
   }
   std::vector<OdGePoint3d> points;
   f->getBoundingPline(points);
   line(2, L"the number of Bounding Pline() : %d", {points.size()});
   for (size_t i = 0; i < points.size(); ++i)
-    line(3, L"Bounding Pline Point %d : %s", {i, point3dText(points[i])});
+    line(3, L"Bounding Pline Point %d : %s", {i, points[i]});
   std::vector<OdGePoint3d> corners;
   f->getBoundingPoints(corners);
   line(2, L"the number of Bounding Points() : %d", {corners.size()});
   for (size_t i = 0; i < corners.size(); ++i)
-    line(3, L"Bounding Point %d : %s", {i, point3dText(corners[i])});
+    line(3, L"Bounding Point %d : %s", {i, corners[i]});
 }

@@ -12,9 +12,9 @@
 
 void CDwgExportImpl::dumpText(OdDbEntity* entity) {
   auto* t = static_cast<OdDbText*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(t->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {t->normal()});
   line(2, L"double thickness(): %f", {t->thickness()});
-  line(2, L"AcGePoint3d alignmentPoint() : %s", {point3dText(t->alignmentPoint())});
+  line(2, L"AcGePoint3d alignmentPoint() : %s", {t->alignmentPoint()});
   line(2, L"bool castShadows() : %s", {booleanText(t->castShadows())});
   line(2, L"double height() : %f", {t->height()});
   line(2, L"AcDb::TextHorzMode horizontalMode() : %d", {t->horizontalMode()});
@@ -23,7 +23,7 @@ void CDwgExportImpl::dumpText(OdDbEntity* entity) {
   line(2, L"Adesk::Boolean isMirroredInX() : %d", {t->isMirroredInX()});
   line(2, L"Adesk::Boolean isMirroredInY() : %d", {t->isMirroredInY()});
   line(2, L"double oblique() : %f", {t->oblique()});
-  line(2, L"AcGePoint3d position() : %s", {point3dText(t->position())});
+  line(2, L"AcGePoint3d position() : %s", {t->position()});
   line(2, L"bool receiveShadows() : %s", {booleanText(t->receiveShadows())});
   line(2, L"double rotation() : %f", {t->rotation()});
   line(2, L"double widthFactor() : %f", {t->widthFactor()});
@@ -33,7 +33,7 @@ void CDwgExportImpl::dumpText(OdDbEntity* entity) {
 
 void CDwgExportImpl::dumpMText(OdDbEntity* entity) {
   auto* m = static_cast<OdDbMText*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(m->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {m->normal()});
   line(2, L"bool backgroundFillOn() : %s", {booleanText(m->backgroundFillOn())});
   line(2, L"bool useBackgroundColorOn() : %s", {booleanText(m->useBackgroundColorOn())});
   line(2, L"double width() : %f", {m->width()});
@@ -45,11 +45,11 @@ void CDwgExportImpl::dumpMText(OdDbEntity* entity) {
     contents.out() = m->contents();
     line(2, L"TCHAR* contents : %s", {contents.get()});
   }
-  line(2, L"AcGeVector3d direction() : %s", {point3dText(m->direction())});
+  line(2, L"AcGeVector3d direction() : %s", {m->direction()});
   line(2, L"FlowDirection flowDirection() : %d", {m->flowDirection()});
   line(2, L"double lineSpacingFactor() : %f", {m->lineSpacingFactor()});
   line(2, L"AcDb::LineSpacingStyle lineSpacingStyle() : %d", {m->lineSpacingStyle()});
-  line(2, L"AcGePoint3d location() : %s", {point3dText(m->location())});
+  line(2, L"AcGePoint3d location() : %s", {m->location()});
   line(2, L"double rotation() : %f", {m->rotation()});
   line(2, L"double textHeight() : %f", {m->textHeight()});
   idLines(2, L"ObjectId textStyleId :", m->textStyle());
@@ -64,7 +64,7 @@ void CDwgExportImpl::dumpMText(OdDbEntity* entity) {
   std::vector<OdGePoint3d> bounds;
   m->getBoundingPoints(bounds);
   for (size_t i = 0; i < bounds.size(); ++i)
-    line(2, L"AcGePoint3d BoundingPoints[%d] : %s", {i, point3dText(bounds[i])});
+    line(2, L"AcGePoint3d BoundingPoints[%d] : %s", {i, bounds[i]});
   OdDbMText::ColumnType type = OdDbMText::kNoColumns;
   line(2, L"Acad::ErrorStatus getColumnType() : %d", {m->getColumnType(type)});
   line(3, L"AcDbMText::ColumnType ColumnType: %d", {type});
@@ -99,7 +99,7 @@ double asFloat(double value) {
 
 void CDwgExportImpl::dumpHatch(OdDbEntity* entity) {
   auto* h = static_cast<OdDbHatch*>(entity);
-  line(2, L"AcGeVector3d normal() : %s", {point3dText(h->normal())});
+  line(2, L"AcGeVector3d normal() : %s", {h->normal()});
   line(2, L"bool associative() : %s", {booleanText(h->associative())});
   line(2, L"double elevation() : %f", {h->elevation()});
   line(2, L"AcDbHatch::HatchStyle hatchStyle() : %d", {h->hatchStyle()});
@@ -122,13 +122,13 @@ void CDwgExportImpl::dumpHatch(OdDbEntity* entity) {
   double area = 0.0;
   line(2, L"Acad::ErrorStatus getArea() : %d", {h->getArea(area)});
   line(3, L"double Area : %f", {area});
-  line(2, L"AcGePoint2d originPoint() : %s", {point2dText(h->originPoint())});
+  line(2, L"AcGePoint2d originPoint() : %s", {h->originPoint()});
   line(2, L"bool isSolidFill() : %s", {booleanText(h->isSolidFill())});
   line(2, L"int numPatternDefinitions() : %d", {h->numPatternDefinitions()});
   OdGePoint2d start, end;
   for (int i = 0; i < hatchLines; ++i) {
     line(2, L"Acad::ErrorStatus getHatchLineDataAt() : %d", {h->getHatchLineDataAt(i, start, end)});
-    line(3, L"AcGePoint2d startPt %d : %s", {i, point2dText(start)});
-    line(3, L"AcGePoint2d endPt %d : %s", {i, point2dText(end)});
+    line(3, L"AcGePoint2d startPt %d : %s", {i, start});
+    line(3, L"AcGePoint2d endPt %d : %s", {i, end});
   }
 }

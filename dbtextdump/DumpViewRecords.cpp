@@ -13,9 +13,9 @@ void CDwgExportImpl::dumpViewTableRecord(OdDbViewTableRecord* record) {
     record->getName(name.out());
     line(2, L"Name : %s", {name.get()});
   }
-  line(2, L"AcGePoint2d centerPoint() : %s", {point2dText(record->centerPoint())});
-  line(2, L"AcGePoint3d target() : %s", {point3dText(record->target())});
-  line(2, L"AcGeVector3d viewDirection() : %s", {point3dText(record->viewDirection())});
+  line(2, L"AcGePoint2d centerPoint() : %s", {record->centerPoint()});
+  line(2, L"AcGePoint3d target() : %s", {record->target()});
+  line(2, L"AcGeVector3d viewDirection() : %s", {record->viewDirection()});
   line(2, L"double height () : %f", {record->height()});
   line(2, L"double width () : %f", {record->width()});
   line(2, L"double viewTwist () : %f", {record->viewTwist()});
@@ -58,14 +58,14 @@ void CDwgExportImpl::dumpViewportTableRecord(OdDbViewportTableRecord* record) {
     line(2, L"Name : %s", {name.get()});
   }
   line(2, L"No Adesk::Int16 number()");
-  line(2, L"AcGePoint2d lowerLeftCorner() : %s", {point2dText(record->lowerLeftCorner())});
-  line(2, L"AcGePoint2d upperRightCorner() : %s", {point2dText(record->upperRightCorner())});
-  line(2, L"AcGePoint2d centerPoint() : %s", {point2dText(record->centerPoint())});
-  line(2, L"AcGePoint3d target() : %s", {point3dText(record->target())});
-  line(2, L"AcGeVector3d viewDirection() : %s", {point3dText(record->viewDirection())});
-  line(2, L"AcGePoint2d snapBase() : %s", {point2dText(record->snapBase())});
-  line(2, L"AcGePoint2d snapIncrements) : %s", {point2dText(record->snapIncrements())});
-  line(2, L"AcGePoint2d gridIncrements() : %s", {point2dText(record->gridIncrements())});
+  line(2, L"AcGePoint2d lowerLeftCorner() : %s", {record->lowerLeftCorner()});
+  line(2, L"AcGePoint2d upperRightCorner() : %s", {record->upperRightCorner()});
+  line(2, L"AcGePoint2d centerPoint() : %s", {record->centerPoint()});
+  line(2, L"AcGePoint3d target() : %s", {record->target()});
+  line(2, L"AcGeVector3d viewDirection() : %s", {record->viewDirection()});
+  line(2, L"AcGePoint2d snapBase() : %s", {record->snapBase()});
+  line(2, L"AcGePoint2d snapIncrements) : %s", {record->snapIncrements()});
+  line(2, L"AcGePoint2d gridIncrements() : %s", {record->gridIncrements()});
   line(2, L"Adesk::Boolean ucsFollowMode() : %s", {booleanText(record->ucsFollowMode())});
   line(2, L"Adesk::Boolean fastZoomsEnabled() : %s", {booleanText(record->fastZoomsEnabled())});
   line(2, L"Adesk::Boolean iconEnabled() : %s", {booleanText(record->iconEnabled())});

@@ -66,7 +66,7 @@ void walkTable(CDwgExportImpl& dumper, const wchar_t* header, const wchar_t* rec
     if (iterator->getRecord(record.out(), OdDb::kForRead, false) != eOk)
       continue;
     dumper.line(1, L"AcDbSymbolTable Start");
-    dumper.line(1, L"Own Handle : %s", {CDwgExportImpl::handleText(record->objectId())});
+    dumper.line(1, L"Own Handle : %s", {record->objectId()});
     dumper.line(1, recordLine);
     dump(dumper, record.get());
     record.reset();
@@ -133,7 +133,7 @@ void CDwgExportImpl::dumpMlineStyles() {
     if (iterator->getObject(entry.out(), OdDb::kForRead) != eOk)
       continue;
     line(1, L"AcDbSymbolTable Start");
-    line(1, L"Own Handle : %s", {handleText(entry->objectId())});
+    line(1, L"Own Handle : %s", {entry->objectId()});
     line(1, L"AcDbMlineStyle");
     if (auto* style = odrxCast<OdDbMlineStyle>(entry.get()))
       dumpMlineStyle(style);
@@ -167,7 +167,7 @@ void CDwgExportImpl::dumpBlockTable() {
       continue;
     line(0, L"AcDbBlockTable");
     line(1, L"AcDbSymbolTable Start");
-    line(1, L"Own Handle : %s", {handleText(record->objectId())});
+    line(1, L"Own Handle : %s", {record->objectId()});
     line(1, L"AcDbBlockTableRecord");
     dumpBlockTableRecord(record);
   }
@@ -202,7 +202,7 @@ void CDwgExportImpl::dumpBlockEntities(OdDbBlockTableRecord* given) {
     if (iterator->getEntity(entity.out(), OdDb::kForRead, false) != eOk)
       continue;
     line(1, L"AcDbEntity Start");
-    line(1, L"Own Handle : %s", {handleText(entity->objectId())});
+    line(1, L"Own Handle : %s", {entity->objectId()});
     line(1, L"AcDbBlockTableReord'name is %s", {blockName});
     dumpEntityCommon(entity.get());
     dumpEntity(entity.get());
@@ -215,13 +215,13 @@ void CDwgExportImpl::dumpBlockEntities(OdDbBlockTableRecord* given) {
 void CDwgExportImpl::dumpEntityCommon(OdDbEntity* entity) {
   line(2, L"icolorIndex : %d", {entity->color().colorIndex()});
   line(2, L"ObjectId layerId :");
-  line(3, L"layerId's Handle : %s", {handleText(entity->layerId())});
+  line(3, L"layerId's Handle : %s", {entity->layerId()});
   line(2, L"ObjectId linetypeId :");
-  line(3, L"linetypeId's Handle : %s", {handleText(entity->linetypeId())});
+  line(3, L"linetypeId's Handle : %s", {entity->linetypeId()});
   line(2, L"double linetypeScale() : %f", {entity->linetypeScale()});
   line(2, L"AcDb::LineWeight lineWeight() : %s", {lineWeightName(entity->lineWeight())});
   line(2, L"ObjectId materialId :");
-  line(3, L"materialId's Handle : %s", {handleText(entity->materialId())});
+  line(3, L"materialId's Handle : %s", {entity->materialId()});
 }
 
 namespace {
@@ -289,6 +289,9 @@ void CDwgExportImpl::dumpEntity(OdDbEntity* entity) {
 }
 
 void CDwgExportImpl::dumpDatabase() {
+  // About twenty lines an object: growing the list in steps would move
+  // every line written so far each time.
+  lines.reserve(lines.size() + static_cast<size_t>(database->approxNumObjects()) * 20);
   dumpLayerTable();
   dumpTextStyleTable();
   dumpLinetypeTable();

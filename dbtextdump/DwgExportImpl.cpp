@@ -35,8 +35,36 @@ void DumpValue::appendTo(std::wstring& out, wchar_t conversion) const {
       break;
     }
     case L's':
-      out += m_kind != kText ? L"" : m_text ? m_text : L"(null)";
+      appendText(out);
       break;
+    default:
+      break;
+  }
+}
+
+void DumpValue::appendText(std::wstring& out) const {
+  switch (m_kind) {
+    case kText:
+      out += m_text ? m_text : L"(null)";
+      break;
+    case kPoint3d:
+    case kPoint2d:
+      out += L"(  ";
+      DumpValue(m_xyz[0]).appendTo(out, L'f');
+      out += L";  ";
+      DumpValue(m_xyz[1]).appendTo(out, L'f');
+      if (m_kind == kPoint3d) {
+        out += L";  ";
+        DumpValue(m_xyz[2]).appendTo(out, L'f');
+      }
+      out += L"  )";
+      break;
+    case kHandle: {
+      wchar_t buffer[260] = {};
+      OdDbHandle(static_cast<uint64_t>(m_integer)).getIntoAsciiBuffer(buffer, 260);
+      out += buffer;
+      break;
+    }
     default:
       break;
   }
@@ -105,34 +133,26 @@ const wchar_t* CDwgExportImpl::booleanText(int value) {
 }
 
 std::wstring CDwgExportImpl::point3dText(const OdGePoint3d& p) {
-  std::wstring text = L"(  ";
-  DumpValue(p.x).appendTo(text, L'f');
-  text += L";  ";
-  DumpValue(p.y).appendTo(text, L'f');
-  text += L";  ";
-  DumpValue(p.z).appendTo(text, L'f');
-  text += L"  )";
+  std::wstring text;
+  DumpValue(p).appendTo(text, L's');
   return text;
 }
 
 std::wstring CDwgExportImpl::point2dText(const OdGePoint2d& p) {
-  std::wstring text = L"(  ";
-  DumpValue(p.x).appendTo(text, L'f');
-  text += L";  ";
-  DumpValue(p.y).appendTo(text, L'f');
-  text += L"  )";
+  std::wstring text;
+  DumpValue(p).appendTo(text, L's');
   return text;
 }
 
 std::wstring CDwgExportImpl::handleText(const OdDbObjectId& id) {
-  wchar_t buffer[260] = {};
-  id.handle().getIntoAsciiBuffer(buffer, 260);
-  return buffer;
+  std::wstring text;
+  DumpValue(id).appendTo(text, L's');
+  return text;
 }
 
 void CDwgExportImpl::idLines(int depth, const wchar_t* label, const OdDbObjectId& id) {
   line(depth, label);
-  line(depth + 1, L"Handle : %s", {handleText(id)});
+  line(depth + 1, L"Handle : %s", {id});
 }
 
 void CDwgExportImpl::colorLines(int depth, const wchar_t* label, const OdCmColor& color) {

@@ -28,25 +28,35 @@ class OdDbSymbolTableRecord;
 class OdDbDimension;
 
 // One value of a line's format: "%d" takes an integer, "%f" a real, "%s" a
-// text (a null text is written "(null)").
+// text (a null text is written "(null)"), a point or vector (point text or
+// 2D point text) or an object id (its handle text).
 class DumpValue {
 public:
-  enum Kind { kInteger, kReal, kText };
+  enum Kind { kInteger, kReal, kText, kPoint3d, kPoint2d, kHandle };
 
   template <class T, std::enable_if_t<std::is_integral<T>::value || std::is_enum<T>::value, int> = 0>
   DumpValue(T value) : m_kind(kInteger), m_integer(static_cast<long long>(value)) {}
   DumpValue(double value) : m_kind(kReal), m_real(value) {}
   DumpValue(const wchar_t* text) : m_kind(kText), m_text(text) {}
   DumpValue(const std::wstring& text) : m_kind(kText), m_text(text.c_str()) {}
+  DumpValue(const OdGePoint3d& p) : m_kind(kPoint3d), m_xyz{p.x, p.y, p.z} {}
+  DumpValue(const OdGeVector3d& v) : m_kind(kPoint3d), m_xyz{v.x, v.y, v.z} {}
+  DumpValue(const OdGeScale3d& s) : m_kind(kPoint3d), m_xyz{s.sx, s.sy, s.sz} {}
+  DumpValue(const OdGePoint2d& p) : m_kind(kPoint2d), m_xyz{p.x, p.y, 0} {}
+  DumpValue(const OdGeVector2d& v) : m_kind(kPoint2d), m_xyz{v.x, v.y, 0} {}
+  DumpValue(const OdDbObjectId& id) : m_kind(kHandle), m_integer(static_cast<long long>(id.getHandle())) {}
 
   // Appends the value as its conversion asks (d, f or s).
   void appendTo(std::wstring& out, wchar_t conversion) const;
 
 private:
+  void appendText(std::wstring& out) const;
+
   Kind m_kind;
   long long m_integer = 0;
   double m_real = 0;
   const wchar_t* m_text = nullptr;
+  double m_xyz[3] = {0, 0, 0};
 };
 
 class CDwgExportImpl {

@@ -5,11 +5,11 @@
 
 #include "DwgExportImpl.h"
 #include "ModuleState.h"
+#include "DumpOutput.h"
 #include "OutputFile.h"
 #include "TestCommands.h"
 #include "host/EdInput.h"
 #include "oda/DbDatabase.h"
-#include "win/CodePage.h"
 
 namespace {
 
@@ -18,25 +18,6 @@ const wchar_t kAdvisory[] =
     L"\u5bfc\u51fa\u6570\u636e\u5e93\u4fe1\u606f\u51fa\u9519\uff0c\u8bf7\u52a0\u8f7d dbtextdump.qmx "
     L"\u540e\u91cd\u65b0\u8fd0\u884c EXPORTTXT\uff0c\u8f93\u5165\u6821\u9a8c\u6570\u5b57\u548c\u8f93\u51fa"
     L"\u8def\u5f84\u3002\r\n";
-
-// Each line converted whole to the ANSI code page; characters it lacks
-// become its default character.
-bool writeLines(OutputFile& file, const std::vector<std::wstring>& lines) {
-  std::vector<char> bytes;
-  for (const std::wstring& text : lines) {
-    if (text.empty())
-      continue;
-    const int length = static_cast<int>(text.size());
-    int needed = WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-      return false;
-    bytes.resize(static_cast<size_t>(needed));
-    int written = WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, bytes.data(), needed, nullptr, nullptr);
-    if (written <= 0 || !file.write(bytes.data(), static_cast<size_t>(written)))
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -64,7 +45,7 @@ void exportTxt() {
   OutputFile file;
   if (!file.open(path))
     return;
-  if (!writeLines(file, dumper.lines))
+  if (!writeDumpLines(file, dumper.lines))
     file.abandon();
   file.close();
 }

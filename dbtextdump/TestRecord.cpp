@@ -56,17 +56,16 @@ void setSampleName(tag_CurProcessInfo& sample, const wchar_t* name) {
 }
 
 std::vector<uint8_t> recordFileBytes(const std::vector<tag_CurProcessInfo>& samples) {
-  std::vector<uint8_t> bytes;
-  auto append = [&](const void* data, size_t size) {
-    auto p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-  };
   const int64_t count = static_cast<int64_t>(samples.size());
-  append(&count, sizeof count);
+  const int32_t length = sizeof(tag_CurProcessInfo);
+  std::vector<uint8_t> bytes(sizeof count + samples.size() * (sizeof length + sizeof(tag_CurProcessInfo)));
+  uint8_t* out = bytes.data();
+  std::memcpy(out, &count, sizeof count);
+  out += sizeof count;
   for (const tag_CurProcessInfo& sample : samples) {
-    const int32_t length = sizeof sample;
-    append(&length, sizeof length);
-    append(&sample, sizeof sample);
+    std::memcpy(out, &length, sizeof length);
+    std::memcpy(out + sizeof length, &sample, sizeof sample);
+    out += sizeof length + sizeof sample;
   }
   return bytes;
 }
