@@ -21,20 +21,24 @@ void mtextHandleLine(CDwgExportImpl& dumper, OdDbMText* mtext) {
     owned->objectId().handle().getIntoAsciiBuffer(handle, 260);
   dumper.line(2, L"AcDbMText Handle : %s", {handle});
 }
+
+// The first lines of attribute definitions and attributes alike.
+template <class Attribute>
+void dumpAttributeHead(CDwgExportImpl& dumper, const Attribute* a) {
+  dumper.line(2, L"Adesk::UInt16 fieldLength : %d", {a->fieldLength()});
+  dumper.line(2, L"Adesk::Boolean isConstant() : %d", {a->isConstant()});
+  dumper.line(2, L"Adesk::Boolean isInvisible() : %d", {a->isInvisible()});
+  dumper.line(2, L"Adesk::Boolean isVerifiable() : %d", {a->isVerifiable()});
+  dumper.line(2, L"Adesk::Boolean isPreset() : %d", {a->isPreset()});
+  OwnedText tag;
+  tag.out() = a->tag();
+  dumper.line(2, L"ACHAR * tag() : %s", {tag.get()});
+}
 }  // namespace
 
 void CDwgExportImpl::dumpAttributeDefinition(OdDbEntity* entity) {
   auto* a = static_cast<OdDbAttributeDefinition*>(entity);
-  line(2, L"Adesk::UInt16 fieldLength : %d", {a->fieldLength()});
-  line(2, L"Adesk::Boolean isConstant() : %d", {a->isConstant()});
-  line(2, L"Adesk::Boolean isInvisible() : %d", {a->isInvisible()});
-  line(2, L"Adesk::Boolean isVerifiable() : %d", {a->isVerifiable()});
-  line(2, L"Adesk::Boolean isPreset() : %d", {a->isPreset()});
-  {
-    OwnedText tag;
-    tag.out() = a->tag();
-    line(2, L"ACHAR * tag() : %s", {tag.get()});
-  }
+  dumpAttributeHead(*this, a);
   line(2, L"Adesk::Boolean lockPositionInBlock() : %s", {booleanText(a->lockPositionInBlock())});
   line(2, L"const ACHAR * tag() : %s", {a->tagConst()});
   {
@@ -49,16 +53,7 @@ void CDwgExportImpl::dumpAttributeDefinition(OdDbEntity* entity) {
 
 void CDwgExportImpl::dumpAttribute(OdDbEntity* entity) {
   auto* a = static_cast<OdDbAttribute*>(entity);
-  line(2, L"Adesk::UInt16 fieldLength : %d", {a->fieldLength()});
-  line(2, L"Adesk::Boolean isConstant() : %d", {a->isConstant()});
-  line(2, L"Adesk::Boolean isInvisible() : %d", {a->isInvisible()});
-  line(2, L"Adesk::Boolean isVerifiable() : %d", {a->isVerifiable()});
-  line(2, L"Adesk::Boolean isPreset() : %d", {a->isPreset()});
-  {
-    OwnedText tag;
-    tag.out() = a->tag();
-    line(2, L"ACHAR * tag() : %s", {tag.get()});
-  }
+  dumpAttributeHead(*this, a);
   line(2, L"No Adesk::Boolean isReallyLocked()");
   line(2, L"Adesk::Boolean lockPositionInBlock() : %s", {booleanText(a->lockPositionInBlock())});
   line(2, L"bool isMTextAttribute() : %s", {booleanText(a->isMTextAttribute())});

@@ -13,12 +13,7 @@ ODRX_BUILTIN_MEMBERS_NAMED(OdDbLight, OdDbEntity, odNewBuiltin<OdDbLight>, L"AcD
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbViewport, OdDbEntity, odNewBuiltin<OdDbViewport>, L"AcDbViewport", L"VIEWPORT")
 
 OdResult OdDbFcf::getDimstyleData(OdDbDimStyleTableRecord* record) const {
-  if (!record)
-    return eInvalidInput;
-  if (m_dimensionStyle.isNull())
-    return eNullObjectId;
-  odCopyDimVars(*this, *record);
-  return eOk;
+  return odGetDimstyleData(*this, record);
 }
 
 void OdDbFcf::setDimstyleData(const OdDbDimStyleTableRecord* record) {
@@ -30,18 +25,8 @@ OdResult OdDbFcf::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
   return odPlaneThrough(m_location, m_normal, plane, planarity);
 }
 
-void OdDbFcf::dwgOutFields(OdDbDwgFiler* filer) const {
-  OdDbEntity::dwgOutFields(filer);
-  ODDB_FCF_FIELDS(ODDB_WRITE_FIELD)
-  ODDB_DIMVARS(ODDB_WRITE_FIELD)
-}
-
-OdResult OdDbFcf::dwgInFields(OdDbDwgFiler* filer) {
-  OdResult result = OdDbEntity::dwgInFields(filer);
-  ODDB_FCF_FIELDS(ODDB_READ_FIELD)
-  ODDB_DIMVARS(ODDB_READ_FIELD)
-  return result;
-}
+#define ODDB_FCF_ALL_FIELDS(X) ODDB_FCF_FIELDS(X) ODDB_DIMVARS(X)
+ODDB_DEFINE_FILING(OdDbFcf, OdDbEntity, ODDB_FCF_ALL_FIELDS)
 
 namespace {
 void odWriteField(OdDbDwgFiler* filer, const OdGiLightAttenuation& value) {

@@ -36,12 +36,7 @@ bool OdDbLeader::appendVertex(const OdGePoint3d& point) {
 }
 
 OdResult OdDbLeader::getDimstyleData(OdDbDimStyleTableRecord* record) const {
-  if (!record)
-    return eInvalidInput;
-  if (m_dimensionStyle.isNull())
-    return eNullObjectId;
-  odCopyDimVars(*this, *record);
-  return eOk;
+  return odGetDimstyleData(*this, record);
 }
 
 void OdDbLeader::setDimstyleData(const OdDbDimStyleTableRecord* record) {
@@ -53,18 +48,8 @@ OdResult OdDbLeader::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) cons
   return odPlaneThrough(firstVertex(), m_normal, plane, planarity);
 }
 
-void OdDbLeader::dwgOutFields(OdDbDwgFiler* filer) const {
-  OdDbCurve::dwgOutFields(filer);
-  ODDB_LEADER_FIELDS(ODDB_WRITE_FIELD)
-  ODDB_DIMVARS(ODDB_WRITE_FIELD)
-}
-
-OdResult OdDbLeader::dwgInFields(OdDbDwgFiler* filer) {
-  OdResult result = OdDbCurve::dwgInFields(filer);
-  ODDB_LEADER_FIELDS(ODDB_READ_FIELD)
-  ODDB_DIMVARS(ODDB_READ_FIELD)
-  return result;
-}
+#define ODDB_LEADER_ALL_FIELDS(X) ODDB_LEADER_FIELDS(X) ODDB_DIMVARS(X)
+ODDB_DEFINE_FILING(OdDbLeader, OdDbCurve, ODDB_LEADER_ALL_FIELDS)
 
 OdResult OdDbPolyline::addVertexAt(unsigned index, const OdGePoint2d& point, double bulge, double startWidth,
                                    double endWidth) {

@@ -33,12 +33,7 @@ OdResult OdDbDimension::measurement(double&) const {
 }
 
 OdResult OdDbDimension::getDimstyleData(OdDbDimStyleTableRecord* record) const {
-  if (!record)
-    return eInvalidInput;
-  if (m_dimensionStyle.isNull())
-    return eNullObjectId;
-  odCopyDimVars(*this, *record);
-  return eOk;
+  return odGetDimstyleData(*this, record);
 }
 
 void OdDbDimension::setDimstyleData(const OdDbDimStyleTableRecord* record) {
@@ -50,18 +45,8 @@ OdResult OdDbDimension::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) c
   return odPlaneThrough(m_textPosition, m_normal, plane, planarity);
 }
 
-void OdDbDimension::dwgOutFields(OdDbDwgFiler* filer) const {
-  OdDbEntity::dwgOutFields(filer);
-  ODDB_DIMENSION_FIELDS(ODDB_WRITE_FIELD)
-  ODDB_DIMVARS(ODDB_WRITE_FIELD)
-}
-
-OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* filer) {
-  OdResult result = OdDbEntity::dwgInFields(filer);
-  ODDB_DIMENSION_FIELDS(ODDB_READ_FIELD)
-  ODDB_DIMVARS(ODDB_READ_FIELD)
-  return result;
-}
+#define ODDB_DIMENSION_ALL_FIELDS(X) ODDB_DIMENSION_FIELDS(X) ODDB_DIMVARS(X)
+ODDB_DEFINE_FILING(OdDbDimension, OdDbEntity, ODDB_DIMENSION_ALL_FIELDS)
 
 namespace {
 // The angle between two directions, in [0, pi]; eDegenerateGeometry for a

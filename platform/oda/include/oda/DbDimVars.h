@@ -87,3 +87,16 @@ void odCopyDimVars(const From& from, To& to) {
   ODDB_DIMVARS(ODDB_COPY_DIMVAR)
 }
 #undef ODDB_COPY_DIMVAR
+
+// What getDimstyleData gives for an entity that holds dimension variables:
+// its variables copied into the record (which may be in no database);
+// eNullObjectId while the entity has no dimension style.
+template <class Holder, class Record>
+OdResult odGetDimstyleData(const Holder& holder, Record* record) {
+  if (!record)
+    return eInvalidInput;
+  if (holder.dimensionStyle().isNull())
+    return eNullObjectId;
+  odCopyDimVars(holder, *record);
+  return eOk;
+}
