@@ -94,11 +94,15 @@ bool QvDwxFiler::fillFilerFromTable(gTable* table, const gDwxKey* key) {
   gSliceFree(name);
   if (!record)
     return false;
-  reset();
-  writeBytes(record->bytes, record->size);
-  m_position = 0;
+  fill(record->bytes, record->size);
   gSliceFree(record);
   return true;
+}
+
+void QvDwxFiler::fill(const void* bytes, uint64_t count) {
+  reset();
+  writeBytes(bytes, count);
+  m_position = 0;
 }
 
 bool QvDwxFiler::putIntoTable(gTable* table, const gDwxKey* key) const {

@@ -26,6 +26,8 @@ public:
     m_length = 0;
     m_position = 0;
   }
+  // Holds exactly these bytes, to be read from the first.
+  void fill(const void* bytes, uint64_t count);
   // Takes the record stored under key. False for a null key, no table or
   // no such record.
   bool fillFilerFromTable(gTable* table, const gDwxKey* key);
