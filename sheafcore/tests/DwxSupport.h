@@ -12,6 +12,7 @@
 #include "oda/DbLine.h"
 #include "sheafcore/IDwx.h"
 #include "zor/file.h"
+#include "zor/path.h"
 #include "zor/repository.h"
 
 class DwxScratchTest : public ::testing::Test {
