@@ -4,46 +4,10 @@
 
 #include "oda/DbDatabase.h"
 #include "oda/OdError.h"
+#include "win/Text.h"
 
 namespace {
-
-const uint64_t kMaxStringUnits = 65535;
-
-std::vector<uint16_t> toUtf16(const std::wstring& text) {
-  std::vector<uint16_t> units;
-  units.reserve(text.size());
-  for (wchar_t c : text) {
-    auto code = static_cast<uint32_t>(c);
-    if (code >= 0x10000 && code <= 0x10FFFF) {
-      code -= 0x10000;
-      units.push_back(static_cast<uint16_t>(0xD800 | (code >> 10)));
-      units.push_back(static_cast<uint16_t>(0xDC00 | (code & 0x3FF)));
-    } else {
-      units.push_back(static_cast<uint16_t>(code));
-    }
-  }
-  if (units.size() > kMaxStringUnits) {
-    units.resize(kMaxStringUnits);
-    if ((units.back() & 0xFC00) == 0xD800)
-      units.pop_back();  // half a pair is no character
-  }
-  return units;
-}
-
-std::wstring fromUtf16(const std::vector<uint16_t>& units) {
-  std::wstring text;
-  text.reserve(units.size());
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t unit = units[i];
-    if ((unit & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00) {
-      unit = 0x10000 + (((unit & 0x3FF) << 10) | (units[i + 1] & 0x3FF));
-      ++i;
-    }
-    text += static_cast<wchar_t>(unit);
-  }
-  return text;
-}
-
+const size_t kMaxStringUnits = 65535;
 }  // namespace
 
 // The capacity doubles until it covers the need, so a buffer reused for
@@ -161,9 +125,14 @@ void QvDwxFiler::wrBytes(const void* bytes, uint32_t count) { writeBytes(bytes, 
 void QvDwxFiler::wrSoftPointerId(const OdDbObjectId& id) { writeBig(static_cast<uint64_t>(id.getHandle())); }
 
 void QvDwxFiler::wrString(const OdString& value) {
-  std::vector<uint16_t> units = toUtf16(value.str());
+  std::u16string units = qvwin::utf16(value.str());
+  if (units.size() > kMaxStringUnits) {
+    units.resize(kMaxStringUnits);
+    if ((units.back() & 0xFC00) == 0xD800)
+      units.pop_back();  // half a pair is no character
+  }
   writeBig(static_cast<uint16_t>(units.size()));
-  writeBytes(units.data(), units.size() * sizeof(uint16_t));
+  writeBytes(units.data(), units.size() * sizeof(char16_t));
 }
 
 bool QvDwxFiler::rdBool() {
@@ -189,12 +158,12 @@ void QvDwxFiler::rdBytes(void* buffer, uint32_t count) {
 OdString QvDwxFiler::rdString() {
   uint64_t start = m_position;
   uint16_t count = readBig<uint16_t>();
-  std::vector<uint16_t> units(count);
-  if (readBytes(units.data(), units.size() * sizeof(uint16_t)) != eOk) {
+  std::u16string units(count, u'\0');
+  if (readBytes(&units[0], units.size() * sizeof(char16_t)) != eOk) {
     m_position = start;
     throw OdError(eEndOfFile);
   }
-  return OdString(fromUtf16(units));
+  return OdString(qvwin::fromUtf16(units));
 }
 
 OdDbObjectId QvDwxFiler::rdSoftPointerId() {

@@ -63,8 +63,9 @@ TEST_F(DwxTest, SavedDrawingLoadsBackWithEqualObjectsHandlesAndProperties) {
     EXPECT_EQ(classOf(read), classOf(original)) << handle;
     // A solid's shape text need not come back byte for byte; its geometry
     // is checked below.
-    if (original != sample.solid)
+    if (original != sample.solid) {
       EXPECT_EQ(fieldsOf(read), fieldsOf(original)) << "object " << handle << " " << classOf(original).c_str();
+    }
   }
   EXPECT_EQ(copy->getModelSpaceId().getHandle(), sample.database->getModelSpaceId().getHandle());
   EXPECT_EQ(copy->getCLAYER().getHandle(), sample.database->getCLAYER().getHandle());
