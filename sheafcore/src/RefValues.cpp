@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zor/memory.h"
-#include "zor/strings.h"
+#include "win/Text.h"
 #include "zor/stream.h"
 
 namespace refio {
@@ -72,11 +71,7 @@ bool readString(gStream* stream, OdString& text) {
     if (gStreamRead(stream, &bytes[had], piece) != piece)
       return false;
   }
-  wchar_t* wide = gStrfromutf8(bytes.c_str());
-  if (!wide)
-    return false;
-  text = OdString(wide);
-  gFree(wide);
+  text = OdString(qvwin::wide(bytes));
   return true;
 }
 
