@@ -11,7 +11,7 @@
 
 // One entity filter of a rule. The plug-in's rule editor gives the fields
 // their meaning; here they are stored, copied and filed.
-struct SHEAFCORE_API QvRefFilter {
+struct QvRefFilter {
   using Value = std::variant<std::monostate, int32_t, double, bool, OdString>;
 
   OdString type;
@@ -22,15 +22,14 @@ struct SHEAFCORE_API QvRefFilter {
   int32_t operatorCode = 5;
   int32_t id = 0;
   int32_t element = 0;
+  // By pType: int32 for 1, 8, 19-21; double for 7, 9, 22; bool for 23;
+  // text for 2-4, 13-18, 24; none for any other.
   Value value;
-
-  // The kind of value that a pType carries (the monostate for none).
-  static Value emptyValueFor(int32_t pType);
 };
 
 // One layer override. Fields other than the layer name are stored in a file
 // only when their flag bit is set.
-struct SHEAFCORE_API QvLayerRecord {
+struct QvLayerRecord {
   enum Flags : int32_t { kOff = 0x1, kColor = 0x2, kLineType = 0x4, kLineWeight = 0x8, kPlot = 0x10 };
 
   int32_t flags = 0;

@@ -1,6 +1,6 @@
-#include "sheafcore/Ref.h"
+#include "RefFilter.h"
 
-QvRefFilter::Value QvRefFilter::emptyValueFor(int32_t pType) {
+QvRefFilter::Value emptyFilterValue(int32_t pType) {
   switch (pType) {
     case 1: case 8: case 19: case 20: case 21:
       return int32_t(0);

@@ -1,5 +1,6 @@
 #include "RefSections.h"
 
+#include "RefFilter.h"
 #include "RefValues.h"
 #include "zor/stream.h"
 
@@ -18,7 +19,7 @@ T valueAs(const QvRefFilter::Value& value) {
 }
 
 bool writeFilterValue(gStream* stream, const QvRefFilter& filter) {
-  QvRefFilter::Value kind = QvRefFilter::emptyValueFor(filter.pType);
+  QvRefFilter::Value kind = emptyFilterValue(filter.pType);
   if (std::holds_alternative<int32_t>(kind))
     return writeInt32(stream, valueAs<int32_t>(filter.value));
   if (std::holds_alternative<double>(kind))
@@ -31,7 +32,7 @@ bool writeFilterValue(gStream* stream, const QvRefFilter& filter) {
 }
 
 bool readFilterValue(gStream* stream, QvRefFilter& filter) {
-  filter.value = QvRefFilter::emptyValueFor(filter.pType);
+  filter.value = emptyFilterValue(filter.pType);
   if (auto* number = std::get_if<int32_t>(&filter.value))
     return readInt32(stream, *number);
   if (auto* real = std::get_if<double>(&filter.value))

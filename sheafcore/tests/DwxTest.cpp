@@ -192,3 +192,44 @@ TEST_F(DwxTest, EditBracketKeepsTheCallersChangesOutOfTheChangedSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an incremental save will rely on: after a save nothing counts as
+// changed; a change, an erase and a new object each show.
+TEST_F(DwxTest, ReadWriterTellsWhatChangedSinceTheSave) {
+  SampleDrawing sample = makeSampleDrawing();
+  ASSERT_EQ(dwx->save(folder().c_str(), L"c.dwx", sample.database, true), kDwxDone);
+  QvDwxReadWriter* readWriter = QvDwxReadWriter::create(sample.database, true);
+  OdDbObjectIdArray changed;
+  readWriter->changedObjectIds(changed);
+  EXPECT_TRUE(changed.isEmpty());
+
+  OdDbLine* line = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(line, sample.line, OdDb::kForWrite), eOk);
+  line->setEndPoint(OdGePoint3d(9, 9, 9));
+  line->close();
+  OdDbFace* face = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(face, sample.face, OdDb::kForWrite), eOk);
+  face->erase();
+  face->close();
+  OdDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(space, sample.database->getModelSpaceId(), OdDb::kForWrite), eOk);
+  auto* added = new OdDbLine;
+  OdDbObjectId addedId = space->appendOdDbEntity(added);
+  added->close();
+  space->close();
+
+  readWriter->changedObjectIds(changed);
+  EXPECT_TRUE(changed.contains(sample.line));
+  EXPECT_TRUE(changed.contains(addedId));
+  EXPECT_TRUE(changed.contains(sample.database->getModelSpaceId()));
+  EXPECT_FALSE(changed.contains(sample.face));
+  EXPECT_FALSE(changed.contains(sample.solid));
+  EXPECT_TRUE(readWriter->isErased(sample.face));
+  EXPECT_TRUE(readWriter->isModified(sample.face));
+  EXPECT_FALSE(readWriter->isModified(sample.solid));
+  QvDwxReadWriter::destroy(readWriter);
+}
+
+}  // namespace
