@@ -196,8 +196,10 @@ int CDwx::save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* dat
   m_database = database;
   m_ownsDatabase = takeOwnership;
 
+  if (!m_database)
+    return kDwxDataError;
   DwxTable table;
-  if (!m_database || !table.discover(m_path.c_str(), false) || !table.create())
+  if (!table.discover(m_path.c_str(), false) || !table.create())
     return kDwxFileDamaged;
   gDrawingTableBackwardRefSet(table.table(), gRepositoryWorkdir(table.repository()), m_path.c_str());
   m_drawing = gDrawingNew(nullptr, nullptr);

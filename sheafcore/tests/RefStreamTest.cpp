@@ -192,6 +192,23 @@ TEST_F(RefStreamTest, DamagedStreamsFailTheRead) {
   }
 }
 
+TEST_F(RefStreamTest, HostileCountsAndNestingEndCleanly) {
+  // Four billion layer records claimed at the end of the stream: the read
+  // stops with the stream instead of trying each one.
+  std::string layers = Header("Reference", 1, 0) + Be32(0) + Header("LayerManager", 1, 0) +
+                       Header("Layers", 0xFFFFFFFFu, 0) + Text("k");
+  EXPECT_TRUE(readInto(data, layers));
+  EXPECT_TRUE(data.layerMgr().entries().empty());
+
+  // References nested far deeper than any drawing nests them.
+  std::string nested;
+  for (int i = 0; i < 1000; ++i)
+    nested += Be32(1) + Text("R") + Text("r.dwx") + Text("") + std::string(128, '\0') + std::string("\1\0", 2);
+  nested += Be32(0);
+  CRefData deep(drawing);
+  EXPECT_FALSE(readInto(deep, Header("Reference", 0, 0) + nested));
+}
+
 TEST_F(RefStreamTest, FrozenDataIsWrittenUntilThawed) {
   std::string before = written(data);
   data.setRefMode(1);

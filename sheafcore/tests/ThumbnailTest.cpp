@@ -68,6 +68,15 @@ TEST(ThumbnailTest, TrueColourWithShortImageSizeIsStillConverted) {
   std::vector<uint8_t> read = pixelsOf(bitmap);
   EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.begin() + 4), (std::vector<uint8_t>{0x55, 0x55, 0x55, 0}));
   DeleteObject(bitmap);
+
+  // A header that claims more bits than the bytes hold: only what is held
+  // is copied (the sanitizers see any read past it).
+  std::vector<uint8_t> claiming = dib(64, 64, 24, BI_RGB, 64 * 192, 0, std::vector<uint8_t>(16, 0x11));
+  bitmap = dwxBitmapFromDib(claiming.data(), claiming.size());
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(pixelsOf(bitmap)[15], 0x11);
+  EXPECT_EQ(pixelsOf(bitmap)[16], 0);
+  DeleteObject(bitmap);
 }
 
 class DwxThumbnailTest : public DwxScratchTest {};
