@@ -233,3 +233,30 @@ TEST_F(DwxTest, ReadWriterTellsWhatChangedSinceTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// An erased object has no record; the ids that still name it stand for
+// nothing after a load, and the loaded drawing exports all the same.
+TEST_F(DwxTest, ErasedObjectsAreLeftOutAndTheirIdsStandForNothing) {
+  SampleDrawing sample = makeSampleDrawing();
+  OdDbLine* line = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(line, sample.line, OdDb::kForWrite), eOk);
+  line->erase();
+  line->close();
+  ASSERT_EQ(dwx->save(folder().c_str(), L"erased.dwx", sample.database, true), kDwxDone);
+
+  IDwx* loaded = IDwx::create();
+  ASSERT_EQ(loaded->load(folder().c_str(), L"erased.dwx"), kDwxDone);
+  OdDbObject* object = nullptr;
+  EXPECT_EQ(oddbOpenObject(object, loaded->database(false)->getOdDbObjectId(sample.line.getHandle()), OdDb::kForRead),
+            eNullObjectId);
+  IDwx::destroy(loaded);
+  std::wstring target = folder() + L"erased.dwg";
+  ASSERT_TRUE(qvDwxExport((folder() + L"erased.dwx").c_str(), target.c_str(), OdDb::kDHL_CURRENT));
+  OdDbDatabase read;
+  EXPECT_EQ(read.readDwgFile(target.c_str()), eOk);
+  EXPECT_TRUE(read.getOdDbObjectId(sample.line.getHandle()).isNull());
+}
+
+}  // namespace

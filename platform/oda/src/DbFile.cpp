@@ -21,11 +21,16 @@ OdDbObjectId header(OdDbDwgFiler& filer) {
 
 void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
   filer.wrInt64(static_cast<int64_t>(m_nextHandle));
-  filer.wrInt64(static_cast<int64_t>(m_stubs.size()));
-  for (const auto& entry : m_stubs) {
-    const OdDbObject* object = entry.second->object.get();
+  // A handle can stand for no object (a reference to one that was never
+  // read): only objects are stored.
+  std::vector<const OdDbObject*> objects;
+  for (const auto& entry : m_stubs)
+    if (const OdDbObject* object = stubObject(OdDbObjectId(entry.second.get())))
+      objects.push_back(object);
+  filer.wrInt64(static_cast<int64_t>(objects.size()));
+  for (const OdDbObject* object : objects) {
     filer.wrString(object->isA()->name());
-    filer.wrInt64(static_cast<int64_t>(entry.first));
+    filer.wrInt64(static_cast<int64_t>(object->objectId().getHandle()));
     filer.wrBool(object->isErased());
     OdDbMemoryFiler fields(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
     object->dwgOutFields(&fields);
