@@ -1,5 +1,7 @@
 // Members of the library's own run-time classes: their records are made on
-// first use, so static initialisation in any order can ask for them.
+// first use, so static initialisation in any order can ask for them, and
+// at the latest when the library loads (so that a file naming a class can be
+// read before any code of the process has used it).
 #pragma once
 #include "oda/RxClass.h"
 
@@ -17,8 +19,7 @@
   }                                                                                     \
   void ClassName::rxInit() { desc(); }                                                  \
   void ClassName::rxUninit() {}                                                         \
-  /* Registered when the library loads, so that files can name it at once. */          \
-  static OdRxClass* const g_##ClassName##Registered = ClassName::desc();
+  static const bool ClassName##_registered = (ClassName::desc(), true);
 
 #define ODRX_BUILTIN_MEMBERS(ClassName, ParentName, Constructor) \
   ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, L## #ClassName, L"")

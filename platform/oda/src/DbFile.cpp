@@ -17,11 +17,16 @@ const char kMagic[] = "QVDRAWING1\n";
 
 void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
   filer.wrInt64(static_cast<int64_t>(m_nextHandle));
-  filer.wrInt64(static_cast<int64_t>(m_stubs.size()));
-  for (const auto& entry : m_stubs) {
-    const OdDbObject* object = entry.second->object.get();
+  // A handle can stand for no object (a reference to one that was never
+  // read): only objects are stored.
+  std::vector<const OdDbObject*> objects;
+  for (const auto& entry : m_stubs)
+    if (const OdDbObject* object = stubObject(OdDbObjectId(entry.second.get())))
+      objects.push_back(object);
+  filer.wrInt64(static_cast<int64_t>(objects.size()));
+  for (const OdDbObject* object : objects) {
     filer.wrString(object->isA()->name());
-    filer.wrInt64(static_cast<int64_t>(entry.first));
+    filer.wrInt64(static_cast<int64_t>(object->objectId().getHandle()));
     filer.wrBool(object->isErased());
     OdDbMemoryFiler fields(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
     object->dwgOutFields(&fields);
@@ -55,6 +60,7 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
     object->m_id = OdDbObjectId(stub.get());
     object->m_erased = erased;
     m_stubs.emplace(handle, std::move(stub));
+    noteClass(object);
     pending.emplace_back(object, std::move(fields));
   }
   for (auto& [object, fields] : pending) {
@@ -70,7 +76,7 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
   }
 }
 
-OdResult OdDbDatabase::saveAs(const OdString& path) const {
+OdResult OdDbDatabase::saveAs(const OdString& path, OdDb::DwgVersion, bool) const {
   OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
   writeContent(filer);
   std::string target = qvwin::localPath(path.str());
@@ -100,8 +106,7 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   if (bytes.size() < magic.size() || !std::equal(magic.begin(), magic.end(), bytes.begin()))
     return eFileError;
 
-  OdDbDatabase incoming;
-  incoming.m_stubs.clear();
+  OdDbDatabase incoming(false);
   OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, &incoming);
   filer.setBuffer(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(magic.size()), bytes.end()));
   try {
@@ -118,6 +123,7 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   std::vector<OdDbObjectId*> mine = headerIds(), theirs = incoming.headerIds();
   for (size_t i = 0; i < mine.size(); ++i)
     *mine[i] = *theirs[i];
+  m_classes = std::move(incoming.m_classes);
   m_undoRecords.clear();
   m_undoBlockOpen = false;
   return eOk;

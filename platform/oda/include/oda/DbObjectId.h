@@ -16,6 +16,10 @@ public:
   OdDbHandle(uint64_t value = 0) : m_value(value) {}
   operator uint64_t() const { return m_value; }
   bool isNull() const { return m_value == 0; }
+  OdDbHandle& operator++() {
+    ++m_value;
+    return *this;
+  }
   OdDbHandle operator++(int) { return OdDbHandle(m_value++); }
   // Writes the handle as upper-case hexadecimal digits ("0" for the null
   // handle) into buffer, cut to size - 1 characters; size 0 writes nothing.
@@ -27,6 +31,9 @@ private:
 
 namespace OdDb {
 enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
+// Versions a drawing file can be saved in; the stand-in writes its own
+// format for each.
+enum DwgVersion { vAC15 = 23, vAC18 = 25, vAC21 = 27, vAC24 = 29, vAC27 = 31, vAC32 = 33, kDHL_CURRENT = vAC32 };
 }
 
 class QVODA_API OdDbObjectId {
@@ -51,3 +58,7 @@ public:
 private:
   OdDbStub* m_stub = nullptr;
 };
+
+template <class T>
+class OdArray;
+typedef OdArray<OdDbObjectId> OdDbObjectIdArray;

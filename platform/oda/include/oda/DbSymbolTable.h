@@ -125,6 +125,9 @@ public:
   // Model space and paper space are the layout blocks.
   bool isLayout() const;
   bool isAnonymous() const;
+  // The drawing file of an external reference; empty for a block of this
+  // drawing.
+  const OdString& pathName() const { return m_xrefPath; }
   bool isFromExternalReference() const { return !m_xrefPath.isEmpty(); }
   OdDb::XrefStatus xrefStatus() const;
   bool hasAttributeDefinitions() const;
