@@ -87,8 +87,7 @@ TEST_F(TestCommands, WithTheHarnessWindowExportTxtAsksOnlyForThePath) {
   exportTo("dump.txt");
   std::string dump = readFile(path("dump.txt"));
   EXPECT_EQ(dump.rfind("AcDbLayerTable\n\tAcDbSymbolTable Start\n", 0), 0u);
-  EXPECT_EQ(console().transcript().find(L"\n:"), std::wstring::npos);
-  EXPECT_NE(console().transcript().find(L"input exporttxt path:"), std::wstring::npos);
+  EXPECT_EQ(console().transcript(), L"input exporttxt path:" + qvwin::wide(path("dump.txt")));
 }
 
 TEST_F(TestCommands, WithoutTheHarnessOnlyTheGuardNumberLetsTheDumpBeWritten) {
