@@ -52,6 +52,7 @@ private:
   friend class OdDbObject;
   struct UndoRecord;
   void fileUndoState(OdDbObject* object);
+  OdDbDwgFiler* partialUndoFiler(OdDbObject* object);
   void createTables();
   void writeContent(OdDbDwgFiler& filer) const;
   void readContent(OdDbDwgFiler& filer);
