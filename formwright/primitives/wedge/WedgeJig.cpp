@@ -301,8 +301,10 @@ int CTvWedgeJig::runLength() {
     DragStatus status = dragFresh();
     if (status == kNull) {
       length = defLength;
-      if (ucsAligned)
-        lengthPoint = isCenter ? center + xAxis * (length / 2) : corner1 + xAxis * length;
+      // Without a cursor to follow, the remembered length lies along the
+      // wedge's X axis as it stands (the UCS X axis in this stage).
+      xAxis = ucsXAxis;
+      lengthPoint = isCenter ? center + xAxis * (length / 2) : corner1 + xAxis * length;
       update();
       return runWidth();
     }
