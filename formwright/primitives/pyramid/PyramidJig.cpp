@@ -99,11 +99,27 @@ void CTvPyramidJig::setStage(Sampler stageSampler, Updater stageUpdate) {
 }
 
 bool CTvPyramidJig::remakePreview(double previewHeight, double previewRadius) {
-  return previewSolid && previewSolid->createPyramid(previewHeight, sides, previewRadius, topRadius) == eOk;
+  if (!previewSolid)
+    return false;
+  PreviewShape wanted{previewHeight, previewRadius, topRadius, sides, OdGeMatrix3d()};
+  if (m_previewBuilt && wanted.sameSizes(m_preview))
+    return true;
+  m_previewBuilt = previewSolid->createPyramid(previewHeight, sides, previewRadius, topRadius) == eOk;
+  m_preview = wanted;
+  return m_previewBuilt;
 }
 
 bool CTvPyramidJig::placePreview(const OdGeMatrix3d& frame) {
-  return previewSolid && previewSolid->transformBy(frame) == eOk;
+  if (!previewSolid)
+    return false;
+  // The preview was made at the origin: a frame changes only where it sits.
+  if (m_preview.placement.isEqualTo(frame, OdGeTol(0)))
+    return true;
+  OdGeMatrix3d move = frame * m_preview.placement.inverse();
+  if (previewSolid->transformBy(move) != eOk)
+    return false;
+  m_preview.placement = frame;
+  return true;
 }
 
 void CTvPyramidJig::saveDefaults() {

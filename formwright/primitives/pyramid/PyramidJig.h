@@ -79,6 +79,20 @@ private:
   bool remakePreview(double previewHeight, double previewRadius);
   bool placePreview(const OdGeMatrix3d& frame);
   void saveDefaults();
+
+  // The preview is made again only when its sizes change, and moved only
+  // when its frame does.
+  struct PreviewShape {
+    double height, radius, topRadius;
+    short sides;
+    OdGeMatrix3d placement;
+    bool sameSizes(const PreviewShape& other) const {
+      return height == other.height && radius == other.radius && topRadius == other.topRadius &&
+             sides == other.sides;
+    }
+  };
+  PreviewShape m_preview{};
+  bool m_previewBuilt = false;
 };
 
 // The side count remembered last (4 when none or fewer than 3 are); RTERROR

@@ -132,8 +132,13 @@ bool CTvWedgeJig::update() {
   OdGeMatrix3d matrix;
   updateCoordSystem(matrix);
   auto extent = [](double v) { return isZero(v) ? kPreviewMinimum : std::fabs(v); };
-  return solid->createWedge(extent(length), extent(width), extent(height)) == eOk &&
-         solid->transformBy(matrix) == eOk;
+  PreviewShape wanted{extent(length), extent(width), extent(height), matrix};
+  if (m_previewBuilt && wanted == m_preview)
+    return true;
+  m_previewBuilt = solid->createWedge(wanted.length, wanted.width, wanted.height) == eOk &&
+                   solid->transformBy(matrix) == eOk;
+  m_preview = wanted;
+  return m_previewBuilt;
 }
 
 OdDbEntity* CTvWedgeJig::entity() const {

@@ -72,6 +72,17 @@ private:
   void setStageAxes(const OdGePoint3d& end);
   friend int runWedgeJig(CTvWedgeJig& jig);
   bool m_remember = false;
+  // The preview is made again only when what it shows changed.
+  struct PreviewShape {
+    double length, width, height;
+    OdGeMatrix3d placement;
+    bool operator==(const PreviewShape& other) const {
+      return length == other.length && width == other.width && height == other.height &&
+             placement.isEqualTo(other.placement, OdGeTol(0));
+    }
+  };
+  PreviewShape m_preview{};
+  bool m_previewBuilt = false;
 };
 
 // The whole WEDGE input on the jig: createEntity first, postEntity after
