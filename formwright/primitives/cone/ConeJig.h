@@ -67,7 +67,9 @@ protected:
   DragStatus dragWithoutOrtho();
   // Posts and remembers: RTNORM, or RTERROR when nothing could be posted.
   int postAndRemember();
-  // The origin, top centre and placing matrix from the axes and height.
+
+public:
+  // The top centre and placing matrix from the axes and height.
   void placeFromAxes();
 };
 

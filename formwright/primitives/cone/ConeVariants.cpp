@@ -92,10 +92,7 @@ void ellipsePlacement(CTVConeJigBase& jig, const OdGePoint3d& secondAxisEnd) {
     }
     jig.xAxis = jig.zAxis.crossProduct(jig.yAxis).normal();
   }
-  jig.zAxis.normalize();
-  OdGePoint3d middle = jig.baseCenter + jig.zAxis * (jig.height / 2);
-  jig.topCenter = jig.baseCenter + jig.zAxis * jig.height;
-  jig.placement.setCoordSystem(middle, jig.xAxis, jig.yAxis, jig.height <= 0 ? -jig.zAxis : jig.zAxis);
+  jig.placeFromAxes();
 }
 
 }  // namespace

@@ -67,29 +67,35 @@ int finishPost(CTvSphereJig& jig, const OdDbObjectId& id) {
   return RTNORM;
 }
 
+// The end of a radius or diameter drag: RTNORM or RTCAN once the sphere
+// is posted or the input ends, false to drag again.
+bool radiusStageEnds(CTvSphereJig& jig, QvEdJig::DragStatus status, int& result) {
+  if (status == QvEdJig::kCancel) {
+    result = RTCAN;
+    return true;
+  }
+  if (status == QvEdJig::kNull) {
+    jig.radius = jig.defRadius;
+    jig.update();
+  } else if (status != QvEdJig::kNormal) {
+    return false;
+  } else if (jig.radius <= kZeroRadius) {
+    promptMessage(5100, L"\n必须为非零正值。");
+    return false;
+  }
+  result = finishPost(jig, jig.postSphere());
+  return true;
+}
+
 int runSphereDiameter(CTvSphereJig& jig) {
   jig.sphereMode = CTvSphereJig::kDiameter;
   jig.keywords = L"";
   jig.value = 0;
-  jig.mode = 4;
   setRadiusPrompt(jig, 2 * jig.defRadius, loadResString(5111, L"\n指定直径").text());
-  for (;;) {
-    QvEdJig::DragStatus status = jig.dragFresh();
-    if (status == QvEdJig::kCancel)
-      return RTCAN;
-    if (status == QvEdJig::kNull) {
-      jig.radius = jig.defRadius;
-      jig.update();
-      return finishPost(jig, jig.postSphere());
-    }
-    if (status != QvEdJig::kNormal)
-      continue;
-    if (jig.radius <= kZeroRadius) {
-      promptMessage(5100, L"\n必须为非零正值。");
-      continue;
-    }
-    return finishPost(jig, jig.postSphere());
+  int result = RTCAN;
+  while (!radiusStageEnds(jig, jig.dragFresh(), result)) {
   }
+  return result;
 }
 
 int runSphereRadius(CTvSphereJig& jig, const qv_point point) {
@@ -101,24 +107,13 @@ int runSphereRadius(CTvSphereJig& jig, const qv_point point) {
   jig.basePoint = jig.center;
   jig.mode = 5;
   setRadiusPrompt(jig, jig.defRadius, loadResString(5110, L"\n指定半径或 [直径(D)]").text());
+  int result = RTCAN;
   for (;;) {
     QvEdJig::DragStatus status = jig.dragFresh();
     if (status == 1)
       return runSphereDiameter(jig);
-    if (status == QvEdJig::kCancel)
-      return RTCAN;
-    if (status == QvEdJig::kNull) {
-      jig.radius = jig.defRadius;
-      jig.update();
-      return finishPost(jig, jig.postSphere());
-    }
-    if (status != QvEdJig::kNormal)
-      continue;
-    if (jig.radius <= kZeroRadius) {
-      promptMessage(5100, L"\n必须为非零正值。");
-      continue;
-    }
-    return finishPost(jig, jig.postSphere());
+    if (radiusStageEnds(jig, status, result))
+      return result;
   }
 }
 

@@ -369,9 +369,16 @@ int CTvToruscmdJig::runTwoPoint() {
   }
 }
 
-bool CTvToruscmdJig::takeRememberedTube() {
-  tubeRadius = defTubeRadius;
-  return checkTubeRadius();
+bool CTvToruscmdJig::tubeAccepted(DragStatus status) {
+  if (status == kNull)
+    tubeRadius = defTubeRadius;
+  if (!checkTubeRadius())
+    return false;
+  if (status == kNormal && tubeRadius < kMinimumTube) {
+    printMessage(3803, L"\n必须为非零正值。");
+    return false;
+  }
+  return true;
 }
 
 int CTvToruscmdJig::runTubeRadius() {
@@ -384,15 +391,6 @@ int CTvToruscmdJig::runTubeRadius() {
   for (;;) {
     setTorusValuePrompt(*this, defTubeRadius, loadResString(5310, L"\n指定圆管半径或 [两点(2P)/直径(D)]").text());
     DragStatus status = dragFresh();
-    if (status == kNormal) {
-      if (!checkTubeRadius())
-        continue;
-      if (tubeRadius < kMinimumTube) {
-        printMessage(3803, L"\n必须为非零正值。");
-        continue;
-      }
-      return RTNORM;
-    }
     if (status == 1) {
       stage = kTubeTwoPoint;
       return runTubeTwoPoint();
@@ -401,12 +399,10 @@ int CTvToruscmdJig::runTubeRadius() {
       stage = kTubeDiameter;
       return runTubeDiameter();
     }
-    if (status == kNull) {
-      if (!takeRememberedTube())
-        continue;
+    if (status != kNormal && status != kNull)
+      return RTCAN;
+    if (tubeAccepted(status))
       return RTNORM;
-    }
-    return RTCAN;
   }
 }
 
@@ -443,21 +439,10 @@ int CTvToruscmdJig::runTubeDiameter() {
   for (;;) {
     setTorusValuePrompt(*this, 2 * defTubeRadius, loadResString(5311, L"\n指定圆管直径").text());
     DragStatus status = dragFresh();
-    if (status == kNormal) {
-      if (!checkTubeRadius())
-        continue;
-      if (tubeRadius < kMinimumTube) {
-        printMessage(3803, L"\n必须为非零正值。");
-        continue;
-      }
+    if (status != kNormal && status != kNull)
+      return RTCAN;
+    if (tubeAccepted(status))
       return RTNORM;
-    }
-    if (status == kNull) {
-      if (!takeRememberedTube())
-        continue;
-      return RTNORM;
-    }
-    return RTCAN;
   }
 }
 

@@ -70,8 +70,9 @@ public:
   OdGeVector3d zAxis;
 
 private:
-  // Enter at a tube prompt: the remembered tube, if it meets the rule.
-  bool takeRememberedTube();
+  // A typed or picked tube, or Enter's remembered one, that meets the rule
+  // and (typed or picked) is not too small; the message printed otherwise.
+  bool tubeAccepted(DragStatus status);
 };
 
 // The whole TORUS input; the torus is posted, and the radii remembered,
