@@ -106,9 +106,7 @@ void QvHost::runScript() {
     console.print(line);
     if (line.empty() || line == L"^C")
       continue;
-    if (line[0] == L'(')
-      qvhostRunLispCommand(line);
-    else
+    if (line[0] != L'(' || !qvhostRunLispCommand(line))
       runCommand(line);
   }
   console.print(L"\n");

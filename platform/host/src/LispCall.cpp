@@ -61,8 +61,8 @@ bool qvhostRunLispCommand(const std::wstring& line) {
   auto& console = QvHostConsole::instance();
   console.pushLispInputs(std::vector<std::wstring>(words.begin() + 1, words.end()));
   g_lispCall = true;
-  bool ran = QvHost::instance().runCommand(words.front());
+  QvHost::instance().runCommand(words.front());
   g_lispCall = false;
   console.dropLispInputs();
-  return ran;
+  return true;
 }

@@ -12,6 +12,6 @@ QVHOST_API bool qvhostIsLispCall();
 // are dropped, so the command asks the script from here on. RTNORM, or
 // RTERROR when no LISP evaluation runs.
 QVHOST_API int qvedTerminalLsp(int code);
-// Runs a script line of the (command ...) form. False when the line is not
-// of that form or names no command.
+// Runs a script line of the (command ...) form (an unknown command name is
+// reported as typed ones are). False when the line is not of that form.
 QVHOST_API bool qvhostRunLispCommand(const std::wstring& line);
