@@ -62,10 +62,6 @@ std::wstring recordText(const OdDbShPrimitiveRecord& record) {
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDb3dSolid, OdDbEntity, newSolid, L"AcDb3dSolid", L"3DSOLID")
 
-// Drawing files name their classes: the class must be known before the
-// first solid is made in this process.
-static const OdRxClass* const g_solidClass = OdDb3dSolid::desc();
-
 OdDb3dSolid::OdDb3dSolid() : m_shape(std::make_unique<Shape>()) {}
 OdDb3dSolid::~OdDb3dSolid() = default;
 

@@ -16,7 +16,6 @@ OdRxObjectPtr newArc() {
 }  // namespace
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbArc, OdDbCurve, newArc, L"AcDbArc", L"ARC")
-static const OdRxClass* const g_arcClass = OdDbArc::desc();
 
 void OdDbArc::setCenter(const OdGePoint3d& center) {
   assertWriteEnabled();

@@ -15,7 +15,6 @@ OdRxObjectPtr newCircle() {
 }  // namespace
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbCircle, OdDbCurve, newCircle, L"AcDbCircle", L"CIRCLE")
-static const OdRxClass* const g_circleClass = OdDbCircle::desc();
 
 void OdDbCircle::setCenter(const OdGePoint3d& center) {
   assertWriteEnabled();

@@ -12,7 +12,6 @@ OdRxObjectPtr newLine() {
 }  // namespace
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbLine, OdDbCurve, newLine, L"AcDbLine", L"LINE")
-static const OdRxClass* const g_lineClass = OdDbLine::desc();
 
 void OdDbLine::setStartPoint(const OdGePoint3d& p) {
   assertWriteEnabled();

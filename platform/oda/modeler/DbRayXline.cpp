@@ -48,7 +48,6 @@ void readLine(OdDbDwgFiler* filer, OdGePoint3d& base, OdGeVector3d& direction) {
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbRay, OdDbCurve, construct<OdDbRay>, L"AcDbRay", L"RAY")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbXline, OdDbCurve, construct<OdDbXline>, L"AcDbXline", L"XLINE")
-static const OdRxClass* const g_lineClasses[] = {OdDbRay::desc(), OdDbXline::desc()};
 
 void OdDbRay::setBasePoint(const OdGePoint3d& point) {
   assertWriteEnabled();

@@ -34,10 +34,6 @@ ODRX_BUILTIN_MEMBERS_NAMED(OdDbShSphere, OdDbShHistoryNode, construct<OdDbShSphe
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbShTorus, OdDbShHistoryNode, construct<OdDbShTorus>, L"AcDbShTorus", L"")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbShPyramid, OdDbShHistoryNode, construct<OdDbShPyramid>, L"AcDbShPyramid", L"")
 
-// Drawing files name the node classes: make them known from the start.
-static const OdRxClass* const g_nodeClasses[] = {OdDbShBox::desc(),    OdDbShWedge::desc(), OdDbShCylinder::desc(),
-                                                 OdDbShCone::desc(),   OdDbShSphere::desc(), OdDbShTorus::desc(),
-                                                 OdDbShPyramid::desc()};
 
 void OdDbShPrimitiveRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   filer->wrString(className);

@@ -122,14 +122,21 @@ OdResult OdDbBlockTableRecord::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxCla
   return eOk;
 }
 
+void OdDbBlockTableRecord::setPathName(const OdString& path) {
+  assertWriteEnabled();
+  m_pathName = path;
+}
+
 void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbSymbolTableRecord::dwgOutFields(filer);
   writeIds(filer, m_entities);
+  filer->wrString(m_pathName);
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableRecord::dwgInFields(filer);
   readIds(filer, m_entities);
+  m_pathName = filer->rdString();
   return eOk;
 }
 
