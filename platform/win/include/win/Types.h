@@ -19,6 +19,9 @@ typedef int32_t HRESULT;
 typedef wchar_t WCHAR;
 typedef const wchar_t* LPCWSTR;
 typedef wchar_t* LPWSTR;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef BOOL* LPBOOL;
 
 typedef void* HINSTANCE;
 typedef HINSTANCE HMODULE;
