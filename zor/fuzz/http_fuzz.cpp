@@ -1,0 +1,56 @@
+// Arbitrary bytes as HTTP requests and as responses, fed in pieces whose
+// size the first byte chooses, message after message, then the end of the
+// connection.
+#include <cstdint>
+#include <cstdlib>
+
+#include "network/http/parser.h"
+#include "zor/http.h"
+
+namespace {
+
+void xParseAll(const uint8_t *data, size_t size, size_t step, bool requests)
+{
+    gHttpRequest *request = gHttpRequestNew(nullptr);
+    gHttpResponse *response = gHttpResponseNew();
+    gHttpParser *parser = xHttpParserMake();
+    if (!request || !response || !parser)
+        abort();
+    void *target = requests ? static_cast<void *>(request) : static_cast<void *>(response);
+    auto start = [&] {
+        requests ? xHttpParserInitRequest(parser, gHttpRequestParser(), target)
+                 : xHttpParserInitResponse(parser, gHttpResponseParser(), target);
+    };
+    start();
+    size_t at = 0;
+    bool parsing = true;
+    while (parsing && at < size) {
+        size_t piece = size - at < step ? size - at : step;
+        size_t consumed = 0;
+        parsing = xHttpParserFeed(parser, data + at, piece, &consumed);
+        if (consumed > piece)
+            abort();
+        at += consumed;
+        if (parsing && xHttpParserComplete(parser))
+            start();
+        else if (parsing && consumed < piece)
+            abort(); // only a complete message leaves bytes behind
+    }
+    if (parsing)
+        xHttpParserFinish(parser);
+    xHttpParserFree(parser);
+    gHttpResponseFree(response);
+    gHttpRequestFree(request);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    size_t step = data[0] % 32 + 1;
+    xParseAll(data + 1, size - 1, step, true);
+    xParseAll(data + 1, size - 1, step, false);
+    return 0;
+}
