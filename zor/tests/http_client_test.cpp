@@ -11,6 +11,7 @@
 
 #include "loopback_server.h"
 #include "network/tcp/tcp_internal.h"
+#include "stream_text.h"
 #include "zor/error.h"
 #include "zor/httpclient.h"
 #include "zor/i18n.h"
@@ -20,28 +21,6 @@
 #include "zor/strings.h"
 
 namespace {
-
-std::string BodyOf(gStream *stream)
-{
-    std::string text;
-    if (!stream)
-        return text;
-    gStreamRewind(stream);
-    char piece[4096];
-    uint64_t got;
-    while ((got = gStreamRead(stream, piece, sizeof piece)) > 0)
-        text.append(piece, got);
-    gStreamRewind(stream);
-    return text;
-}
-
-gStream *StreamOf(const std::string &bytes)
-{
-    gStream *stream = gMemStream(0, 0);
-    gStreamWrite(stream, bytes.data(), bytes.size());
-    gStreamRewind(stream);
-    return stream;
-}
 
 std::string Narrow(const wchar_t *text)
 {

@@ -7,6 +7,7 @@
 
 #include "network/http/body.h"
 #include "system/path.h"
+#include "stream_text.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/http.h"
@@ -17,28 +18,6 @@
 #include "zor/strings.h"
 
 namespace {
-
-std::string BodyOf(gStream *stream)
-{
-    std::string text;
-    if (!stream)
-        return text;
-    gStreamRewind(stream);
-    char piece[4096];
-    uint64_t got;
-    while ((got = gStreamRead(stream, piece, sizeof piece)) > 0)
-        text.append(piece, got);
-    gStreamRewind(stream);
-    return text;
-}
-
-gStream *StreamOf(const std::string &bytes)
-{
-    gStream *stream = gTempStream();
-    gStreamWrite(stream, bytes.data(), bytes.size());
-    gStreamRewind(stream);
-    return stream;
-}
 
 TEST(HttpHeader, FieldNamesAreUniqueWithoutCase)
 {

@@ -7,6 +7,7 @@
 
 #include "network/http/body.h"
 #include "network/http/parser.h"
+#include "stream_text.h"
 #include "zor/error.h"
 #include "zor/stream.h"
 #include "zor/strings.h"
@@ -19,16 +20,6 @@ std::string Narrow(const wchar_t *text)
     return text ? gStrtoutf8(text) : "(none)";
 }
 
-std::string BodyOf(gStream *stream)
-{
-    std::string text;
-    char piece[4096];
-    uint64_t got;
-    while (stream && (got = gStreamRead(stream, piece, sizeof piece)) > 0)
-        text.append(piece, got);
-    return text;
-}
-
 // Everything a parsed message holds, as one text to compare.
 std::string Describe(gHttpHeader *header, const std::string &first, gStream *body)
 {
@@ -39,6 +30,8 @@ std::string Describe(gHttpHeader *header, const std::string &first, gStream *bod
         text += " [" + Narrow(field->name) + "=" + Narrow(field->value) + "]";
     }
     // Complete means the body is rewound: it reads from its start.
+    if (body && gStreamTell(body) != 0)
+        text += " (not rewound)";
     return text + " body=" + BodyOf(body);
 }
 
