@@ -18,7 +18,7 @@ const uint64_t kPiece = 65536;
 // side reports an error or more than limit bytes arrive (EFBIG). A read
 // that yields nothing ends the copy, so that a source which never reports
 // its end (a closed socket) cannot hold it.
-bool xCopy(gStream *from, gStream *to, uint64_t limit = UINT64_MAX)
+bool xCopy(gStream *from, gStream *to, uint64_t limit = UINT64_MAX, bool *tooLarge = nullptr)
 {
     std::vector<uint8_t> piece(kPiece);
     uint64_t moved = 0;
@@ -30,6 +30,8 @@ bool xCopy(gStream *from, gStream *to, uint64_t limit = UINT64_MAX)
             return true;
         if (got > limit - moved) {
             gRaiseStdErr(EFBIG, L"%llu", static_cast<unsigned long long>(limit));
+            if (tooLarge)
+                *tooLarge = true;
             return false;
         }
         moved += got;
@@ -72,9 +74,10 @@ gStream *xStreamUncompressCapped(gStream *source, const wchar_t *format, uint64_
     if (!unzip)
         return nullptr;
     gStream *temp = gTempStream();
-    bool copied = temp && xCopy(unzip, temp, limit);
+    bool tooLarge = false;
+    bool copied = temp && xCopy(unzip, temp, limit, &tooLarge);
     // Zlib finds nothing wrong with data that ends before its end mark.
-    if (copied && xZipUnfinished(unzip) && !gStreamError(source)) {
+    if (temp && !tooLarge && xZipUnfinished(unzip) && !gStreamError(source)) {
         xZipRaise(L"the compressed data ends early");
         copied = false;
     }

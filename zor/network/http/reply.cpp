@@ -86,6 +86,20 @@ bool xBodyLine(gHttpResponse *response, std::wstring &line)
     return found;
 }
 
+// A reply with the body and its content fields. It takes the stream, also
+// when it cannot be made.
+gHttpResponse *xBodyReply(int32_t code, const wchar_t *type, const wchar_t *charset, gStream *body)
+{
+    gHttpResponse *reply = gHttpResponseBlank(code);
+    if (!reply || !gHttpResponseSetContents(reply, type, charset, nullptr, body)) {
+        if (!reply || reply->body != body)
+            gStreamFree(body);
+        gHttpResponseFree(reply);
+        return nullptr;
+    }
+    return reply;
+}
+
 } // namespace
 
 gHttpResponse *gHttpResponseBlank(int32_t code)
@@ -101,26 +115,12 @@ gHttpResponse *gHttpResponseJson(int32_t code, const gJson *json)
     if (X_MISSING(json, kSource))
         return nullptr;
     gStream *body = xHttpJsonStream(json);
-    if (!body)
-        return nullptr;
-    gHttpResponse *reply = gHttpResponseBlank(code);
-    if (!reply || !gHttpResponseSetContents(reply, L"application/json", L"UTF-8", nullptr, body)) {
-        if (!reply || reply->body != body)
-            gStreamFree(body);
-        gHttpResponseFree(reply);
-        return nullptr;
-    }
-    return reply;
+    return body ? xBodyReply(code, L"application/json", L"UTF-8", body) : nullptr;
 }
 
 gHttpResponse *gHttpResponseOctet(int32_t code, gStream *body)
 {
-    gHttpResponse *reply = gHttpResponseBlank(code);
-    if (!reply || !gHttpResponseSetContents(reply, L"application/octet-stream", nullptr, nullptr, body)) {
-        gHttpResponseFree(reply);
-        return nullptr;
-    }
-    return reply;
+    return xBodyReply(code, L"application/octet-stream", nullptr, body);
 }
 
 gHttpResponse *gHttpResponseFile(int32_t code, const wchar_t *path)
