@@ -1,9 +1,10 @@
 // Arbitrary bytes as HTTP requests and as responses, fed in pieces whose
 // size the first byte chooses, message after message, then the end of the
-// connection.
+// connection; each complete reply's body is decompressed as the client does.
 #include <cstdint>
 #include <cstdlib>
 
+#include "network/http/body.h"
 #include "network/http/parser.h"
 #include "zor/http.h"
 
@@ -31,8 +32,11 @@ void xParseAll(const uint8_t *data, size_t size, size_t step, bool requests)
         if (consumed > piece)
             abort();
         at += consumed;
-        if (parsing && xHttpParserComplete(parser))
+        if (parsing && xHttpParserComplete(parser)) {
+            if (!requests)
+                gHttpResponseUnzipBody(response);
             start();
+        }
         else if (parsing && consumed < piece)
             abort(); // only a complete message leaves bytes behind
     }
@@ -49,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
+    // A small cap keeps a decompression bomb from filling the disk while
+    // still being reached.
+    xHttpSetBodyLimit(1 << 20);
     size_t step = data[0] % 32 + 1;
     xParseAll(data + 1, size - 1, step, true);
     xParseAll(data + 1, size - 1, step, false);
