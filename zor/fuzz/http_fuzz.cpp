@@ -7,6 +7,8 @@
 #include "network/http/body.h"
 #include "network/http/parser.h"
 #include "zor/http.h"
+#include "zor/recycle.h"
+#include "zor/strings.h"
 
 namespace {
 
@@ -48,6 +50,17 @@ void xParseAll(const uint8_t *data, size_t size, size_t step, bool requests)
 }
 
 } // namespace
+
+// Parsing leaves texts in the thread's ring of temporary results, which
+// frees one only when another arrives once it holds 65,536. Filling it first
+// keeps every run's allocations and frees balanced, so that libFuzzer's leak
+// check does not take each run for a leak and scan the heap.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    for (int i = 0; i < 65536; ++i)
+        gGlobalRecyclePut(gStrdupW(L""), nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
