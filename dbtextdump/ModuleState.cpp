@@ -5,7 +5,7 @@
 #include "host/Host.h"
 #include "win/Registry.h"
 
-const int32_t kDefaultGuardNumber = 20121221;
+const int32_t kDefaultGuardNumber = 20121;
 
 namespace {
 HWND g_harnessWindow = nullptr;

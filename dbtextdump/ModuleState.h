@@ -11,6 +11,7 @@ void setHarnessWindow(HWND window);
 
 // The number EXPORTTXT asks for when no harness window was found: the
 // module's setting "GuardNumber" under the product's registry key, with a
-// fixed default.
+// fixed default. The host takes whole numbers from -32767 to 32767 at
+// that prompt.
 int32_t guardNumber();
 extern const int32_t kDefaultGuardNumber;

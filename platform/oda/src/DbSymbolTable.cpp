@@ -1,9 +1,28 @@
+#include <algorithm>
+#include <iterator>
+
 #include "Builtin.h"
 #include "DbStub.h"
 #include "oda/DbAttributeDefinition.h"
 #include "oda/DbDatabase.h"
 #include "oda/OdBuffer.h"
 
+namespace {
+// Appending to a list of ids files only the id appended, so that undo
+// records stay small however long the list grows.
+void appendId(OdDbObject* owner, std::vector<OdDbObjectId>& ids, const OdDbObjectId& id) {
+  if (OdDbDwgFiler* undo = owner->undoFiler())
+    undo->wrSoftPointerId(id);
+  ids.push_back(id);
+}
+
+void takeBackAppendedId(OdDbDwgFiler* undo, std::vector<OdDbObjectId>& ids) {
+  OdDbObjectId appended = undo->rdSoftPointerId();
+  auto it = std::find(ids.rbegin(), ids.rend(), appended);
+  if (it != ids.rend())
+    ids.erase(std::next(it).base());
+}
+}  // namespace
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTableRecord, OdDbObject, nullptr, L"AcDbSymbolTableRecord", L"")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTable, OdDbObject, nullptr, L"AcDbSymbolTable", L"")
@@ -58,9 +77,9 @@ OdDbObjectId OdDbSymbolTable::getAt(const OdString& name) const {
 OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
   if (!record || record->isDBRO() || record->getName().isEmpty() || has(record->getName()) || !database())
     return OdDbObjectId();
-  assertWriteEnabled();
+  assertWriteEnabled(false);
   OdDbObjectId id = database()->addOdDbObject(record, objectId());
-  m_records.push_back(id);
+  appendId(this, m_records, id);
   return id;
 }
 
@@ -81,6 +100,13 @@ OdResult OdDbBlockTableRecordIterator::getEntity(OdDbEntity*& entity, OdDb::Open
   return oddbOpenObjectAs(entity, objectId(), mode, openErasedEntity);
 }
 
+OdResult OdDbSymbolTable::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) {
+  if (!objectClass->isDerivedFrom(OdDbSymbolTable::desc()))
+    return OdDbObject::applyPartialUndo(undoFiler, objectClass);
+  takeBackAppendedId(undoFiler, m_records);
+  return eOk;
+}
+
 void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbObject::dwgOutFields(filer);
   odWriteField(filer, m_records);
@@ -95,11 +121,11 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* filer) {
 OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
   if (!entity || entity->isDBRO() || !database())
     return OdDbObjectId();
-  assertWriteEnabled();
+  assertWriteEnabled(false);
   OdDbObjectId id = database()->addOdDbObject(entity, objectId());
   if (entity->layerId().isNull())
     entity->setDatabaseDefaults(database());
-  m_entities.push_back(id);
+  appendId(this, m_entities, id);
   return id;
 }
 
@@ -141,6 +167,13 @@ OdResult OdDbBlockTableRecord::pathName(wchar_t*& path) const {
 
 OdResult OdDbBlockTableRecord::comments(wchar_t*& text) const {
   text = odutNewBuffer(m_commentsText);
+  return eOk;
+}
+
+OdResult OdDbBlockTableRecord::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) {
+  if (objectClass != OdDbBlockTableRecord::desc())
+    return OdDbSymbolTableRecord::applyPartialUndo(undoFiler, objectClass);
+  takeBackAppendedId(undoFiler, m_entities);
   return eOk;
 }
 

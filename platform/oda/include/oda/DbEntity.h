@@ -63,6 +63,5 @@ private:
   OdCmColor m_color;  // by layer
 };
 
-class QVODA_API OdDbCurve : public OdDbEntity {
-  ODRX_DECLARE_MEMBERS(OdDbCurve);
-};
+// Curves are entities too: whoever knows entities knows the curve base.
+#include "oda/DbCurve.h"

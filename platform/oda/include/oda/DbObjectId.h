@@ -7,6 +7,7 @@
 
 class OdDbDatabase;
 class OdDbObject;
+class OdRxClass;
 struct OdDbStub;
 
 // The handle of a database object: a number unique in its database, 0 for
@@ -49,6 +50,8 @@ public:
   OdDbDatabase* database() const;
   OdDbHandle getHandle() const;
   OdDbHandle handle() const { return getHandle(); }
+  // The run-time class of the object, null for the null id.
+  OdRxClass* objectClass() const;
   OdDbStub* stub() const { return m_stub; }
 
   bool operator==(const OdDbObjectId& other) const { return m_stub == other.m_stub; }

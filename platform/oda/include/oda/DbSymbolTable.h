@@ -41,6 +41,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) override;
 
 private:
   std::vector<OdDbObjectId> m_records;
@@ -139,6 +140,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) override;
 
 private:
   std::vector<OdDbObjectId> m_entities;

@@ -28,6 +28,9 @@ public:
     axis1 = m_uAxis;
     axis2 = m_vAxis;
   }
+  // The plane through origin, uPnt and vPnt; its normal is (u - o) x (v - o).
+  OdGePlane(const OdGePoint3d& origin, const OdGePoint3d& uPnt, const OdGePoint3d& vPnt)
+      : OdGePlane(origin, (uPnt - origin).crossProduct(vPnt - origin)) {}
   const OdGePoint3d& pointOnPlane() const { return m_origin; }
   const OdGeVector3d& normal() const { return m_normal; }
 
