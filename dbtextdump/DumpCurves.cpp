@@ -1,15 +1,66 @@
-// Curves: ellipses, leaders, polylines, splines and multilines.
+// Curves: arcs, circles, lines, rays, construction lines, ellipses,
+// leaders, polylines, splines and multilines.
 #include <memory>
 
 #include "DwgExportImpl.h"
 #include "Opened.h"
 #include "oda/Db3dPolyline.h"
+#include "oda/DbArc.h"
+#include "oda/DbCircle.h"
 #include "oda/DbDimStyleTableRecord.h"
 #include "oda/DbEllipse.h"
 #include "oda/DbLeader.h"
+#include "oda/DbLine.h"
 #include "oda/DbMline.h"
 #include "oda/DbPolyline.h"
+#include "oda/DbRay.h"
 #include "oda/DbSpline.h"
+#include "oda/DbXline.h"
+
+namespace {
+// The circle's four lines, which an arc writes first.
+template <class Round>
+void dumpRound(CDwgExportImpl& dumper, const Round* round) {
+  dumper.line(2, L"double thickness(): %f", {round->thickness()});
+  dumper.line(2, L"AcGeVector3d normal() : %s", {round->normal()});
+  dumper.line(2, L"AcGePoint3d center() : %s", {round->center()});
+  dumper.line(2, L"double radius(): %f", {round->radius()});
+}
+
+// A ray and a construction line write the same two lines.
+template <class Unbounded>
+void dumpUnbounded(CDwgExportImpl& dumper, const Unbounded* curve) {
+  dumper.line(2, L"AcGePoint3d basePoint() : %s", {curve->basePoint()});
+  dumper.line(2, L"AcGeVector3d unitDir() : %s", {curve->unitDir()});
+}
+}  // namespace
+
+void CDwgExportImpl::dumpArc(OdDbEntity* entity) {
+  auto* a = static_cast<OdDbArc*>(entity);
+  dumpRound(*this, a);
+  line(2, L"double startAngle(): %f", {a->startAngle()});
+  line(2, L"double endAngle(): %f", {a->endAngle()});
+}
+
+void CDwgExportImpl::dumpCircle(OdDbEntity* entity) {
+  dumpRound(*this, static_cast<OdDbCircle*>(entity));
+}
+
+void CDwgExportImpl::dumpLine(OdDbEntity* entity) {
+  auto* l = static_cast<OdDbLine*>(entity);
+  line(2, L"double thickness(): %f", {l->thickness()});
+  line(2, L"AcGeVector3d normal() : %s", {l->normal()});
+  line(2, L"AcGePoint3d startPoint() : %s", {l->startPoint()});
+  line(2, L"AcGePoint3d endPoint() : %s", {l->endPoint()});
+}
+
+void CDwgExportImpl::dumpRay(OdDbEntity* entity) {
+  dumpUnbounded(*this, static_cast<OdDbRay*>(entity));
+}
+
+void CDwgExportImpl::dumpXline(OdDbEntity* entity) {
+  dumpUnbounded(*this, static_cast<OdDbXline*>(entity));
+}
 
 void CDwgExportImpl::dumpEllipse(OdDbEntity* entity) {
   auto* e = static_cast<OdDbEllipse*>(entity);

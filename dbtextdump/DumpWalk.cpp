@@ -8,6 +8,8 @@
 #include "oda/Db2LineAngularDimension.h"
 #include "oda/Db3dPolyline.h"
 #include "oda/Db3dSolid.h"
+#include "oda/DbArc.h"
+#include "oda/DbCircle.h"
 #include "oda/DbAttribute.h"
 #include "oda/DbBlockReference.h"
 #include "oda/DbDatabase.h"
@@ -20,6 +22,7 @@
 #include "oda/DbHatch.h"
 #include "oda/DbLeader.h"
 #include "oda/DbLight.h"
+#include "oda/DbLine.h"
 #include "oda/DbMText.h"
 #include "oda/DbMline.h"
 #include "oda/DbMlineStyle.h"
@@ -29,6 +32,7 @@
 #include "oda/DbPolygonMesh.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbProxyEntity.h"
+#include "oda/DbRay.h"
 #include "oda/DbRasterImage.h"
 #include "oda/DbRegion.h"
 #include "oda/DbShape.h"
@@ -40,6 +44,7 @@
 #include "oda/DbViewTableRecord.h"
 #include "oda/DbViewport.h"
 #include "oda/DbViewportTableRecord.h"
+#include "oda/DbXline.h"
 
 namespace {
 
@@ -233,15 +238,18 @@ struct DispatchRow {
 };
 
 // In the order the classes are tested: attribute definitions and
-// attributes before the text they derive from. Arcs, circles, lines, rays
-// and construction lines are not held by the drawing library yet and so
-// match no entity.
+// attributes before the text they derive from.
 const DispatchRow kDispatch[] = {
+    {OdDbArc::desc, L"AcDbArc", &CDwgExportImpl::dumpArc},
+    {OdDbCircle::desc, L"AcDbCircle", &CDwgExportImpl::dumpCircle},
     {OdDbEllipse::desc, L"AcDbEllipse", &CDwgExportImpl::dumpEllipse},
     {OdDbLeader::desc, L"AcDbLeader", &CDwgExportImpl::dumpLeader},
+    {OdDbLine::desc, L"AcDbLine", &CDwgExportImpl::dumpLine},
     {OdDbPolyline::desc, L"AcDbPolyline", &CDwgExportImpl::dumpPolyline},
     {OdDb3dPolyline::desc, L"AcDb3dPolyline", &CDwgExportImpl::dump3dPolyline},
+    {OdDbRay::desc, L"AcDbRay", &CDwgExportImpl::dumpRay},
     {OdDbSpline::desc, L"AcDbSpline", &CDwgExportImpl::dumpSpline},
+    {OdDbXline::desc, L"AcDbbXline", &CDwgExportImpl::dumpXline},
     {OdDbMline::desc, L"AcDbMline", &CDwgExportImpl::dumpMline},
     {OdDbAttributeDefinition::desc, L"AcDbAttributeDefinition", &CDwgExportImpl::dumpAttributeDefinition},
     {OdDbAttribute::desc, L"pNewDbAttribute", &CDwgExportImpl::dumpAttribute},

@@ -121,6 +121,11 @@ public:
   void dumpBlockTableRecord(OdDbBlockTableRecord* record);
 
   // Entities, by the class the dispatcher matched.
+  void dumpArc(OdDbEntity* entity);
+  void dumpCircle(OdDbEntity* entity);
+  void dumpLine(OdDbEntity* entity);
+  void dumpRay(OdDbEntity* entity);
+  void dumpXline(OdDbEntity* entity);
   void dumpEllipse(OdDbEntity* entity);
   void dumpLeader(OdDbEntity* entity);
   void dumpPolyline(OdDbEntity* entity);

@@ -91,6 +91,11 @@ TEST(DumpWalk, EachClassWritesItsNumberOfLines) {
       {"proxy", "AcDbProxyEntity", 6 + 3 * 2},
       {"ole", "AcDbOle2Frame", 19},
       {"2dpolyline", "", 0},
+      {"line", "AcDbLine", 4},
+      {"circle", "AcDbCircle", 4},
+      {"arc", "AcDbArc", 6},
+      {"ray", "AcDbRay", 2},
+      {"xline", "AcDbbXline", 2},
   };
   std::map<std::string, EntityFrame> frames;
   for (const EntityFrame& frame : entityFrames(dumpOf(db)))

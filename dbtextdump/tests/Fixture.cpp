@@ -9,8 +9,10 @@
 #include "oda/Db3dPolyline.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbAlignedDimension.h"
+#include "oda/DbArc.h"
 #include "oda/DbAttribute.h"
 #include "oda/DbBlockReference.h"
+#include "oda/DbCircle.h"
 #include "oda/DbDiametricDimension.h"
 #include "oda/DbDictionary.h"
 #include "oda/DbDimStyleTableRecord.h"
@@ -35,6 +37,7 @@
 #include "oda/DbRadialDimension.h"
 #include "oda/DbRasterImage.h"
 #include "oda/DbRasterImageDef.h"
+#include "oda/DbRay.h"
 #include "oda/DbRegion.h"
 #include "oda/DbRotatedDimension.h"
 #include "oda/DbShape.h"
@@ -46,6 +49,7 @@
 #include "oda/DbViewTableRecord.h"
 #include "oda/DbViewport.h"
 #include "oda/DbViewportTableRecord.h"
+#include "oda/DbXline.h"
 
 namespace {
 
@@ -533,5 +537,34 @@ std::map<std::string, OdDbObjectId> buildFixture(OdDbDatabase& db, bool withShap
   old->setElevation(2);
   ids["2dpolyline"] = appendEntity(db, old);
   appendOwned<OdDb2dPolyline>(ids["2dpolyline"], new OdDb2dVertex(OdGePoint3d(0, 0, 2)), &OdDb2dPolyline::appendVertex);
+
+  auto* line = new OdDbLine;
+  line->setStartPoint(OdGePoint3d(1, 2, 3));
+  line->setEndPoint(OdGePoint3d(4, 6, 3));
+  line->setThickness(0.5);
+  ids["line"] = appendEntity(db, line);
+
+  auto* circle = new OdDbCircle;
+  circle->setCenter(OdGePoint3d(5, 5, 0));
+  circle->setRadius(2.5);
+  ids["circle"] = appendEntity(db, circle);
+
+  auto* arc = new OdDbArc;
+  arc->setCenter(OdGePoint3d(-5, 0, 0));
+  arc->setRadius(1.5);
+  arc->setStartAngle(0.5);
+  arc->setEndAngle(2.0);
+  arc->setNormal(OdGeVector3d(0, 0, -1));
+  ids["arc"] = appendEntity(db, arc);
+
+  auto* ray = new OdDbRay;
+  ray->setBasePoint(OdGePoint3d(1, 1, 0));
+  ray->setUnitDir(OdGeVector3d(0, 1, 0));
+  ids["ray"] = appendEntity(db, ray);
+
+  auto* xline = new OdDbXline;
+  xline->setBasePoint(OdGePoint3d(2, 2, 2));
+  xline->setUnitDir(OdGeVector3d(1, 0, 0));
+  ids["xline"] = appendEntity(db, xline);
   return ids;
 }
