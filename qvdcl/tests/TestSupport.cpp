@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "language/ParseContext.h"
+#include "support/DCLSourceStack.h"
+#include "win/CodePage.h"
+#include "win/Text.h"
+
+namespace DCLNamespace::testing {
+
+TempFolder::TempFolder() {
+  char folder[] = "/tmp/qvdcl-XXXXXX";
+  if (mkdtemp(folder))
+    path_ = folder;
+}
+
+TempFolder::~TempFolder() {
+  if (!path_.empty())
+    std::system(("rm -rf '" + path_ + "'").c_str());
+}
+
+std::string TempFolder::write(const std::string& name, const std::string& bytes) const {
+  std::string path = path_ + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+CodePageScope::CodePageScope(unsigned codePage) { qvwin::setAnsiCodePage(codePage); }
+
+CodePageScope::~CodePageScope() { qvwin::setAnsiCodePage(0); }
+
+CurrentDirectoryScope::CurrentDirectoryScope(const std::string& folder) {
+  char path[PATH_MAX];
+  if (getcwd(path, sizeof path))
+    previous_ = path;
+  EXPECT_EQ(chdir(folder.c_str()), 0);
+}
+
+CurrentDirectoryScope::~CurrentDirectoryScope() {
+  if (!previous_.empty()) {
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+  }
+}
+
+std::string utf8(const std::wstring& text) { return qvwin::utf8(text); }
+
+std::vector<std::string> utf8Messages(const DCLMessageList& messages) {
+  std::vector<std::string> texts;
+  for (const std::wstring& text : messages.texts())
+    texts.push_back(utf8(text));
+  return texts;
+}
+
+bool parseText(DCLAst& tree, const std::string& text, DCLMessageList& messages, const DCLAst* builtIn,
+               const std::string& name) {
+  DCLSourceStack sources;
+  sources.push(name);
+  ParseContext context(tree, tree.builtIn ? &tree : builtIn, sources, &messages);
+  return parseSource(text, name, context);
+}
+
+}  // namespace DCLNamespace::testing
