@@ -20,6 +20,7 @@ TParser::TParser(pANTLR3_COMMON_TOKEN_STREAM tokens, TreeBuilder& builder, DCLMe
   if (!parser_)
     return;
   builder.attach(parser_->pParser->rec);
+  parser_->pParser->super = parser_;  // the generated code leaves it unset
   parser_->owner = this;
   parser_->builder = &builder;
   pANTLR3_BASE_RECOGNIZER recognizer = parser_->pParser->rec;
