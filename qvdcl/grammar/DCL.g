@@ -56,10 +56,11 @@ baseReference[DCLNamespace::BaseRefList* bases]
     )
   ;
 
-// The nesting test keeps hostile sources from recursing without end.
+// A body nested too deeply is skipped to its closing brace, so that hostile
+// sources cannot recurse without end.
 tileBody returns [DCLNamespace::EntryList* entries]
 @init { $entries = BUILDER->newEntryList(); }
-  : {BUILDER->mayNest(FOLLOWSTACK->size(FOLLOWSTACK))}? '{' ( tileItem[$entries] )* '}'
+  : '{' { BUILDER->limitNesting(FOLLOWSTACK->size(FOLLOWSTACK)); } ( tileItem[$entries] )* '}'
   ;
 
 tileItem[DCLNamespace::EntryList* entries]

@@ -41,7 +41,7 @@ std::string displayText(pANTLR3_EXCEPTION ex, pANTLR3_UINT8* tokenNames) {
       if (ex->expecting == ANTLR3_TOKEN_EOF)
         return " : Missing <EOF>\n";
       return " : Missing " + tokenName(ex->expecting, tokenNames) + " \n";
-    case ANTLR3_FAILED_PREDICATE_EXCEPTION:
+    case kBodyTooDeep:
       return " : tiles nested too deeply...\n";
     case kTileNameisExisted:
       return "Tile Name is Existed...\n";

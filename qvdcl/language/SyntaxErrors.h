@@ -23,6 +23,8 @@ enum ActionErrorType : ANTLR3_UINT32 {
   kIncludeCycle = 113,
   // Includes inside includes beyond the depth a load allows.
   kIncludeTooDeep = 114,
+  // Bodies inside bodies beyond the depth a load allows.
+  kBodyTooDeep = 115,
 };
 
 // REQUIRES: ex comes from a parser and tokenNames is its token-name table.

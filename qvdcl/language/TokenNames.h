@@ -7,6 +7,8 @@
 namespace DCLNamespace {
 
 constexpr ANTLR3_UINT32 kTokenNameCount = 71;
+constexpr ANTLR3_UINT32 kOpenBrace = 69;
+constexpr ANTLR3_UINT32 kCloseBrace = 70;
 
 pANTLR3_UINT8* tokenNames();
 

@@ -7,6 +7,7 @@
 #include "language/IncludePath.h"
 #include "language/StringValue.h"
 #include "language/SyntaxErrors.h"
+#include "language/TokenNames.h"
 
 namespace DCLNamespace {
 
@@ -42,9 +43,21 @@ EntryList* TreeBuilder::newEntryList() { return &entryLists_.emplace_back(); }
 
 BaseRefList* TreeBuilder::newBaseRefList() { return &baseRefLists_.emplace_back(); }
 
-bool TreeBuilder::mayNest(ANTLR3_UINT32 ruleDepth) const {
+void TreeBuilder::limitNesting(ANTLR3_UINT32 ruleDepth) {
   // Each body nests two rule calls deeper: an item and its body.
-  return ruleDepth < 2 * kMaxBodyNesting + 2;
+  if (ruleDepth < 2 * kMaxBodyNesting + 2)
+    return;
+  raise(kBodyTooDeep, "org.antlr.runtime.BodyTooDeep");
+  pANTLR3_INT_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer_->super)->tstream->istream;
+  for (size_t open = 1;; tokens->consume(tokens)) {
+    ANTLR3_UINT32 type = tokens->_LA(tokens, 1);
+    if (type == ANTLR3_TOKEN_EOF)
+      return;
+    if (type == kOpenBrace)
+      ++open;
+    else if (type == kCloseBrace && --open == 0)
+      return;
+  }
 }
 
 TileNode* TreeBuilder::builtInNode(const std::string& name) const {

@@ -29,8 +29,9 @@ class TreeBuilder {
   BaseRefList* newBaseRefList();
 
   bool stopped() const { return context_.stopped; }
-  // Whether one more body may open at this depth of rule calls.
-  bool mayNest(ANTLR3_UINT32 ruleDepth) const;
+  // Called just inside a body's opening brace: when the body nests too
+  // deeply, reports it and skips the body's tokens up to its closing brace.
+  void limitNesting(ANTLR3_UINT32 ruleDepth);
 
   void defineBaseTile(pANTLR3_COMMON_TOKEN word, EntryList* entries);
   void defineTile(pANTLR3_COMMON_TOKEN name, BaseRefList* bases, EntryList* entries);

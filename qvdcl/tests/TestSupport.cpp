@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "language/ParseContext.h"
@@ -21,8 +21,9 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+  std::error_code ignored;
   if (!path_.empty())
-    std::system(("rm -rf '" + path_ + "'").c_str());
+    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string TempFolder::write(const std::string& name, const std::string& bytes) const {
