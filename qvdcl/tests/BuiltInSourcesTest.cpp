@@ -6,8 +6,6 @@
 #include "TestSupport.h"
 #include "loader/BuiltInSources.h"
 #include "loader/DCLLoader.h"
-#include "support/ResourceModule.h"
-#include "win/Text.h"
 
 namespace DCLNamespace {
 namespace {
@@ -22,11 +20,7 @@ const std::vector<std::string> kStandardNames = {
     "ok_button", "cancel_button", "help_button", "info_button", "errtile", "ok_only", "ok_cancel", "ok_cancel_help",
     "ok_cancel_help_info", "ok_cancel_help_errtile", "default_dcl_settings"};
 
-class BuiltInSources : public ::testing::Test {
- protected:
-  void SetUp() override { openResourceModule(); }
-  void TearDown() override { closeResourceModule(); }
-};
+using BuiltInSources = testing::WithResourceModule;
 
 // Names are defined before their first use, and every value has a kind its
 // attribute word accepts.
@@ -53,9 +47,8 @@ TEST_F(BuiltInSources, GiveFilesTheirClustersSpacersAndButtonRows) {
       source += "  " + name + ";\n";
   source += "}\ns : slider { }\n";
   DCLLoader loader;
-  int32_t id = 0;
-  ASSERT_TRUE(loader.loadFile(qvwin::wide(folder.write("all.dcl", source)).c_str(), &id))
-      << ::testing::PrintToString(utf8Messages(loader.messages()));
+  int32_t id = testing::loadPath(loader, folder.write("all.dcl", source));
+  ASSERT_NE(id, 0) << ::testing::PrintToString(utf8Messages(loader.messages()));
   ASSERT_NE(loader.findDialogDefinition(L"all", id), nullptr);
 
   struct Expected {

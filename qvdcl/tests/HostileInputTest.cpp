@@ -8,30 +8,17 @@
 #include "TestSupport.h"
 #include "language/ParseContext.h"
 #include "loader/DCLLoader.h"
-#include "support/ResourceModule.h"
 #include "support/SourceFile.h"
-#include "win/Text.h"
 
 namespace DCLNamespace {
 namespace {
 
 using testing::TempFolder;
-using testing::utf8Messages;
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public testing::WithResourceModule {
  protected:
-  void SetUp() override { openResourceModule(); }
-  void TearDown() override { closeResourceModule(); }
-
-  bool load(const std::string& path) {
-    int32_t id = 0;
-    return loader.loadFile(qvwin::wide(path).c_str(), &id);
-  }
-  std::vector<std::string> takeMessages() {
-    std::vector<std::string> texts = utf8Messages(loader.messages());
-    loader.messages().takeAll();
-    return texts;
-  }
+  bool load(const std::string& path) { return testing::loadPath(loader, path) != 0; }
+  std::vector<std::string> takeMessages() { return testing::takeMessages(loader.messages()); }
 
   TempFolder folder;
   DCLLoader loader;

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +8,6 @@
 #include "support/ResourceModule.h"
 #include "win/CodePage.h"
 #include "win/Module.h"
-#include "win/Text.h"
 
 namespace DCLNamespace {
 namespace {
@@ -17,7 +15,6 @@ namespace {
 using testing::CodePageScope;
 using testing::TempFolder;
 using testing::utf8;
-using testing::utf8Messages;
 
 // Attributes as "name=value", children as "[name]" (inline ones as "[]").
 std::vector<std::string> itemsOf(const TileDefinition& definition) {
@@ -27,24 +24,14 @@ std::vector<std::string> itemsOf(const TileDefinition& definition) {
   return items;
 }
 
-class Loader : public ::testing::Test {
+class Loader : public testing::WithResourceModule {
  protected:
-  void SetUp() override { openResourceModule(); }
-  void TearDown() override { closeResourceModule(); }
-
   // Loads the source from a file of the folder; returns the id, 0 on failure.
   int32_t load(const std::string& source, const std::string& name = "dialog.dcl") {
     return loadPath(folder.write(name, source));
   }
-  int32_t loadPath(const std::string& path) {
-    int32_t id = 0;
-    return loader.loadFile(qvwin::wide(path).c_str(), &id) ? id : 0;
-  }
-  std::vector<std::string> takeMessages() {
-    std::vector<std::string> texts = utf8Messages(loader.messages());
-    loader.messages().takeAll();
-    return texts;
-  }
+  int32_t loadPath(const std::string& path) { return testing::loadPath(loader, path); }
+  std::vector<std::string> takeMessages() { return testing::takeMessages(loader.messages()); }
   const TileDefinition& definition(int32_t id, const std::wstring& name) {
     const TileDefTable* table = loader.dialogFile(id);
     static const TileDefinition none;
@@ -216,7 +203,7 @@ TEST_F(Loader, IncludesAreLookedForAsGivenThenBesideTheIncludingFile) {
   EXPECT_NE(loadPath(other.path() + "/main.dcl"), 0) << ::testing::PrintToString(takeMessages());
 }
 
-TEST_F(Loader, WithoutTheResourceModuleNothingLoadsAndTextsAreTheDefaults) {
+TEST_F(Loader, WithoutTheResourceModuleNothingLoads) {
   closeResourceModule();
   EXPECT_EQ(load("x : dialog { ok_only; }"), 0);
   EXPECT_TRUE(takeMessages().empty());

@@ -14,7 +14,6 @@ using testing::CodePageScope;
 using testing::CurrentDirectoryScope;
 using testing::parseText;
 using testing::TempFolder;
-using testing::utf8Messages;
 
 // A small built-in tree: the base words button and dialog, and a row.
 class Parser : public ::testing::Test {
@@ -31,11 +30,7 @@ class Parser : public ::testing::Test {
     tree.auditLevel = auditLevel;
     return parseText(tree, source, messages, &builtIn);
   }
-  std::vector<std::string> takeMessages() {
-    std::vector<std::string> texts = utf8Messages(messages);
-    messages.takeAll();
-    return texts;
-  }
+  std::vector<std::string> takeMessages() { return testing::takeMessages(messages); }
 
   DCLAst builtIn{true};
   DCLAst tree;

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,6 +8,7 @@
 
 #include "language/ParseContext.h"
 #include "support/DCLSourceStack.h"
+#include "support/ResourceModule.h"
 #include "win/CodePage.h"
 #include "win/Text.h"
 
@@ -49,7 +49,22 @@ CurrentDirectoryScope::~CurrentDirectoryScope() {
   }
 }
 
+void WithResourceModule::SetUp() { openResourceModule(); }
+
+void WithResourceModule::TearDown() { closeResourceModule(); }
+
 std::string utf8(const std::wstring& text) { return qvwin::utf8(text); }
+
+std::vector<std::string> takeMessages(DCLMessageList& messages) {
+  std::vector<std::string> texts = utf8Messages(messages);
+  messages.takeAll();
+  return texts;
+}
+
+int32_t loadPath(DCLLoader& loader, const std::string& path) {
+  int32_t id = 0;
+  return loader.loadFile(qvwin::wide(path).c_str(), &id) ? id : 0;
+}
 
 std::vector<std::string> utf8Messages(const DCLMessageList& messages) {
   std::vector<std::string> texts;

@@ -1,10 +1,13 @@
 // Shared helpers of the DCL tests: temporary folders with files, the ANSI
 // code page, and texts as the message list holds them.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "language/DCLAst.h"
+#include "loader/DCLLoader.h"
 #include "support/DCLMessageList.h"
 
 namespace DCLNamespace::testing {
@@ -41,9 +44,21 @@ class CurrentDirectoryScope {
   std::string previous_;
 };
 
+// Opens the resource module for each test and closes it afterwards.
+class WithResourceModule : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // The messages as UTF-8, for readable comparisons.
 std::vector<std::string> utf8Messages(const DCLMessageList& messages);
+// The same, emptying the list.
+std::vector<std::string> takeMessages(DCLMessageList& messages);
 std::string utf8(const std::wstring& text);
+
+// Loads the file; returns its id, 0 on failure.
+int32_t loadPath(DCLLoader& loader, const std::string& path);
 
 // Parses text as one source into tree, resolving names against builtIn.
 bool parseText(DCLAst& tree, const std::string& text, DCLMessageList& messages, const DCLAst* builtIn = nullptr,
