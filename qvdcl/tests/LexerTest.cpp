@@ -30,10 +30,11 @@ std::ostream& operator<<(std::ostream& out, const Token& token) {
 }
 
 // Every token of the source up to the end of input, with the messages.
-std::vector<Token> lex(const std::string& source, DCLMessageList& messages) {
+std::vector<Token> lex(const std::string& source, DCLMessageList& messages, size_t tokensLeft = kMaxTokensPerLoad) {
   DCLAst tree;
   DCLSourceStack sources;
   ParseContext context(tree, nullptr, sources, &messages);
+  context.tokensLeft = tokensLeft;
   pANTLR3_INPUT_STREAM input =
       antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(source.data())), ANTLR3_ENC_8BIT,
                             static_cast<ANTLR3_UINT32>(source.size()), reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("src.dcl")));
@@ -163,6 +164,13 @@ TEST(Lexer, MessagesNameSourceLineAndTheBytesThere) {
                 "\t or unterminated input element such as: \"STRING[\"]\n\t The lexer was matching from line 1, "
                 "offset 0, which\n\t looks like this:\n\t\t\"\n",
             }));
+}
+
+TEST(Lexer, StopsWhereTheLoadHasUsedItsShareOfTokens) {
+  DCLMessageList messages;
+  EXPECT_EQ(lex("a b\nc d", messages, 2), (std::vector<Token>{{"ID", "a", 1, 0}, {"ID", "b", 1, 2}}));
+  EXPECT_EQ(utf8Messages(messages),
+            std::vector<std::string>{"对话框文件有错误\n\n\"src.dcl\", 行:2near '32' :\n\t d\n"});
 }
 
 TEST(Lexer, ALeadByteTakesItsTrailByteInsideStrings) {
