@@ -1,8 +1,7 @@
 #include "language/IncludePath.h"
 
-#include <cwctype>
-
 #include "support/CodePageText.h"
+#include "support/TrimBlanks.h"
 #include "win/CurrentDirectory.h"
 #include "win/FileAttributes.h"
 
@@ -18,18 +17,8 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool hasRoot(const std::string& name) {
   if (!name.empty() && isSeparator(name[0]))
     return true;
-  return name.size() >= 3 && std::iswalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-         isSeparator(name[2]);
-}
-
-std::string trimmed(const std::string& name) {
-  std::wstring wide = toWide(name);
-  size_t first = 0, last = wide.size();
-  while (first < last && std::iswspace(wide[first]))
-    ++first;
-  while (last > first && std::iswspace(wide[last - 1]))
-    --last;
-  return toNarrow(wide.substr(first, last - first));
+  char drive = static_cast<char>(name.empty() ? 0 : name[0] | 0x20);
+  return name.size() >= 3 && drive >= 'a' && drive <= 'z' && name[1] == ':' && isSeparator(name[2]);
 }
 
 std::string unquoted(const std::string& name) {
@@ -43,7 +32,7 @@ std::string unquoted(const std::string& name) {
 }  // namespace
 
 bool resolveIncludePath(std::string& name, const std::string& currentSource) {
-  name = unquoted(trimmed(name));
+  name = unquoted(toNarrow(trimBlanks(toWide(name))));
   if (exists(name))
     return true;
   if (hasRoot(name))

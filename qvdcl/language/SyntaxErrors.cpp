@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "language/RuntimeText.h"
 #include "language/TokenNames.h"
 #include "support/CodePageText.h"
 #include "support/MessageText.h"
@@ -16,15 +17,6 @@ std::string tokenName(ANTLR3_UINT32 type, pANTLR3_UINT8* tokenNames) {
   if (tokenNames && type < kTokenNameCount)
     return reinterpret_cast<const char*>(tokenNames[type]);
   return std::to_string(type);
-}
-
-std::string tokenText(pANTLR3_COMMON_TOKEN token) {
-  if (token->getType(token) == ANTLR3_TOKEN_EOF)
-    return "<EOF>";
-  pANTLR3_STRING chars = token->getText(token);
-  if (!chars || !chars->chars)
-    return {};
-  return std::string(reinterpret_cast<const char*>(chars->chars), chars->len);
 }
 
 std::string displayText(pANTLR3_EXCEPTION ex, pANTLR3_UINT8* tokenNames) {
@@ -67,10 +59,8 @@ std::string bytesFrom(const char* start, const char* end) {
 std::string composeParserMessage(pANTLR3_EXCEPTION ex, pANTLR3_UINT8* tokenNames) {
   auto* token = static_cast<pANTLR3_COMMON_TOKEN>(ex->token);
   std::string message = text(kDialogFileErrorText);
-  if (ex->streamName && ex->streamName->len > 0) {
-    message += "\n\"";
-    message.append(reinterpret_cast<const char*>(ex->streamName->chars), ex->streamName->len);
-    message += "\", ";
+  if (std::string source = textOf(ex->streamName); !source.empty()) {
+    message += "\n\"" + source + "\", ";
   } else if (token && token->getType(token) == ANTLR3_TOKEN_EOF) {
     message += text(kAtEndOfFileText);
   } else {
@@ -86,10 +76,8 @@ std::string composeParserMessage(pANTLR3_EXCEPTION ex, pANTLR3_UINT8* tokenNames
 std::string composeLexerMessage(pANTLR3_LEXER lexer, pANTLR3_EXCEPTION ex) {
   pANTLR3_INPUT_STREAM input = lexer->input;
   const char* end = reinterpret_cast<const char*>(input->data) + input->size(input);
-  std::string message = text(kDialogFileErrorText) + "\n\"";
-  if (input->fileName)
-    message.append(reinterpret_cast<const char*>(input->fileName->chars), input->fileName->len);
-  message += "\", " + text(kLineText) + std::to_string(ex->line);
+  std::string message = text(kDialogFileErrorText) + "\n\"" + textOf(input->fileName) + "\", " + text(kLineText) +
+                        std::to_string(ex->line);
   const char* at = reinterpret_cast<const char*>(ex->index);
   if (at < end) {
     char near[32];

@@ -5,6 +5,7 @@
 
 #include "language/AttributeKinds.h"
 #include "language/IncludePath.h"
+#include "language/RuntimeText.h"
 #include "language/StringValue.h"
 #include "language/SyntaxErrors.h"
 #include "language/TokenNames.h"
@@ -13,22 +14,8 @@ namespace DCLNamespace {
 
 namespace {
 
-std::string textOf(pANTLR3_COMMON_TOKEN token) {
-  pANTLR3_STRING text = token->getText(token);
-  if (!text || !text->chars)
-    return {};
-  return std::string(reinterpret_cast<const char*>(text->chars), text->len);
-}
-
-std::string sourceOf(pANTLR3_COMMON_TOKEN token) {
-  pANTLR3_STRING name = token->input ? token->input->fileName : nullptr;
-  if (!name || !name->chars)
-    return {};
-  return std::string(reinterpret_cast<const char*>(name->chars), name->len);
-}
-
 void locate(TileNode& node, pANTLR3_COMMON_TOKEN token) {
-  node.source = sourceOf(token);
+  node.source = token->input ? textOf(token->input->fileName) : std::string();
   node.line = static_cast<int32_t>(token->getLine(token));
 }
 
@@ -71,7 +58,7 @@ std::unique_ptr<TileAttribute> TreeBuilder::newEntry() const {
 }
 
 TileNode* TreeBuilder::resolveName(pANTLR3_COMMON_TOKEN token) {
-  std::string name = textOf(token);
+  std::string name = tokenText(token);
   DCLAst& tree = context_.tree;
   if (auto forward = tree.forwardRefs.find(name); forward != tree.forwardRefs.end())
     return forward->second;
@@ -113,7 +100,7 @@ void TreeBuilder::defineBaseTile(pANTLR3_COMMON_TOKEN word, EntryList* entries) 
     raise(kTileNameisExisted, "org.antlr.runtime.TileNameisExisted");
     return;
   }
-  std::string name = textOf(word);
+  std::string name = tokenText(word);
   if (tree.find(name))
     return;
   auto* node = new TileNode;
@@ -126,7 +113,7 @@ void TreeBuilder::defineBaseTile(pANTLR3_COMMON_TOKEN word, EntryList* entries) 
 
 void TreeBuilder::defineTile(pANTLR3_COMMON_TOKEN token, BaseRefList* bases, EntryList* entries) {
   DCLAst& tree = context_.tree;
-  std::string name = textOf(token);
+  std::string name = tokenText(token);
   if (builtInNode(name)) {
     raise(kTileNameisExisted, "org.antlr.runtime.TileNameisExisted");
     return;
@@ -152,7 +139,7 @@ void TreeBuilder::defineTile(pANTLR3_COMMON_TOKEN token, BaseRefList* bases, Ent
 
 void TreeBuilder::addBaseTileReference(BaseRefList* bases, pANTLR3_COMMON_TOKEN word) {
   auto base = std::make_unique<TileBaseRef>();
-  base->name = textOf(word);
+  base->name = tokenText(word);
   base->node = builtInNode(base->name);
   bases->push_back(std::move(base));
 }
@@ -160,14 +147,14 @@ void TreeBuilder::addBaseTileReference(BaseRefList* bases, pANTLR3_COMMON_TOKEN 
 void TreeBuilder::addNamedReference(BaseRefList* bases, pANTLR3_COMMON_TOKEN name) {
   auto base = std::make_unique<TileBaseRef>();
   base->node = resolveName(name);
-  base->name = textOf(name);
+  base->name = tokenText(name);
   bases->push_back(std::move(base));
 }
 
 void TreeBuilder::addBaseTileChild(EntryList* entries, pANTLR3_COMMON_TOKEN word) {
   auto entry = newEntry();
   entry->isTile = true;
-  entry->name = textOf(word);
+  entry->name = tokenText(word);
   entry->node = builtInNode(entry->name);
   if (entry->node)
     context_.tree.names.emplace(entry->name, entry->node);
@@ -178,7 +165,7 @@ void TreeBuilder::addNamedChild(EntryList* entries, pANTLR3_COMMON_TOKEN name) {
   auto entry = newEntry();
   entry->isTile = true;
   entry->node = resolveName(name);
-  entry->name = textOf(name);
+  entry->name = tokenText(name);
   entries->push_back(std::move(entry));
 }
 
@@ -211,12 +198,12 @@ void TreeBuilder::addAnonymousCluster(EntryList* entries, EntryList* body) {
 }
 
 int TreeBuilder::takeValue(AttributeValueKind kind, pANTLR3_COMMON_TOKEN value) {
-  value_ = textOf(value);
+  value_ = tokenText(value);
   return kind;
 }
 
 int TreeBuilder::takeStringValue(pANTLR3_COMMON_TOKEN value) {
-  value_ = processStringValue(textOf(value));
+  value_ = processStringValue(tokenText(value));
   if (value_.find("\r\n") != std::string::npos)
     raise(kTileParserError, "org.antlr.runtime.TileParserError");
   return StringValue;
@@ -227,7 +214,7 @@ void TreeBuilder::addAttribute(EntryList* entries, pANTLR3_COMMON_TOKEN name, bo
     return;
   auto entry = newEntry();
   entry->kind = static_cast<AttributeValueKind>(kind);
-  entry->name = textOf(name);
+  entry->name = tokenText(name);
   entry->value = value_;
   bool check = isWord && context_.tree.auditLevel >= 2 && !acceptsValue(entry->name, entry->kind, entry->value);
   entries->push_back(std::move(entry));
@@ -236,7 +223,7 @@ void TreeBuilder::addAttribute(EntryList* entries, pANTLR3_COMMON_TOKEN name, bo
 }
 
 bool TreeBuilder::include(pANTLR3_COMMON_TOKEN fileName) {
-  std::string name = textOf(fileName);
+  std::string name = tokenText(fileName);
   resolveIncludePath(name, context_.sources.top());
   if (context_.openFiles.size() > kMaxIncludeDepth) {
     raise(kIncludeTooDeep, "org.antlr.runtime.IncludeTooDeep", fileName);

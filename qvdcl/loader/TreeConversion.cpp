@@ -1,7 +1,6 @@
 #include "loader/TreeConversion.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <set>
 #include <utility>
 #include <vector>
@@ -9,22 +8,15 @@
 #include "loader/SemanticErrors.h"
 #include "support/CodePageText.h"
 #include "support/MessageText.h"
+#include "support/TrimBlanks.h"
 
 namespace DCLNamespace {
 
 namespace {
 
-bool blank(wchar_t c) { return std::iswspace(c) != 0; }
-
 // Surrounding blanks removed, then one pair of enclosing double quotes.
 std::wstring itemValue(const std::string& narrow) {
-  std::wstring value = toWide(narrow);
-  size_t first = 0, last = value.size();
-  while (first < last && blank(value[first]))
-    ++first;
-  while (last > first && blank(value[last - 1]))
-    --last;
-  value = value.substr(first, last - first);
+  std::wstring value = trimBlanks(toWide(narrow));
   if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
     value = value.substr(1, value.size() - 2);
   return value;

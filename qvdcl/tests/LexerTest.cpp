@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "language/ParseContext.h"
+#include "language/RuntimeText.h"
 #include "language/TLexer.h"
 #include "language/TokenNames.h"
 #include "win/CodePage.h"
@@ -48,9 +49,7 @@ std::vector<Token> lex(const std::string& source, DCLMessageList& messages, size
       ANTLR3_UINT32 type = token->getType(token);
       if (type == ANTLR3_TOKEN_EOF)
         break;
-      pANTLR3_STRING text = token->getText(token);
-      tokens.push_back({reinterpret_cast<const char*>(tokenNames()[type]),
-                        std::string(reinterpret_cast<const char*>(text->chars), text->len),
+      tokens.push_back({reinterpret_cast<const char*>(tokenNames()[type]), tokenText(token),
                         static_cast<int>(token->getLine(token)), static_cast<int>(token->getCharPositionInLine(token))});
     }
   }
