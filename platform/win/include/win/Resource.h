@@ -8,7 +8,6 @@
 typedef void* HGLOBAL;
 struct HRSRC__;
 typedef HRSRC__* HRSRC;
-typedef void* LPVOID;
 
 #define MAKEINTRESOURCEW(id) (reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))))
 #define IS_INTRESOURCE(name) ((reinterpret_cast<uintptr_t>(name) >> 16) == 0)
