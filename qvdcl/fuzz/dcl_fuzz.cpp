@@ -17,11 +17,15 @@ namespace {
 
 struct Setup {
   Setup() {
-    char folder[] = "/tmp/dcl-fuzz-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0)
       abort();
     DCLNamespace::openResourceModule();
   }
+  ~Setup() {
+    unlink("fuzz.dcl");
+    rmdir(folder);
+  }
+  char folder[32] = "/tmp/dcl-fuzz-XXXXXX";
   DCLNamespace::DCLLoader loader;
 };
 
