@@ -82,7 +82,7 @@ void BM_ExportTxt(benchmark::State& state) {
 BENCHMARK(BM_ExportTxt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same entity lines, formatted straight from the plain values.
-void formatEntity(std::vector<std::wstring>& lines, const Plain& p) {
+void formatEntity(DumpLines& lines, const Plain& p) {
   wchar_t buffer[512];
   auto add = [&](const wchar_t* format, auto... values) {
     swprintf(buffer, 512, format, values...);
@@ -135,7 +135,7 @@ void formatEntity(std::vector<std::wstring>& lines, const Plain& p) {
 void BM_BaselinePlainValues(benchmark::State& state) {
   const std::vector<Plain>& plain = setUp();
   for (auto _ : state) {
-    std::vector<std::wstring> lines;
+    DumpLines lines;
     for (const Plain& p : plain)
       formatEntity(lines, p);
     OutputFile file;

@@ -23,7 +23,7 @@ bool writeRun(OutputFile& file, const std::wstring& run, std::vector<char>& byte
 
 }  // namespace
 
-bool writeDumpLines(OutputFile& file, const std::vector<std::wstring>& lines) {
+bool writeDumpLines(OutputFile& file, const DumpLines& lines) {
   std::wstring run;
   std::vector<char> bytes;
   for (const std::wstring& line : lines) {

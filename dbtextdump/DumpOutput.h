@@ -1,8 +1,7 @@
 // The dump's lines as the file holds them: in the system's ANSI code page,
 // with no byte-order mark and no header.
 #pragma once
-#include <string>
-#include <vector>
+#include "DwgExportImpl.h"
 
 class OutputFile;
 
@@ -10,4 +9,4 @@ class OutputFile;
 // of its lines one after the other) and writes them; characters the code
 // page lacks become its default character. False when a conversion or a
 // write failed.
-bool writeDumpLines(OutputFile& file, const std::vector<std::wstring>& lines);
+bool writeDumpLines(OutputFile& file, const DumpLines& lines);

@@ -297,9 +297,6 @@ void CDwgExportImpl::dumpEntity(OdDbEntity* entity) {
 }
 
 void CDwgExportImpl::dumpDatabase() {
-  // About twenty lines an object: growing the list in steps would move
-  // every line written so far each time.
-  lines.reserve(lines.size() + static_cast<size_t>(database->approxNumObjects()) * 20);
   dumpLayerTable();
   dumpTextStyleTable();
   dumpLinetypeTable();

@@ -2,6 +2,7 @@
 // property a line, indented by tabs. Every label, blank and digit of a line
 // is part of the format that test runs compare.
 #pragma once
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -14,6 +15,8 @@
 #include "oda/GeScale3d.h"
 
 class OdDbDatabase;
+
+using DumpLines = std::deque<std::wstring>;
 class OdDbEntity;
 class OdDbBlockTableRecord;
 class OdDbTextStyleTableRecord;
@@ -68,8 +71,9 @@ public:
 
   // Not owned; null until the command sets it.
   OdDbDatabase* database = nullptr;
-  // The dump, each line ending in a line feed.
-  std::vector<std::wstring> lines;
+  // The dump, each line ending in a line feed. A deque never moves the
+  // lines already written as it grows.
+  DumpLines lines;
 
   // The line writer: indentation, first, second, line feed; both texts are
   // emptied for their next use.

@@ -5,7 +5,7 @@
 #include "DwgExportImpl.h"
 #include "win/Text.h"
 
-std::string dumpText(const std::vector<std::wstring>& lines) {
+std::string dumpText(const DumpLines& lines) {
   std::wstring all;
   for (const std::wstring& line : lines)
     all += line;

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "DwgExportImpl.h"
 #include "oda/DbDatabase.h"
 
-std::string dumpText(const std::vector<std::wstring>& lines);
+std::string dumpText(const DumpLines& lines);
 // The dump of the whole database, as EXPORTTXT walks it; throws what the
 // walk throws.
 std::string dumpOf(OdDbDatabase& db);

@@ -52,7 +52,7 @@ TEST(DumpFormat, LinesCarryTheirDepthInTabsAndEndInOneLineFeed) {
   dumper.line(2, L"vertexAt %d : %s", {7, L"(x)"});
   dumper.line(3, L"RECT left : %f ", {12});
   dumper.line(1, L"100%");
-  std::vector<std::wstring> expected = {L"\n",
+  DumpLines expected = {L"\n",
                                         L"\t\tdouble x() : 1.500000\n",
                                         L"\t\t\tAdesk::Int8 fade() : -5\n",
                                         L"\t\tACHAR* a : (null)\n",
