@@ -9,7 +9,7 @@ enum Poly2dType : int32_t { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplin
 
 #define ODDB_2D_POLYLINE_FIELDS(X)                                \
   X(OdDb::Poly2dType, polyType, setPolyType, OdDb::k2dSimplePoly) \
-  X(bool, isClosed, setClosed, false)                             \
+  X(bool, closed, setClosed, false)                             \
   X(double, elevation, setElevation, 0.0)                         \
   X(double, thickness, setThickness, 0.0)                         \
   X(OdGeVector3d, normal, setNormal, OdGeVector3d::kZAxis)        \
@@ -21,6 +21,7 @@ class QVODA_API OdDb2dPolyline : public OdDbCurve, public OdDbVertexList {
   ODDB_2D_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  bool isClosed() const override { return m_closed; }
   // REQUIRES: the polyline is resident and open for write.
   OdResult appendVertex(OdDbObjectId& id, OdDb2dVertex* vertex) { return appendOwned(this, vertex, id); }
 

@@ -10,7 +10,7 @@
   X(std::vector<double>, bulges, setBulges, std::vector<double>())    \
   X(std::vector<double>, startWidths, setStartWidths, std::vector<double>()) \
   X(std::vector<double>, endWidths, setEndWidths, std::vector<double>()) \
-  X(bool, isClosed, setClosed, false)                                 \
+  X(bool, closed, setClosed, false)                                 \
   X(bool, hasPlinegen, setPlinegen, false)                            \
   X(double, elevation, setElevation, 0.0)                             \
   X(double, thickness, setThickness, 0.0)                             \
@@ -21,6 +21,7 @@ class QVODA_API OdDbPolyline : public OdDbCurve {
   ODDB_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  bool isClosed() const override { return m_closed; }
   unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
   // Inserts a vertex before index (at the end when index is numVerts()).
   OdResult addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0.0, double startWidth = 0.0,

@@ -8,8 +8,8 @@
 #define ODDB_SPLINE_FIELDS(X)                                                      \
   X(int32_t, degree, setDegree, 3)                                                 \
   X(bool, isRational, setRational, false)                                          \
-  X(bool, isClosed, setClosed, false)                                              \
-  X(bool, isPeriodic, setPeriodic, false)                                          \
+  X(bool, closed, setClosed, false)                                              \
+  X(bool, periodic, setPeriodic, false)                                          \
   X(std::vector<OdGePoint3d>, controlPoints, setControlPoints, std::vector<OdGePoint3d>()) \
   X(std::vector<double>, weights, setWeights, std::vector<double>())               \
   X(std::vector<double>, knots, setKnots, std::vector<double>())                   \
@@ -23,6 +23,8 @@ class QVODA_API OdDbSpline : public OdDbCurve {
   ODDB_SPLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  bool isClosed() const override { return m_closed; }
+  bool isPeriodic() const override { return m_periodic; }
   bool isNull() const { return m_controlPoints.empty() && m_fitPoints.empty(); }
   int numControlPoints() const { return static_cast<int>(m_controlPoints.size()); }
   int numFitPoints() const { return static_cast<int>(m_fitPoints.size()); }
