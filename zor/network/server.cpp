@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "common/failure.h"
-#include "network/awaited.h"
+#include "zor/httpserver.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/global.h"
@@ -120,7 +120,7 @@ gServer *running()
 
 const gServerClassTable *gServerClass(const wchar_t *name)
 {
-    if (name && gStrcasesameW(name, L"http") && gHttpServerClass)
+    if (name && gStrcasesameW(name, L"http"))
         return gHttpServerClass();
     return nullptr;
 }

@@ -4,7 +4,8 @@
 //   "auth": {"database": file (relative to "path.root"; default
 //            "zorauth.db" there), "admin": the administrator's login
 //            (default "rerir"), "password": his password for a new
-//            database (default "rerir")}
+//            database (default "rerir"), "iterations": the cost of the
+//            hashes of new login codes (default 200000)}
 // The server-wide summary goes to the library's configuration folder.
 #include <memory>
 
@@ -33,6 +34,8 @@ Settings settingsOfServer()
     Settings settings;
     settings.adminLogin = configured(configuration, L"auth.admin", settings.adminLogin.c_str());
     settings.adminPassword = configured(configuration, L"auth.password", settings.adminPassword.c_str());
+    if (configuration && gJsonPathExists(configuration, L"auth.iterations"))
+        settings.hashIterations = static_cast<int>(gJsonPathGetInt(configuration, L"auth.iterations"));
     std::wstring root = configured(configuration, L"path.root", L"");
     std::wstring database = configured(configuration, L"auth.database", L"zorauth.db");
     wchar_t path[G_PATH_MAX];

@@ -79,7 +79,7 @@ std::string hashCode(const std::string &code, int iterations)
 {
     std::vector<unsigned char> salt(kSaltSize);
     unsigned char hash[kHashSize];
-    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1 || !derive(code, salt, iterations, hash))
+    if (iterations <= 0 || RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1 || !derive(code, salt, iterations, hash))
         return std::string();
     return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + hex(salt.data(), salt.size()) + "$" +
            hex(hash, sizeof hash);
