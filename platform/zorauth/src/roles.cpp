@@ -102,86 +102,48 @@ int32_t Store::roleList(gRepository *repository, gJson **roles)
     return kOk;
 }
 
-namespace {
-
-// Adds or removes one member row of a role: a user (uid) or a department
-// (gid) in the table named.
-int32_t changeMember(Database &database, const char *sql, int64_t role, int64_t member, bool adding)
-{
-    Statement change(database.connection(), sql);
-    if (!change.bind(role).bind(member).run())
-        return kStorageFailed;
-    if (database.changes() == 0)
-        return adding ? kExists : kNotFound;
-    return kOk;
-}
-
-} // namespace
-
-int32_t Store::roleAddUser(gRepository *repository, const wchar_t *role, const wchar_t *login)
+int32_t Store::changeRoleMember(gRepository *repository, const wchar_t *role, int64_t member, bool memberMissing,
+                                const char *sql, bool adding)
 {
     std::string key = repositoryKey(repository);
     if (key.empty())
         return keyFailure(key, repository);
     Transaction transaction(database_);
     int64_t id = roleId(key, role);
-    int64_t user = userId(login);
     if (!transaction.ok())
         return kStorageFailed;
-    if (id < 0 || user < 0)
-        return blank(role) || blank(login) ? kBadArgument : kNotFound;
-    int32_t status = changeMember(database_, "INSERT OR IGNORE INTO role_users(role_id, uid) VALUES(?, ?)", id,
-                                  user, true);
-    return status == kOk ? finishRepositoryChange(transaction, key, repository) : status;
+    if (id < 0 || member < 0)
+        return blank(role) || memberMissing ? kBadArgument : kNotFound;
+    Statement change(database_.connection(), sql);
+    if (!change.bind(id).bind(member).run())
+        return kStorageFailed;
+    if (database_.changes() == 0)
+        return adding ? kExists : kNotFound;
+    return finishRepositoryChange(transaction, key, repository);
+}
+
+int32_t Store::roleAddUser(gRepository *repository, const wchar_t *role, const wchar_t *login)
+{
+    return changeRoleMember(repository, role, userId(login), blank(login),
+                            "INSERT OR IGNORE INTO role_users(role_id, uid) VALUES(?, ?)", true);
 }
 
 int32_t Store::roleRemoveUser(gRepository *repository, const wchar_t *role, const wchar_t *login)
 {
-    std::string key = repositoryKey(repository);
-    if (key.empty())
-        return keyFailure(key, repository);
-    Transaction transaction(database_);
-    int64_t id = roleId(key, role);
-    int64_t user = userId(login);
-    if (!transaction.ok())
-        return kStorageFailed;
-    if (id < 0 || user < 0)
-        return blank(role) || blank(login) ? kBadArgument : kNotFound;
-    int32_t status =
-        changeMember(database_, "DELETE FROM role_users WHERE role_id = ? AND uid = ?", id, user, false);
-    return status == kOk ? finishRepositoryChange(transaction, key, repository) : status;
+    return changeRoleMember(repository, role, userId(login), blank(login),
+                            "DELETE FROM role_users WHERE role_id = ? AND uid = ?", false);
 }
 
 int32_t Store::roleAddGroup(gRepository *repository, const wchar_t *role, int32_t group)
 {
-    std::string key = repositoryKey(repository);
-    if (key.empty())
-        return keyFailure(key, repository);
-    Transaction transaction(database_);
-    int64_t id = roleId(key, role);
-    if (!transaction.ok())
-        return kStorageFailed;
-    if (id < 0 || !groupExists(group))
-        return blank(role) ? kBadArgument : kNotFound;
-    int32_t status = changeMember(database_, "INSERT OR IGNORE INTO role_groups(role_id, gid) VALUES(?, ?)", id,
-                                  group, true);
-    return status == kOk ? finishRepositoryChange(transaction, key, repository) : status;
+    return changeRoleMember(repository, role, groupExists(group) ? group : -1, false,
+                            "INSERT OR IGNORE INTO role_groups(role_id, gid) VALUES(?, ?)", true);
 }
 
 int32_t Store::roleRemoveGroup(gRepository *repository, const wchar_t *role, int32_t group)
 {
-    std::string key = repositoryKey(repository);
-    if (key.empty())
-        return keyFailure(key, repository);
-    Transaction transaction(database_);
-    int64_t id = roleId(key, role);
-    if (!transaction.ok())
-        return kStorageFailed;
-    if (id < 0)
-        return blank(role) ? kBadArgument : kNotFound;
-    int32_t status =
-        changeMember(database_, "DELETE FROM role_groups WHERE role_id = ? AND gid = ?", id, group, false);
-    return status == kOk ? finishRepositoryChange(transaction, key, repository) : status;
+    return changeRoleMember(repository, role, group, false, "DELETE FROM role_groups WHERE role_id = ? AND gid = ?",
+                            false);
 }
 
 int32_t Store::roleMemberList(gRepository *repository, const wchar_t *role, gJson **members)

@@ -111,6 +111,10 @@ private:
     }
     // The role's members as the table's member items.
     gJson *roleMembers(int64_t role);
+    // Adds or removes one member row of a role (the statement binds the
+    // role and the member); a member below 0 is missing.
+    int32_t changeRoleMember(gRepository *repository, const wchar_t *role, int64_t member, bool memberMissing,
+                             const char *sql, bool adding);
 
     bool writeServerSummary();
     bool writeRepositorySummary(const std::string &key, gRepository *repository);
