@@ -106,15 +106,16 @@ TEST_F(ExchangeTest, UnparsableRequestsEndTheConnectionWithoutReply)
 TEST_F(ExchangeTest, SlowHeadsAndCrowdingPeersAreCutOff)
 {
     ASSERT_TRUE(Start(Configuration("\"headertimeout\":0.2,\"peerconn\":3")));
-    // A head that trickles in for longer than allowed.
+    // A head that keeps trickling in, each piece well within the idle
+    // limit, is cut off once it has taken longer than allowed.
     RawConnection slow(port());
     ASSERT_TRUE(slow.send("GET /repos HTTP/1.1\r\n"));
     bool cut = false;
-    for (int i = 0; i < 40 && !cut; ++i) {
+    for (int i = 0; i < 100 && !cut; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         cut = !slow.send("X-Slow: 1\r\n");
     }
-    EXPECT_TRUE(cut || slow.closedWithoutReply(5000));
+    EXPECT_TRUE(cut);
 
     // A silent connection is dropped too.
     RawConnection silent(port());
