@@ -13,6 +13,7 @@
 #include "network/http/body.h"
 #include "network/http/parser.h"
 #include "zor/http.h"
+#include "zor/file.h"
 #include "zor/httpserver.h"
 #include "zor/json.h"
 #include "zor/recycle.h"
@@ -57,13 +58,21 @@ void xParseAll(const uint8_t *data, size_t size, size_t step, bool requests)
     gHttpRequestFree(request);
 }
 
-// One server for the whole run; its loop never runs, its echo is driven
-// here.
+char gScratch[] = "/tmp/zor-http-fuzz-XXXXXX";
+
+void xRemoveScratch()
+{
+    std::string folder = gScratch;
+    gDirRemove(std::wstring(folder.begin(), folder.end()).c_str(), true, true);
+}
+
+// One server for the whole run, over a scratch folder removed at exit; its
+// loop never runs, its echo is driven here.
 gHttpServer *xServer()
 {
     static gServer *server = [] {
-        char folder[] = "/tmp/zor-http-fuzz-XXXXXX";
-        if (!mkdtemp(folder))
+        const char *folder = mkdtemp(gScratch);
+        if (!folder || atexit(xRemoveScratch) != 0)
             abort();
         std::string text = std::string("{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\"},\"path\":{\"root\":\"") +
                            folder + "\"}}";

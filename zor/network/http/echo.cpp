@@ -191,6 +191,13 @@ bool xWriteHeader(gEcho *base, gChunk *chunk)
     if (size < 0 || !gHttpResponseSetField(response, L"Content-Length", length) || !xPutHead(echo))
         return xFail(echo);
     echo->bodyLeft = static_cast<uint64_t>(size);
+    // A body that fits one piece goes out with the head in one write.
+    if (echo->bodyLeft > 0 && echo->bodyLeft <= kBodyPiece) {
+        uint64_t got = gBufferReadStream(echo->buffer, body, echo->bodyLeft);
+        if (got == 0)
+            return xFail(echo);
+        echo->bodyLeft -= got;
+    }
     if (echo->bodyLeft > 0)
         echo->state = gActionWriteBody;
     else

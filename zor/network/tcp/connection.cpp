@@ -408,6 +408,10 @@ void xTcpAccepted(uv_stream_t *listener, int status)
         xLogService(L"srv.sConnectionAccepted_s_d", xTcpPeerText(connection), ++gAccepted);
         rc = uv_tcp_keepalive(&connection->handle, 1, xKeepAliveDelay(tcp->timeout));
     }
+    // A reply goes out as a head and a body write: without this the body
+    // would wait for the peer's delayed acknowledgement of the head.
+    if (rc == 0)
+        rc = uv_tcp_nodelay(&connection->handle, 1);
     if (rc == 0)
         rc = xStartTimer(connection, xIdleLimit(connection));
     if (rc == 0 && !xCountPeer(connection)) {
