@@ -7,18 +7,16 @@
 #include <mutex>
 
 #include "common/failure.h"
-#include "zor/httpserver.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/global.h"
+#include "zor/httpserver.h"
 #include "zor/i18n.h"
 #include "zor/json.h"
-#include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/rights.h"
 #include "zor/server.h"
 #include "zor/strings.h"
-#include "zor/time.h"
 
 namespace {
 
@@ -46,15 +44,8 @@ void clearSlot()
 }
 
 // Raises the error of a bad setting: the class and reason come from the
-// raise, the message names the setting.
-bool settingFailed(int32_t (*raise)(const wchar_t *, ...), const wchar_t *key, const wchar_t *setting)
-{
-    raise(nullptr);
-    gSetErrorMsg(L"%s", gI18nTextFormat(gI18nCurrentLang(), key, setting));
-    return false;
-}
-
-bool settingFailedStd(int errnum, const wchar_t *key, const wchar_t *setting)
+// standard error (EINVAL: invalid arguments), the message names the setting.
+bool settingFailed(int errnum, const wchar_t *key, const wchar_t *setting)
 {
     gRaiseStdErr(errnum, nullptr);
     gSetErrorMsg(L"%s", gI18nTextFormat(gI18nCurrentLang(), key, setting));
@@ -63,7 +54,7 @@ bool settingFailedStd(int errnum, const wchar_t *key, const wchar_t *setting)
 
 gServer *refused(const wchar_t *key, const wchar_t *setting)
 {
-    settingFailed(gRaiseInvalidArgs, key, setting);
+    settingFailed(EINVAL, key, setting);
     xLogFailure(kSource, __LINE__, gLogSrv);
     return nullptr;
 }
@@ -87,13 +78,10 @@ bool resolveRoot(gServer *server, wchar_t *root)
     const wchar_t *pwd = gJsonPathGetString(configuration, L"path.pwd");
     const wchar_t *given = gJsonPathGetString(configuration, L"path.root");
     if (given ? !resolvePath(root, given, pwd) : !pwd || !resolvePath(root, pwd, nullptr))
-        return settingFailed(gRaiseInvalidArgs, given ? L"srv.eImproperSetting_s" : L"srv.eMissingSetting_s",
-                             L"path.root");
+        return settingFailed(EINVAL, given ? L"srv.eImproperSetting_s" : L"srv.eMissingSetting_s", L"path.root");
     if (!gPathDirExists(root))
-        return settingFailedStd(gPathFileExists(root) ? ENOTDIR : ENOENT, L"srv.eImproperSetting_s", L"path.root");
-    if (!gJsonPathSetString(server->configuration, L"path.root", root))
-        return false;
-    return true;
+        return settingFailed(gPathFileExists(root) ? ENOTDIR : ENOENT, L"srv.eImproperSetting_s", L"path.root");
+    return gJsonPathSetString(server->configuration, L"path.root", root);
 }
 
 bool resolveRepos(gServer *server, const wchar_t *root)
@@ -101,9 +89,9 @@ bool resolveRepos(gServer *server, const wchar_t *root)
     wchar_t repos[G_PATH_MAX];
     const wchar_t *given = gJsonPathGetString(server->configuration, L"path.repos");
     if (given ? !resolvePath(repos, given, root) : !gPathBuild(repos, root, L"repos", NULL))
-        return settingFailed(gRaiseInvalidArgs, L"srv.eMissingSetting_s", L"path.repos");
+        return settingFailed(EINVAL, L"srv.eMissingSetting_s", L"path.repos");
     if (!gDirMake(repos, true))
-        return settingFailedStd(errno ? errno : EIO, L"srv.eImproperSetting_s", L"path.repos");
+        return settingFailed(errno ? errno : EIO, L"srv.eImproperSetting_s", L"path.repos");
     return gJsonPathSetString(server->configuration, L"path.repos", repos);
 }
 
