@@ -92,6 +92,38 @@ OdResult OdDbPolyline::getBulgeAt(unsigned index, double& bulge) const {
   return eOk;
 }
 
+OdResult OdDbPolyline::setPointAt(unsigned index, const OdGePoint2d& point) {
+  if (index >= numVerts())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_points[index] = point;
+  return eOk;
+}
+
+OdResult OdDbPolyline::setBulgeAt(unsigned index, double bulge) {
+  if (index >= numVerts())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_bulges.resize(numVerts(), 0.0);
+  m_bulges[index] = bulge;
+  return eOk;
+}
+
+OdResult OdDbPolyline::removeVertexAt(unsigned index) {
+  if (index >= numVerts())
+    return eInvalidInput;
+  assertWriteEnabled();
+  auto drop = [index](auto& values) {
+    if (index < values.size())
+      values.erase(values.begin() + index);
+  };
+  drop(m_points);
+  drop(m_bulges);
+  drop(m_startWidths);
+  drop(m_endWidths);
+  return eOk;
+}
+
 OdResult OdDbPolyline::getWidthsAt(unsigned index, double& startWidth, double& endWidth) const {
   if (index >= numVerts())
     return eInvalidInput;
