@@ -5,6 +5,7 @@
 #include "Prompting.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
+#include "oda/DbAttribute.h"
 #include "oda/DbBlockReference.h"
 #include "oda/DbDatabase.h"
 
@@ -29,18 +30,13 @@ bool readHandle(const std::wstring& text, OdDbHandle& handle) {
   return end && *end == L'\0';
 }
 
-// The entity of that handle when its owner is the given block: null
-// otherwise. The entity is opened for read; the caller closes it.
-OdDbEntity* ownedEntity(OdDbDatabase* database, const std::wstring& text, const OdDbObjectId& owner) {
+// The entity of that handle, opened for read; the caller closes it.
+OdDbEntity* entityOf(OdDbDatabase* database, const std::wstring& text) {
   OdDbHandle handle;
   OdDbEntity* entity = nullptr;
   if (!readHandle(text, handle) ||
       oddbOpenObjectAs(entity, database->getOdDbObjectId(handle), OdDb::kForRead) != eOk)
     return nullptr;
-  if (entity->ownerId() != owner) {
-    entity->close();
-    return nullptr;
-  }
   return entity;
 }
 
@@ -61,28 +57,40 @@ bool readPick(const std::wstring& input, QvEdPick& pick) {
     pick.pickPoint = ucsToWcs(typed);
     pick.pickDirection = viewDirection();
   }
-  OdDbObjectId owner = database->currentSpaceId();
+  // Each step picks an entity of the block the reference before it shows
+  // (placed by that reference), or one of that reference's attributes
+  // (placed already).
+  OdDbObjectId intoBlock, intoReference;
+  OdGeMatrix3d intoPlacement;
   size_t start = 0;
   for (;;) {
     size_t step = path.find(L'>', start);
-    OdDbEntity* entity = ownedEntity(database, path.substr(start, step - start), owner);
+    OdDbEntity* entity = entityOf(database, path.substr(start, step - start));
     if (!entity)
       return false;
-    if (pick.id.isNull())
+    bool found = false;
+    if (pick.id.isNull()) {
+      found = entity->ownerId() == database->currentSpaceId();
       pick.id = entity->objectId();
-    else
+    } else {
+      if (entity->ownerId() == intoBlock) {
+        found = true;
+        pick.nestedPlacement = pick.nestedPlacement * intoPlacement;
+      } else {
+        found = entity->ownerId() == intoReference && entity->isKindOf(OdDbAttribute::desc());
+      }
       pick.nested.push_back(entity->objectId());
-    if (step == std::wstring::npos) {
-      entity->close();
-      return true;
     }
     // Only a block reference can be picked into.
     auto* reference = odrxCast<OdDbBlockReference>(entity);
     if (reference) {
-      owner = reference->blockTableRecord();
-      pick.nestedPlacement = pick.nestedPlacement * reference->blockTransform();
+      intoBlock = reference->blockTableRecord();
+      intoReference = reference->objectId();
+      intoPlacement = reference->blockTransform();
     }
     entity->close();
+    if (!found || step == std::wstring::npos)
+      return found;
     if (!reference)
       return false;
     start = step + 1;
