@@ -20,6 +20,7 @@
 #include "Builtin.h"
 #include "CurveGeometry.h"
 #include "NurbsData.h"
+#include "oda/DbDatabase.h"
 #include "oda/DbHelix.h"
 
 namespace {
@@ -191,10 +192,10 @@ void OdDbHelix::setTopRadius(double radius) {
 void OdDbHelix::setHeight(double height) {
   assertWriteEnabled();
   m_height = height;
-  if (m_constrain == kTurnHeight && m_turnHeight > 0 && height != 0)
-    m_turns = std::fabs(height) / m_turnHeight;
-  else if (m_turns > 0)
+  if (m_constrain != kTurnHeight && m_turns > 0)
     m_turnHeight = std::fabs(height) / m_turns;
+  else if (m_constrain == kTurnHeight && m_turnHeight > 0 && height != 0)
+    m_turns = std::fabs(height) / m_turnHeight;
   rebuild();
 }
 
@@ -253,6 +254,19 @@ OdResult OdDbHelix::transformBy(const OdGeMatrix3d& transform) {
     m_twist = !m_twist;
   rebuild();
   return eOk;
+}
+
+void OdDbHelix::list() const {
+  OdDbEntity::list();
+  qvoda::listPoint(L"axis point", m_axisPoint);
+  qvoda::listPoint(L"start point", startPoint());
+  qvoda::listVector(L"axis", m_axisVector);
+  qvoda::listValue(L"base radius", m_baseRadius);
+  qvoda::listValue(L"top radius", m_topRadius);
+  qvoda::listValue(L"height", m_height);
+  qvoda::listValue(L"turns", m_turns);
+  qvoda::listValue(L"turn height", m_turnHeight);
+  oddbHostApplicationServices()->print(m_twist ? L"\n  counter-clockwise" : L"\n  clockwise");
 }
 
 void OdDbHelix::dwgOutFields(OdDbDwgFiler* filer) const {

@@ -3,6 +3,7 @@
 #include "DbPlane.h"
 #include "PolylineGeometry.h"
 #include "VertexCurves.h"
+#include "oda/DbDatabase.h"
 #include "oda/DbPolyline.h"
 
 bool OdDbPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
@@ -78,4 +79,19 @@ OdResult OdDbPolyline::convertFrom(const OdDbEntity* entity) {
   setNormal(polyline->normal());
   setPropertiesFrom(polyline);
   return eOk;
+}
+
+void OdDbPolyline::list() const {
+  OdDbEntity::list();
+  for (unsigned i = 0; i < numVerts(); ++i) {
+    OdGePoint3d p;
+    double bulge = 0;
+    getPointAt(i, p);
+    getBulgeAt(i, bulge);
+    qvoda::listPoint(L"vertex", p);
+    if (bulge != 0)
+      qvoda::listValue(L"bulge", bulge);
+  }
+  if (isClosed())
+    oddbHostApplicationServices()->print(L"\n  closed");
 }

@@ -55,6 +55,11 @@ OdResult OdDbPolyline::addVertexAt(unsigned index, const OdGePoint2d& point, dou
                                    double endWidth) {
   if (index > numVerts())
     return eInvalidInput;
+  double constant = 0;
+  if ((startWidth < 0 || endWidth < 0) && getConstantWidth(constant) != eOk)
+    constant = 0;
+  startWidth = startWidth < 0 ? constant : startWidth;
+  endWidth = endWidth < 0 ? constant : endWidth;
   assertWriteEnabled();
   m_points.insert(m_points.begin() + index, point);
   m_bulges.insert(m_bulges.begin() + index, bulge);

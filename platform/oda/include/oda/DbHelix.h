@@ -34,8 +34,8 @@ public:
   void setTopRadius(double radius);
   // Signed: a negative height runs against the axis.
   double height() const { return m_height; }
-  // Under kTurnHeight (with a turn height) the turns follow, else the turn
-  // height.
+  // Under kTurnHeight the turn height stays (and, for a rising helix, the
+  // turns follow); else the turn height follows.
   void setHeight(double height);
   double turns() const { return m_turns; }
   // Positive turns; under kTurnHeight the height follows, else the turn
@@ -53,6 +53,7 @@ public:
   // Rigid motions and uniform scales (a mirror turns the twist);
   // eInvalidInput otherwise.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
+  void list() const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 

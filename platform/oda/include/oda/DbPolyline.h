@@ -25,8 +25,9 @@ public:
   bool isClosed() const override { return m_closed; }
   unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
   // Inserts a vertex before index (at the end when index is numVerts()).
-  OdResult addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0.0, double startWidth = 0.0,
-                       double endWidth = 0.0);
+  // A negative width is the polyline's constant width (0 without one).
+  OdResult addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0.0, double startWidth = -1.0,
+                       double endWidth = -1.0);
   // eInvalidInput outside the vertex range. getPointAt gives the vertex in
   // world coordinates.
   OdResult getPointAt(unsigned index, OdGePoint3d& point) const;
@@ -55,6 +56,7 @@ public:
   // Rigid motions and uniform scales (a mirror turns the bulges);
   // eInvalidInput otherwise.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
+  void list() const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 
