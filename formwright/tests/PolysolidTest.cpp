@@ -1,6 +1,7 @@
 // POLYSOLID: walls drawn segment by segment, and walls made from curves.
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "CommandFixture.h"
 #include "oda/Db2dPolyline.h"
@@ -57,6 +58,25 @@ protected:
     OdDbObjectId id = space->appendOdDbEntity(entity);
     space->close();
     entity->close();
+    return id;
+  }
+  // A polyline whose vertices are objects of their own, which it takes
+  // only once it is in the drawing.
+  template <class Polyline, class Vertex>
+  OdDbObjectId appendWithVertices(std::initializer_list<OdGePoint3d> points, std::initializer_list<double> bulges = {}) {
+    OdDbObjectId id = append(new Polyline);
+    Polyline* polyline = nullptr;
+    EXPECT_EQ(oddbOpenObjectAs(polyline, id, OdDb::kForWrite), eOk);
+    const double* bulge = bulges.begin();
+    for (const OdGePoint3d& p : points) {
+      OdDbObjectId vertexId;
+      auto* vertex = new Vertex(p);
+      if constexpr (std::is_same_v<Vertex, OdDb2dVertex>)
+        vertex->setBulge(bulge != bulges.end() ? *bulge++ : 0);
+      polyline->appendVertex(vertexId, vertex);
+      vertex->close();
+    }
+    polyline->close();
     return id;
   }
   static std::wstring pick(const OdDbObjectId& id, const wchar_t* at) {
@@ -174,59 +194,59 @@ TEST_F(Polysolid, OptionsAreRememberedAndPutBack) {
 TEST_F(Polysolid, CurvesConvertIntoWalls) {
   struct Case {
     const char* label;
-    std::function<OdDbEntity*()> make;
+    std::function<OdDbObjectId()> place;
     const wchar_t* at;
     double volume;
     OdGePoint3d min, max;
   };
   const double area = 4 * 0.25;  // PSOLHEIGHT by PSOLWIDTH
   std::vector<Case> cases = {
-      {"line", [] {
+      {"line", [this] {
          auto* line = new OdDbLine;
          line->setEndPoint({10, 0, 0});
-         return line;
+         return append(line);
        }, L"5,0", area * 10, {0, -0.125, 0}, {10, 0.125, 4}},
-      {"arc", [] {
+      {"arc", [this] {
          auto* arc = new OdDbArc;
          arc->setRadius(5);
          arc->setEndAngle(pi / 2);
-         return arc;
+         return append(arc);
        }, L"5,0", area * 5 * pi / 2, {0, 0, 0}, {5.125, 5.125, 4}},
-      {"circle", [] {
+      {"circle", [this] {
          auto* circle = new OdDbCircle;
          circle->setRadius(5);
-         return circle;
+         return append(circle);
        }, L"5,0", area * 10 * pi, {-5.125, -5.125, 0}, {5.125, 5.125, 4}},
-      {"polyline of width 2 and thickness 5", [] {
+      {"polyline of width 2 and thickness 5", [this] {
          OdDbPolyline* p = polyline({{0, 0}, {10, 0}});
          p->setConstantWidth(2);
          p->setThickness(5);
-         return p;
+         return append(p);
        }, L"5,0", 2 * 5 * 10, {0, -1, 0}, {10, 1, 5}},
-      {"polyline of varying width", [] {
+      {"polyline of varying width", [this] {
          OdDbPolyline* p = polyline({{0, 0}, {10, 0}});
          p->addVertexAt(0, {-1, 0}, 0, 1, 2);
-         return p;
+         return append(p);
        }, L"5,0", area * 11, {-1, -0.125, 0}, {10, 0.125, 4}},
-      {"spline", [] {
+      {"spline", [this] {
          auto* spline = new OdDbSpline;
          OdGeKnotVector knots;
          for (double k : {0, 0, 0, 1, 1, 1})
            knots.append(k);
          spline->setNurbsData(2, true, false, false, {{5, 0, 0}, {5, 5, 0}, {0, 5, 0}}, knots,
                               {1, std::sqrt(0.5), 1}, 0);
-         return spline;
+         return append(spline);
          // The modeller sweeps a spline approximately.
        }, L"5,0", -1, {0, 0, 0}, {5.125, 5.125, 4}},
+      // Mitred at its corner, then a half circle round to above its start.
+      {"2D polyline", [this] {
+         return appendWithVertices<OdDb2dPolyline, OdDb2dVertex>({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}},
+                                                                 {0, 0, 1});
+       }, L"5,0", area * (15 + 5 * pi), {-0.125, -0.125, 0}, {10.125, 10.125, 4}},
   };
   for (const Case& c : cases) {
     SetUp();
-    append(c.make());
-    std::vector<MadeSolid> before = solids();
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, db()->getModelSpaceId(), OdDb::kForRead);
-    OdDbObjectId curve = space->entityIds()[0];
-    space->close();
+    OdDbObjectId curve = c.place();
     convert(curve, c.at);
     std::vector<MadeSolid> made = solids();
     ASSERT_EQ(made.size(), 1u) << c.label;
@@ -279,16 +299,7 @@ TEST_F(Polysolid, ObjectsThatCannotBecomeWallsAreRefused) {
 
   TearDown();
   SetUp();
-  auto* spatial = new OdDb3dPolyline;
-  OdDbObjectId id = append(spatial);
-  oddbOpenObjectAs(spatial, id, OdDb::kForWrite);
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), OdGePoint3d(5, 5, 0)}) {
-    OdDbObjectId vertexId;
-    auto* vertex = new OdDb3dPolylineVertex(p);
-    spatial->appendVertex(vertexId, vertex);
-    vertex->close();
-  }
-  spatial->close();
+  OdDbObjectId id = appendWithVertices<OdDb3dPolyline, OdDb3dPolylineVertex>({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}});
   convert(id, L"0,0");
   EXPECT_TRUE(printed(cannot)) << "a 3D polyline, even a flat one";
   EXPECT_TRUE(solids().empty());
