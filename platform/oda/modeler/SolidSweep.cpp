@@ -39,19 +39,24 @@ gp_Pnt centroidOf(const TopoDS_Shape& face) {
   return props.CentreOfMass();
 }
 
+// The wire a sweep runs along; null when the entity can't be a path.
+TopoDS_Wire pathWire(OdDbEntity* pathEntity, OdGeCurveGeometry& path) {
+  if (!geometryOf(pathEntity, path) || !bounded(path))
+    return TopoDS_Wire();
+  try {
+    if (qvoda::lengthBetween(path, path.first, path.last) <= OdGeContext::gTol.equalPoint())
+      return TopoDS_Wire();
+    return qvoda::wireOf(path);
+  } catch (const Standard_Failure&) {
+    return TopoDS_Wire();
+  }
+}
+
 }  // namespace
 
 OdResult OdDbSweepOptions::checkPathCurve(OdDbEntity* pathEntity, bool) {
-  OdGeCurveGeometry g;
-  if (!geometryOf(pathEntity, g) || !bounded(g))
-    return eInvalidInput;
-  try {
-    if (qvoda::lengthBetween(g, g.first, g.last) <= OdGeContext::gTol.equalPoint() || qvoda::wireOf(g).IsNull())
-      return eInvalidInput;
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  return eOk;
+  OdGeCurveGeometry path;
+  return pathWire(pathEntity, path).IsNull() ? eInvalidInput : eOk;
 }
 
 OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity,
@@ -61,8 +66,10 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
   OdGeCurveGeometry profileCurve, path;
   gp_Pln profilePlane, pathPlane;
   if (!geometryOf(sweepEntity, profileCurve) || !bounded(profileCurve) ||
-      qvoda::curvePlane(profileCurve, profilePlane) != OdDb::kPlanar || sweepOptions.checkPathCurve(pathEntity) != eOk ||
-      !geometryOf(pathEntity, path))
+      qvoda::curvePlane(profileCurve, profilePlane) != OdDb::kPlanar)
+    return eInvalidInput;
+  TopoDS_Wire spine = pathWire(pathEntity, path);
+  if (spine.IsNull())
     return eInvalidInput;
   Shape made;
   try {
@@ -93,16 +100,19 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
         // onto the path and the result back.
         gp_Dir n = profilePlane.Axis().Direction();
         double off = gp_Vec(profilePlane.Location(), pathStart).Dot(gp_Vec(n));
-        place.SetTranslation(gp_Vec(n) * off);
+        if (off != 0)
+          place.SetTranslation(gp_Vec(n) * off);
         break;
       }
     }
-    profile = BRepBuilderAPI_Transform(profile, place, true).Shape();
+    bool moved = place.Form() != gp_Identity;
+    if (moved)
+      profile = BRepBuilderAPI_Transform(profile, place, true).Shape();
 
     // Along a planar (or straight) path the profile keeps its angle to the
     // path's plane; along a path in space it follows the path's turning.
     bool fixedBinormal = qvoda::curvePlane(path, pathPlane) != OdDb::kNonPlanar;
-    BRepOffsetAPI_MakePipeShell pipe(qvoda::wireOf(path));
+    BRepOffsetAPI_MakePipeShell pipe(spine);
     if (fixedBinormal)
       pipe.SetMode(pathPlane.Axis().Direction());
     else
@@ -116,7 +126,7 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
     if (!pipe.IsDone() || !pipe.MakeSolid())
       return eGeneralModelingFailure;
     made.shape = pipe.Shape();
-    if (sweepOptions.align() == OdDbSweepOptions::kTranslatePathToSweepEntity)
+    if (moved && sweepOptions.align() == OdDbSweepOptions::kTranslatePathToSweepEntity)
       made.shape = BRepBuilderAPI_Transform(made.shape, place.Inverted(), true).Shape();
   } catch (const Standard_Failure&) {
     return eGeneralModelingFailure;
