@@ -20,6 +20,18 @@ typedef wchar_t WCHAR;
 typedef const wchar_t* LPCWSTR;
 typedef wchar_t* LPWSTR;
 
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+typedef uintptr_t UINT_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef uint32_t ULONG;
+typedef void* LPVOID;
+typedef uint16_t ATOM;
+
+// A kernel object's handle (events, threads, processes, files, pipes).
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
 typedef void* HINSTANCE;
 typedef HINSTANCE HMODULE;
 struct HWND__;
@@ -37,6 +49,18 @@ typedef void (*FARPROC)();
 struct POINT {
   LONG x;
   LONG y;
+};
+
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
 };
 
 struct MSG {
