@@ -118,7 +118,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   auto entry = std::make_shared<WindowEntry>();
   entry->className = className ? className : L"";
   entry->text = windowName ? windowName : L"";
-  entry->parent = parent;
+  if (parent == HWND_MESSAGE || (style & WS_CHILD))
+    entry->parent = parent;
+  else
+    entry->owner = parent;
   entry->style = style;
   entry->exStyle = exStyle;
   entry->procedure = qvwin::classProcedure(entry->className);

@@ -134,14 +134,17 @@ HWND GetParent(HWND window) {
   HWND parent = nullptr;
   qvwin::withWindow(window, [&](WindowEntry& entry) {
     if (entry.parent != HWND_MESSAGE)
-      parent = entry.parent;
+      parent = entry.parent ? entry.parent : (entry.style & WS_POPUP) ? entry.owner : nullptr;
   });
   return parent;
 }
 
 BOOL IsChild(HWND parent, HWND window) {
-  for (HWND up = GetParent(window); up; up = GetParent(up))
-    if (up == parent)
+  WindowTable& table = qvwin::windowTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  for (WindowEntry* entry = qvwin::findWindowLocked(window); entry && entry->parent != HWND_MESSAGE;
+       entry = qvwin::findWindowLocked(entry->parent))
+    if (entry->parent == parent && parent)
       return TRUE;
   return FALSE;
 }

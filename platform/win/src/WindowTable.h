@@ -18,6 +18,7 @@ struct WindowEntry {
   std::wstring className;
   std::wstring text;
   HWND parent = nullptr;  // null for a top-level window, HWND_MESSAGE for a message-only one
+  HWND owner = nullptr;   // of a top-level window
   DWORD style = 0;
   DWORD exStyle = 0;
   WNDPROC procedure = nullptr;

@@ -23,6 +23,7 @@ typedef wchar_t* LPWSTR;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 typedef uintptr_t UINT_PTR;
+typedef intptr_t INT_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef uint32_t ULONG;
 typedef void* LPVOID;

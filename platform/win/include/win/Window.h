@@ -81,6 +81,10 @@ struct CREATESTRUCTW {
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 
+#define IDOK 1
+#define IDCANCEL 2
+#define BN_CLICKED 0
+
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
@@ -93,7 +97,8 @@ struct CREATESTRUCTW {
 QVWIN_API ATOM RegisterClassW(const WNDCLASSW* windowClass);
 QVWIN_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // Sends WM_CREATE (with the CREATESTRUCTW); -1 from it destroys the window
-// and fails the call. A child's menu argument is its control id.
+// and fails the call. A child's (WS_CHILD) menu argument is its control id;
+// the parent of any other window is its owner, and it is top-level.
 QVWIN_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                                int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Sends WM_DESTROY, destroys the children, then sends WM_NCDESTROY.
@@ -104,6 +109,7 @@ QVWIN_API LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, 
 QVWIN_API LONG_PTR GetWindowLongPtrW(HWND window, int index);
 QVWIN_API LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 
+// A child's parent, a pop-up's owner.
 QVWIN_API HWND GetParent(HWND window);
 QVWIN_API BOOL IsChild(HWND parent, HWND window);
 QVWIN_API HWND GetDlgItem(HWND dialog, int id);
