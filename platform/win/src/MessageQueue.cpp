@@ -55,6 +55,7 @@ bool takeMessage(MessageQueue& queue, MSG* message, HWND filter, UINT first, UIN
   answerSentMessages(queue);
   {
     std::lock_guard<std::mutex> guard(queue.lock);
+    queue.seen = queue.posts;
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
       if (!inRange(it->message, first, last) || !forWindow(it->hwnd, filter))
         continue;
@@ -79,9 +80,14 @@ bool takeMessage(MessageQueue& queue, MSG* message, HWND filter, UINT first, UIN
   return false;
 }
 
-bool hasMessages(MessageQueue& queue) {
+bool hasNews(MessageQueue& queue) {
   std::lock_guard<std::mutex> guard(queue.lock);
-  return !queue.posted.empty() || !queue.sent.empty() || queue.quit;
+  return queue.posts != queue.seen || !queue.sent.empty();
+}
+
+void addMessage(MessageQueue& queue, const MSG& message) {
+  queue.posted.push_back(message);
+  ++queue.posts;
 }
 
 }  // namespace
@@ -205,7 +211,7 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
       SetLastError(ERROR_INVALID_THREAD_ID);
       return FALSE;
     }
-    queue->posted.push_back(MSG{nullptr, message, wParam, lParam, 0, {0, 0}});
+    qvwin::addMessage(*queue, MSG{nullptr, message, wParam, lParam, 0, {0, 0}});
   }
   queue->wake.set();
   return TRUE;
@@ -226,7 +232,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   {
     std::lock_guard<std::mutex> guard(queue->lock);
-    queue->posted.push_back(MSG{window, message, wParam, lParam, 0, {0, 0}});
+    qvwin::addMessage(*queue, MSG{window, message, wParam, lParam, 0, {0, 0}});
   }
   queue->wake.set();
   return TRUE;
@@ -284,6 +290,7 @@ void PostQuitMessage(int exitCode) {
     std::lock_guard<std::mutex> guard(queue->lock);
     queue->quit = true;
     queue->quitCode = exitCode;
+    ++queue->posts;
   }
   queue->wake.set();
 }
@@ -294,9 +301,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     return WAIT_FAILED;
   }
   auto queue = qvwin::currentQueue();
-  // A wake left from messages taken since is dropped before the wait.
-  queue->wake.take();
-  if (qvwin::hasMessages(*queue))
+  if (qvwin::hasNews(*queue))
     return WAIT_OBJECT_0 + count;
   std::vector<std::shared_ptr<qvwin::KernelObject>> objects;
   std::vector<qvwin::Waitable> waitables;
@@ -308,9 +313,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     owners.resize(waitables.size(), i);
     objects.push_back(std::move(object));
   }
-  // The queue's wake is left set: the next GetMessage or PeekMessage finds
-  // the message whatever took the wait.
-  waitables.push_back({queue->wake.descriptor(), [] { return true; }});
+  waitables.push_back({queue->wake.descriptor(), [&queue] { return queue->wake.take() && qvwin::hasNews(*queue); }});
   owners.push_back(count);
   int index = qvwin::waitAny(waitables, milliseconds);
   if (index == -1)

@@ -31,6 +31,11 @@ struct MessageQueue {
   std::mutex lock;
   std::deque<MSG> posted;
   std::deque<std::shared_ptr<SentMessage>> sent;
+  // Messages posted or sent so far, and how many of them the thread's
+  // last look at its queue had seen: MsgWaitForMultipleObjects waits for
+  // news only.
+  uint64_t posts = 0;
+  uint64_t seen = 0;
   bool quit = false;
   int quitCode = 0;
   bool ended = false;

@@ -89,12 +89,24 @@ int withAddress(const std::string& folder, const std::string& name, Use use) {
   return result;
 }
 
-// The listening socket that a pipe name's instances share, with the lock
-// file that tells other processes the name is in use.
+// A pipe name in use by this process: the lock file that tells other
+// processes so, held while any instance of the name exists.
+class NameClaim {
+public:
+  NameClaim(std::string folder, std::string name, int lockFd)
+      : folder(std::move(folder)), name(std::move(name)), m_lock(lockFd) {}
+  const std::string folder, name;
+
+private:
+  Descriptor m_lock;
+};
+
+// The listening socket of a name, which exists while an instance of the
+// name waits for a client: while every instance is busy, a client finds no
+// pipe and waits for one, as it would wait for a free instance on Windows.
 class Listener {
 public:
-  Listener(std::string folder, std::string name, int fd, int lockFd)
-      : m_folder(std::move(folder)), m_name(std::move(name)), m_socket(fd), m_lock(lockFd) {
+  Listener(std::shared_ptr<NameClaim> claim, int fd) : m_claim(std::move(claim)), m_socket(fd) {
     struct stat st;
     if (stat(path().c_str(), &st) == 0)
       m_inode = st.st_ino;
@@ -107,21 +119,21 @@ public:
   int fd() const { return m_socket.fd(); }
 
 private:
-  std::string path() const { return m_folder + "/" + m_name; }
+  std::string path() const { return m_claim->folder + "/" + m_claim->name; }
 
-  std::string m_folder, m_name;
+  std::shared_ptr<NameClaim> m_claim;
   Descriptor m_socket;
-  Descriptor m_lock;
   ino_t m_inode = 0;
 };
 
-struct ListenerTable {
+struct PipeNames {
   std::mutex lock;
+  std::map<std::string, std::weak_ptr<NameClaim>> claims;
   std::map<std::string, std::weak_ptr<Listener>> listeners;
 };
 
-ListenerTable& listenerTable() {
-  static auto* instance = new ListenerTable;
+PipeNames& pipeNames() {
+  static auto* instance = new PipeNames;
   return *instance;
 }
 
@@ -147,36 +159,42 @@ DWORD claimName(const std::string& folder, const std::string& name, int& lockFd)
   return ERROR_SUCCESS;
 }
 
-std::shared_ptr<Listener> listenerFor(const std::string& name, DWORD& error) {
-  std::string folder = pipeFolder();
-  if (folder.empty()) {
-    error = ERROR_ACCESS_DENIED;
-    return nullptr;
-  }
-  ListenerTable& table = listenerTable();
-  std::lock_guard<std::mutex> guard(table.lock);
-  if (auto existing = table.listeners[name].lock())
+// REQUIRES: the names' lock is held.
+std::shared_ptr<NameClaim> claimFor(const std::string& name, DWORD& error) {
+  PipeNames& names = pipeNames();
+  if (auto existing = names.claims[name].lock())
     return existing;
+  std::string folder = pipeFolder();
   int lockFd = -1;
-  error = claimName(folder, name, lockFd);
+  error = folder.empty() ? ERROR_ACCESS_DENIED : claimName(folder, name, lockFd);
   if (error != ERROR_SUCCESS) {
     if (lockFd >= 0)
       close(lockFd);
     return nullptr;
   }
+  auto claim = std::make_shared<NameClaim>(folder, name, lockFd);
+  names.claims[name] = claim;
+  return claim;
+}
+
+// REQUIRES: the names' lock is held.
+std::shared_ptr<Listener> listenerFor(const std::shared_ptr<NameClaim>& claim, DWORD& error) {
+  PipeNames& names = pipeNames();
+  if (auto existing = names.listeners[claim->name].lock())
+    return existing;
   int fd = makeSocket();
   auto bindAndListen = [fd](const sockaddr* address, socklen_t size) {
     return bind(fd, address, size) == 0 && listen(fd, 16) == 0 ? 0 : -1;
   };
-  if (fd < 0 || withAddress(folder, name, bindAndListen) != 0 || chmod((folder + "/" + name).c_str(), 0600) != 0) {
+  std::string path = claim->folder + "/" + claim->name;
+  if (fd < 0 || withAddress(claim->folder, claim->name, bindAndListen) != 0 || chmod(path.c_str(), 0600) != 0) {
     error = errno == ENAMETOOLONG ? ERROR_FILENAME_EXCED_RANGE : ERROR_ACCESS_DENIED;
     if (fd >= 0)
       close(fd);
-    close(lockFd);
     return nullptr;
   }
-  auto listener = std::make_shared<Listener>(folder, name, fd, lockFd);
-  table.listeners[name] = listener;
+  auto listener = std::make_shared<Listener>(claim, fd);
+  names.listeners[claim->name] = listener;
   return listener;
 }
 
@@ -189,17 +207,24 @@ bool peerIsThisUser(int fd) {
 // One end of a pipe: a server instance (with its listener) or a client.
 class PipeObject : public IoObject, public std::enable_shared_from_this<PipeObject> {
 public:
-  explicit PipeObject(std::shared_ptr<Listener> listener) : m_listener(std::move(listener)) {}
+  PipeObject(std::shared_ptr<NameClaim> claim, std::shared_ptr<Listener> listener)
+      : m_claim(std::move(claim)), m_listener(std::move(listener)) {}
   explicit PipeObject(int connection) : m_connection(std::make_shared<Descriptor>(connection)) {}
   ~PipeObject() override { cancel(); }
 
-  bool isServer() const { return m_listener != nullptr; }
+  bool isServer() const { return m_claim != nullptr; }
 
   BOOL connect(OVERLAPPED* overlapped);
-  void disconnect() {
+  // Back to waiting for a client.
+  bool disconnect() {
     cancel();
+    DWORD error = ERROR_SUCCESS;
+    std::lock_guard<std::mutex> names(pipeNames().lock);
+    std::shared_ptr<Listener> listener = listenerFor(m_claim, error);
     std::lock_guard<std::mutex> guard(m_lock);
     m_connection.reset();
+    m_listener = listener;
+    return listener != nullptr;
   }
 
   BOOL read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override;
@@ -227,10 +252,15 @@ public:
 
 private:
   // Takes one waiting client of this user; clients of other users are
-  // closed. False while none waits.
+  // closed. False while none waits. A connected instance stops listening.
   bool accept(DWORD& error) {
+    std::shared_ptr<Listener> listener = this->listener();
+    if (!listener) {
+      error = ERROR_PIPE_CONNECTED;
+      return true;
+    }
     for (;;) {
-      int fd = accept4(m_listener->fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      int fd = accept4(listener->fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED)
           continue;
@@ -245,6 +275,7 @@ private:
       }
       std::lock_guard<std::mutex> guard(m_lock);
       m_connection = std::make_shared<Descriptor>(fd);
+      m_listener.reset();
       error = ERROR_SUCCESS;
       return true;
     }
@@ -255,7 +286,13 @@ private:
     return m_connection;
   }
 
-  std::shared_ptr<Listener> m_listener;
+  std::shared_ptr<Listener> listener() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_listener;
+  }
+
+  std::shared_ptr<NameClaim> m_claim;
+  std::shared_ptr<Listener> m_listener;  // while waiting for a client
   std::mutex m_lock;
   std::mutex m_writeLock;  // one message is one write, whatever thread writes
   std::shared_ptr<Descriptor> m_connection;
@@ -289,15 +326,17 @@ BOOL PipeObject::connect(OVERLAPPED* overlapped) {
     SetLastError(error == ERROR_SUCCESS ? ERROR_PIPE_CONNECTED : error);
     return FALSE;
   }
+  std::shared_ptr<Listener> waitingOn = listener();
   if (!overlapped) {
     while (!accept(error))
-      waitReadable(m_listener->fd());
+      waitReadable(waitingOn->fd());
     return completeAtOnce(nullptr, error, 0, nullptr);
   }
   std::weak_ptr<PipeObject> self = shared_from_this();
   auto op = startPending(
-      m_listener->fd(),
-      [self](DWORD& result, DWORD& bytes) {
+      waitingOn->fd(),
+      // The listener stays open while the connect is pending.
+      [self, waitingOn](DWORD& result, DWORD& bytes) {
         bytes = 0;
         auto pipe = self.lock();
         if (!pipe) {
@@ -420,12 +459,19 @@ HANDLE CreateNamedPipeW(LPCWSTR name, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, 
     return INVALID_HANDLE_VALUE;
   }
   DWORD error = ERROR_SUCCESS;
-  auto listener = qvwin::listenerFor(qvwin::baseName(name), error);
+  std::shared_ptr<qvwin::NameClaim> claim;
+  std::shared_ptr<qvwin::Listener> listener;
+  {
+    std::lock_guard<std::mutex> guard(qvwin::pipeNames().lock);
+    claim = qvwin::claimFor(qvwin::baseName(name), error);
+    if (claim)
+      listener = qvwin::listenerFor(claim, error);
+  }
   if (!listener) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
-  return qvwin::addHandle(std::make_shared<qvwin::PipeObject>(std::move(listener)));
+  return qvwin::addHandle(std::make_shared<qvwin::PipeObject>(std::move(claim), std::move(listener)));
 }
 
 BOOL ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
@@ -441,8 +487,7 @@ BOOL DisconnectNamedPipe(HANDLE pipe) {
   auto object = qvwin::findHandleAs<qvwin::PipeObject>(pipe);
   if (!object || !object->isServer())
     return FALSE;
-  object->disconnect();
-  return TRUE;
+  return object->disconnect();
 }
 
 BOOL WaitNamedPipeW(LPCWSTR name, DWORD milliseconds) {

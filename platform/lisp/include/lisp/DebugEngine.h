@@ -24,7 +24,7 @@
 class QVLISP_API QvLispDebugEngine : public LispDebugInterface {
 public:
   QvLispDebugEngine();
-  ~QvLispDebugEngine();
+  virtual ~QvLispDebugEngine();
   QvLispDebugEngine(const QvLispDebugEngine&) = delete;
   QvLispDebugEngine& operator=(const QvLispDebugEngine&) = delete;
 
