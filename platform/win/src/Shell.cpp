@@ -7,10 +7,11 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <fstream>
 
 #include "Programs.h"
-#include "win/Handle.h"
+#include "win/File.h"
 #include "win/Home.h"
 #include "win/Text.h"
 
@@ -23,6 +24,17 @@ std::string openedLog() {
   std::string run = homeFolder() + "/run";
   mkdir(run.c_str(), 0700);
   return run + "/shell-opened.txt";
+}
+
+// "scheme:..." with a scheme of two letters or more (one is a drive).
+bool isAddress(const std::wstring& file) {
+  size_t colon = file.find(L':');
+  if (colon == std::wstring::npos || colon < 2)
+    return false;
+  for (size_t i = 0; i < colon; ++i)
+    if (!iswalnum(file[i]) && file[i] != L'+' && file[i] != L'.' && file[i] != L'-')
+      return false;
+  return true;
 }
 
 bool isProgram(const std::wstring& file) {
@@ -68,6 +80,11 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
   std::wstring file = info->lpFile;
   info->hProcess = nullptr;
   if (!qvwin::isProgram(file)) {
+    if (!qvwin::isAddress(file) && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(SE_ERR_FNF));
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
     qvwin::record(info->lpVerb ? info->lpVerb : L"", file);
     info->hInstApp = reinterpret_cast<HINSTANCE>(qvwin::kShellSuccess);
     return TRUE;

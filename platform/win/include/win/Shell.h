@@ -5,8 +5,8 @@
 // ignoring case, wherever the path says it lies; the parameters become its
 // arguments. A started program that is shown gets a top-level window
 // (see win/Window.h) and enters the process snapshot. Anything else opened
-// (a web address, a document) is recorded, not opened: see
-// qvwin::shellOpened().
+// (a web address, an existing document) is recorded, not opened: see
+// qvwin::shellOpened(); a document that does not exist fails.
 #pragma once
 #include <string>
 #include <vector>
