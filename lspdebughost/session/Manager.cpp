@@ -179,8 +179,9 @@ void CQvManager::terminateSession(CommandRecord& record) {
   if (std::strcmp(record.type, "launch") == 0) {
     restoreDocumentOnMainThread();
     resetProfileProcessMask();
-    pipe->send("terminate", "");
+    // The stop comes first: an editor told to terminate may close at once.
     pipe->requestStop();
+    pipe->send("terminate", "");
   }
 }
 

@@ -101,7 +101,7 @@ TEST_F(Session, AnEditorStepsThroughAProgramFromConnectionToFinish) {
   EXPECT_EQ(parsed(finish)["result"].asString(), "done");
   EXPECT_NE(positionOf("setProgram c:\\lisp\\test.lsp 10"), -1);
   EXPECT_NE(positionOf("getStop 0"), -1) << "a stop after stepping out asks with the flag false";
-  EXPECT_NE(positionOf("endRun"), -1);
+  EXPECT_TRUE(serveUntil([&] { return called("endRun"); })) << "the finish was sent before the run ended";
 }
 
 TEST_F(Session, AnErrorStopsWithItsReasonAndTheRunThenFinishes) {
@@ -143,7 +143,7 @@ TEST_F(Session, AMessageWaitsUntilTheEngineHasReactedToTheOneBefore) {
   int stepped = positionOf("setStepMode 2");
   ASSERT_NE(stopped, -1);
   EXPECT_GT(stepped, stopped);
-  EXPECT_NE(positionOf("endRun"), -1);
+  EXPECT_TRUE(serveUntil([&] { return called("endRun"); })) << "the finish was sent before the run ended";
   CloseHandle(startRead);
 }
 
