@@ -8,9 +8,11 @@ packages=(
   libgit2-dev libuv1-dev libleveldb-dev libsqlite3-dev libpcre2-dev
   libhttp-parser-dev zlib1g-dev libssl-dev libjsoncpp-dev libmuparser-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
-  libjsoncpp-dev libminizip-dev
+  libminizip-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include
   libocct-visualization-dev
+  # libFuzzer targets (scripts/fuzz.sh)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -127,6 +127,7 @@ TEST_F(Launch, AnEditorThatRunsIsRestoredOrRaisedAndOnlyStartedWhenItDoesNot) {
   EXPECT_EQ(qvwin::windowJournal(window),
             (std::vector<std::wstring>{L"restore", L"activate", L"topmost", L"notopmost"}));
   TerminateProcess(info.hProcess, 1);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
   CloseHandle(info.hProcess);
   EXPECT_EQ(findRunningEditorProcess(), 0u);
   EXPECT_EQ(findProcessWindow(editor), nullptr);

@@ -6,6 +6,19 @@ ODRX_BUILTIN_MEMBERS(OdDbObject, OdRxObject, nullptr)
 
 const OdDbObjectId OdDbObjectId::kNull;
 
+OdDbObject* stubObject(const OdDbObjectId& id) {
+  OdDbStub* stub = id.stub();
+  if (!stub)
+    return nullptr;
+  if (!stub->object && stub->resolver) {
+    // Taken off first: the resolver runs once, whatever it answers.
+    OdRxObjectPtr resolver = stub->resolver;
+    stub->resolver = OdRxObjectPtr();
+    resolver->queryX(OdDbObject::desc());
+  }
+  return stub->object.get();
+}
+
 bool OdDbObjectId::isErased() const {
   OdDbObject* object = stubObject(*this);
   return object && object->isErased();
@@ -26,6 +39,7 @@ void OdDbObject::assertWriteEnabled() {
     return;
   if (m_openMode != OdDb::kForWrite)
     throw OdError(eNotOpenForWrite);
+  m_id.stub()->modified = true;
   database()->fileUndoState(this);
 }
 

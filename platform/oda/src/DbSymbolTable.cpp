@@ -90,14 +90,21 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
   return id;
 }
 
+void OdDbBlockTableRecord::setPathName(const OdString& path) {
+  assertWriteEnabled();
+  m_pathName = path;
+}
+
 void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbSymbolTableRecord::dwgOutFields(filer);
   writeIds(filer, m_entities);
+  filer->wrString(m_pathName);
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableRecord::dwgInFields(filer);
   readIds(filer, m_entities);
+  m_pathName = filer->rdString();
   return eOk;
 }
 

@@ -1,9 +1,4 @@
 #include <dirent.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,64 +14,20 @@
 #include "win/Process.h"
 #include "win/Text.h"
 
-extern char** environ;
-
 namespace qvwin {
 namespace {
 
-constexpr DWORD kStillActive = 259;
-
-// A started program; its process is reaped here once it has ended.
-class ProcessObject : public KernelObject {
-public:
-  ProcessObject(pid_t pid, std::wstring name)
-      : pid(pid), name(std::move(name)), m_pidFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
-  ~ProcessObject() override {
-    if (m_pidFd >= 0)
-      close(m_pidFd);
-  }
-  bool addWaitables(std::vector<Waitable>& out) override {
-    if (m_pidFd < 0)
-      return false;
-    out.push_back({m_pidFd, [] { return true; }});
-    return true;
-  }
-  // True once the program has ended (it is reaped by the first call
-  // that sees it).
-  bool ended() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_ended)
-      return true;
-    int status = 0;
-    pid_t reaped = waitpid(pid, &status, WNOHANG);
-    if (reaped == pid || (reaped < 0 && errno == ECHILD)) {
-      m_ended = true;
-      m_exitCode = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status)) : 1;
-    }
-    return m_ended;
-  }
-  void waitForEnd() {
-    pollfd p{m_pidFd, POLLIN, 0};
-    while (!ended() && m_pidFd >= 0)
-      poll(&p, 1, -1);
-  }
-  DWORD exitCode() {
-    return ended() ? m_exitCode : kStillActive;
-  }
-
-  const pid_t pid;
-  const std::wstring name;
-
-private:
-  std::mutex m_lock;
-  int m_pidFd;
-  bool m_ended = false;
-  DWORD m_exitCode = 0;
+// A program the shell started: its Windows name and the handle that tells
+// when it ends.
+struct StartedProgram {
+  DWORD pid;
+  std::wstring name;
+  HANDLE process;
 };
 
 struct ProgramTable {
   std::mutex lock;
-  std::vector<std::shared_ptr<ProcessObject>> programs;
+  std::vector<StartedProgram> programs;
 };
 
 ProgramTable& programTable() {
@@ -117,29 +68,6 @@ std::string programPath(const std::wstring& windowsName) {
   return found;
 }
 
-// Splits parameters at blanks; double quotes group.
-std::vector<std::string> splitParameters(const std::wstring& parameters) {
-  std::vector<std::string> arguments;
-  std::wstring current;
-  bool quoted = false, any = false;
-  for (wchar_t c : parameters) {
-    if (c == L'"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == L' ' && !quoted) {
-      if (any || !current.empty())
-        arguments.push_back(utf8(current));
-      current.clear();
-      any = false;
-    } else {
-      current += c;
-    }
-  }
-  if (any || !current.empty())
-    arguments.push_back(utf8(current));
-  return arguments;
-}
-
 void fill(PROCESSENTRY32W& entry, DWORD pid, DWORD parent, const std::wstring& name) {
   entry = PROCESSENTRY32W{};
   entry.dwSize = sizeof entry;
@@ -154,41 +82,40 @@ void fill(PROCESSENTRY32W& entry, DWORD pid, DWORD parent, const std::wstring& n
 }  // namespace
 
 HANDLE startProgram(const std::wstring& file, const std::wstring& parameters, int showCommand) {
-  std::wstring name = file.substr(file.find_last_of(L"\\/") == std::wstring::npos ? 0 : file.find_last_of(L"\\/") + 1);
+  size_t slash = file.find_last_of(L"\\/");
+  std::wstring name = file.substr(slash == std::wstring::npos ? 0 : slash + 1);
   std::string path = programPath(name);
   if (path.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  std::vector<std::string> arguments = splitParameters(parameters);
-  std::vector<char*> argv{path.data()};
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  std::wstring program = wide(path);
+  std::wstring commandLine = L"\"" + program + L"\" " + parameters;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started))
     return nullptr;
-  }
-  auto program = std::make_shared<ProcessObject>(pid, name);
+  CloseHandle(started.hThread);
   {
     std::lock_guard<std::mutex> guard(programTable().lock);
-    programTable().programs.push_back(program);
+    programTable().programs.push_back({started.dwProcessId, name, started.hProcess});
   }
-  if (showCommand != SW_HIDE) {
-    std::wstring title = name.substr(0, name.size() - 4);
-    addProgramWindow(static_cast<DWORD>(pid), title, showCommand);
-  }
-  return addHandle(program);
+  if (showCommand != SW_HIDE)
+    addProgramWindow(started.dwProcessId, name.substr(0, name.size() - 4), showCommand);
+  // The caller's handle is a second one to the same process.
+  return addHandle(findHandle(started.hProcess));
 }
 
 void refreshPrograms() {
-  std::vector<std::shared_ptr<ProcessObject>> ended;
+  std::vector<StartedProgram> ended;
   {
     std::lock_guard<std::mutex> guard(programTable().lock);
     auto& programs = programTable().programs;
     for (auto it = programs.begin(); it != programs.end();) {
-      if ((*it)->ended()) {
+      DWORD code = STILL_ACTIVE;
+      if (!GetExitCodeProcess(it->process, &code) || code != STILL_ACTIVE) {
         ended.push_back(*it);
         it = programs.erase(it);
       } else {
@@ -196,8 +123,10 @@ void refreshPrograms() {
       }
     }
   }
-  for (const auto& program : ended)
-    removeProgramWindows(static_cast<DWORD>(program->pid));
+  for (const StartedProgram& program : ended) {
+    CloseHandle(program.process);
+    removeProgramWindows(program.pid);
+  }
 }
 
 }  // namespace qvwin
@@ -219,8 +148,7 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
     std::lock_guard<std::mutex> guard(qvwin::programTable().lock);
     for (const auto& program : qvwin::programTable().programs) {
       snapshot->entries.emplace_back();
-      qvwin::fill(snapshot->entries.back(), static_cast<DWORD>(program->pid), static_cast<DWORD>(getpid()),
-                  program->name);
+      qvwin::fill(snapshot->entries.back(), program.pid, static_cast<DWORD>(getpid()), program.name);
     }
   }
   return qvwin::addHandle(snapshot);
@@ -246,26 +174,3 @@ BOOL Process32NextW(HANDLE snapshot, PROCESSENTRY32W* entry) {
   return TRUE;
 }
 
-BOOL TerminateProcess(HANDLE process, UINT) {
-  auto object = qvwin::findHandleAs<qvwin::ProcessObject>(process);
-  if (!object)
-    return FALSE;
-  if (!object->ended())
-    kill(object->pid, SIGKILL);
-  object->waitForEnd();
-  qvwin::refreshPrograms();
-  return TRUE;
-}
-
-BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
-  auto object = qvwin::findHandleAs<qvwin::ProcessObject>(process);
-  if (!object || !exitCode)
-    return FALSE;
-  *exitCode = object->exitCode();
-  return TRUE;
-}
-
-DWORD GetProcessId(HANDLE process) {
-  auto object = qvwin::findHandleAs<qvwin::ProcessObject>(process);
-  return object ? static_cast<DWORD>(object->pid) : 0;
-}

@@ -1,13 +1,13 @@
 #include "win/Text.h"
 
+#include "Utf8.h"
+
 namespace qvwin {
 
-std::string utf8(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size());
+void appendUtf8(std::string& out, std::wstring_view text) {
   for (wchar_t wc : text) {
     auto c = static_cast<uint32_t>(wc);
-    if (c > 0x10FFFF)
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
       c = 0xFFFD;  // no code point: its bytes would be no UTF-8 either
     if (c < 0x80) {
       out += static_cast<char>(c);
@@ -25,16 +25,12 @@ std::string utf8(std::wstring_view text) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
-// A byte that can't start a sequence, a sequence cut short by a byte that
-// doesn't continue it or by the end of the text, and a value beyond the
-// last code point each read as one U+FFFD, so that no made-up character
-// reaches the system.
-std::wstring wide(std::string_view text) {
-  std::wstring out;
-  out.reserve(text.size());
+// No made-up character reaches the system: whatever is not a whole, shortest
+// sequence of a code point reads as U+FFFD.
+bool appendWide(std::wstring& out, std::string_view text, bool strict) {
+  static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
@@ -45,9 +41,26 @@ std::wstring wide(std::string_view text) {
       c = (c << 6) | (static_cast<unsigned char>(text[i + 1 + taken]) & 0x3F);
       ++taken;
     }
-    out += extra >= 0 && taken == extra && c <= 0x10FFFF ? static_cast<wchar_t>(c) : L'\uFFFD';
+    bool valid = extra >= 0 && taken == extra && c >= least[extra] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    if (!valid && strict)
+      return false;
+    out += valid ? static_cast<wchar_t>(c) : L'\uFFFD';
     i += 1 + taken;
   }
+  return true;
+}
+
+std::string utf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendUtf8(out, text);
+  return out;
+}
+
+std::wstring wide(std::string_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  appendWide(out, text, false);
   return out;
 }
 
@@ -57,6 +70,36 @@ std::string localPath(std::wstring_view path) {
     if (c == '\\')
       c = '/';
   return local;
+}
+
+std::u16string utf16(std::wstring_view text) {
+  std::u16string units;
+  units.reserve(text.size());
+  for (wchar_t wc : text) {
+    auto c = static_cast<uint32_t>(wc);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      c -= 0x10000;
+      units += static_cast<char16_t>(0xD800 | (c >> 10));
+      units += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
+    }
+  }
+  return units;
+}
+
+std::wstring fromUtf16(std::u16string_view units) {
+  std::wstring text;
+  text.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t unit = units[i];
+    if ((unit & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00) {
+      unit = 0x10000 + (((unit & 0x3FF) << 10) | (units[i + 1] & 0x3FF));
+      ++i;
+    }
+    text += static_cast<wchar_t>(unit);
+  }
+  return text;
 }
 
 }  // namespace qvwin

@@ -82,10 +82,6 @@ uintptr_t _beginthreadex(void*, unsigned, unsigned (*start)(void*), void* argume
   return reinterpret_cast<uintptr_t>(thread);
 }
 
-DWORD GetCurrentProcessId() {
-  return static_cast<DWORD>(getpid());
-}
-
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
   auto object = qvwin::findHandleAs<qvwin::ThreadObject>(thread);
   if (!object || !exitCode)

@@ -40,6 +40,7 @@ public:
 
 private:
   friend class OdDbDatabase;
+  friend class QvDwxReadWriter;
   friend OdResult oddbOpenObject(OdDbObject*&, const OdDbObjectId&, OdDb::OpenMode, bool);
 
   OdDbObjectId m_id;

@@ -12,6 +12,9 @@ typedef uint64_t OdDbHandle;
 
 namespace OdDb {
 enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
+// Versions a drawing file can be saved in; the stand-in writes its own
+// format for each.
+enum DwgVersion { vAC15 = 23, vAC18 = 25, vAC21 = 27, vAC24 = 29, vAC27 = 31, vAC32 = 33, kDHL_CURRENT = vAC32 };
 }
 
 class QVODA_API OdDbObjectId {
@@ -35,3 +38,7 @@ public:
 private:
   OdDbStub* m_stub = nullptr;
 };
+
+template <class T>
+class OdArray;
+typedef OdArray<OdDbObjectId> OdDbObjectIdArray;

@@ -1,7 +1,9 @@
-// Painting, headless: device contexts draw nothing, they record. Text is
-// measured on fixed metrics: a font of height h (16 when 0) gives lines h
-// pixels high and characters (h + 1) / 2 pixels wide. Each window keeps
-// the text drawn by its last paint (BeginPaint starts it afresh).
+// Painting and bitmaps, headless. Device contexts draw nothing, they
+// record: text is measured on fixed metrics (a font of height h, 16 when 0,
+// gives lines h pixels high and characters (h + 1) / 2 pixels wide), and
+// each window keeps the text drawn by its last paint (BeginPaint starts it
+// afresh). Device-independent bitmaps hold their header, colour table and
+// pixel bits in memory.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,7 +15,58 @@ typedef HDC__* HDC;
 typedef void* HGDIOBJ;
 struct HFONT__;
 typedef HFONT__* HFONT;
+struct HBITMAP__;
+typedef HBITMAP__* HBITMAP;
 typedef DWORD COLORREF;
+
+#define BI_RGB 0
+#define BI_RLE8 1
+#define DIB_RGB_COLORS 0
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+};
+
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  void* dshSection;
+  DWORD dsOffset;
+};
+
 
 #define RGB(r, g, b) \
   (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
@@ -62,10 +115,15 @@ struct PAINTSTRUCT {
   BYTE rgbReserved[32];
 };
 
+// The colour table follows info's header (biClrUsed entries, or 2^bits for
+// up to 8 bits per pixel). bits receives the zeroed pixel memory.
+QVWIN_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                                   DWORD offset);
 QVWIN_API HFONT CreateFontIndirectW(const LOGFONTW* font);
+// Fonts and bitmaps.
 QVWIN_API BOOL DeleteObject(HGDIOBJ object);
-// Fonts only.
-QVWIN_API int GetObjectW(HGDIOBJ object, int size, void* buffer);
+// A font's LOGFONTW; a bitmap's BITMAP or DIBSECTION (by size).
+QVWIN_API int GetObjectW(HGDIOBJ object, int size, void* out);
 QVWIN_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 QVWIN_API COLORREF SetTextColor(HDC dc, COLORREF color);
 QVWIN_API int SetBkMode(HDC dc, int mode);

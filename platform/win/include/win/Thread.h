@@ -4,11 +4,9 @@
 #pragma once
 #include <cstddef>
 
-#include "win/Handle.h"
+#include "win/Process.h"
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
-
-#define STILL_ACTIVE 259
 
 QVWIN_API HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                               DWORD flags, DWORD* threadId);
@@ -17,5 +15,4 @@ QVWIN_API HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_R
 QVWIN_API uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* argument,
                                    unsigned flags, unsigned* threadId);
 QVWIN_API DWORD GetCurrentThreadId();
-QVWIN_API DWORD GetCurrentProcessId();
 QVWIN_API BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);

@@ -19,6 +19,16 @@ typedef int32_t HRESULT;
 typedef wchar_t WCHAR;
 typedef const wchar_t* LPCWSTR;
 typedef wchar_t* LPWSTR;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef BOOL* LPBOOL;
+
+typedef uintptr_t ULONG_PTR;
+typedef void* LPVOID;
+
+// A kernel object's handle (processes, threads, file mappings).
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
