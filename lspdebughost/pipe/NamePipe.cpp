@@ -18,17 +18,25 @@ HANDLE CQvNamePipeBase::currentPipe() {
   return pipeHandle;
 }
 
+CQvNamePipeBase::CQvNamePipeBase() : m_writeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CQvNamePipeBase::~CQvNamePipeBase() {
+  CloseHandle(m_writeEvent);
+}
+
 BOOL CQvNamePipeBase::write(const char* text) {
   HANDLE pipe = currentPipe();
   if (pipe == INVALID_HANDLE_VALUE)
     return FALSE;
+  // Writers take turns: one message is one write, with the record and the
+  // event of the writes.
+  std::lock_guard<std::mutex> guard(m_writeLock);
   OVERLAPPED overlapped{};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  overlapped.hEvent = m_writeEvent;
   DWORD written = 0;
   BOOL result = WriteFile(pipe, text, static_cast<DWORD>(std::strlen(text) + 1), &written, &overlapped);
   if (!result && GetLastError() == ERROR_IO_PENDING)
     result = GetOverlappedResult(pipe, &overlapped, &written, TRUE);
-  CloseHandle(overlapped.hEvent);
   return result;
 }
 

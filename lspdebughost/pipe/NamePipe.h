@@ -25,7 +25,10 @@ protected:
 
 class CQvNamePipeBase {
 public:
-  virtual ~CQvNamePipeBase() = default;
+  CQvNamePipeBase();
+  virtual ~CQvNamePipeBase();
+  CQvNamePipeBase(const CQvNamePipeBase&) = delete;
+  CQvNamePipeBase& operator=(const CQvNamePipeBase&) = delete;
   virtual void setListener(CQvNamePipeListener* listener) = 0;
   virtual void close() = 0;
   // The text and its zero byte in one write to the current instance.
@@ -37,6 +40,10 @@ protected:
   std::mutex handleLock;  // guards pipeHandle
   HANDLE pipeHandle = INVALID_HANDLE_VALUE;
   CQvNamePipeListener* listener = nullptr;
+
+private:
+  std::mutex m_writeLock;
+  HANDLE m_writeEvent;
 };
 
 class CQvServerNamePipe : public CQvNamePipeBase, public CQvThread {

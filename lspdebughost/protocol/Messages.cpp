@@ -8,30 +8,48 @@
 
 namespace {
 
-std::string write(const Json::Value& value) {
-  static const std::unique_ptr<Json::StreamWriter> writer = [] {
+// jsoncpp's compact writer, kept with the stream it writes into: making
+// them costs more than writing a message.
+class CompactWriter {
+public:
+  CompactWriter() {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;  // the host's bytes go through as they are
-    return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
-  }();
-  std::ostringstream out;
-  // A writer is not safe to share while it writes.
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
-  writer->write(value, &out);
-  return out.str();
+    m_writer.reset(builder.newStreamWriter());
+  }
+  // REQUIRES: the caller holds lock().
+  std::string write(const Json::Value& value) {
+    m_out.str(std::string());
+    m_writer->write(value, &m_out);
+    return m_out.str();
+  }
+  std::mutex& lock() { return m_lock; }
+
+private:
+  std::mutex m_lock;
+  std::unique_ptr<Json::StreamWriter> m_writer;
+  std::ostringstream m_out;
+};
+
+CompactWriter& compactWriter() {
+  static CompactWriter writer;
+  return writer;
 }
 
-Json::Value frameObject(const StackFrameInfo& frame) {
-  Json::Value object(Json::objectValue);
+std::string write(const Json::Value& value) {
+  CompactWriter& writer = compactWriter();
+  std::lock_guard<std::mutex> guard(writer.lock());
+  return writer.write(value);
+}
+
+void setFrame(Json::Value& object, const StackFrameInfo& frame) {
   object["column"] = frame.column;
   object["endColumn"] = frame.endColumn;
   object["endline"] = frame.endline;
   object["fileName"] = frame.fileName;
   object["line"] = frame.line;
   object["name"] = frame.name;
-  return object;
 }
 
 // The text between the end of the first `from` and the first `to`, or the
@@ -69,15 +87,13 @@ QvVariableParts qvSplitVariables(const std::string& text) {
   return {between(text, "local:", "tmp:"), between(text, "tmp:", "lastvalue:"), between(text, "lastvalue:", nullptr)};
 }
 
+// Stops are the messages the editor waits for while it debugs: the message
+// is kept from one stop to the next, and only its values change.
 std::string qvStopMessage(const StopInfo& stop, const std::string& variables) {
+  static Json::Value message(Json::objectValue);
   QvVariableParts parts = qvSplitVariables(variables);
-  Json::Value frames(Json::arrayValue);
-  for (const StackFrameInfo& frame : stop.frames)
-    frames.append(frameObject(frame));
-  Json::Value stackFrames(Json::objectValue);
-  stackFrames["frames"] = frames;
-  stackFrames["number"] = static_cast<Json::UInt64>(stop.frames.size());
-  Json::Value message(Json::objectValue);
+  CompactWriter& writer = compactWriter();
+  std::lock_guard<std::mutex> guard(writer.lock());
   message["allThreadsStopped"] = "true";
   message["colmn"] = stop.column;
   message["command"] = stop.command;
@@ -88,9 +104,15 @@ std::string qvStopMessage(const StopInfo& stop, const std::string& variables) {
   message["name"] = stop.name;
   message["reason"] = stop.reason;
   message["source"] = stop.source;
-  message["stackFrames"] = stackFrames;
+  Json::Value& stackFrames = message["stackFrames"];
+  Json::Value& frames = stackFrames["frames"];
+  frames = Json::Value(Json::arrayValue);
+  frames.resize(static_cast<Json::ArrayIndex>(stop.frames.size()));
+  for (Json::ArrayIndex i = 0; i < frames.size(); ++i)
+    setFrame(frames[i], stop.frames[i]);
+  stackFrames["number"] = static_cast<Json::UInt64>(stop.frames.size());
   message["threadId"] = stop.threadId;
   message["tmpVars"] = parts.tmpVars;
   message["vars"] = parts.vars;
-  return write(message);
+  return writer.write(message);
 }

@@ -29,36 +29,36 @@ bool QvEditorClient::send(const std::string& bytes) {
 }
 
 bool QvEditorClient::receive(std::string& message, DWORD milliseconds) {
-  if (!m_pipe)
-    return false;
-  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  bool received = false;
   for (;;) {
     size_t zero = m_pending.find('\0');
     if (zero != std::string::npos) {
       message = m_pending.substr(0, zero);
       m_pending.erase(0, zero + 1);
-      received = true;
-      break;
+      return true;
     }
     char buffer[4096];
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = event;
     DWORD read = 0;
-    if (!ReadFile(m_pipe, buffer, sizeof buffer, &read, &overlapped)) {
-      if (GetLastError() != ERROR_IO_PENDING)
-        break;
-      if (WaitForSingleObject(event, milliseconds) != WAIT_OBJECT_0) {
-        CancelIo(m_pipe);
-        break;
-      }
-      if (!GetOverlappedResult(m_pipe, &overlapped, &read, FALSE))
-        break;
-    }
+    if (!m_pipe || !readSome(buffer, sizeof buffer, read, milliseconds))
+      return false;
     m_pending.append(buffer, read);
   }
-  CloseHandle(event);
-  return received;
+}
+
+bool QvEditorClient::readSome(char* buffer, DWORD size, DWORD& read, DWORD milliseconds) {
+  if (milliseconds == INFINITE)
+    return ReadFile(m_pipe, buffer, size, &read, nullptr) != FALSE;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = m_readEvent;
+  if (ReadFile(m_pipe, buffer, size, &read, &overlapped))
+    return true;
+  if (GetLastError() != ERROR_IO_PENDING)
+    return false;
+  if (WaitForSingleObject(m_readEvent, milliseconds) != WAIT_OBJECT_0) {
+    CancelIo(m_pipe);
+    GetOverlappedResult(m_pipe, &overlapped, &read, TRUE);
+    return false;
+  }
+  return GetOverlappedResult(m_pipe, &overlapped, &read, FALSE) != FALSE;
 }
 
 void QvEditorClient::close() {
@@ -66,6 +66,13 @@ void QvEditorClient::close() {
     CloseHandle(m_pipe);
   m_pipe = nullptr;
   m_pending.clear();
+}
+
+QvEditorClient::QvEditorClient() : m_readEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+QvEditorClient::~QvEditorClient() {
+  close();
+  CloseHandle(m_readEvent);
 }
 
 std::wstring qvBridgePipeName(DWORD hostProcessId) {

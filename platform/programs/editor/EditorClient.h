@@ -7,8 +7,8 @@
 
 class QvEditorClient {
 public:
-  QvEditorClient() = default;
-  ~QvEditorClient() { close(); }
+  QvEditorClient();
+  ~QvEditorClient();
   QvEditorClient(const QvEditorClient&) = delete;
   QvEditorClient& operator=(const QvEditorClient&) = delete;
 
@@ -23,7 +23,10 @@ public:
   void close();
 
 private:
+  bool readSome(char* buffer, DWORD size, DWORD& read, DWORD milliseconds);
+
   HANDLE m_pipe = nullptr;
+  HANDLE m_readEvent;
   std::string m_pending;  // bytes read after the last zero byte
 };
 

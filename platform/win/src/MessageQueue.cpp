@@ -1,5 +1,9 @@
 #include "MessageQueue.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 #include <chrono>
 #include <unordered_map>
 
@@ -78,6 +82,13 @@ bool takeMessage(MessageQueue& queue, MSG* message, HWND filter, UINT first, UIN
     return true;
   }
   return false;
+}
+
+void waitForWake(MessageQueue& queue) {
+  pollfd wake{queue.wake.descriptor(), POLLIN, 0};
+  while (poll(&wake, 1, -1) < 0 && errno == EINTR) {
+  }
+  queue.wake.take();
 }
 
 bool hasNews(MessageQueue& queue) {
@@ -194,8 +205,7 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last) {
   }
   auto queue = qvwin::currentQueue();
   while (!qvwin::takeMessage(*queue, message, window, first, last, true))
-    if (qvwin::waitAny({{queue->wake.descriptor(), [&] { return queue->wake.take(); }}}, INFINITE) == -2)
-      return -1;
+    qvwin::waitForWake(*queue);
   return message->message == WM_QUIT ? 0 : 1;
 }
 
@@ -267,7 +277,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     qvwin::answerSentMessages(*self);
     if (sent->done)
       break;
-    qvwin::waitAny({{self->wake.descriptor(), [&] { return self->wake.take(); }}}, INFINITE);
+    qvwin::waitForWake(*self);
   }
   // A wake taken here may have been meant for a posted message as well.
   self->wake.set();

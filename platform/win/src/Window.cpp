@@ -130,6 +130,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   entry->threadId = GetCurrentThreadId();
   entry->processId = static_cast<DWORD>(getpid());
   entry->rect = RECT{x, y, x + width, y + height};
+  // A hidden window is painted when it is shown.
+  entry->needsPaint = (style & WS_VISIBLE) != 0;
   entry->update = RECT{0, 0, width, height};
   qvwin::currentQueue();  // the owner thread takes the window's messages
   HWND window = qvwin::addWindow(std::move(entry));

@@ -261,6 +261,10 @@ BOOL ShowWindow(HWND window, int command) {
         entry.style |= WS_VISIBLE;
         break;
     }
+    if (!wasVisible && entry.visible()) {
+      entry.needsPaint = true;
+      entry.update = RECT{0, 0, entry.rect.right - entry.rect.left, entry.rect.bottom - entry.rect.top};
+    }
   });
   return found && wasVisible;
 }
