@@ -48,7 +48,7 @@ std::shared_ptr<KernelObject> findHandle(HANDLE handle) {
 }
 
 Signal::Signal(bool manualReset, bool initial)
-    : m_fd(eventfd(initial ? 1 : 0, EFD_NONBLOCK | EFD_CLOEXEC)), m_manual(manualReset) {}
+    : m_fd(eventfd(initial ? 1 : 0, EFD_NONBLOCK | EFD_CLOEXEC)), m_manual(manualReset), m_set(initial) {}
 
 Signal::~Signal() {
   if (m_fd >= 0)
@@ -56,32 +56,40 @@ Signal::~Signal() {
 }
 
 void Signal::set() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_set)
+    return;
   uint64_t one = 1;
   while (write(m_fd, &one, sizeof one) < 0 && errno == EINTR) {
   }
+  m_set = true;
 }
 
 void Signal::reset() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (!m_set)
+    return;
   uint64_t value;
   while (read(m_fd, &value, sizeof value) < 0 && errno == EINTR) {
   }
+  m_set = false;
 }
 
 bool Signal::isSet() const {
-  pollfd p{m_fd, POLLIN, 0};
-  return poll(&p, 1, 0) == 1;
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_set;
 }
 
 bool Signal::take() {
-  if (m_manual)
-    return isSet();
-  // Reading empties the counter: however often the signal was set, one
-  // waiter takes it.
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_manual || !m_set)
+    return m_set;
+  // One waiter takes the signal, however often it was set.
   uint64_t value;
-  ssize_t n;
-  while ((n = read(m_fd, &value, sizeof value)) < 0 && errno == EINTR) {
+  while (read(m_fd, &value, sizeof value) < 0 && errno == EINTR) {
   }
-  return n == sizeof value;
+  m_set = false;
+  return true;
 }
 
 int waitAny(const std::vector<Waitable>& waitables, DWORD milliseconds) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "win/Handle.h"
@@ -38,6 +39,8 @@ std::shared_ptr<T> findHandleAs(HANDLE handle) {
 }
 
 // An eventfd-backed signal: the building block of events and thread ends.
+// Its state is kept beside the descriptor too, so that setting a set
+// signal or taking an unset one costs no system call.
 class Signal {
 public:
   explicit Signal(bool manualReset, bool initial = false);
@@ -55,6 +58,8 @@ public:
 private:
   int m_fd;
   bool m_manual;
+  mutable std::mutex m_lock;
+  bool m_set;  // what the descriptor holds; guarded by m_lock
 };
 
 // Waits until one of the descriptors polls readable and its `take` accepts

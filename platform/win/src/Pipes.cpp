@@ -369,6 +369,12 @@ BOOL PipeObject::read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlap
     return true;
   };
   DWORD error = 0, bytes = 0;
+  if (!overlapped && !isServer()) {
+    ssize_t n;
+    while ((n = recv(socket->fd(), buffer, size, 0)) < 0 && errno == EINTR) {
+    }
+    return completeAtOnce(nullptr, n > 0 ? ERROR_SUCCESS : ERROR_BROKEN_PIPE, n > 0 ? static_cast<DWORD>(n) : 0, done);
+  }
   if (attempt(error, bytes))
     return completeAtOnce(overlapped, error, bytes, done);
   if (!overlapped) {
@@ -448,6 +454,8 @@ HANDLE openPipeClient(LPCWSTR name) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
+  // A client reads and waits in one call; attempts pass MSG_DONTWAIT.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return addHandle(std::make_shared<PipeObject>(fd));
 }
 
