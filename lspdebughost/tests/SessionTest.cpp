@@ -5,7 +5,9 @@
 #include "host/Dbmod.h"
 #include "host/DocManager.h"
 #include "win/Registry.h"
+#include "win/Process.h"
 #include "win/Sync.h"
+#include "win/Text.h"
 
 namespace {
 
@@ -342,6 +344,31 @@ TEST_F(Session, WithoutADebugInterfaceTheEditorIsServedAndNothingRuns) {
   EXPECT_FALSE(terminate.empty());
   EXPECT_TRUE(engine->calls().empty());
   CloseHandle(performed);
+}
+
+TEST_F(Session, TheEditorProgramPlaysItsScriptAgainstTheBridge) {
+  std::string script = temp() + "/editor-script.txt";
+  std::ofstream(script) << "# a breakpoint, then on to the end\nsend " << kStart
+                        << "\nexpect stop\nsend {\"command\":\"continue\"}\nexpect finish\nclose\n";
+  std::wstring commandLine =
+      L"Code.exe --pid " + std::to_wstring(GetCurrentProcessId()) + L" --script \"" + qvwin::wide(script) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION editor{};
+  ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &editor));
+  DWORD mainThread = GetCurrentThreadId();
+  std::thread waiter([&] {
+    WaitForSingleObject(editor.hProcess, 20000);
+    PostThreadMessageW(mainThread, WM_NULL, 0, 0);
+  });
+  EXPECT_TRUE(serveUntil([&] { return WaitForSingleObject(editor.hProcess, 0) == WAIT_OBJECT_0; }));
+  waiter.join();
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(editor.hProcess, &code);
+  EXPECT_EQ(code, 0u) << "the script played to its end";
+  EXPECT_TRUE(called("getStop 1"));
+  CloseHandle(editor.hProcess);
+  CloseHandle(editor.hThread);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(Tips, TheLinkTakesTheHoverColourAndTheHandAndAClickOpensItWhileTheDialogS
     EXPECT_EQ(opened[0].verb, L"open");
     EXPECT_EQ(opened[0].file, kEditorDownloadPage);
     EXPECT_FALSE(tips.IsEnded());
-    qvmfc::click(tips, IDCANCEL);
+    tips.SendMessage(WM_SYSCOMMAND, SC_CLOSE);  // the close box
+    EXPECT_TRUE(tips.IsEnded());
   });
   EXPECT_EQ(result, IDCANCEL);
 }

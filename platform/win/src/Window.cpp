@@ -8,6 +8,7 @@
 #include "MessageQueue.h"
 #include "WindowTable.h"
 #include "win/Error.h"
+#include "win/Message.h"
 #include "win/Thread.h"
 
 namespace qvwin {
@@ -69,11 +70,20 @@ HWND addWindow(std::shared_ptr<WindowEntry> entry) {
   return handle;
 }
 
+// The dialog class's own default: closing a dialog is its cancel command.
+LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE)
+    return SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 WNDPROC classProcedure(const std::wstring& className) {
   ClassTable& classes = classTable();
   std::lock_guard<std::mutex> guard(classes.lock);
   auto it = classes.procedures.find(lower(className));
-  return it == classes.procedures.end() ? nullptr : it->second;
+  if (it != classes.procedures.end())
+    return it->second;
+  return className == L"#32770" ? &dialogProcedure : nullptr;
 }
 
 std::vector<HWND> windowsOfThread(DWORD threadId) {

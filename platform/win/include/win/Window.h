@@ -92,8 +92,9 @@ struct CREATESTRUCTW {
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
 
-// Predefined classes: "Static", "Button" and the dialog class "#32770"
-// use the default procedure. A class that was never registered does too.
+// Predefined classes: "Static" and "Button" use the default procedure, as
+// does a class that was never registered; the dialog class "#32770" turns
+// WM_CLOSE into its cancel command (WM_COMMAND with IDCANCEL).
 QVWIN_API ATOM RegisterClassW(const WNDCLASSW* windowClass);
 QVWIN_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // Sends WM_CREATE (with the CREATESTRUCTW); -1 from it destroys the window
