@@ -167,15 +167,8 @@ void CQvManager::setBreakpoints(CommandRecord& record) {
 void CQvManager::terminateSession(CommandRecord& record) {
   // Set before the engine goes on: its finish may be reported at once.
   terminateRequested = true;
-  if (LispDebugInterface* debug = debugInterface()) {
-    if (debug->isHeld()) {
-      debug->setStepMode(kStepTerminate);
-      handOverToEngine();
-      debug->resume();
-    } else {
-      debug->stopRun();
-    }
-  }
+  if (terminateRun())
+    handOverToEngine();
   if (std::strcmp(record.type, "launch") == 0) {
     restoreDocumentOnMainThread();
     resetProfileProcessMask();
@@ -183,6 +176,19 @@ void CQvManager::terminateSession(CommandRecord& record) {
     pipe->requestStop();
     pipe->send("terminate", "");
   }
+}
+
+bool CQvManager::terminateRun() {
+  LispDebugInterface* debug = debugInterface();
+  if (!debug)
+    return false;
+  if (!debug->isHeld()) {
+    debug->stopRun();
+    return false;
+  }
+  debug->setStepMode(kStepTerminate);
+  debug->resume();
+  return true;
 }
 
 void CQvManager::releaseMainThread(CommandRecord& record) {
@@ -207,14 +213,7 @@ void CQvManager::releaseMainThread(CommandRecord& record) {
 
 void CQvManager::disconnectSession() {
   terminateRequested = true;
-  if (LispDebugInterface* debug = debugInterface()) {
-    if (debug->isHeld()) {
-      debug->setStepMode(kStepTerminate);
-      debug->resume();
-    } else {
-      debug->stopRun();
-    }
-  }
+  terminateRun();
   restoreDocumentOnMainThread();
   resetProfileProcessMask();
   pipe->requestStop();

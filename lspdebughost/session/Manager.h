@@ -70,6 +70,9 @@ private:
   // engine will report on it.
   void perform(const std::function<void()>& command);
   void handOverToEngine() { m_handedOver = true; }
+  // Ends the engine's run: a held one goes on to terminate (true, the
+  // engine will report its finish), any other is stopped.
+  bool terminateRun();
   void reportEvent(UINT message);
   // The document whose modified flag the session's end puts back.
   void rememberDocument();

@@ -59,6 +59,17 @@ protected:
     if (PeekMessageW(&message, nullptr, WM_USER + 100, WM_USER + 100, PM_REMOVE))
       DispatchMessageW(&message);
   }
+  // Performs the editor's next messages one by one, telling the editor
+  // after each; false when one of them never came.
+  static bool performEach(int count, HANDLE performed) {
+    for (int i = 0; i < count; ++i) {
+      if (!handOverWaiting())
+        return false;
+      performHandOver();
+      SetEvent(performed);
+    }
+    return true;
+  }
 
   // Where the message stands in the engine's calls; -1 when missing.
   int positionOf(const std::string& call) const {
@@ -171,11 +182,7 @@ TEST_F(Session, MessagesWithoutEffectGiveTheTurnBackSoTheNextIsTaken) {
     side.send(R"({"command":"continue"})");
     finish = side.expect("finish");
   });
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(handOverWaiting()) << "message " << i << " was never taken";
-    performHandOver();
-    SetEvent(performed);
-  }
+  ASSERT_TRUE(performEach(3, performed)) << "a message was never taken";
   ASSERT_TRUE(serveUntil([&] { return editor.done.load(); }));
   EXPECT_FALSE(stop.empty());
   EXPECT_FALSE(finish.empty());
@@ -334,11 +341,7 @@ TEST_F(Session, WithoutADebugInterfaceTheEditorIsServedAndNothingRuns) {
     side.send(R"({"command":"terminate","type":"launch"})");
     terminate = side.expect("terminate");
   });
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(handOverWaiting()) << "message " << i << " was never taken";
-    performHandOver();
-    SetEvent(performed);
-  }
+  ASSERT_TRUE(performEach(2, performed)) << "a message was never taken";
   ASSERT_TRUE(serveUntil([&] { return editor.done.load(); }));
   EXPECT_EQ(parsed(connect)["threadId"].asInt(), 0);
   EXPECT_FALSE(terminate.empty());

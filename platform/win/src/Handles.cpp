@@ -118,6 +118,33 @@ int waitAny(const std::vector<Waitable>& waitables, DWORD milliseconds) {
   }
 }
 
+bool WaitSet::add(const HANDLE* handles, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    auto object = findHandle(handles[i]);
+    if (!object || !object->addWaitables(m_waitables)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    m_results.resize(m_waitables.size(), i);
+    m_objects.push_back(std::move(object));
+  }
+  return true;
+}
+
+void WaitSet::add(Waitable waitable, DWORD result) {
+  m_waitables.push_back(std::move(waitable));
+  m_results.push_back(result);
+}
+
+DWORD WaitSet::wait(DWORD milliseconds) {
+  int index = waitAny(m_waitables, milliseconds);
+  if (index == -1)
+    return WAIT_TIMEOUT;
+  if (index < 0)
+    return WAIT_FAILED;
+  return WAIT_OBJECT_0 + m_results[static_cast<size_t>(index)];
+}
+
 }  // namespace qvwin
 
 DWORD GetLastError() {
@@ -153,24 +180,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  std::vector<std::shared_ptr<qvwin::KernelObject>> objects;
-  std::vector<qvwin::Waitable> waitables;
-  std::vector<DWORD> owners;  // the object index of each waitable
-  for (DWORD i = 0; i < count; ++i) {
-    auto object = qvwin::findHandle(handles[i]);
-    if (!object || !object->addWaitables(waitables)) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return WAIT_FAILED;
-    }
-    owners.resize(waitables.size(), i);
-    objects.push_back(std::move(object));
-  }
-  int index = qvwin::waitAny(waitables, milliseconds);
-  if (index == -1)
-    return WAIT_TIMEOUT;
-  if (index < 0)
-    return WAIT_FAILED;
-  return WAIT_OBJECT_0 + owners[static_cast<size_t>(index)];
+  qvwin::WaitSet waits;
+  return waits.add(handles, count) ? waits.wait(milliseconds) : WAIT_FAILED;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {

@@ -66,4 +66,21 @@ private:
 // it, or the time passes. Returns the index, -1 on time-out, -2 on failure.
 int waitAny(const std::vector<Waitable>& waitables, DWORD milliseconds);
 
+// The objects of one wait, kept alive while it lasts, and what it polls.
+class WaitSet {
+public:
+  // False (with ERROR_INVALID_HANDLE) for a handle that is closed or
+  // cannot be waited on.
+  bool add(const HANDLE* handles, DWORD count);
+  // What the wait reports as `result` when it comes.
+  void add(Waitable waitable, DWORD result);
+  // WAIT_OBJECT_0 plus the result of what came, WAIT_TIMEOUT or WAIT_FAILED.
+  DWORD wait(DWORD milliseconds);
+
+private:
+  std::vector<std::shared_ptr<KernelObject>> m_objects;
+  std::vector<Waitable> m_waitables;
+  std::vector<DWORD> m_results;
+};
+
 }  // namespace qvwin

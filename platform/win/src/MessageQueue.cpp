@@ -313,22 +313,9 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   auto queue = qvwin::currentQueue();
   if (qvwin::hasNews(*queue))
     return WAIT_OBJECT_0 + count;
-  std::vector<std::shared_ptr<qvwin::KernelObject>> objects;
-  std::vector<qvwin::Waitable> waitables;
-  std::vector<DWORD> owners;
-  for (DWORD i = 0; i < count; ++i) {
-    auto object = qvwin::findHandle(handles[i]);
-    if (!object || !object->addWaitables(waitables))
-      return WAIT_FAILED;
-    owners.resize(waitables.size(), i);
-    objects.push_back(std::move(object));
-  }
-  waitables.push_back({queue->wake.descriptor(), [&queue] { return queue->wake.take() && qvwin::hasNews(*queue); }});
-  owners.push_back(count);
-  int index = qvwin::waitAny(waitables, milliseconds);
-  if (index == -1)
-    return WAIT_TIMEOUT;
-  if (index < 0)
+  qvwin::WaitSet waits;
+  if (!waits.add(handles, count))
     return WAIT_FAILED;
-  return WAIT_OBJECT_0 + owners[static_cast<size_t>(index)];
+  waits.add({queue->wake.descriptor(), [&queue] { return queue->wake.take() && qvwin::hasNews(*queue); }}, count);
+  return waits.wait(milliseconds);
 }
