@@ -11,6 +11,8 @@ packages=(
   libminizip-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include
   libocct-visualization-dev
+  # the DCL grammar is generated for the C target at build time
+  antlr3 libantlr3c-dev
   # libFuzzer targets (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
 )

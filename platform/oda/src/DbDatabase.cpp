@@ -65,7 +65,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
   noteClass(object);
   if (!m_undoRecords.empty() && !m_undoDisabled) {
     auto& record = *m_undoRecords.back();
-    record.changes.push_back({id, true, false, {}});
+    record.changes.push_back({id, true, false, {}, nullptr, nullptr});
     record.filed.insert(id.stub());
   }
   return id;
@@ -112,7 +112,16 @@ void OdDbDatabase::fileUndoState(OdDbObject* object) {
     return;
   OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
   object->dwgOutFields(&filer);
-  record.changes.push_back({object->m_id, false, object->m_erased, filer.buffer()});
+  record.changes.push_back({object->m_id, false, object->m_erased, filer.buffer(), nullptr, nullptr});
+}
+
+OdDbDwgFiler* OdDbDatabase::partialUndoFiler(OdDbObject* object) {
+  if (m_undoRecords.empty() || m_undoDisabled)
+    return nullptr;
+  auto filer = std::make_unique<OdDbMemoryFiler>(OdDbDwgFiler::kUndoFiler, this);
+  OdDbDwgFiler* result = filer.get();
+  m_undoRecords.back()->changes.push_back({object->m_id, false, object->m_erased, {}, std::move(filer), object->isA()});
+  return result;
 }
 
 void OdDbDatabase::undo() {
@@ -124,6 +133,12 @@ void OdDbDatabase::undo() {
     OdDbObject* object = stubObject(it->id);
     if (it->added) {
       object->m_erased = true;
+      continue;
+    }
+    if (it->partial) {
+      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+      filer.setBuffer(it->partial->buffer());
+      object->applyPartialUndo(&filer, it->partialClass);
       continue;
     }
     OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);

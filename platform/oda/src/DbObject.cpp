@@ -28,19 +28,33 @@ OdDbDatabase* OdDbObjectId::database() const {
   return m_stub ? m_stub->database : nullptr;
 }
 
+OdRxClass* OdDbObjectId::objectClass() const {
+  OdDbObject* object = stubObject(*this);
+  return object ? object->isA() : nullptr;
+}
+
 OdDbHandle OdDbObjectId::getHandle() const {
   return m_stub ? m_stub->handle : 0;
 }
 
 OdDbObject::~OdDbObject() = default;
 
-void OdDbObject::assertWriteEnabled() {
+void OdDbObject::assertWriteEnabled(bool autoUndo) {
   if (m_id.isNull())
     return;
   if (m_openMode != OdDb::kForWrite)
     throw OdError(eNotOpenForWrite);
   m_id.stub()->modified = true;
-  database()->fileUndoState(this);
+  if (autoUndo)
+    database()->fileUndoState(this);
+}
+
+OdDbDwgFiler* OdDbObject::undoFiler() {
+  return m_id.isNull() ? nullptr : database()->partialUndoFiler(this);
+}
+
+OdResult OdDbObject::applyPartialUndo(OdDbDwgFiler*, OdRxClass*) {
+  return eNotApplicable;
 }
 
 OdResult OdDbObject::erase(bool erasing) {

@@ -264,15 +264,6 @@ BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME* access, const FIL
   return TRUE;
 }
 
-DWORD GetFileAttributesW(LPCWSTR path) {
-  struct stat st;
-  if (!path || stat(qvwin::localPath(path).c_str(), &st) != 0) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  return qvwin::attributesOf(st);
-}
-
 BOOL CreateDirectoryW(LPCWSTR path, void*) {
   if (!path || mkdir(qvwin::localPath(path).c_str(), 0777) != 0) {
     SetLastError(path ? qvwin::errorOf(errno) : ERROR_PATH_NOT_FOUND);
@@ -340,15 +331,4 @@ BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* found) {
 
 BOOL FindClose(HANDLE find) {
   return qvwin::findHandleAs<qvwin::FindObject>(find) ? CloseHandle(find) : FALSE;
-}
-
-DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
-  char path[4096];
-  if (!getcwd(path, sizeof path))
-    return 0;
-  std::wstring current = qvwin::wide(path);
-  if (!buffer || size <= current.size())
-    return static_cast<DWORD>(current.size() + 1);
-  wmemcpy(buffer, current.c_str(), current.size() + 1);
-  return static_cast<DWORD>(current.size());
 }

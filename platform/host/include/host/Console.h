@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/Export.h"
 
@@ -20,7 +21,14 @@ public:
   // Input that arrives while the host runs (a script read as it comes).
   void setInputOpen(bool open) { m_inputOpen = open; }
   bool hasInput() const { return !m_inputs.empty(); }
-  void clearInputs() { m_inputs.clear(); }
+  void clearInputs() {
+    m_inputs.clear();
+    m_lispPending = 0;
+  }
+  // The answers a LISP call carries come before the script's next lines;
+  // dropLispInputs() discards those not read yet.
+  void pushLispInputs(const std::vector<std::wstring>& answers);
+  void dropLispInputs();
 
   void print(const std::wstring& text);
   const std::wstring& transcript() const { return m_transcript; }
@@ -31,6 +39,7 @@ public:
 private:
   std::deque<std::wstring> m_inputs;
   bool m_inputOpen = false;
+  size_t m_lispPending = 0;
   std::wstring m_transcript;
   std::function<void(const std::wstring&)> m_sink;
 };

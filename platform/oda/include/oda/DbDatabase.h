@@ -76,6 +76,7 @@ private:
   friend void oddbUpdateDatabaseFileName(OdDbDatabase*, const OdString&);
   struct UndoRecord;
   void fileUndoState(OdDbObject* object);
+  OdDbDwgFiler* partialUndoFiler(OdDbObject* object);
   void createTables();
   void writeContent(OdDbDwgFiler& filer) const;
   void readContent(OdDbDwgFiler& filer);

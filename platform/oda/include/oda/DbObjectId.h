@@ -6,6 +6,7 @@
 
 class OdDbDatabase;
 class OdDbObject;
+class OdRxClass;
 struct OdDbStub;
 
 typedef uint64_t OdDbHandle;
@@ -29,6 +30,8 @@ public:
   bool isErased() const;
   OdDbDatabase* database() const;
   OdDbHandle getHandle() const;
+  // The run-time class of the object, null for the null id.
+  OdRxClass* objectClass() const;
   OdDbStub* stub() const { return m_stub; }
 
   bool operator==(const OdDbObjectId& other) const { return m_stub == other.m_stub; }

@@ -33,6 +33,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) override;
 
 private:
   std::vector<OdDbObjectId> m_records;
@@ -65,6 +66,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) override;
 
 private:
   std::vector<OdDbObjectId> m_entities;

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "win/CurrentDirectory.h"
+#include "win/FileAttributes.h"
 #include "win/Handle.h"
 #include "win/Time.h"
 
@@ -18,13 +20,9 @@
 #define OPEN_ALWAYS 4
 #define TRUNCATE_EXISTING 5
 
-#define FILE_ATTRIBUTE_READONLY 0x01
 #define FILE_ATTRIBUTE_HIDDEN 0x02
 #define FILE_ATTRIBUTE_SYSTEM 0x04
-#define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_ARCHIVE 0x20
-#define FILE_ATTRIBUTE_NORMAL 0x80
-#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define FILE_FLAG_OVERLAPPED 0x40000000u
 
 #define FILE_BEGIN 0
@@ -73,14 +71,12 @@ QVWIN_API BOOL CancelIo(HANDLE file);
 QVWIN_API BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD method);
 // The creation time cannot be kept here and is ignored.
 QVWIN_API BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
-QVWIN_API DWORD GetFileAttributesW(LPCWSTR path);
 QVWIN_API BOOL CreateDirectoryW(LPCWSTR path, void* security);
 // The pattern's last part may hold "*" and "?" (matched ignoring case);
 // "." and ".." are listed as on Windows.
 QVWIN_API HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* found);
 QVWIN_API BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* found);
 QVWIN_API BOOL FindClose(HANDLE find);
-QVWIN_API DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 
 namespace qvwin {
 // The local path of an existing file or folder whose name differs from
