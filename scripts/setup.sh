@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need; skips what is installed.
+# "setup.sh bench" also installs what the load benchmark drives (bench/server_load.sh).
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,12 @@ packages=(
   antlr3 libantlr3c-dev
   # libFuzzer targets (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
+  # the repository server demo of scripts/run.sh
+  curl
 )
+if [ "${1:-}" = bench ]; then
+  packages+=(wrk nginx)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
