@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "mfc/DialogDriver.h"
 #include "win/Message.h"
 #include "win/Thread.h"
 #include "win/Window.h"
@@ -84,11 +85,7 @@ LRESULT QvHostDispatcher::procedure(HWND window, UINT message, WPARAM wParam, LP
 }
 
 void QvHostDispatcher::pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  qvmfc::pumpMessages();
   runQueued();  // posted before the window existed
 }
 
