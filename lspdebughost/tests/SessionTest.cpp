@@ -117,17 +117,19 @@ TEST_F(Session, AnEditorStepsThroughAProgramFromConnectionToFinish) {
   EXPECT_TRUE(serveUntil([&] { return called("endRun"); })) << "the finish was sent before the run ended";
 }
 
-TEST_F(Session, AnErrorStopsWithItsReasonAndTheRunThenFinishes) {
-  engine->defineProgram("c:\\lisp\\test.lsp", "at 1\nat 4 2 4 9\nerror bad argument type\nat 5\n");
-  std::string error, finish;
+TEST_F(Session, AnInnerChildIsReportedAndAnErrorStopsWithItsReasonBeforeTheRunFinishes) {
+  engine->defineProgram("c:\\lisp\\test.lsp", "at 1\nchild\nat 4 2 4 9\nerror bad argument type\nat 5\n");
+  std::string child, error, finish;
   play([&](EditorSide& editor) {
     if (!editor.connect())
       return;
     editor.send(R"({"command":"start","file":"c:\\lisp\\test.lsp"})");
+    child = editor.expect("inner_child_fun");
     error = editor.expect("stop");
     editor.send(R"({"command":"continue"})");
     finish = editor.expect("finish");
   });
+  EXPECT_EQ(child, R"({"command":"inner_child_fun","result":""})");
   Json::Value stop = parsed(error);
   EXPECT_EQ(stop["reason"].asString(), "StopException");
   EXPECT_EQ(stop["line"].asInt(), 4);
