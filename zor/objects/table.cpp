@@ -208,7 +208,7 @@ gSlice *gTableGet(gTable *table, const gSlice *key)
     }
     if (!value)
         return nullptr;
-    gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
+    gSlice *slice = (gSlice *)gCalloc(1, sizeof(gSlice));
     if (!slice) {
         leveldb_free(value);
         X_NO_MEMORY(xTableSource);

@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/workdir.h"
+#include "system/io.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
@@ -45,7 +46,7 @@ bool raiseStd(int error, const wchar_t *path)
 bool unlinkFile(const wchar_t *full)
 {
     char *narrow = gStrduptoutf8(full);
-    int rc = narrow ? unlink(narrow) : -1;
+    int rc = narrow ? xIoUnlink(narrow) : -1;
     int error = narrow ? errno : ENOMEM;
     gFree(narrow);
     if (rc == 0 || error == ENOENT)
@@ -250,7 +251,7 @@ bool gWorkdirRename(const wchar_t *base, const wchar_t *oldPath, const wchar_t *
     }
     char *a = gStrduptoutf8(from);
     char *b = gStrduptoutf8(to);
-    int rc = a && b ? rename(a, b) : -1;
+    int rc = a && b ? xIoRename(a, b) : -1;
     int error = a && b ? errno : ENOMEM;
     gFree(a);
     gFree(b);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include "common/failure.h"
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
 
@@ -30,7 +31,7 @@ bool xUnlinkFile(const std::wstring &path)
     struct stat info;
     if (lstat(narrow.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         chmod(narrow.c_str(), S_IRUSR | S_IWUSR);
-    return unlink(narrow.c_str()) == 0;
+    return xIoUnlink(narrow.c_str()) == 0;
 }
 
 bool xRemoveEntry(const wchar_t *folder, const gDirent *entry, bool recurse, bool files)
