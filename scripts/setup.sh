@@ -12,6 +12,8 @@ packages=(
   libocct-visualization-dev
   # libFuzzer targets (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
+  # the tests ask git whether it agrees with the repositories the library writes
+  git
 )
 
 missing=()

@@ -5,8 +5,10 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/blob.h"
 #include "objects/diff.h"
 #include "objects/message.h"
+#include "objects/treebuilder.h"
 #include "objects/treecheckout.h"
 #include "objects/workdir.h"
 #include "zor/conflict.h"
@@ -34,13 +36,15 @@ bool hasLocalChange(const CheckoutItem &item)
     return localStatus(item) != 0;
 }
 
+// A symbolic link is an entry of its own, as git keeps it: it counts as a
+// file and is never followed.
 void readState(CheckoutItem &item)
 {
     struct stat info;
-    if (gFileStatW(item.full, &info))
-        item.state = S_ISDIR(info.st_mode) ? WorkState::Folder
-                     : S_ISREG(info.st_mode) ? WorkState::File
-                                             : WorkState::Other;
+    if (lstat(gStrsafeA(gStrtoutf8(item.full)), &info) == 0)
+        item.state = S_ISDIR(info.st_mode)                            ? WorkState::Folder
+                     : S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? WorkState::File
+                                                                      : WorkState::Other;
     else if (errno == ENOENT || errno == ENOTDIR)
         item.state = WorkState::Missing;
     else
@@ -76,7 +80,7 @@ bool writeIncoming(TreeCheckout &checkout, CheckoutItem &item)
     if (!keep(checkout, item))
         return false;
     gBlob *blob = gBlobByid(checkout.repository, gDiffEntryNewId(item.change));
-    bool written = blob && gBlobCheckout(blob, item.path.c_str());
+    bool written = blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change));
     gBlobFree(blob);
     readState(item);
     return written;
@@ -169,7 +173,8 @@ bool removeObstacle(TreeCheckout &checkout, CheckoutItem &item)
 
 bool insertIncoming(TreeCheckout &checkout, CheckoutItem &item)
 {
-    return gTreeBuilderInsert(checkout.builder, item.path.c_str(), gDiffEntryNewId(item.change));
+    return xTreeBuilderInsertAs(checkout.builder, item.path.c_str(), gDiffEntryNewId(item.change),
+                                gDiffEntryNewMode(item.change));
 }
 
 } // namespace

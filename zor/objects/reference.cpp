@@ -3,6 +3,7 @@
 #include "objects/reference.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "common/failure.h"
@@ -269,6 +270,12 @@ bool gReferenceExists(gRepository *repository, const wchar_t *name)
     return true;
 }
 
+bool xRefnameIsHidden(const char *name)
+{
+    const char *last = name ? strrchr(name, '/') : nullptr;
+    return name && (last ? last[1] : name[0]) == '.';
+}
+
 bool gReferenceForeach(gRepository *repository, gReferenceForeachFn callback, void *user)
 {
     if (!repository || !callback) {
@@ -282,6 +289,10 @@ bool gReferenceForeach(gRepository *repository, gReferenceForeachFn callback, vo
     int rc;
     bool going = true;
     while (going && (rc = git_reference_next(&git, iterator)) == 0) {
+        if (xRefnameIsHidden(git_reference_name(git))) {
+            git_reference_free(git);
+            continue;
+        }
         gReference *reference = wrap(git, repository);
         going = reference && callback(reference, user);
         gReferenceFree(reference);
