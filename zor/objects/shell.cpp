@@ -33,7 +33,7 @@ bool commitLocally(gRepository *shell, gPathSpec *spec, const wchar_t *author, c
     if (!index)
         return false;
     gCommit *commit = gIndexCommit(index, spec, L"HEAD", author, message);
-    bool committed = commit && gIndexWrite(index);
+    bool committed = commit != nullptr;
     gCommitFree(commit);
     gIndexFree(index);
     return committed;

@@ -3,6 +3,7 @@
 // taken so that an interrupted change can be undone or recovered.
 #include "zor/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,13 +106,32 @@ void xFlockFree(gFlock *lock)
     gFree(lock);
 }
 
+// Makes the guarded file's present content durable; a missing file has
+// nothing to sync (its removal is a folder entry).
+void xSyncGuarded(const wchar_t *guarded)
+{
+    int fd = xIoOpen(xPathNarrow(guarded).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    bool synced = xIoSync(fd);
+    int errnum = errno;
+    close(fd);
+    if (!synced) {
+        gRaiseStdErr(errnum, L"%s", guarded);
+        X_LOG_FAILURE(kSource);
+    }
+}
+
 // Removes the lock file while it is still held, so that nobody can take a
 // lock on it between the delete and the close. When the guarded file
-// changed under the lock, the removal is made durable: a lock file that came
-// back after a power loss would put the old content back.
+// changed under the lock, its new content is made durable first and the
+// removal after it: a lock file that came back after a power loss would put
+// the old content back over the new.
 void xCloseAndDelete(gFlock *lock)
 {
     bool changed = !xSameStatus(lock->guarded, xGuardedStatus(lock->origPath));
+    if (changed)
+        xSyncGuarded(lock->origPath);
     bool deleted = xUnlink(lock->lockPath);
     gShareClose(lock->share);
     lock->share = NULL;
