@@ -221,8 +221,11 @@ gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    // Out of memory is no "not found": callers take that for a reference
+    // that does not exist.
+    const char *narrow = X_NARROW(name, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (!narrow || xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), narrow)))
         return nullptr;
     return wrap(git, repository);
 }
@@ -233,8 +236,9 @@ gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *nam
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    const char *narrow = X_NARROW(name, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (!narrow || xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), narrow)))
         return nullptr;
     git_reference *resolved = nullptr;
     int rc = git_reference_resolve(&resolved, git);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "common/failure.h"
+#include "objects/index.h"
 #include "objects/message.h"
 #include "objects/trash.h"
 #include "system/io.h"
@@ -235,9 +237,43 @@ bool placeItem(gRepository *repository, gIndex *index, const gTrashEntry *entry,
     return false;
 }
 
+// Stages a restored item with the markers of its folders; a path spec of
+// the restored path stages a restored folder's files as well as a single
+// file. markers gets the marker files made.
+bool stage(gIndex *index, const std::wstring &restored, std::vector<std::wstring> &markers)
+{
+    gPathSpec *spec = gPathSpecNew(restored.c_str(), 0);
+    bool staged = spec && gIndexAdd(index, spec);
+    gPathSpecFree(spec);
+    return staged && xIndexFixupGitkeep(index, restored.c_str(), &markers) && gIndexWrite(index);
+}
+
+// A restore that could not be staged is undone: the markers made go, the
+// item goes back into its slot, which stays until a restore succeeds, and
+// the index forgets what was staged.
+void putBack(gRepository *repository, gIndex *index, const gTrashEntry *entry, const std::wstring &restored,
+             const std::vector<std::wstring> &markers)
+{
+    xKeptError kept;
+    for (const std::wstring &marker : markers)
+        xIoUnlink(gStrtoutf8(inWorkdir(repository, marker).c_str()));
+    gMove(inWorkdir(repository, restored).c_str(), xTrashFull(repository, entry->path).c_str(), false);
+    gIndexRead(index, true);
+}
+
 } // namespace
 
 bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
+{
+    return xTrashMoveInto(repository, path, nullptr);
+}
+
+void xTrashDropSlot(gRepository *repository, const std::wstring &slot)
+{
+    dropSlot(repository, slot);
+}
+
+bool xTrashMoveInto(gRepository *repository, const wchar_t *path, std::wstring *made)
 {
     if (!hasWorkdir(repository) || !path) {
         X_INVALID_ARGS(kTrashSource);
@@ -283,6 +319,8 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
         dropSlot(repository, slot);
         return false;
     }
+    if (made)
+        *made = slot;
     return xIoSyncFolder(gStrtoutf8(folder.c_str())) && xIoSyncParent(gStrtoutf8(full.c_str()));
 }
 
@@ -307,8 +345,13 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
         gNotifyError(notify, L"%s", gErrorDetail());
         return false;
     }
-    if (!exists(xTrashFull(repository, gStrsafeW(entry->path))))
-        return true;
+    struct stat status;
+    if (!xTrashLstat(xTrashFull(repository, source), &status)) {
+        if (errno == ENOENT)
+            return true;
+        raiseAndReport(notify, L"sys.eFailedToAccess_s", source);
+        return false;
+    }
     gIndex *index = gIndexHead(repository, true);
     if (!index) {
         gSetErrorMsg(L"%s", xMessageText(L"odb.eUnableToLockWorkingCopy"));
@@ -322,17 +365,14 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
         if (!gDirMake(inWorkdir(repository, target).c_str(), true)) {
             raiseAndReport(notify, L"sys.eCannotCreateDir_s", target);
         } else if (placeItem(repository, index, entry, target, restored, notify)) {
-            pruneEmptied(repository, entry->path);
-            // A path spec of the restored path stages a restored folder's
-            // files as well as a single file.
-            gPathSpec *spec = gPathSpecNew(restored.c_str(), 0);
-            bool staged = spec && gIndexAdd(index, spec);
-            gPathSpecFree(spec);
-            if (staged && gIndexFixupGitkeep(index, restored.c_str()) && gIndexWrite(index)) {
+            std::vector<std::wstring> markers;
+            if (stage(index, restored, markers)) {
+                pruneEmptied(repository, entry->path);
                 gNotifyAction(notify, xMessageText(L"action.sReverted"), L"%s", restored.c_str());
                 restoredOk = true;
             } else {
                 gNotifyError(notify, L"%s", gErrorDetail());
+                putBack(repository, index, entry, restored, markers);
             }
         }
     }

@@ -22,4 +22,9 @@ bool xTrashLstat(const std::wstring &full, struct stat *status);
 std::wstring xTrashFull(gRepository *repository, const std::wstring &path);
 extern const wchar_t kTrashSource[];
 
+// gTrashMoveInto that tells the slot it made ("xx/yyy..."), when it made one.
+bool xTrashMoveInto(gRepository *repository, const wchar_t *path, std::wstring *slot);
+// Removes a slot with what it holds, and its two-digit folder when emptied.
+void xTrashDropSlot(gRepository *repository, const std::wstring &slot);
+
 #endif

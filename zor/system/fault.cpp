@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-std::atomic<bool> xFaultArmed{false};
+std::atomic<int> xFaultArmed{xFaultOff};
 
 namespace {
 
@@ -14,14 +14,14 @@ std::atomic<int> chosenError{EIO};
 
 } // namespace
 
-bool xFaultTake(bool allocation)
+bool xFaultTake()
 {
     calls.fetch_add(1, std::memory_order_relaxed);
     if (countdown.fetch_sub(1) != 1)
         return false;
-    xFaultArmed.store(false);
+    xFaultArmed.store(xFaultOff);
     fired.store(true);
-    errno = allocation ? ENOMEM : chosenError.load();
+    errno = chosenError.load();
     return true;
 }
 
@@ -31,12 +31,12 @@ void xFaultArm(uint64_t n, int errnum)
     fired.store(false);
     chosenError.store(errnum);
     countdown.store(n);
-    xFaultArmed.store(n > 0);
+    xFaultArmed.store(n == 0 ? xFaultOff : errnum == ENOMEM ? xFaultAllocations : xFaultFiles);
 }
 
 void xFaultDisarm()
 {
-    xFaultArmed.store(false);
+    xFaultArmed.store(xFaultOff);
     countdown.store(0);
 }
 

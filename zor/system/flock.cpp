@@ -126,12 +126,15 @@ void xSyncGuarded(const wchar_t *guarded)
 // lock on it between the delete and the close. When the guarded file
 // changed under the lock, its new content is made durable first and the
 // removal after it: a lock file that came back after a power loss would put
-// the old content back over the new.
+// the old content back over the new. The copy is emptied before the
+// removal, so that a lock file which could not be removed restores nothing
+// either: empty and newer than the guarded file, recovery passes it over.
 void xCloseAndDelete(gFlock *lock)
 {
     bool changed = !xSameStatus(lock->guarded, xGuardedStatus(lock->origPath));
     if (changed)
         xSyncGuarded(lock->origPath);
+    gShareTruncate(lock->share, 0);
     bool deleted = xUnlink(lock->lockPath);
     gShareClose(lock->share);
     lock->share = NULL;

@@ -21,11 +21,20 @@ bool writes(int flags)
     return (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0;
 }
 
+// A path that a conversion could not make for lack of memory.
+bool missing(const char *path)
+{
+    if (path)
+        return false;
+    errno = ENOMEM;
+    return true;
+}
+
 } // namespace
 
 int xIoOpen(const char *path, int flags, mode_t mode)
 {
-    if (writes(flags) && xFaultFile())
+    if (missing(path) || (writes(flags) && xFaultFile()))
         return -1;
     return open(path, flags, mode);
 }
@@ -52,12 +61,12 @@ bool xIoWrite(int fd, const void *bytes, size_t n)
 
 int xIoRename(const char *from, const char *to)
 {
-    return xFaultFile() ? -1 : rename(from, to);
+    return missing(from) || missing(to) || xFaultFile() ? -1 : rename(from, to);
 }
 
 int xIoUnlink(const char *path)
 {
-    return xFaultFile() ? -1 : unlink(path);
+    return missing(path) || xFaultFile() ? -1 : unlink(path);
 }
 
 int xIoTruncate(int fd, off_t size)
@@ -94,7 +103,7 @@ bool xIoSyncFile(FILE *file)
 
 bool xIoSyncFolder(const char *folder)
 {
-    if (xFaultFile())
+    if (missing(folder) || xFaultFile())
         return false;
     if (!xIoSyncing())
         return true;
@@ -110,6 +119,8 @@ bool xIoSyncFolder(const char *folder)
 
 bool xIoSyncParent(const char *path)
 {
+    if (missing(path))
+        return false;
     std::string folder = path;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();

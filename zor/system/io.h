@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+// A NULL path (a conversion that ran out of memory) fails with ENOMEM.
+
 // As open(2); an open that can write (O_WRONLY, O_RDWR or O_CREAT) is a
 // checked call, a read-only open is not.
 int xIoOpen(const char *path, int flags, mode_t mode = 0);

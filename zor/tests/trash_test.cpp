@@ -108,25 +108,28 @@ TEST_F(Trash, MovingNothingOrTheWholeFolder)
 // has no slot in the trash.
 TEST_F(Trash, AFailedMoveKeepsNoSlot)
 {
-    write("c.dwg", "c");
-    int failedInPlace = 0;
-    for (uint64_t n = 1;; ++n) {
-        xFaultArm(n, EIO);
-        bool moved = gTrashMoveInto(repository, L"c.dwg");
-        bool fired = xFaultFired();
-        xFaultDisarm();
-        if (!fired) {
-            EXPECT_TRUE(moved);
-            break;
+    for (int error : {EIO, ENOMEM}) {
+        write("c.dwg", "c");
+        int failedInPlace = 0;
+        for (uint64_t n = 1;; ++n) {
+            xFaultArm(n, error);
+            bool moved = gTrashMoveInto(repository, L"c.dwg");
+            bool fired = xFaultFired();
+            xFaultDisarm();
+            if (!fired) {
+                EXPECT_TRUE(moved);
+                break;
+            }
+            if (!exists("c.dwg"))
+                break;
+            ++failedInPlace;
+            EXPECT_FALSE(moved) << error << " at " << n;
+            EXPECT_TRUE(slots().empty()) << error << " at " << n;
+            EXPECT_TRUE(!fs::exists(trash()) || fs::is_empty(trash())) << error << " at " << n;
         }
-        if (!exists("c.dwg"))
-            break;
-        ++failedInPlace;
-        EXPECT_FALSE(moved) << n;
-        EXPECT_TRUE(slots().empty()) << n;
-        EXPECT_TRUE(!fs::exists(trash()) || fs::is_empty(trash())) << n;
+        EXPECT_GT(failedInPlace, 0) << error;
+        gTrashCleanup(repository);
     }
-    EXPECT_GT(failedInPlace, 0);
 }
 
 TEST_F(Trash, DiscoveringAPathInsideATrashedFolder)
