@@ -117,7 +117,7 @@ bool stageLocalChange(TreeCheckout &checkout, const wchar_t *path)
 {
     struct stat status;
     if (!gWorkdirStat(&status, checkout.repository, path))
-        return gErrorCode() == ENOENT || gErrorCode() == ENOTDIR;
+        return gErrorClass() == gErrNotFound || (gErrorClass() == gErrStd && gErrorCode() == ENOTDIR);
     return !S_ISREG(status.st_mode) || gIndexAddBypath(checkout.work.index, path);
 }
 

@@ -329,7 +329,7 @@ void checkPoint(const std::string &templateFolder, const Operation &operation, u
     }
     // Lock files left by a failed unlink are the cleanup's to remove.
     WorkState after = xCaptureState(run.folder);
-    after.parts.erase("locks");
+    bool locksLeft = after.parts.erase("locks") > 0;
     if (done) {
         ++report.successes;
         if (!(after == completed))
@@ -337,11 +337,14 @@ void checkPoint(const std::string &templateFolder, const Operation &operation, u
     } else if (!(after == before) && !(after == completed)) {
         report.findings.push_back(where + ": neither as before nor completed:" + after.differences(before));
     }
-    cleanUp(run.folder);
-    WorkState cleaned = xCaptureState(run.folder);
-    if (!(cleaned == before) && !(cleaned == completed))
-        report.findings.push_back(where + ": after the cleanup neither as before nor completed:" +
-                                  cleaned.differences(before));
+    // Without lock files left the cleanup's recovery has nothing to do.
+    if (locksLeft) {
+        cleanUp(run.folder);
+        WorkState cleaned = xCaptureState(run.folder);
+        if (!(cleaned == before) && !(cleaned == completed))
+            report.findings.push_back(where + ": after the cleanup neither as before nor completed:" +
+                                      cleaned.differences(before));
+    }
     size_t input = std::hash<std::string>()(fsckInput(run.folder));
     if (fsckedClean.count(input))
         return;

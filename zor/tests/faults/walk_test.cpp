@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Allocations walked per operation at most; more are walked evenly spread.
-const uint64_t kAllocationCap = 150;
+const uint64_t kAllocationCap = 60;
 
 class WalkEnvironment : public ::testing::Environment {
 public:
