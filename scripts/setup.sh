@@ -14,6 +14,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the tests ask git whether it agrees with the repositories the library writes
   git
+  # peers and tools of the benchmarks (bench/): a second JSON library, the disk's sync rate
+  rapidjson-dev fio
 )
 
 missing=()
