@@ -21,21 +21,22 @@ function(qv_add_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".qmx")
 endfunction()
 
-# qv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> CORPUS <folder>):
-# a libFuzzer program, built only with QV_FUZZ. scripts/fuzz.sh runs every
-# program listed in fuzzers.txt of the build folder on a copy of its seed
-# corpus, so the committed seeds never change.
+# qv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> CORPUS <folder>
+#   [SECONDS <n>]): a libFuzzer program, built only with QV_FUZZ.
+# scripts/fuzz.sh runs every program listed in fuzzers.txt of the build
+# folder on a copy of its seed corpus, so the committed seeds never change,
+# for SECONDS (when given) or its default time.
 function(qv_add_fuzzer name)
   if(NOT QV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
   get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "${name} ${corpus}")
+  set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "${name} ${corpus} ${ARG_SECONDS}")
   get_property(listed GLOBAL PROPERTY QV_FUZZERS)
   list(JOIN listed "\n" lines)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${lines}\n")

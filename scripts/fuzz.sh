@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short while on
 # a copy of its committed seed corpus. Skipped where clang is missing.
-# QV_FUZZ_SECONDS sets the time per target (default 30).
+# QV_FUZZ_SECONDS sets the time per target (default 30, or the target's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,6 @@ if ! command -v clang++-14 >/dev/null 2>&1; then
 fi
 
 build=build-fuzz
-seconds=${QV_FUZZ_SECONDS:-30}
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQV_FUZZ=ON -DQV_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzzers -j "$(nproc)"
@@ -22,8 +21,9 @@ root=$(pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-while read -r name corpus; do
+while read -r name corpus own; do
   [ -n "$name" ] || continue
+  seconds=${QV_FUZZ_SECONDS:-${own:-30}}
   mkdir -p "$work/$name"
   echo "fuzz: $name for ${seconds}s"
   if ! (cd "$work" && "$root/$build/bin/$name" -max_total_time="$seconds" -print_final_stats=1 \

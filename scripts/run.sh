@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every deliverable into build/bin and runs the main job: the host
-# draws boxes with the modelling plug-in from an example script and lists
+# draws each solid primitive with the modelling plug-in from an example script and lists
 # what the drawing holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +13,4 @@ cmake --build "$build" -j "$(nproc)"
 echo "Built into $build/bin:"
 ls "$build/bin"
 
-"$build/bin/qvad" --load formwright.qmx formwright/examples/boxes.scr
+"$build/bin/qvad" --load formwright.qmx formwright/examples/primitives.scr

@@ -10,6 +10,8 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include
   libocct-visualization-dev
+  # the DCL grammar is generated for the C target at build time
+  antlr3 libantlr3c-dev
   # libFuzzer targets (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
   # the tests ask git whether it agrees with the repositories the library writes

@@ -1,6 +1,7 @@
 #include "core/Tv3DJigBase.h"
 
 #include <cmath>
+#include <limits>
 
 #include "host/Format.h"
 #include "host/ResBuf.h"
@@ -17,6 +18,14 @@ void Tv3DJigBase::applyJigBaseSettings() {
   setUserInputControls(userInputControls);
   setKeywordList(keywords.c_str());
   setSpecialCursorType(cursorType);
+}
+
+QvEdJig::DragStatus Tv3DJigBase::dragFresh() {
+  const double unknown = std::numeric_limits<double>::quiet_NaN();
+  value = unknown;
+  angle = unknown;
+  currentPoint.set(unknown, unknown, unknown);
+  return drag();
 }
 
 QvEdJig::DragStatus Tv3DJigBase::sampler() {
@@ -43,7 +52,7 @@ QvEdJig::DragStatus Tv3DJigBase::storePoint(DragStatus status, const OdGePoint3d
   return kNormal;
 }
 
-QvEdJig::DragStatus Tv3DJigBase::storeDistance(DragStatus status, double distance) {
+QvEdJig::DragStatus Tv3DJigBase::storeDistance(DragStatus status, const double& distance) {
   if (status != kNormal)
     return status;
   if (std::fabs(value - distance) <= kSameValue)

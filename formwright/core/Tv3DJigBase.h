@@ -28,6 +28,10 @@ public:
 
   void setBasePoint(const OdGePoint3d& point) { basePoint = point; }
   void applyJigBaseSettings();
+  // Drags after forgetting the previous sample: each script input is one
+  // sample, and the first of a stage must not be taken for "no change"
+  // because it equals what an earlier stage left.
+  DragStatus dragFresh();
 
   int32_t mode = 7;
   double value = 0;
@@ -41,6 +45,6 @@ public:
 
 private:
   DragStatus storePoint(DragStatus status, const OdGePoint3d& point);
-  DragStatus storeDistance(DragStatus status, double distance);
+  DragStatus storeDistance(DragStatus status, const double& distance);
   DragStatus storePointDistance(DragStatus status, const OdGePoint3d& point);
 };

@@ -2,6 +2,8 @@
 // has to fit in memory.
 #include "stream/zstream.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "zor/error.h"
@@ -13,17 +15,26 @@ const wchar_t kSource[] = L"stream/zstream";
 const uint64_t kPiece = 65536;
 
 // Moves what the source gives until it has no more; false when either
-// side reports an error. A read that yields nothing ends the copy, so that
-// a source which never reports its end (a closed socket) cannot hold it.
-bool xCopy(gStream *from, gStream *to)
+// side reports an error or more than limit bytes arrive (EFBIG). A read
+// that yields nothing ends the copy, so that a source which never reports
+// its end (a closed socket) cannot hold it.
+bool xCopy(gStream *from, gStream *to, uint64_t limit = UINT64_MAX, bool *tooLarge = nullptr)
 {
     std::vector<uint8_t> piece(kPiece);
+    uint64_t moved = 0;
     while (!gStreamEOF(from)) {
         uint64_t got = gStreamRead(from, piece.data(), kPiece);
         if (gStreamError(from))
             return false;
         if (got == 0)
             return true;
+        if (got > limit - moved) {
+            gRaiseStdErr(EFBIG, L"%llu", static_cast<unsigned long long>(limit));
+            if (tooLarge)
+                *tooLarge = true;
+            return false;
+        }
+        moved += got;
         if (gStreamWrite(to, piece.data(), got) != got || gStreamError(to))
             return false;
     }
@@ -50,6 +61,11 @@ gStream *gStreamCompress(gStream *source, const wchar_t *format)
 
 gStream *gStreamUncompress(gStream *source, const wchar_t *format)
 {
+    return xStreamUncompressCapped(source, format, UINT64_MAX);
+}
+
+gStream *xStreamUncompressCapped(gStream *source, const wchar_t *format, uint64_t limit)
+{
     if (!source || !format) {
         X_INVALID_ARGS(kSource);
         return nullptr;
@@ -58,9 +74,10 @@ gStream *gStreamUncompress(gStream *source, const wchar_t *format)
     if (!unzip)
         return nullptr;
     gStream *temp = gTempStream();
-    bool copied = temp && xCopy(unzip, temp);
+    bool tooLarge = false;
+    bool copied = temp && xCopy(unzip, temp, limit, &tooLarge);
     // Zlib finds nothing wrong with data that ends before its end mark.
-    if (temp && xZipUnfinished(unzip) && !gStreamError(source)) {
+    if (temp && !tooLarge && xZipUnfinished(unzip) && !gStreamError(source)) {
         xZipRaise(L"the compressed data ends early");
         copied = false;
     }

@@ -17,4 +17,8 @@ bool xZipUnfinished(gStream *stream);
 // be (de)compressed, with the given reason.
 void xZipRaise(const wchar_t *reason);
 
+// gStreamUncompress that fails with EFBIG once the decompressed bytes
+// exceed the limit, so that a small hostile input cannot fill the disk.
+gStream *xStreamUncompressCapped(gStream *source, const wchar_t *format, uint64_t limit);
+
 #endif

@@ -6,7 +6,6 @@
 #include "host/EdInput.h"
 #include "host/Ucs.h"
 #include "primitives/box/BoxJig.h"
-#include "verbhub3d/RxCmdManager.h"
 
 RXCOMMAND_DEFINE_DESC(CQvBoxCmd)
 
@@ -43,12 +42,4 @@ int runBoxJigs() {
   CTvAngularPointBoxJIg jig;
   OdGePoint3d firstPoint(first[0], first[1], first[2]);
   return jig.runOtherCorner(&firstPoint);
-}
-
-RxCommand* createBoxCmd() {
-  return new (std::nothrow) CQvBoxCmd;
-}
-
-void boxCmdEntry() {
-  RxCmdManager::cmdEntryPoint(createBoxCmd);
 }

@@ -13,6 +13,3 @@ public:
 
 // The whole BOX input; a host result code.
 int runBoxJigs();
-
-RxCommand* createBoxCmd();
-void boxCmdEntry();

@@ -1,12 +1,12 @@
 #include "primitives/box/BoxJig.h"
 
 #include <cmath>
-#include <limits>
 #include <new>
 #include <string>
 
 #include "core/RememberedKeys.h"
 #include "core/ResString.h"
+#include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/ResBuf.h"
 #include "host/Ucs.h"
@@ -28,7 +28,7 @@ const wchar_t* const kLengthPrompt = L"\n指定长度";
 const wchar_t* const kWidthPrompt = L"\n指定宽度";
 
 void printNonzero() {
-  qvutPrintf(L"%s", loadResString(1802, L"\n值必须非零。").text());
+  printMessage(1802, L"\n值必须非零。");
 }
 
 // A new drawing object, or none when memory runs out: the command then ends
@@ -107,15 +107,6 @@ int CTvBoxJIg::saveDefaults() {
     result = store->set(g_KeyDefaultObjectLengthApp, defLength);
   }
   return result;
-}
-
-// Every input here is one sample, so the first sample of a drag must not
-// be taken for "no change" because it equals what an earlier stage left.
-QvEdJig::DragStatus CTvBoxJIg::dragFresh() {
-  const double unknown = std::numeric_limits<double>::quiet_NaN();
-  value = unknown;
-  currentPoint.set(unknown, unknown, unknown);
-  return drag();
 }
 
 QvEdJig::DragStatus CTvBoxJIg::dragWithoutOrtho(short& workingOrtho) {
@@ -585,25 +576,20 @@ void setValuePrompt(QvEdJig& jig, unsigned id1, unsigned id2, const wchar_t* bas
     jig.setDispPrompt(loadResString(id1, (std::wstring(baseText) + L": ").c_str()).text());
     return;
   }
-  std::wstring prompt = loadResString(id2, (std::wstring(baseText) + L" <%s>: ").c_str()).text();
-  wchar_t formatted[256] = L"";
-  tvutads::formatRealOf3dsolid(value, formatted, 256, 1);
-  size_t slot = prompt.find(L"%s");
-  if (slot != std::wstring::npos)
-    prompt.replace(slot, 2, formatted);
-  jig.setDispPrompt(prompt.c_str());
+  ResText prompt = loadResString(id2, (std::wstring(baseText) + L" <%s>: ").c_str());
+  jig.setDispPrompt(fillText(prompt.text(), {distanceText(value)}).c_str());
 }
 
 bool checkBoxLength(double x) {
   if (std::fabs(x) >= kMinimumEdge)
     return true;
-  qvutPrintf(L"%s", loadResString(1800, L"\n不允许零长度的长方体。").text());
+  printMessage(1800, L"\n不允许零长度的长方体。");
   return false;
 }
 
 bool checkBoxWidth(double x) {
   if (std::fabs(x) >= 1e-6)
     return true;
-  qvutPrintf(L"%s", loadResString(1801, L"\n不允许零宽度的长方体。").text());
+  printMessage(1801, L"\n不允许零宽度的长方体。");
   return false;
 }

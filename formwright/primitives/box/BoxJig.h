@@ -91,7 +91,6 @@ private:
   // Drags with ORTHOMODE off at the start of the stage and the user's
   // setting back after every drag; a toggle carries to the next drag.
   DragStatus dragWithoutOrtho(short& workingOrtho);
-  DragStatus dragFresh();
   void sampleStage();
 };
 

@@ -24,7 +24,20 @@ bool QvHostConsole::nextInput(std::wstring& line) {
     return false;
   line = m_inputs.front();
   m_inputs.pop_front();
+  if (m_lispPending > 0)
+    --m_lispPending;
   return true;
+}
+
+void QvHostConsole::pushLispInputs(const std::vector<std::wstring>& answers) {
+  dropLispInputs();
+  m_inputs.insert(m_inputs.begin(), answers.begin(), answers.end());
+  m_lispPending = answers.size();
+}
+
+void QvHostConsole::dropLispInputs() {
+  m_inputs.erase(m_inputs.begin(), m_inputs.begin() + static_cast<std::ptrdiff_t>(m_lispPending));
+  m_lispPending = 0;
 }
 
 void QvHostConsole::print(const std::wstring& text) {

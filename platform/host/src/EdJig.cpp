@@ -32,7 +32,8 @@ QvEdJig::DragStatus QvEdJig::acquireDistEx(double& distance, const OdGePoint3d& 
   DragStatus status = readDistance(value, &base, &pickedPoint);
   if (status != kNormal)
     return status;
-  picked = qvhost::parsePoint(m_input, pickedPoint);
+  OdGePoint3d typed;
+  picked = qvhost::parseUcsPoint(m_input, typed);
   point = picked ? pickedPoint : base + ucsXDir().normal() * value;
   distance = value;
   return kNormal;
@@ -73,7 +74,7 @@ QvEdJig::DragStatus QvEdJig::readPoint(OdGePoint3d& point, const OdGePoint3d* ba
     return status;
   OdGePoint3d typed;
   double distance = 0;
-  if (qvhost::parsePoint(m_input, typed))
+  if (qvhost::parseUcsPoint(m_input, typed))
     point = qvhost::ucsToWcs(typed);
   else if (base && qvhost::parseNumber(m_input, distance))
     point = *base + ucsXDir().normal() * distance;
@@ -89,7 +90,7 @@ QvEdJig::DragStatus QvEdJig::readDistance(double& distance, const OdGePoint3d* b
     return status;
   double value = 0;
   OdGePoint3d typed;
-  if (base && qvhost::parsePoint(m_input, typed)) {
+  if (base && qvhost::parseUcsPoint(m_input, typed)) {
     OdGePoint3d point = qvhost::ucsToWcs(typed);
     qvhost::notifyPointInput(point);
     value = point.distanceTo(*base);
@@ -110,7 +111,7 @@ QvEdJig::DragStatus QvEdJig::readAngle(double& angle, const OdGePoint3d* base) {
     return status;
   double value = 0;
   OdGePoint3d typed;
-  if (base && qvhost::parsePoint(m_input, typed)) {
+  if (base && qvhost::parseUcsPoint(m_input, typed)) {
     OdGePoint3d from = qvhost::wcsToUcs(*base);
     value = std::atan2(typed.y - from.y, typed.x - from.x);
   } else if (qvhost::parseNumber(m_input, value)) {

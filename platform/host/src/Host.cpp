@@ -4,6 +4,7 @@
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/DocManager.h"
+#include "host/LispCall.h"
 #include "host/ResBuf.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
@@ -33,6 +34,9 @@ QvHost& QvHost::instance() {
 QvHost::QvHost() {
   addHostCommand(L"DBLIST", qvhost::listDatabase);
   addHostCommand(L"SAVE", qvhost::saveDrawing);
+  addHostCommand(L"LINE", qvhost::drawLines);
+  addHostCommand(L"CIRCLE", qvhost::drawCircle);
+  addHostCommand(L"ARC", qvhost::drawArc);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
 }
 
@@ -100,7 +104,9 @@ void QvHost::runScript() {
     if (!console.nextInput(line))
       break;
     console.print(line);
-    if (!line.empty() && line != L"^C")
+    if (line.empty() || line == L"^C")
+      continue;
+    if (line[0] != L'(' || !qvhostRunLispCommand(line))
       runCommand(line);
   }
   console.print(L"\n");

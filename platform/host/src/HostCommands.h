@@ -6,4 +6,9 @@ namespace qvhost {
 void listDatabase();
 // SAVE: writes the current drawing to the file named at the prompt.
 void saveDrawing();
+// LINE, CIRCLE (centre and radius) and ARC (three points): the curves a
+// script needs to pick, drawn in the current space.
+void drawLines();
+void drawCircle();
+void drawArc();
 }  // namespace qvhost

@@ -15,8 +15,9 @@ inline bool parseNumber(const std::wstring& text, double& value) {
   return end && *end == L'\0' && end != text.c_str();
 }
 
-inline bool parsePoint(const std::wstring& text, OdGePoint3d& point) {
-  double coords[3] = {0, 0, 0};
+// Two coordinates give a point at height defaultZ.
+inline bool parsePoint(const std::wstring& text, OdGePoint3d& point, double defaultZ = 0) {
+  double coords[3] = {0, 0, defaultZ};
   size_t start = 0;
   int count = 0;
   for (;;) {

@@ -29,24 +29,51 @@ std::wstring widenConversions(const wchar_t* format) {
   return out;
 }
 
+// The formatted text, or false when it can't be formatted.
+bool formatWide(const wchar_t* format, va_list args, std::wstring& text) {
+  std::wstring wideFormat = widenConversions(format);
+  std::vector<wchar_t> buffer(1024);
+  for (;;) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), copy);
+    va_end(copy);
+    if (n >= 0) {
+      text.assign(buffer.data(), static_cast<size_t>(n));
+      return true;
+    }
+    if (buffer.size() >= (1u << 22))
+      return false;
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
 }  // namespace
 
 int qvutPrintf(const wchar_t* format, ...) {
   if (!format)
     return 0;
-  std::wstring wideFormat = widenConversions(format);
-  std::vector<wchar_t> buffer(1024);
-  for (;;) {
-    va_list args;
-    va_start(args, format);
-    int n = vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), args);
-    va_end(args);
-    if (n >= 0) {
-      QvHostConsole::instance().print(buffer.data());
-      return n;
-    }
-    if (buffer.size() >= (1u << 22))
-      return -1;
-    buffer.resize(buffer.size() * 4);
-  }
+  va_list args;
+  va_start(args, format);
+  std::wstring text;
+  bool formatted = formatWide(format, args, text);
+  va_end(args);
+  if (!formatted)
+    return -1;
+  QvHostConsole::instance().print(text);
+  return static_cast<int>(text.size());
+}
+
+int qvedPromptF(const wchar_t* format, ...) {
+  if (!format)
+    return RTERROR;
+  va_list args;
+  va_start(args, format);
+  std::wstring text;
+  bool formatted = formatWide(format, args, text);
+  va_end(args);
+  if (!formatted)
+    return RTERROR;
+  QvHostConsole::instance().print(text);
+  return RTNORM;
 }

@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "InputParse.h"
+#include "Pick.h"
 #include "host/Console.h"
 #include "host/DocManager.h"
 #include "host/EdInput.h"
 #include "host/Keywords.h"
+#include "host/SysVars.h"
 #include "host/Ucs.h"
+#include "oda/DbDatabase.h"
+#include "oda/RxClass.h"
 
 namespace qvhost {
 namespace {
@@ -35,15 +39,28 @@ void say(const wchar_t* text) {
 const wchar_t* interpret(const std::wstring& input, Want want, const OdGePoint3d* base, int flags, Answer& answer) {
   OdGePoint3d point;
   double number = 0;
-  bool isPoint = parsePoint(input, point);
+  bool isPoint = parseUcsPoint(input, point);
   bool isNumber = parseNumber(input, number);
+  QvEdPick pick;
   switch (want) {
+    case Want::PointOrPick:
+      if (readPick(input, pick) && pick.hasPickPoint) {
+        answer.point = wcsToUcs(pick.pickPoint);
+        answer.picked = pick.id;
+        notifyPointInput(pick.pickPoint);
+        return nullptr;
+      }
+      [[fallthrough]];
     case Want::Point:
       if (!isPoint)
         return L"\nInvalid point.";
       answer.point = point;
       notifyPointInput(ucsToWcs(point));
       return nullptr;
+    case Want::Integer:
+      if (!isNumber || number != std::floor(number) || std::fabs(number) > 32767)
+        return L"\nRequires an integer value.";
+      break;
     case Want::Distance:
       if (isPoint && base)
         number = point.distanceTo(*base);
@@ -75,6 +92,12 @@ const wchar_t* interpret(const std::wstring& input, Want want, const OdGePoint3d
 }
 
 }  // namespace
+
+bool parseUcsPoint(const std::wstring& text, OdGePoint3d& point) {
+  resbuf rb{};
+  double elevation = qvedGetVar(L"ELEVATION", &rb) == RTNORM && rb.restype == RTREAL ? rb.resval.rreal : 0;
+  return parsePoint(text, point, elevation);
+}
 
 void setLastKeyword(const std::wstring& keyword) {
   lastKeyword() = keyword;
@@ -157,6 +180,25 @@ int copyText(const std::wstring& text, wchar_t* result, size_t size) {
   return RTNORM;
 }
 
+// A copy of the entity that no database owns, or null.
+OdDbEntity* copyOfEntity(const OdDbObjectId& id) {
+  OdDbEntity* original = nullptr;
+  if (oddbOpenObjectAs(original, id, OdDb::kForRead) != eOk)
+    return nullptr;
+  OdRxObjectPtr made = original->isA()->create();
+  auto* copy = odrxCast<OdDbEntity>(made.get());
+  if (copy) {
+    made.detach();
+    OdDbMemoryFiler writer(OdDbDwgFiler::kCopyFiler, id.database());
+    original->dwgOutFields(&writer);
+    OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, id.database());
+    reader.setBuffer(writer.buffer());
+    copy->dwgInFields(&reader);
+  }
+  original->close();
+  return copy;
+}
+
 bool readBase(const qv_point base, OdGePoint3d& point) {
   if (base)
     point.set(base[0], base[1], base[2]);
@@ -178,6 +220,30 @@ int qvedGetPoint(const qv_point base, const wchar_t* prompt, qv_point result) {
     result[1] = answer.point.y;
     result[2] = answer.point.z;
   }
+  return answer.status;
+}
+
+int qvedGetPointEx(int, const qv_point base, const wchar_t* prompt, qv_point result, OdDbEntity** entity) {
+  if (entity)
+    *entity = nullptr;
+  OdGePoint3d basePoint;
+  Answer answer = ask(prompt, Want::PointOrPick, readBase(base, basePoint) ? &basePoint : nullptr);
+  if (answer.status != RTNORM)
+    return answer.status;
+  if (result) {
+    result[0] = answer.point.x;
+    result[1] = answer.point.y;
+    result[2] = answer.point.z;
+  }
+  if (entity && !answer.picked.isNull())
+    *entity = copyOfEntity(answer.picked);
+  return RTNORM;
+}
+
+int qvedGetIntInRange(const wchar_t* prompt, int, int, int* result) {
+  Answer answer = ask(prompt, Want::Integer, nullptr);
+  if (answer.status == RTNORM && result)
+    *result = static_cast<int>(answer.number);
   return answer.status;
 }
 

@@ -2,16 +2,18 @@
 #pragma once
 #include <string>
 
+#include "oda/DbObjectId.h"
 #include "oda/GePoint3d.h"
 
 namespace qvhost {
 
-enum class Want { Point, Distance, Angle, Real, String, Keyword };
+enum class Want { Point, PointOrPick, Distance, Angle, Real, Integer, String, Keyword };
 
 struct Answer {
   explicit Answer(int result) : status(result) {}
   int status;
   OdGePoint3d point;  // UCS
+  OdDbObjectId picked;  // PointOrPick: the entity picked at the point
   double number = 0;
   std::wstring text;
 };
@@ -21,6 +23,8 @@ Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs);
 void notifyPointInput(const OdGePoint3d& wcsPoint);
 // Points typed are UCS points; the editor's jigs work in world coordinates.
 OdGePoint3d ucsToWcs(const OdGePoint3d& p);
+// A typed UCS point; two coordinates lie at the current ELEVATION.
+bool parseUcsPoint(const std::wstring& text, OdGePoint3d& point);
 OdGePoint3d wcsToUcs(const OdGePoint3d& p);
 void setLastKeyword(const std::wstring& keyword);
 

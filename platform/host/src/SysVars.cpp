@@ -24,6 +24,12 @@ Value shortVar(int32_t v) {
   return value;
 }
 
+Value realVar(double v) {
+  Value value(RTREAL);
+  value.real = v;
+  return value;
+}
+
 Value pointVar(double x, double y, double z) {
   Value value(RT3DPOINT);
   value.point[0] = x;
@@ -37,6 +43,8 @@ std::map<std::wstring, Value> defaults() {
       {L"AUNITS", shortVar(0)},       {L"AUPREC", shortVar(0)},
       {L"AUTOSNAP", shortVar(63)},    {L"CMDACTIVE", shortVar(0)},
       {L"DIMZIN", shortVar(8)},       {L"DYNMODE", shortVar(3)},
+      {L"ELEVATION", realVar(0)},     {L"LASTANGLE", realVar(0)},
+      {L"LASTPOINT", pointVar(0, 0, 0)}, {L"TILEMODE", shortVar(1)},
       {L"LUNITS", shortVar(2)},       {L"LUPREC", shortVar(4)},
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},

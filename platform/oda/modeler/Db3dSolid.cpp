@@ -2,8 +2,8 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
@@ -12,19 +12,15 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
 
-#include <cmath>
 #include <cwchar>
 #include <sstream>
+#include <string>
 
 #include "Builtin.h"
+#include "SolidShape.h"
 #include "oda/DbDatabase.h"
-
-struct OdDb3dSolid::Shape {
-  TopoDS_Shape shape;
-};
 
 namespace {
 
@@ -32,22 +28,11 @@ OdRxObjectPtr newSolid() {
   return OdRxObjectPtr(new OdDb3dSolid);
 }
 
-// The modeller takes rigid motions with a uniform (possibly negative) scale:
-// the three axis columns must be orthogonal and of one length.
+// The modeller takes rigid motions with a uniform (possibly negative) scale.
 bool toTrsf(const OdGeMatrix3d& m, gp_Trsf& trsf) {
-  const auto& e = m.entry;
-  OdGeVector3d columns[3];
-  for (int c = 0; c < 3; ++c)
-    columns[c] = OdGeVector3d(e[0][c], e[1][c], e[2][c]);
-  double scale = columns[0].length();
-  if (scale < 1e-12)
+  if (!m.isUniScaledOrtho(OdGeTol(1e-9)))
     return false;
-  for (int c = 0; c < 3; ++c) {
-    if (std::fabs(columns[c].length() - scale) > 1e-9 * scale)
-      return false;
-    if (std::fabs(columns[c].dotProduct(columns[(c + 1) % 3])) > 1e-9 * scale * scale)
-      return false;
-  }
+  const auto& e = m.entry;
   try {
     trsf.SetValues(e[0][0], e[0][1], e[0][2], e[0][3], e[1][0], e[1][1], e[1][2], e[1][3], e[2][0], e[2][1],
                    e[2][2], e[2][3]);
@@ -55,6 +40,22 @@ bool toTrsf(const OdGeMatrix3d& m, gp_Trsf& trsf) {
     return false;
   }
   return true;
+}
+
+std::wstring recordText(const OdDbShPrimitiveRecord& record) {
+  if (record.isEmpty())
+    return L"none";
+  std::wstring text = record.className.str() + L" (";
+  wchar_t number[64];
+  for (int i = 0; i < record.count; ++i) {
+    swprintf(number, 64, i ? L", %.6f" : L"%.6f", record.numbers[i]);
+    text += number;
+  }
+  if (record.sides > 0)
+    text += L", " + std::to_wstring(record.sides) + L" sides";
+  OdGePoint3d origin = record.placement.getCsOrigin();
+  swprintf(number, 64, L") at (%.6f, %.6f, %.6f)", origin.x, origin.y, origin.z);
+  return text + number;
 }
 
 }  // namespace
@@ -68,17 +69,22 @@ bool OdDb3dSolid::isNull() const {
   return m_shape->shape.IsNull();
 }
 
-OdResult OdDb3dSolid::createBox(double xLen, double yLen, double zLen) {
-  if (!(xLen > 0 && yLen > 0 && zLen > 0))
-    return eInvalidInput;
-  assertWriteEnabled();
+bool OdDb3dSolid::isValid() const {
+  if (isNull())
+    return false;
   try {
-    BRepPrimAPI_MakeBox maker(gp_Pnt(-xLen / 2, -yLen / 2, -zLen / 2), xLen, yLen, zLen);
-    m_shape->shape = maker.Shape();
+    return BRepCheck_Analyzer(m_shape->shape).IsValid();
   } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
+    return false;
   }
-  m_primitiveClass = L"AcDbShBox";
+}
+
+OdResult OdDb3dSolid::takeShape(const Shape& made, const OdDbShPrimitiveRecord& record) {
+  if (made.shape.IsNull())
+    return eGeneralModelingFailure;
+  assertWriteEnabled();
+  m_shape->shape = made.shape;
+  m_primitive = record;
   return eOk;
 }
 
@@ -147,11 +153,13 @@ OdResult OdDb3dSolid::transformBy(const OdGeMatrix3d& transform) {
   if (isNull())
     return eOk;
   try {
-    BRepBuilderAPI_Transform moved(m_shape->shape, trsf, true);
+    // A rigid motion only moves the shape's location; a scale rebuilds it.
+    BRepBuilderAPI_Transform moved(m_shape->shape, trsf, false);
     m_shape->shape = moved.Shape();
   } catch (const Standard_Failure&) {
     return eGeneralModelingFailure;
   }
+  m_primitive.placement.preMultBy(transform);
   return eOk;
 }
 
@@ -162,17 +170,21 @@ void OdDb3dSolid::list() const {
   double moments[3], products[3], principal[3], radii[3];
   OdGeVector3d axes[3];
   OdGeExtents3d extents;
-  if (getMassProp(volume, centroid, moments, products, principal, axes, radii, extents) != eOk)
+  if (getMassProp(volume, centroid, moments, products, principal, axes, radii, extents) != eOk) {
+    oddbHostApplicationServices()->print(L"\n  empty solid");
     return;
+  }
   wchar_t text[512];
-  swprintf(text, 512, L"\n  volume %.6f  faces %d  primitive %ls  history %ls", volume, numFaces(),
-           m_primitiveClass.isEmpty() ? L"none" : m_primitiveClass.c_str(), m_recordHistory ? L"on" : L"off");
+  swprintf(text, 512, L"\n  volume %.6f  faces %d  %ls  recording %ls", volume, numFaces(),
+           isValid() ? L"valid" : L"INVALID", m_recordHistory ? L"on" : L"off");
   oddbHostApplicationServices()->print(text);
+  oddbHostApplicationServices()->print(OdString(L"\n  history " + recordText(m_primitive)));
 }
 
 void OdDb3dSolid::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbEntity::dwgOutFields(filer);
-  filer->wrString(m_primitiveClass);
+  m_primitive.dwgOutFields(filer);
+  filer->wrSoftPointerId(m_historyNode);
   filer->wrBool(m_recordHistory);
   filer->wrBool(m_showHistory);
   std::ostringstream brep;
@@ -184,7 +196,8 @@ void OdDb3dSolid::dwgOutFields(OdDbDwgFiler* filer) const {
 
 OdResult OdDb3dSolid::dwgInFields(OdDbDwgFiler* filer) {
   OdDbEntity::dwgInFields(filer);
-  m_primitiveClass = filer->rdString();
+  m_primitive.dwgInFields(filer);
+  m_historyNode = filer->rdSoftPointerId();
   m_recordHistory = filer->rdBool();
   m_showHistory = filer->rdBool();
   std::vector<uint8_t> bytes = filer->rdBytes();

@@ -1,5 +1,7 @@
 // Members of the library's own run-time classes: their records are made on
-// first use, so static initialisation in any order can ask for them.
+// first use, so static initialisation in any order can ask for them, and
+// at the latest when the library loads (so that a file naming a class can be
+// read before any code of the process has used it).
 #pragma once
 #include "oda/RxClass.h"
 
@@ -16,7 +18,8 @@
     return OdSmartPtr<ClassName>(odrxCast<ClassName>(object));                          \
   }                                                                                     \
   void ClassName::rxInit() { desc(); }                                                  \
-  void ClassName::rxUninit() {}
+  void ClassName::rxUninit() {}                                                         \
+  static const bool ClassName##_registered = (ClassName::desc(), true);
 
 #define ODRX_BUILTIN_MEMBERS(ClassName, ParentName, Constructor) \
   ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, L## #ClassName, L"")

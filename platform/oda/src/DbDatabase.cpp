@@ -2,8 +2,13 @@
 
 #include "DbStub.h"
 #include "DbUndo.h"
+#include "oda/RxClass.h"
+
+#include <algorithm>
 
 namespace {
+
+bool g_eduPlotStamp = false;
 
 template <class T>
 T* newRecord(OdDbSymbolTable* table, const wchar_t* name) {
@@ -15,8 +20,9 @@ T* newRecord(OdDbSymbolTable* table, const wchar_t* name) {
 
 }  // namespace
 
-OdDbDatabase::OdDbDatabase() {
-  createTables();
+OdDbDatabase::OdDbDatabase(bool buildDefaultDrawing, bool) {
+  if (buildDefaultDrawing)
+    createTables();
 }
 
 OdDbDatabase::~OdDbDatabase() = default;
@@ -55,9 +61,11 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
   object->m_id = id;
   object->m_ownerId = owner;
   object->m_openMode = OdDb::kForWrite;
-  if (!m_undoRecords.empty()) {
+  m_stubs[handle]->modified = true;
+  noteClass(object);
+  if (!m_undoRecords.empty() && !m_undoDisabled) {
     auto& record = *m_undoRecords.back();
-    record.changes.push_back({id, true, false, {}});
+    record.changes.push_back({id, true, false, {}, nullptr, nullptr});
     record.filed.insert(id.stub());
   }
   return id;
@@ -66,6 +74,24 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
 OdDbObjectId OdDbDatabase::getOdDbObjectId(OdDbHandle handle) const {
   auto it = m_stubs.find(handle);
   return it == m_stubs.end() ? OdDbObjectId() : OdDbObjectId(it->second.get());
+}
+
+OdDbObjectId OdDbDatabase::getOdDbObjectId(OdDbHandle handle, bool createIfNotFound) {
+  OdDbObjectId id = static_cast<const OdDbDatabase*>(this)->getOdDbObjectId(handle);
+  if (!id.isNull() || !createIfNotFound || handle == 0)
+    return id;
+  auto stub = std::make_unique<OdDbStub>(OdDbStub{this, handle, nullptr});
+  id = OdDbObjectId(stub.get());
+  m_stubs.emplace(handle, std::move(stub));
+  if (handle >= m_nextHandle)
+    m_nextHandle = handle + 1;
+  return id;
+}
+
+void OdDbDatabase::noteClass(const OdDbObject* object) {
+  const OdString& name = object->isA()->name();
+  if (std::find(m_classes.begin(), m_classes.end(), name) == m_classes.end())
+    m_classes.push_back(name);
 }
 
 void OdDbDatabase::startUndoRecord(const wchar_t* name) {
@@ -79,14 +105,23 @@ void OdDbDatabase::blockUndoRecording(bool begin) {
 }
 
 void OdDbDatabase::fileUndoState(OdDbObject* object) {
-  if (m_undoRecords.empty())
+  if (m_undoRecords.empty() || m_undoDisabled)
     return;
   auto& record = *m_undoRecords.back();
   if (!record.filed.insert(object->m_id.stub()).second)
     return;
   OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
   object->dwgOutFields(&filer);
-  record.changes.push_back({object->m_id, false, object->m_erased, filer.buffer()});
+  record.changes.push_back({object->m_id, false, object->m_erased, filer.buffer(), nullptr, nullptr});
+}
+
+OdDbDwgFiler* OdDbDatabase::partialUndoFiler(OdDbObject* object) {
+  if (m_undoRecords.empty() || m_undoDisabled)
+    return nullptr;
+  auto filer = std::make_unique<OdDbMemoryFiler>(OdDbDwgFiler::kUndoFiler, this);
+  OdDbDwgFiler* result = filer.get();
+  m_undoRecords.back()->changes.push_back({object->m_id, false, object->m_erased, {}, std::move(filer), object->isA()});
+  return result;
 }
 
 void OdDbDatabase::undo() {
@@ -100,6 +135,12 @@ void OdDbDatabase::undo() {
       object->m_erased = true;
       continue;
     }
+    if (it->partial) {
+      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+      filer.setBuffer(it->partial->buffer());
+      object->applyPartialUndo(&filer, it->partialClass);
+      continue;
+    }
     OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
     filer.setBuffer(it->state);
     object->dwgInFields(&filer);
@@ -109,6 +150,15 @@ void OdDbDatabase::undo() {
 
 OdString OdDbDatabase::undoRecordName() const {
   return m_undoRecords.empty() ? OdString() : m_undoRecords.back()->name;
+}
+
+void oddbUpdateDatabaseFileName(OdDbDatabase* database, const OdString& fileName) {
+  if (database)
+    database->m_fileName = fileName;
+}
+
+void oddbSetEduPlotStampFlag(bool stamp) {
+  g_eduPlotStamp = stamp;
 }
 
 OdDbHostAppServices* oddbHostApplicationServices() {

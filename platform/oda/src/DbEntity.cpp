@@ -5,7 +5,7 @@
 #include <cwchar>
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbEntity, OdDbObject, nullptr, L"AcDbEntity", L"")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbCurve, OdDbEntity, nullptr, L"AcDbCurve", L"")
+
 
 OdString OdDbEntity::layer() const {
   auto* record = odrxCast<OdDbLayerTableRecord>(stubObject(m_layerId));

@@ -21,11 +21,16 @@ OdDbObjectId header(OdDbDwgFiler& filer) {
 
 void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
   filer.wrInt64(static_cast<int64_t>(m_nextHandle));
-  filer.wrInt64(static_cast<int64_t>(m_stubs.size()));
-  for (const auto& entry : m_stubs) {
-    const OdDbObject* object = entry.second->object.get();
+  // A handle can stand for no object (a reference to one that was never
+  // read): only objects are stored.
+  std::vector<const OdDbObject*> objects;
+  for (const auto& entry : m_stubs)
+    if (const OdDbObject* object = stubObject(OdDbObjectId(entry.second.get())))
+      objects.push_back(object);
+  filer.wrInt64(static_cast<int64_t>(objects.size()));
+  for (const OdDbObject* object : objects) {
     filer.wrString(object->isA()->name());
-    filer.wrInt64(static_cast<int64_t>(entry.first));
+    filer.wrInt64(static_cast<int64_t>(object->objectId().getHandle()));
     filer.wrBool(object->isErased());
     OdDbMemoryFiler fields(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
     object->dwgOutFields(&fields);
@@ -59,6 +64,7 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
     object->m_id = OdDbObjectId(stub.get());
     object->m_erased = erased;
     m_stubs.emplace(handle, std::move(stub));
+    noteClass(object);
     pending.emplace_back(object, std::move(fields));
   }
   for (auto& [object, fields] : pending) {
@@ -76,7 +82,7 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
     throw OdError(eFileError);
 }
 
-OdResult OdDbDatabase::saveAs(const OdString& path) const {
+OdResult OdDbDatabase::saveAs(const OdString& path, OdDb::DwgVersion, bool) const {
   OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, const_cast<OdDbDatabase*>(this));
   writeContent(filer);
   std::string target = qvwin::localPath(path.str());
@@ -106,8 +112,7 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   if (bytes.size() < magic.size() || !std::equal(magic.begin(), magic.end(), bytes.begin()))
     return eFileError;
 
-  OdDbDatabase incoming;
-  incoming.m_stubs.clear();
+  OdDbDatabase incoming(false);
   OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, &incoming);
   filer.setBuffer(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(magic.size()), bytes.end()));
   try {
@@ -126,6 +131,7 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   m_linetypeTable = incoming.m_linetypeTable;
   m_modelSpace = incoming.m_modelSpace;
   m_currentLayer = incoming.m_currentLayer;
+  m_classes = std::move(incoming.m_classes);
   m_undoRecords.clear();
   m_undoBlockOpen = false;
   return eOk;

@@ -1,6 +1,7 @@
 #include "oda/DbDatabase.h"
 #include "oda/OdError.h"
 
+#include <algorithm>
 #include <cstring>
 
 void OdDbMemoryFiler::write(const void* data, size_t size) {
@@ -30,9 +31,8 @@ void OdDbMemoryFiler::wrString(const OdString& value) {
     wrInt32(static_cast<int32_t>(c));
 }
 
-void OdDbMemoryFiler::wrBytes(const std::vector<uint8_t>& value) {
-  wrInt64(static_cast<int64_t>(value.size()));
-  write(value.data(), value.size());
+void OdDbMemoryFiler::wrBytes(const void* bytes, uint32_t count) {
+  write(bytes, count);
 }
 
 void OdDbMemoryFiler::wrSoftPointerId(const OdDbObjectId& id) {
@@ -68,12 +68,23 @@ OdString OdDbMemoryFiler::rdString() {
   return OdString(text);
 }
 
-std::vector<uint8_t> OdDbMemoryFiler::rdBytes() {
-  int64_t size = rdInt64();
-  if (size < 0 || static_cast<uint64_t>(size) > m_buffer.size() - m_position)
+void OdDbMemoryFiler::rdBytes(void* buffer, uint32_t count) {
+  read(buffer, count);
+}
+
+std::vector<uint8_t> OdDbDwgFiler::rdBytes() {
+  const uint32_t kPiece = 65536;
+  int32_t count = rdInt32();
+  if (count < 0)
     throw OdError(eFileError);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  read(bytes.data(), bytes.size());
+  std::vector<uint8_t> bytes;
+  for (uint32_t left = static_cast<uint32_t>(count); left > 0;) {
+    uint32_t piece = std::min(left, kPiece);
+    size_t had = bytes.size();
+    bytes.resize(had + piece);
+    rdBytes(bytes.data() + had, piece);
+    left -= piece;
+  }
   return bytes;
 }
 

@@ -6,6 +6,19 @@ ODRX_BUILTIN_MEMBERS(OdDbObject, OdRxObject, nullptr)
 
 const OdDbObjectId OdDbObjectId::kNull;
 
+OdDbObject* stubObject(const OdDbObjectId& id) {
+  OdDbStub* stub = id.stub();
+  if (!stub)
+    return nullptr;
+  if (!stub->object && stub->resolver) {
+    // Taken off first: the resolver runs once, whatever it answers.
+    OdRxObjectPtr resolver = stub->resolver;
+    stub->resolver = OdRxObjectPtr();
+    resolver->queryX(OdDbObject::desc());
+  }
+  return stub->object.get();
+}
+
 bool OdDbObjectId::isErased() const {
   OdDbObject* object = stubObject(*this);
   return object && object->isErased();
@@ -15,18 +28,33 @@ OdDbDatabase* OdDbObjectId::database() const {
   return m_stub ? m_stub->database : nullptr;
 }
 
+OdRxClass* OdDbObjectId::objectClass() const {
+  OdDbObject* object = stubObject(*this);
+  return object ? object->isA() : nullptr;
+}
+
 OdDbHandle OdDbObjectId::getHandle() const {
   return m_stub ? m_stub->handle : 0;
 }
 
 OdDbObject::~OdDbObject() = default;
 
-void OdDbObject::assertWriteEnabled() {
+void OdDbObject::assertWriteEnabled(bool autoUndo) {
   if (m_id.isNull())
     return;
   if (m_openMode != OdDb::kForWrite)
     throw OdError(eNotOpenForWrite);
-  database()->fileUndoState(this);
+  m_id.stub()->modified = true;
+  if (autoUndo)
+    database()->fileUndoState(this);
+}
+
+OdDbDwgFiler* OdDbObject::undoFiler() {
+  return m_id.isNull() ? nullptr : database()->partialUndoFiler(this);
+}
+
+OdResult OdDbObject::applyPartialUndo(OdDbDwgFiler*, OdRxClass*) {
+  return eNotApplicable;
 }
 
 OdResult OdDbObject::erase(bool erasing) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "Builtin.h"
 #include "DbStub.h"
 #include "oda/DbDatabase.h"
@@ -19,6 +22,21 @@ void readIds(OdDbDwgFiler* filer, std::vector<OdDbObjectId>& ids) {
   int32_t count = filer->rdInt32();
   for (int32_t i = 0; i < count; ++i)
     ids.push_back(filer->rdSoftPointerId());
+}
+
+// Appending to a list of ids files only the id appended, so that undo
+// records stay small however long the list grows.
+void appendId(OdDbObject* owner, std::vector<OdDbObjectId>& ids, const OdDbObjectId& id) {
+  if (OdDbDwgFiler* undo = owner->undoFiler())
+    undo->wrSoftPointerId(id);
+  ids.push_back(id);
+}
+
+void takeBackAppendedId(OdDbDwgFiler* undo, std::vector<OdDbObjectId>& ids) {
+  OdDbObjectId appended = undo->rdSoftPointerId();
+  auto it = std::find(ids.rbegin(), ids.rend(), appended);
+  if (it != ids.rend())
+    ids.erase(std::next(it).base());
 }
 }  // namespace
 
@@ -62,10 +80,17 @@ OdDbObjectId OdDbSymbolTable::getAt(const OdString& name) const {
 OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
   if (!record || record->isDBRO() || record->getName().isEmpty() || has(record->getName()) || !database())
     return OdDbObjectId();
-  assertWriteEnabled();
+  assertWriteEnabled(false);
   OdDbObjectId id = database()->addOdDbObject(record, objectId());
-  m_records.push_back(id);
+  appendId(this, m_records, id);
   return id;
+}
+
+OdResult OdDbSymbolTable::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) {
+  if (!objectClass->isDerivedFrom(OdDbSymbolTable::desc()))
+    return OdDbObject::applyPartialUndo(undoFiler, objectClass);
+  takeBackAppendedId(undoFiler, m_records);
+  return eOk;
 }
 
 void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* filer) const {
@@ -82,22 +107,36 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* filer) {
 OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
   if (!entity || entity->isDBRO() || !database())
     return OdDbObjectId();
-  assertWriteEnabled();
+  assertWriteEnabled(false);
   OdDbObjectId id = database()->addOdDbObject(entity, objectId());
   if (entity->layerId().isNull())
     entity->setDatabaseDefaults(database());
-  m_entities.push_back(id);
+  appendId(this, m_entities, id);
   return id;
+}
+
+OdResult OdDbBlockTableRecord::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) {
+  if (objectClass != OdDbBlockTableRecord::desc())
+    return OdDbSymbolTableRecord::applyPartialUndo(undoFiler, objectClass);
+  takeBackAppendedId(undoFiler, m_entities);
+  return eOk;
+}
+
+void OdDbBlockTableRecord::setPathName(const OdString& path) {
+  assertWriteEnabled();
+  m_pathName = path;
 }
 
 void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbSymbolTableRecord::dwgOutFields(filer);
   writeIds(filer, m_entities);
+  filer->wrString(m_pathName);
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableRecord::dwgInFields(filer);
   readIds(filer, m_entities);
+  m_pathName = filer->rdString();
   return eOk;
 }
 

@@ -135,3 +135,108 @@ bool OdGePlane::intersectWith(const OdGeLine3d& line, OdGePoint3d& result, const
   result = line.pointOnLine() + dir * (-signedDistanceTo(line.pointOnLine()) / along);
   return true;
 }
+
+OdGeVector3d OdGeVector3d::perpVector() const {
+  const double limit = 1.0 / 64.0;
+  OdGeVector3d n = normal();
+  OdGeVector3d axis = std::fabs(n.x) < limit && std::fabs(n.y) < limit ? kYAxis : kZAxis;
+  return axis.crossProduct(n).normal();
+}
+
+double OdGeVector3d::angleTo(const OdGeVector3d& v) const {
+  double lengths = length() * v.length();
+  if (lengths <= 0)
+    return 0;
+  return std::atan2(crossProduct(v).length(), dotProduct(v));
+}
+
+double OdGeVector3d::angleTo(const OdGeVector3d& v, const OdGeVector3d& reference) const {
+  double angle = angleTo(v);
+  if (crossProduct(v).dotProduct(reference) < 0)
+    angle = 2 * M_PI - angle;
+  return angle >= 2 * M_PI ? 0 : angle;
+}
+
+OdGeVector3d& OdGeVector3d::rotateBy(double angle, const OdGeVector3d& axis) {
+  return transformBy(OdGeMatrix3d::rotation(angle, axis));
+}
+
+OdGeMatrix3d& OdGeMatrix3d::setToRotation(double angle, const OdGeVector3d& axis, const OdGePoint3d& center) {
+  // Rodrigues' formula about the unit axis, then moved to turn about center.
+  OdGeVector3d k = axis.normal();
+  double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+  setToIdentity();
+  entry[0][0] = t * k.x * k.x + c;
+  entry[0][1] = t * k.x * k.y - s * k.z;
+  entry[0][2] = t * k.x * k.z + s * k.y;
+  entry[1][0] = t * k.x * k.y + s * k.z;
+  entry[1][1] = t * k.y * k.y + c;
+  entry[1][2] = t * k.y * k.z - s * k.x;
+  entry[2][0] = t * k.x * k.z - s * k.y;
+  entry[2][1] = t * k.y * k.z + s * k.x;
+  entry[2][2] = t * k.z * k.z + c;
+  OdGePoint3d moved = center;
+  moved.transformBy(*this);
+  OdGeVector3d shift = center - moved;
+  entry[0][3] = shift.x;
+  entry[1][3] = shift.y;
+  entry[2][3] = shift.z;
+  return *this;
+}
+
+OdGeMatrix3d OdGeMatrix3d::rotation(double angle, const OdGeVector3d& axis, const OdGePoint3d& center) {
+  return OdGeMatrix3d().setToRotation(angle, axis, center);
+}
+
+OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
+  OdGeVector3d z = normal.normal();
+  OdGeVector3d x = z.perpVector();
+  return OdGeMatrix3d().setCoordSystem(OdGePoint3d::kOrigin, x, z.crossProduct(x), z);
+}
+
+OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGePlane& plane) {
+  OdGeMatrix3d m = planeToWorld(plane.normal());
+  const OdGePoint3d& o = plane.pointOnPlane();
+  m.entry[0][3] = o.x;
+  m.entry[1][3] = o.y;
+  m.entry[2][3] = o.z;
+  return m;
+}
+
+OdGePoint3d OdGeMatrix3d::getCsOrigin() const {
+  return {entry[0][3], entry[1][3], entry[2][3]};
+}
+
+OdGeVector3d OdGeMatrix3d::getCsXAxis() const {
+  return {entry[0][0], entry[1][0], entry[2][0]};
+}
+
+OdGeVector3d OdGeMatrix3d::getCsYAxis() const {
+  return {entry[0][1], entry[1][1], entry[2][1]};
+}
+
+OdGeVector3d OdGeMatrix3d::getCsZAxis() const {
+  return {entry[0][2], entry[1][2], entry[2][2]};
+}
+
+bool OdGeMatrix3d::isUniScaledOrtho(const OdGeTol& tol) const {
+  const OdGeVector3d columns[3] = {getCsXAxis(), getCsYAxis(), getCsZAxis()};
+  double s = columns[0].length();
+  if (s <= tol.equalVector())
+    return false;
+  for (int c = 0; c < 3; ++c) {
+    if (std::fabs(columns[c].length() - s) > tol.equalVector() * s)
+      return false;
+    if (std::fabs(columns[c].dotProduct(columns[(c + 1) % 3])) > tol.equalVector() * s * s)
+      return false;
+  }
+  return true;
+}
+
+double OdGeMatrix3d::scale() const {
+  return getCsXAxis().length();
+}
+
+double OdGeMatrix3d::det() const {
+  return getCsXAxis().dotProduct(getCsYAxis().crossProduct(getCsZAxis()));
+}

@@ -75,6 +75,29 @@ TEST(Database, UndoTakesBackTheNewestRecordOnly) {
   EXPECT_FALSE(db.hasUndo());
 }
 
+TEST(Database, UndoOfAnAppendTakesOnlyThatEntityOffTheBlock) {
+  OdDbDatabase db;
+  OdDbObjectId first = appendLine(db, OdGePoint3d(1, 0, 0));
+  db.startUndoRecord(L"SECOND");
+  OdDbObjectId second = appendLine(db, OdGePoint3d(2, 0, 0));
+  db.startUndoRecord(L"THIRD");
+  OdDbObjectId third = appendLine(db, OdGePoint3d(3, 0, 0));
+  auto entities = [&db] {
+    OdDbBlockTableRecord* space = nullptr;
+    oddbOpenObjectAs(space, db.getModelSpaceId(), OdDb::kForRead);
+    std::vector<OdDbObjectId> ids = space->entityIds();
+    space->close();
+    return ids;
+  };
+  EXPECT_EQ(entities(), (std::vector<OdDbObjectId>{first, second, third}));
+  db.undo();
+  EXPECT_EQ(entities(), (std::vector<OdDbObjectId>{first, second}));
+  EXPECT_TRUE(third.isErased());
+  db.undo();
+  EXPECT_EQ(entities(), (std::vector<OdDbObjectId>{first}));
+  EXPECT_FALSE(first.isErased());
+}
+
 TEST(MemoryFiler, ReadingPastTheEndThrowsInsteadOfInventingFields) {
   OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
   filer.wrString(L"abc");

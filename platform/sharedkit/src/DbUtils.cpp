@@ -80,6 +80,18 @@ bool isObjLocked(const OdDbObjectId& id, int) {
   return locked;
 }
 
+bool qvDbCurve2qvGeCurveForTTR(const OdDbEntity* entity, OdGeCurve3d*& curve) {
+  curve = nullptr;
+  auto* dbCurve = odrxCast<OdDbCurve>(entity);
+  return dbCurve && dbCurve->getOdGeCurve(curve) == eOk;
+}
+
+void releaseAcdbVoidPtrArray(OdArray<OdDbEntity*>& entities) {
+  for (OdDbEntity* entity : entities)
+    delete entity;
+  entities.clear();
+}
+
 bool isRefEditting() {
   return false;
 }

@@ -1,4 +1,5 @@
 #include "host/Format.h"
+#include "host/LispCall.h"
 #include "host/ResBuf.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
@@ -89,7 +90,7 @@ OdGeVector3d getCurViewDirection() {
 }
 
 bool isCalledLispOrArx() {
-  return false;
+  return qvhostIsLispCall();
 }
 
 int formatRealOf3dsolid(double value, wchar_t* buffer, size_t size, int) {
@@ -102,8 +103,16 @@ int formatRealOf3dsolid(double value, wchar_t* buffer, size_t size, int) {
   return result;
 }
 
+int FormatReal(double value, wchar_t* buffer, size_t size) {
+  return qvdbRToS(value, -1, -1, buffer, size);
+}
+
 }  // namespace tvutads
 
 bool acedOsnapPointRef() {
   return false;
+}
+
+int acedTerminalLsp(int code) {
+  return qvedTerminalLsp(code);
 }

@@ -72,4 +72,34 @@ std::string localPath(std::wstring_view path) {
   return local;
 }
 
+std::u16string utf16(std::wstring_view text) {
+  std::u16string units;
+  units.reserve(text.size());
+  for (wchar_t wc : text) {
+    auto c = static_cast<uint32_t>(wc);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      c -= 0x10000;
+      units += static_cast<char16_t>(0xD800 | (c >> 10));
+      units += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
+    }
+  }
+  return units;
+}
+
+std::wstring fromUtf16(std::u16string_view units) {
+  std::wstring text;
+  text.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t unit = units[i];
+    if ((unit & 0xFC00) == 0xD800 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00) {
+      unit = 0x10000 + (((unit & 0x3FF) << 10) | (units[i + 1] & 0x3FF));
+      ++i;
+    }
+    text += static_cast<wchar_t>(unit);
+  }
+  return text;
+}
+
 }  // namespace qvwin

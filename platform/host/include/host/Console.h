@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/Export.h"
 
@@ -17,7 +18,14 @@ public:
   // False when the script has run out.
   bool nextInput(std::wstring& line);
   bool hasInput() const { return !m_inputs.empty(); }
-  void clearInputs() { m_inputs.clear(); }
+  void clearInputs() {
+    m_inputs.clear();
+    m_lispPending = 0;
+  }
+  // The answers a LISP call carries come before the script's next lines;
+  // dropLispInputs() discards those not read yet.
+  void pushLispInputs(const std::vector<std::wstring>& answers);
+  void dropLispInputs();
 
   void print(const std::wstring& text);
   const std::wstring& transcript() const { return m_transcript; }
@@ -27,6 +35,7 @@ public:
 
 private:
   std::deque<std::wstring> m_inputs;
+  size_t m_lispPending = 0;
   std::wstring m_transcript;
   std::function<void(const std::wstring&)> m_sink;
 };

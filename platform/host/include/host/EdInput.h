@@ -7,14 +7,25 @@
 
 #include "host/ResBuf.h"
 
+class OdDbEntity;
+
 // Flags and keywords for the next input function only. Flag bits: 1 no
 // Enter (text input always takes Enter), 2 no zero, 4 no negative, 128 any
 // text accepted as a keyword.
 QVHOST_API int qvedInitGet(int flags, const wchar_t* keywords);
 QVHOST_API int qvedGetPoint(const qv_point base, const wchar_t* prompt, qv_point result);
+// A point, or an object picked at a point ("#HANDLE@x,y[,z]"): then the
+// point is the pick point and entity a copy of the picked entity, not in a
+// database, that the caller deletes (null for a typed point). The mode of
+// the host's object snapping is not used here.
+QVHOST_API int qvedGetPointEx(int mode, const qv_point base, const wchar_t* prompt, qv_point result,
+                              OdDbEntity** entity);
 QVHOST_API int qvedGetDist(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetAngle(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetReal(const wchar_t* prompt, double* result);
+// A whole number. The range is for the user's information: a number
+// outside it is handed back as typed for the caller to judge.
+QVHOST_API int qvedGetIntInRange(const wchar_t* prompt, int minimum, int maximum, int* result);
 QVHOST_API int qvedGetString(int allowBlanks, const wchar_t* prompt, wchar_t* result, size_t size);
 QVHOST_API int qvedGetKword(const wchar_t* prompt, wchar_t* result, size_t size);
 // The global keyword (or the text) that the last RTKWORD answered.
@@ -22,3 +33,5 @@ QVHOST_API int qvedGetInput(wchar_t* result, size_t size);
 QVHOST_API int qvedPrompt(const wchar_t* text);
 // Wide printf to the command line; %s takes wide text.
 QVHOST_API int qvutPrintf(const wchar_t* format, ...);
+// The same as a prompt: RTNORM, or RTERROR when it can't be formatted.
+QVHOST_API int qvedPromptF(const wchar_t* format, ...);

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "oda/DbEntity.h"
+#include "oda/GePlane.h"
+#include "oda/ShHistory.h"
 
 class QVODA_API OdDb3dSolid : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDb3dSolid);
@@ -13,10 +15,43 @@ public:
   OdDb3dSolid();
   ~OdDb3dSolid() override;
 
-  // Makes the solid a box of those sizes centred on the origin with its
-  // edges along the axes. eInvalidInput for a size that is not positive.
+  // The primitives, each centred on the origin and recorded as the solid's
+  // primitive (placement identity). A size that is not positive gives
+  // eInvalidInput, a modeller failure eGeneralModelingFailure; either way
+  // the solid stays as it was.
+  //
+  // A box with its edges along the axes.
   OdResult createBox(double xLen, double yLen, double zLen);
+  // A box cut in half along a slope: the face at x = -xLen/2 stands full
+  // height, and the top slopes down to the bottom edge at x = +xLen/2.
+  OdResult createWedge(double xLen, double yLen, double zLen);
+  // A cone frustum along Z from z = -height/2 (base) to +height/2 (top).
+  // The base has half axes xRadius and yRadius along X and Y; the top keeps
+  // the base's proportions with half axis topXRadius along X, 0 making an
+  // apex. Equal radii make a cylinder ("AcDbShCylinder"), else a cone
+  // ("AcDbShCone").
+  OdResult createFrustum(double height, double xRadius, double yRadius, double topXRadius);
+  OdResult createSphere(double radius);
+  // A torus about Z with its path circle in the XY plane. A tube as large
+  // as the path radius or larger (an apple), and a negative path radius
+  // with a tube larger than its magnitude (a lemon), make the part of the
+  // tube's revolution on the positive side of the axis; a negative path
+  // radius with a tube no larger than its magnitude leaves nothing
+  // (eInvalidInput).
+  OdResult createTorus(double majorRadius, double minorRadius);
+  // A pyramid of 3 to 32 sides along Z from its base at z = -height/2 to its
+  // top at +height/2, with outer radii radius (base) and topRadius (top; 0
+  // makes an apex); one base edge faces +X, its midpoint on the X axis.
+  OdResult createPyramid(double height, int sides, double radius, double topRadius);
+  // Cuts the solid by the plane: this solid keeps the part on the side the
+  // normal points to; with getNegHalfToo the part on the other side comes
+  // back as a new solid (null when there is none; the caller owns it). A
+  // solid entirely on the other side becomes empty. Both lose the primitive
+  // record.
+  OdResult getSlice(const OdGePlane& plane, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
   bool isNull() const;
+  // The modeller's check of topology and geometry passes.
+  bool isValid() const;
 
   bool recordHistory() const { return m_recordHistory; }
   OdResult setRecordHistory(bool record);
@@ -24,7 +59,8 @@ public:
   OdResult setShowHistory(bool show);
   // The run-time class name of the primitive the solid was made as
   // ("AcDbShBox"), empty when it was made otherwise.
-  const OdString& primitiveClassName() const { return m_primitiveClass; }
+  const OdString& primitiveClassName() const { return m_primitive.className; }
+  const OdDbShPrimitiveRecord& primitiveRecord() const { return m_primitive; }
 
   // eInvalidInput for an empty solid.
   OdResult getMassProp(double& volume, OdGePoint3d& centroid, double momInertia[3], double prodInertia[3],
@@ -33,8 +69,9 @@ public:
   int numFaces() const;
 
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
-  // Rigid motions and uniform scales, mirrors included; eInvalidInput for a
-  // singular or non-uniform transform.
+  // Rigid motions and uniform scales, mirrors included; the primitive
+  // record's placement follows. eInvalidInput for a singular or non-uniform
+  // transform.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
   void list() const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
@@ -42,8 +79,13 @@ public:
 
 private:
   struct Shape;
+  friend OdDbObjectId qvdbGetSolidShHistoryNode(const OdDb3dSolid* solid);
+  OdResult takeShape(const Shape& made, const OdDbShPrimitiveRecord& record);
+
   std::unique_ptr<Shape> m_shape;
-  OdString m_primitiveClass;
+  OdDbShPrimitiveRecord m_primitive;
+  // Made on demand by the history service; not a change of the solid.
+  mutable OdDbObjectId m_historyNode;
   bool m_recordHistory = false;
   bool m_showHistory = false;
 };

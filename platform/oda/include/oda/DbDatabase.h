@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "oda/DbSymbolTable.h"
+#include "oda/OdArray.h"
+
+// The document properties of a drawing.
+struct OdDbSummaryInfo {
+  OdString title, subject, author, keywords, comments, lastSavedBy;
+};
 
 class QVODA_API OdDbDatabase {
 public:
-  OdDbDatabase();
+  // buildDefaultDrawing makes the symbol tables, model and paper space and
+  // layer "0"; without it the database is empty, ready to be read into.
+  explicit OdDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
   ~OdDbDatabase();
   OdDbDatabase(const OdDbDatabase&) = delete;
   OdDbDatabase& operator=(const OdDbDatabase&) = delete;
@@ -26,12 +34,16 @@ public:
   // Makes a new object resident, owned by owner. The object is left open
   // for write. Throws OdError(eAlreadyInDb) for a resident object.
   OdDbObjectId addOdDbObject(OdDbObject* object, const OdDbObjectId& owner);
+  // With createIfNotFound, a handle the database does not know gets an id
+  // whose object is made later (by a load resolver, or never).
+  OdDbObjectId getOdDbObjectId(OdDbHandle handle, bool createIfNotFound = false);
   OdDbObjectId getOdDbObjectId(OdDbHandle handle) const;
 
   // The drawing file of the stand-in: a binary format of its own that
   // stores every object's class name, handle and fields (written through
   // the filer). saveAs replaces the file whole or leaves it as it was.
-  OdResult saveAs(const OdString& path) const;
+  OdResult saveAs(const OdString& path, OdDb::DwgVersion version = OdDb::kDHL_CURRENT,
+                  bool saveThumbnailImage = false) const;
   // Replaces the database's content with the file's; on any error
   // (eFileError for a damaged file or an unknown class) the database stays
   // as it was. Undo records are dropped.
@@ -47,21 +59,49 @@ public:
   void undo();
   // Name of the newest undo record (empty for an unnamed one or none).
   OdString undoRecordName() const;
+  // While disabled, changes file no undo state.
+  void disableUndoRecording(bool disable) { m_undoDisabled = disable; }
+
+  const OdString& getFilename() const { return m_fileName; }
+  OdDbSummaryInfo& summaryInfo() { return m_summaryInfo; }
+  // An educational drawing.
+  bool isEMR() const { return m_emr; }
+  // The preview image: a packed device-independent bitmap, or empty.
+  const std::vector<uint8_t>& thumbnailBitmap() const { return m_thumbnail; }
+  void setThumbnailBitmap(std::vector<uint8_t> bitmap) { m_thumbnail = std::move(bitmap); }
 
 private:
   friend class OdDbObject;
+  friend class QvDwxReadWriter;
+  friend void oddbUpdateDatabaseFileName(OdDbDatabase*, const OdString&);
   struct UndoRecord;
   void fileUndoState(OdDbObject* object);
+  OdDbDwgFiler* partialUndoFiler(OdDbObject* object);
   void createTables();
   void writeContent(OdDbDwgFiler& filer) const;
   void readContent(OdDbDwgFiler& filer);
+
+  void noteClass(const OdDbObject* object);
 
   std::map<OdDbHandle, std::unique_ptr<OdDbStub>> m_stubs;
   OdDbHandle m_nextHandle = 1;
   OdDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   bool m_undoBlockOpen = false;
+  bool m_undoDisabled = false;
+  // Names of the run-time classes of the database's objects, in the order
+  // they first appeared.
+  std::vector<OdString> m_classes;
+  OdString m_fileName;
+  OdDbSummaryInfo m_summaryInfo;
+  bool m_emr = false;
+  std::vector<uint8_t> m_thumbnail;
 };
+
+// Tells the database the name of the file it now stands for.
+QVODA_API void oddbUpdateDatabaseFileName(OdDbDatabase* database, const OdString& fileName);
+// Whether plots of educational drawings are stamped.
+QVODA_API void oddbSetEduPlotStampFlag(bool stamp);
 
 // What the host tells the drawing library about itself.
 class QVODA_API OdDbHostAppServices {

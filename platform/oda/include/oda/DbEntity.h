@@ -31,6 +31,5 @@ private:
   int16_t m_colorIndex = 256;  // by layer
 };
 
-class QVODA_API OdDbCurve : public OdDbEntity {
-  ODRX_DECLARE_MEMBERS(OdDbCurve);
-};
+// Curves are entities too: whoever knows entities knows the curve base.
+#include "oda/DbCurve.h"

@@ -22,8 +22,14 @@ public:
   virtual void wrInt64(int64_t value) = 0;
   virtual void wrDouble(double value) = 0;
   virtual void wrString(const OdString& value) = 0;
-  virtual void wrBytes(const std::vector<uint8_t>& value) = 0;
+  // Bytes as they are; the reader must know the count.
+  virtual void wrBytes(const void* bytes, uint32_t count) = 0;
   virtual void wrSoftPointerId(const OdDbObjectId& id) = 0;
+  // A block of bytes that carries its count (32-bit) in front.
+  void wrBytes(const std::vector<uint8_t>& value) {
+    wrInt32(static_cast<int32_t>(value.size()));
+    wrBytes(value.data(), static_cast<uint32_t>(value.size()));
+  }
   void wrPoint3d(const OdGePoint3d& p) {
     wrDouble(p.x);
     wrDouble(p.y);
@@ -41,8 +47,11 @@ public:
   virtual int64_t rdInt64() = 0;
   virtual double rdDouble() = 0;
   virtual OdString rdString() = 0;
-  virtual std::vector<uint8_t> rdBytes() = 0;
+  virtual void rdBytes(void* buffer, uint32_t count) = 0;
   virtual OdDbObjectId rdSoftPointerId() = 0;
+  // A block written by wrBytes(vector). The count comes from the data, so
+  // storage grows only with the bytes that arrive.
+  std::vector<uint8_t> rdBytes();
   OdGePoint3d rdPoint3d() {
     double x = rdDouble(), y = rdDouble();
     return {x, y, rdDouble()};
@@ -74,7 +83,8 @@ public:
   void wrInt64(int64_t value) override;
   void wrDouble(double value) override;
   void wrString(const OdString& value) override;
-  void wrBytes(const std::vector<uint8_t>& value) override;
+  using OdDbDwgFiler::wrBytes;
+  void wrBytes(const void* bytes, uint32_t count) override;
   void wrSoftPointerId(const OdDbObjectId& id) override;
 
   bool rdBool() override;
@@ -83,7 +93,8 @@ public:
   int64_t rdInt64() override;
   double rdDouble() override;
   OdString rdString() override;
-  std::vector<uint8_t> rdBytes() override;
+  using OdDbDwgFiler::rdBytes;
+  void rdBytes(void* buffer, uint32_t count) override;
   OdDbObjectId rdSoftPointerId() override;
 
 private:

@@ -28,9 +28,18 @@ public:
   bool isErased() const { return m_erased; }
   bool isWriteEnabled() const { return m_openMode == OdDb::kForWrite; }
   bool isReadEnabled() const { return m_openMode != OdDb::kNotOpen; }
-  // Throws OdError(eNotOpenForWrite) unless the object may be changed; for
-  // a resident object it also files the undo state before the first change.
-  void assertWriteEnabled();
+  // Throws OdError(eNotOpenForWrite) unless the object may be changed. For
+  // a resident object autoUndo files the object's whole state in the undo
+  // record before its first change; without it the caller files what it
+  // changes through undoFiler().
+  void assertWriteEnabled(bool autoUndo = true);
+  // Where a change that files only itself writes what undo needs: the
+  // filer comes back to applyPartialUndo when the record is undone. Null
+  // when no undo record is open or the object is not resident.
+  OdDbDwgFiler* undoFiler();
+  // Takes back one change filed through undoFiler(); objectClass is the
+  // class whose code filed it.
+  virtual OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass);
   OdResult erase(bool erasing = true);
   // Ends one open of a resident object; no effect on other objects.
   OdResult close();
@@ -40,6 +49,7 @@ public:
 
 private:
   friend class OdDbDatabase;
+  friend class QvDwxReadWriter;
   friend OdResult oddbOpenObject(OdDbObject*&, const OdDbObjectId&, OdDb::OpenMode, bool);
 
   OdDbObjectId m_id;

@@ -6,12 +6,16 @@
 
 class OdDbDatabase;
 class OdDbObject;
+class OdRxClass;
 struct OdDbStub;
 
 typedef uint64_t OdDbHandle;
 
 namespace OdDb {
 enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
+// Versions a drawing file can be saved in; the stand-in writes its own
+// format for each.
+enum DwgVersion { vAC15 = 23, vAC18 = 25, vAC21 = 27, vAC24 = 29, vAC27 = 31, vAC32 = 33, kDHL_CURRENT = vAC32 };
 }
 
 class QVODA_API OdDbObjectId {
@@ -26,6 +30,8 @@ public:
   bool isErased() const;
   OdDbDatabase* database() const;
   OdDbHandle getHandle() const;
+  // The run-time class of the object, null for the null id.
+  OdRxClass* objectClass() const;
   OdDbStub* stub() const { return m_stub; }
 
   bool operator==(const OdDbObjectId& other) const { return m_stub == other.m_stub; }
@@ -35,3 +41,7 @@ public:
 private:
   OdDbStub* m_stub = nullptr;
 };
+
+template <class T>
+class OdArray;
+typedef OdArray<OdDbObjectId> OdDbObjectIdArray;

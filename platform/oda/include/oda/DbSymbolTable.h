@@ -33,6 +33,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) override;
 
 private:
   std::vector<OdDbObjectId> m_records;
@@ -57,12 +58,19 @@ public:
   OdDbObjectId appendOdDbEntity(OdDbEntity* entity);
   // Entities in the order they were appended, erased ones included.
   const std::vector<OdDbObjectId>& entityIds() const { return m_entities; }
+  // The drawing file of an external reference; empty for a block of this
+  // drawing.
+  const OdString& pathName() const { return m_pathName; }
+  void setPathName(const OdString& path);
+  bool isFromExternalReference() const { return !m_pathName.isEmpty(); }
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  OdResult applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) override;
 
 private:
   std::vector<OdDbObjectId> m_entities;
+  OdString m_pathName;
 };
 
 class QVODA_API OdDbLayerTableRecord : public OdDbSymbolTableRecord {

@@ -15,7 +15,12 @@ private:
 
 class QVODA_API OdGePlane {
 public:
+  // The world XY plane.
+  OdGePlane() : m_normal(OdGeVector3d::kZAxis) {}
   OdGePlane(const OdGePoint3d& origin, const OdGeVector3d& normal) : m_origin(origin), m_normal(normal.normal()) {}
+  // The plane through origin, uPnt and vPnt; its normal is (u - o) x (v - o).
+  OdGePlane(const OdGePoint3d& origin, const OdGePoint3d& uPnt, const OdGePoint3d& vPnt)
+      : OdGePlane(origin, (uPnt - origin).crossProduct(vPnt - origin)) {}
   const OdGePoint3d& pointOnPlane() const { return m_origin; }
   const OdGeVector3d& normal() const { return m_normal; }
 

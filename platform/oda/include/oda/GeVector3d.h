@@ -38,6 +38,16 @@ public:
     return (*this - v).length() <= tol.equalVector();
   }
   OdGeVector3d& transformBy(const OdGeMatrix3d& m);
+  // A unit vector perpendicular to this one by the arbitrary-axis rule of
+  // entity coordinate systems: world Y x this when this is within 1/64 of
+  // the world Z axis in X and Y, else world Z x this.
+  OdGeVector3d perpVector() const;
+  // The angle to v in [0, pi].
+  double angleTo(const OdGeVector3d& v) const;
+  // The angle from this to v turning about reference (right hand), in
+  // [0, 2 pi).
+  double angleTo(const OdGeVector3d& v, const OdGeVector3d& reference) const;
+  OdGeVector3d& rotateBy(double angle, const OdGeVector3d& axis);
 
   OdGeVector3d operator-() const { return {-x, -y, -z}; }
   OdGeVector3d operator+(const OdGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }

@@ -23,4 +23,6 @@ enum OdResult {
   eDegenerateGeometry = 55,
   eFileError = 56,
   eWasNotOpen = 57,
+  eEndOfFile = 58,         // a read past the end of the data
+  eMissingObjectRecord = 59,  // the record of an object loaded late is gone
 };

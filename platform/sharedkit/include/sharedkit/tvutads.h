@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "oda/DbEntity.h"
+#include "oda/GeCurve3d.h"
+#include "oda/OdArray.h"
 #include "oda/RxDictionary.h"
 #include "sharedkit/Export.h"
 
@@ -39,12 +41,21 @@ QVSHAREDKIT_API bool isObjLocked(const OdDbObjectId& id, int flags);
 // The host edits no references in place here: always false.
 QVSHAREDKIT_API bool isRefEditting();
 QVSHAREDKIT_API bool isObjInWorkset(const OdDbObjectId& id, int flags);
-// Commands here are always typed, never started by LISP or an application.
+// True while the running command was started from LISP (a script's
+// (command ...) line).
 QVSHAREDKIT_API bool isCalledLispOrArx();
 
 // A length in the current units, DIMZIN at 1 meanwhile (the user's DIMZIN
 // is put back). The flag is not used here.
 QVSHAREDKIT_API int formatRealOf3dsolid(double value, wchar_t* buffer, size_t size, int flag);
+// A length in the current units and precision, as DIMZIN has it.
+QVSHAREDKIT_API int FormatReal(double value, wchar_t* buffer, size_t size);
+
+// The geometry of a curve entity for tangent constructions: a copy that the
+// caller deletes; false for an entity that is not a curve or has none.
+QVSHAREDKIT_API bool qvDbCurve2qvGeCurveForTTR(const OdDbEntity* entity, OdGeCurve3d*& curve);
+// Deletes the entities of the array (copies no database owns) and empties it.
+QVSHAREDKIT_API void releaseAcdbVoidPtrArray(OdArray<OdDbEntity*>& entities);
 
 // The host-wide command-extension dictionary QVAD_CMDS_EXT_DICT, in which
 // modules publish services by name; made on demand when create is set,
@@ -56,6 +67,8 @@ QVSHAREDKIT_API OdRxDictionaryPtr get_QVAD_CMDS_EXT_DICT(bool create);
 // True when the current input point came from an object snap; the
 // headless host has no object snaps.
 QVSHAREDKIT_API bool acedOsnapPointRef();
+// Ends the calling LISP evaluation (the host's qvedTerminalLsp).
+QVSHAREDKIT_API int acedTerminalLsp(int code);
 
 class QVSHAREDKIT_API QvExUtils {
 public:

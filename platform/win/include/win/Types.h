@@ -23,6 +23,13 @@ typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef BOOL* LPBOOL;
 
+typedef uintptr_t ULONG_PTR;
+typedef void* LPVOID;
+
+// A kernel object's handle (processes, threads, file mappings).
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
 typedef void* HINSTANCE;
 typedef HINSTANCE HMODULE;
 struct HWND__;

@@ -1,0 +1,96 @@
+#include "CommandFixture.h"
+
+#include <cmath>
+
+#include "sharedkit/GlobalVarManager.h"
+
+void CommandFixture::SetUp() {
+  QvHost::instance().startUp();
+  console().clearInputs();
+  console().clearTranscript();
+  ASSERT_TRUE(QvHost::instance().loadModule(L"formwright.qmx"));
+}
+
+void CommandFixture::TearDown() {
+  QvHost::instance().unloadModule(L"formwright.qmx");
+  QvHost::instance().shutDown();
+}
+
+void CommandFixture::run(const std::vector<const wchar_t*>& lines) {
+  for (const wchar_t* line : lines)
+    console().pushInput(line);
+  QvHost::instance().runScript();
+}
+
+std::vector<MadeSolid> CommandFixture::solids() {
+  std::vector<MadeSolid> found;
+  OdDbDatabase* db = oddbHostApplicationServices()->workingDatabase();
+  OdDbBlockTableRecord* space = nullptr;
+  oddbOpenObjectAs(space, db->getModelSpaceId(), OdDb::kForRead);
+  for (const auto& id : space->entityIds()) {
+    OdDb3dSolid* solid = nullptr;
+    if (oddbOpenObjectAs(solid, id, OdDb::kForRead) != eOk)
+      continue;
+    MadeSolid made;
+    double moments[3], products[3], principal[3], radii[3];
+    OdGePoint3d centroid;
+    OdGeVector3d axes[3];
+    OdGeExtents3d extents;
+    solid->getMassProp(made.volume, centroid, moments, products, principal, axes, radii, extents);
+    made.min = extents.minPoint();
+    made.max = extents.maxPoint();
+    made.faces = solid->numFaces();
+    made.valid = solid->isValid();
+    made.record = solid->primitiveRecord();
+    made.recordHistory = solid->recordHistory();
+    made.showHistory = solid->showHistory();
+    solid->close();
+    found.push_back(made);
+  }
+  space->close();
+  return found;
+}
+
+short CommandFixture::shortVar(const wchar_t* name) {
+  resbuf rb{};
+  qvedGetVar(name, &rb);
+  return rb.resval.rint;
+}
+
+void CommandFixture::setShortVar(const wchar_t* name, short value) {
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = value;
+  qvedSetVar(name, &rb);
+}
+
+void CommandFixture::setPointVar(const wchar_t* name, double x, double y, double z) {
+  resbuf rb{};
+  rb.restype = RT3DPOINT;
+  rb.resval.rpoint[0] = x;
+  rb.resval.rpoint[1] = y;
+  rb.resval.rpoint[2] = z;
+  qvedSetVar(name, &rb);
+}
+
+std::string CommandFixture::label(const std::vector<const wchar_t*>& lines) {
+  std::wstring text;
+  for (const wchar_t* line : lines)
+    text += std::wstring(line) + L" | ";
+  return std::string(text.begin(), text.end());
+}
+
+void expectSolid(const MadeSolid& solid, double volume, const OdGePoint3d& min, const OdGePoint3d& max,
+                 const std::string& label) {
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
+  if (volume >= 0)
+    EXPECT_TRUE(near(solid.volume, volume)) << label << " volume " << solid.volume << " expected " << volume;
+  const double* got[2] = {&solid.min.x, &solid.max.x};
+  const double* want[2] = {&min.x, &max.x};
+  for (int corner = 0; corner < 2; ++corner)
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(near(got[corner][i], want[corner][i]))
+          << label << (corner ? " max" : " min") << " axis " << i << " is " << got[corner][i] << " expected "
+          << want[corner][i];
+  EXPECT_TRUE(solid.valid) << label;
+}

@@ -1,0 +1,45 @@
+// Runs modelling commands from scripted input in a fresh host session and
+// reads back the solids they drew.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Console.h"
+#include "host/Host.h"
+#include "host/ResBuf.h"
+#include "host/SysVars.h"
+#include "oda/Db3dSolid.h"
+#include "oda/DbDatabase.h"
+
+struct MadeSolid {
+  double volume = 0;
+  OdGePoint3d min, max;
+  int faces = 0;
+  bool valid = false;
+  OdDbShPrimitiveRecord record;
+  bool recordHistory = false;
+  bool showHistory = false;
+};
+
+class CommandFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static QvHostConsole& console() { return QvHostConsole::instance(); }
+  static void run(const std::vector<const wchar_t*>& lines);
+  static bool printed(const std::wstring& text) { return console().transcript().find(text) != std::wstring::npos; }
+  static std::vector<MadeSolid> solids();
+  static short shortVar(const wchar_t* name);
+  static void setShortVar(const wchar_t* name, short value);
+  static void setPointVar(const wchar_t* name, double x, double y, double z);
+  // The scripted lines as one text, for failure messages.
+  static std::string label(const std::vector<const wchar_t*>& lines);
+};
+
+// One solid of the asked volume (skipped when negative) and extents, both
+// within 1e-6 relative.
+void expectSolid(const MadeSolid& solid, double volume, const OdGePoint3d& min, const OdGePoint3d& max,
+                 const std::string& label);

@@ -1,0 +1,2 @@
+#pragma once
+#define SHEAFCORE_API __attribute__((visibility("default")))

@@ -1,0 +1,65 @@
+// The DWX drawing object: moves a drawing database between the drawing
+// platform and a repository's DWX form, and carries the drawing's reference
+// data. Made by IDwx::create and released by IDwx::destroy of this library.
+#pragma once
+#include "oda/DbDatabase.h"
+#include "oda/OdArray.h"
+#include "sheafcore/Ref.h"
+#include "win/Gdi.h"
+
+// Results of load and save, with texts from errorText.
+enum QvDwxResult {
+  kDwxDone = 500,
+  kDwxOutOfMemory = 501,
+  kDwxInputError = 502,  // for callers; never returned here
+  kDwxFileNotFound = 503,
+  kDwxFileDamaged = 504,
+  kDwxReadError = 505,
+  kDwxReadOnly = 506,
+  kDwxWriteError = 507,
+  kDwxFileReplaced = 508,
+  kDwxIncomplete = 509,
+  kDwxDataError = 510,
+  kDwxOtherError = 512,  // for callers; never returned here
+};
+
+class SHEAFCORE_API IDwx {
+public:
+  // Null when memory runs out.
+  static IDwx* create();
+  // Closes the object (destroying an owned database); null is ignored.
+  static void destroy(IDwx* dwx);
+
+  // Reads folder/fileName into a new database that the object owns.
+  virtual int load(const wchar_t* folder, const wchar_t* fileName) = 0;
+  virtual bool loadReferenceData(const wchar_t* folder, const wchar_t* fileName) = 0;
+  virtual bool saveReferenceData(const wchar_t* folder, const wchar_t* fileName) = 0;
+  // Writes the database into a new table of the repository that holds
+  // folder and a DWX file at folder + fileName (plain concatenation).
+  virtual int save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* database,
+                   bool takeOwnership) = 0;
+  // release hands the database's ownership to the caller.
+  virtual OdDbDatabase* database(bool release) = 0;
+  // A bitmap the caller deletes (DeleteObject), or null.
+  virtual HBITMAP thumbnail() = 0;
+  // False, text untouched, for a code that is no result of this object.
+  virtual bool errorText(int code, OdString& text) = 0;
+  // Brackets the caller's own edits of the held database.
+  virtual bool beginReadWrite() = 0;
+  virtual void endReadWrite(const OdDbObjectIdArray& ids) = 0;
+  virtual const OdString& folder() const = 0;
+  virtual const OdString& fileName() const = 0;
+  // 1 freezes the reference data as it is now, 0 thaws it.
+  virtual void setRefMode(int mode) = 0;
+  virtual IRefMgr* refMgr() = 0;
+  virtual ILayerMgr* layerMgr() = 0;
+
+protected:
+  IDwx() = default;
+  ~IDwx() = default;
+};
+
+// Converts a DWX file into a drawing file of the platform.
+SHEAFCORE_API bool qvDwxExport(const wchar_t* source, const wchar_t* target, OdDb::DwgVersion version);
+// The thumbnail of a DWX file, or null; the caller deletes it.
+SHEAFCORE_API HBITMAP qvDwxThumbnail(const wchar_t* path);

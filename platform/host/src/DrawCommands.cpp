@@ -1,0 +1,116 @@
+#include <cmath>
+
+#include "HostCommands.h"
+#include "Prompting.h"
+#include "host/EdInput.h"
+#include "host/Ucs.h"
+#include "oda/DbArc.h"
+#include "oda/DbCircle.h"
+#include "oda/DbDatabase.h"
+#include "oda/DbLine.h"
+#include "oda/GeCircArc3d.h"
+
+namespace qvhost {
+
+namespace {
+
+void post(OdDbEntity* entity) {
+  OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();
+  OdDbBlockTableRecord* space = nullptr;
+  if (!database || oddbOpenObjectAs(space, database->currentSpaceId(), OdDb::kForWrite) != eOk) {
+    delete entity;
+    return;
+  }
+  if (space->appendOdDbEntity(entity).isNull())
+    delete entity;
+  else
+    entity->close();
+  space->close();
+}
+
+// A world point from the command line, with the base as rubber band.
+bool askPoint(const wchar_t* prompt, const OdGePoint3d* base, OdGePoint3d& point) {
+  qv_point from = {0, 0, 0}, answer;
+  if (base) {
+    OdGePoint3d ucs = wcsToUcs(*base);
+    from[0] = ucs.x;
+    from[1] = ucs.y;
+    from[2] = ucs.z;
+  }
+  if (qvedGetPoint(base ? from : nullptr, prompt, answer) != RTNORM)
+    return false;
+  point = ucsToWcs(OdGePoint3d(answer[0], answer[1], answer[2]));
+  return true;
+}
+
+OdGeVector3d ucsZ() {
+  return ucsXDir().crossProduct(ucsYDir()).normal();
+}
+
+}  // namespace
+
+void drawLines() {
+  OdGePoint3d from, to;
+  if (!askPoint(L"\nSpecify first point: ", nullptr, from))
+    return;
+  while (askPoint(L"\nSpecify next point: ", &from, to)) {
+    auto* line = new OdDbLine;
+    line->setStartPoint(from);
+    line->setEndPoint(to);
+    line->setNormal(ucsZ());
+    post(line);
+    from = to;
+  }
+}
+
+void drawCircle() {
+  OdGePoint3d centre;
+  if (!askPoint(L"\nSpecify center point: ", nullptr, centre))
+    return;
+  OdGePoint3d ucsCentre = wcsToUcs(centre);
+  qv_point base = {ucsCentre.x, ucsCentre.y, ucsCentre.z};
+  double radius = 0;
+  qvedInitGet(7, nullptr);
+  if (qvedGetDist(base, L"\nSpecify radius: ", &radius) != RTNORM)
+    return;
+  auto* circle = new OdDbCircle;
+  circle->setCenter(centre);
+  circle->setRadius(radius);
+  circle->setNormal(ucsZ());
+  post(circle);
+}
+
+void drawArc() {
+  OdGePoint3d start, second, end;
+  if (!askPoint(L"\nSpecify start point: ", nullptr, start) || !askPoint(L"\nSpecify second point: ", &start, second) ||
+      !askPoint(L"\nSpecify end point: ", &second, end))
+    return;
+  OdGeCircArc3d circle;
+  bool made = false;
+  circle.set(start, second, end, made);
+  if (!made) {
+    qvedPrompt(L"\nThe points lie on one line.");
+    return;
+  }
+  // Counter-clockwise about the normal from start through second to end.
+  OdGeVector3d normal = circle.normal().dotProduct(ucsZ()) < 0 ? -circle.normal() : circle.normal();
+  OdGeVector3d x = normal.perpVector(), y = normal.crossProduct(x);
+  auto angleOf = [&](const OdGePoint3d& p) {
+    OdGeVector3d d = p - circle.center();
+    double a = std::atan2(d.dotProduct(y), d.dotProduct(x));
+    return a < 0 ? a + 2 * M_PI : a;
+  };
+  double a0 = angleOf(start), a1 = angleOf(second), a2 = angleOf(end);
+  auto sweep = [](double from, double to) { return to >= from ? to - from : to - from + 2 * M_PI; };
+  if (sweep(a0, a1) > sweep(a0, a2))
+    std::swap(a0, a2);
+  auto* arc = new OdDbArc;
+  arc->setCenter(circle.center());
+  arc->setRadius(circle.radius());
+  arc->setNormal(normal);
+  arc->setStartAngle(a0);
+  arc->setEndAngle(a2);
+  post(arc);
+}
+
+}  // namespace qvhost

@@ -1,0 +1,56 @@
+// The modeller's side of a curve: a basis curve and the parameter range in
+// use (infinite for unbounded curves). Curve entities describe themselves
+// in these terms; the curve queries and the geometry library work on them.
+#pragma once
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <gp_Pln.hxx>
+
+#include "oda/DbCurve.h"
+
+struct OdGeCurveGeometry {
+  Handle(Geom_Curve) curve;
+  double first = 0;
+  double last = 0;
+
+  GeomAdaptor_Curve adaptor() const { return GeomAdaptor_Curve(curve, first, last); }
+};
+
+namespace qvoda {
+
+inline gp_Pnt toPnt(const OdGePoint3d& p) {
+  return gp_Pnt(p.x, p.y, p.z);
+}
+inline gp_Dir toDir(const OdGeVector3d& v) {
+  return gp_Dir(v.x, v.y, v.z);
+}
+inline OdGePoint3d fromPnt(const gp_Pnt& p) {
+  return OdGePoint3d(p.X(), p.Y(), p.Z());
+}
+inline OdGeVector3d fromVec(const gp_Vec& v) {
+  return OdGeVector3d(v.X(), v.Y(), v.Z());
+}
+
+// The plane of the curve (lines: one that holds it), as getPlane tells it.
+OdDb::Planarity curvePlane(const OdGeCurveGeometry& geometry, gp_Pln& plane);
+// The parameter of the curve's point nearest to p within [first, last], or
+// on the whole basis curve with extend; false when there is none.
+bool nearestParam(const OdGeCurveGeometry& geometry, const gp_Pnt& p, bool extend, double& param);
+
+}  // namespace qvoda
+
+namespace qvoda {
+
+// Listing lines of the curve classes: "\n  label (x, y, z)" and
+// "\n  label value".
+void listPoint(const wchar_t* label, const OdGePoint3d& p);
+void listVector(const wchar_t* label, const OdGeVector3d& v);
+void listValue(const wchar_t* label, double value);
+// The unit vector, or false for a zero one.
+bool unitOf(const OdGeVector3d& v, OdGeVector3d& unit);
+// The angle of p about the normal through centre, from the normal's
+// arbitrary-axis X direction, in [0, 2 pi).
+double angleInPlane(const OdGePoint3d& centre, const OdGeVector3d& normal, const OdGePoint3d& p);
+double normalizedAngle(double angle);
+
+}  // namespace qvoda

@@ -1,0 +1,5 @@
+a : row { b; }
+b : row { a; }
+c : c { }
+d : dialog { { label = "x"; : button { is_default = true; } } }
+#

@@ -1,0 +1,1 @@
+x : dialog { label = "жпнд"; : button { label = "│\\"; is_cancel = true; } }

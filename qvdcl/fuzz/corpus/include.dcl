@@ -1,0 +1,3 @@
+@include "fuzz.dcl"
+@include "missing.dcl"
+x : dialog { ok_only; }

@@ -1,0 +1,47 @@
+// The DWX drawing object.
+#pragma once
+#include "RefData.h"
+#include "oda/DwxReadWriter.h"
+#include "sheafcore/IDwx.h"
+#include "zor/drawing.h"
+
+class DwxTable;
+class QvDwxFiler;
+
+class CDwx final : public IDwx {
+public:
+  CDwx();
+  ~CDwx();
+
+  int load(const wchar_t* folder, const wchar_t* fileName) override;
+  bool loadReferenceData(const wchar_t* folder, const wchar_t* fileName) override;
+  bool saveReferenceData(const wchar_t* folder, const wchar_t* fileName) override;
+  int save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* database, bool takeOwnership) override;
+  OdDbDatabase* database(bool release) override;
+  HBITMAP thumbnail() override;
+  bool errorText(int code, OdString& text) override;
+  bool beginReadWrite() override;
+  void endReadWrite(const OdDbObjectIdArray& ids) override;
+  const OdString& folder() const override { return m_folder; }
+  const OdString& fileName() const override { return m_fileName; }
+  void setRefMode(int mode) override { m_references.setRefMode(mode); }
+  IRefMgr* refMgr() override { return &m_references.refMgr(); }
+  ILayerMgr* layerMgr() override { return &m_references.layerMgr(); }
+
+private:
+  void close();
+  void destroyDatabase();
+  int readRecords(QvDwxReadWriter* readWriter, gTable* table);
+  int writeRecords(QvDwxReadWriter* readWriter, gTable* table);
+  bool readPart(QvDwxFiler& filer, gTable* table, const gDwxKey* key);
+  bool putPart(QvDwxFiler& filer, gTable* table, const gDwxKey* key);
+
+  OdDbDatabase* m_database = nullptr;
+  bool m_ownsDatabase = false;
+  OdString m_folder;
+  OdString m_fileName;
+  OdString m_path;
+  gDrawing* m_drawing = nullptr;
+  QvDwxReadWriter* m_readWriter = nullptr;
+  CRefData m_references;
+};

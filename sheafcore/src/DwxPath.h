@@ -1,0 +1,6 @@
+#pragma once
+#include "oda/OdString.h"
+
+// folder and file name joined as one canonical path; an empty folder
+// leaves the file name as it is (an absolute name stays absolute).
+OdString dwxJoinCanonical(const OdString& folder, const OdString& fileName);

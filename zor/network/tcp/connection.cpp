@@ -1,0 +1,425 @@
+// Connections: accepting, connecting, reading, writing, timers and closing,
+// each step decided by the connection's echo.
+#include "network/tcp/tcp_internal.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+
+#include "common/failure.h"
+#include "zor/error.h"
+#include "zor/i18n.h"
+#include "zor/log.h"
+#include "zor/memory.h"
+#include "zor/strings.h"
+
+namespace {
+
+const wchar_t kSource[] = L"network/tcp/connection";
+const uint64_t kConnectLimit = 5000;
+// Linux refuses keep-alive idle times beyond this many seconds.
+const uint64_t kKeepAliveMax = 32767;
+
+// They only number the service's log lines.
+std::atomic<uint32_t> gAccepted{0};
+std::atomic<uint32_t> gClosed{0};
+
+void xStep(gTcpConnection *connection, int32_t action);
+void xStartReading(gTcpConnection *connection);
+
+gTcpConnection *xConnection(uv_handle_t *handle)
+{
+    return static_cast<gTcpConnection *>(handle->data);
+}
+
+uv_stream_t *xStream(gTcpConnection *connection)
+{
+    return reinterpret_cast<uv_stream_t *>(&connection->handle);
+}
+
+void xLogService(const wchar_t *key, const std::wstring &peer, uint32_t count)
+{
+    const wchar_t *text = gI18nTextFormat(gI18nCurrentLang(), key, peer.c_str(), count);
+    gLogReport(kSource, __LINE__, gLogDebug, gLogSrv, L"%s", gStrsafeW(text));
+}
+
+// The peer's IPv4 address and port; false when it cannot be read as IPv4.
+bool xPeer(gTcpConnection *connection, std::wstring &address, int &port)
+{
+    struct sockaddr_storage peer = {};
+    int length = sizeof peer;
+    if (uv_tcp_getpeername(&connection->handle, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
+        peer.ss_family != AF_INET)
+        return false;
+    auto *ipv4 = reinterpret_cast<sockaddr_in *>(&peer);
+    char text[INET_ADDRSTRLEN];
+    uv_ip4_name(ipv4, text, sizeof text);
+    address = gStrfromutf8(text);
+    port = ntohs(ipv4->sin_port);
+    return true;
+}
+
+void xFreeHandle(uv_handle_t *handle)
+{
+    gFree(handle);
+}
+
+void xExpired(uv_timer_t *timer)
+{
+    auto *connection = static_cast<gTcpConnection *>(timer->data);
+    xTcpDropTimer(timer);
+    if (!connection)
+        return;
+    connection->owner->lastTimerError = UV_ETIMEDOUT;
+    gRaiseUvErr(UV_ETIMEDOUT, L"%s", xTcpPeerText(connection).c_str());
+    xLogFailure(kSource, __LINE__, gLogNet);
+    xTcpCloseConnection(connection, true);
+}
+
+int xStartTimer(gTcpConnection *connection, uint64_t milliseconds)
+{
+    if (connection->timer) {
+        gRaiseUvErr(UV_EINVAL, nullptr);
+        xLogFailure(kSource, __LINE__, gLogNet);
+        return UV_EINVAL;
+    }
+    if (milliseconds == 0)
+        return 0;
+    auto *timer = static_cast<uv_timer_t *>(gCalloc(1, sizeof(uv_timer_t)));
+    if (!timer)
+        return UV_ENOMEM;
+    int rc = uv_timer_init(connection->owner->loop, timer);
+    if (rc < 0) {
+        gFree(timer);
+        return rc;
+    }
+    timer->data = connection;
+    rc = uv_timer_start(timer, xExpired, milliseconds, milliseconds);
+    if (rc < 0) {
+        xTcpDropTimer(timer);
+        return rc;
+    }
+    connection->timer = timer;
+    return 0;
+}
+
+// A limit of 0 switches the timer off: a connect limit left pending would
+// otherwise abort a connection that has no inactivity limit.
+int xRearmTimer(gTcpConnection *connection, uint64_t milliseconds)
+{
+    if (!connection->timer)
+        return 0;
+    if (milliseconds == 0) {
+        xTcpDropTimer(connection->timer);
+        return 0;
+    }
+    uv_timer_set_repeat(connection->timer, milliseconds);
+    return uv_timer_again(connection->timer);
+}
+
+unsigned int xKeepAliveDelay(uint64_t timeout)
+{
+    uint64_t seconds = timeout ? timeout / 1000 + 1 : kKeepAliveMax;
+    return static_cast<unsigned int>(seconds < kKeepAliveMax ? seconds : kKeepAliveMax);
+}
+
+void xFreeBuffer(gTcpConnection *connection)
+{
+    gFree(connection->buffer.base);
+    connection->buffer = uv_buf_init(nullptr, 0);
+}
+
+void xStopReading(gTcpConnection *connection)
+{
+    uv_read_stop(xStream(connection));
+    xFreeBuffer(connection);
+}
+
+void xAllocate(uv_handle_t *handle, size_t suggested, uv_buf_t *buffer)
+{
+    gTcpConnection *connection = xConnection(handle);
+    if (connection->buffer.len < suggested) {
+        xFreeBuffer(connection);
+        auto *base = static_cast<char *>(gCalloc(1, suggested));
+        if (base)
+            connection->buffer = uv_buf_init(base, static_cast<unsigned int>(suggested));
+    }
+    *buffer = connection->buffer;
+}
+
+void xRead(uv_stream_t *stream, ssize_t n, const uv_buf_t *buffer)
+{
+    gTcpConnection *connection = xConnection(reinterpret_cast<uv_handle_t *>(stream));
+    if (n == UV_EOF) {
+        xStopReading(connection);
+        xTcpCloseConnection(connection, false);
+        return;
+    }
+    if (n < 0) {
+        X_TCP_FAIL(static_cast<int>(n), L"net.eCannotReadFromConnection");
+        xStopReading(connection);
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    xTcpCountRead(connection->owner, static_cast<uint64_t>(n));
+    int32_t next = gActionRead;
+    if (n > 0) {
+        gChunk chunk;
+        gChunkInit(&chunk, buffer->base, static_cast<uint64_t>(n));
+        next = gEchoRead(connection->echo, &chunk) ? gEchoAction(connection->echo) : gActionAbort;
+    }
+    if (next == gActionRead) {
+        xRearmTimer(connection, connection->owner->timeout);
+        return;
+    }
+    xStopReading(connection);
+    xStep(connection, next);
+}
+
+void xWritten(uv_write_t *request, int status)
+{
+    gTcpConnection *connection = xConnection(reinterpret_cast<uv_handle_t *>(request->handle));
+    if (status < 0) {
+        X_TCP_FAIL(status, L"net.eCannotWriteToConnection");
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    xTcpCountWrite(connection->owner, connection->writing);
+    int32_t next = gEchoAction(connection->echo);
+    if (next >= gActionRead && next <= gActionAbort)
+        xStep(connection, next);
+}
+
+void xWrite(gTcpConnection *connection, int32_t action)
+{
+    gChunk chunk = {nullptr, 0, 0};
+    bool filled = action == gActionWriteHeader ? gEchoWrHeader(connection->echo, &chunk)
+                                               : gEchoWrBody(connection->echo, &chunk);
+    if (!filled) {
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    uv_buf_t buffer = uv_buf_init(reinterpret_cast<char *>(chunk.base), static_cast<unsigned int>(chunk.size));
+    connection->writing = chunk.size;
+    int rc = uv_write(&connection->write, xStream(connection), &buffer, 1, xWritten);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"net.eCannotWriteToConnection");
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    xRearmTimer(connection, connection->owner->timeout);
+}
+
+void xStartReading(gTcpConnection *connection)
+{
+    int rc = uv_read_start(xStream(connection), xAllocate, xRead);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"net.eCannotReadFromConnection");
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    xRearmTimer(connection, connection->owner->timeout);
+}
+
+// Done and keep: a client's connection waits without timer for the next
+// exchange, which leaves its loop without active handle.
+void xKeep(gTcpConnection *connection)
+{
+    if (!connection->owner->server && connection->timer)
+        xTcpDropTimer(connection->timer);
+}
+
+void xStep(gTcpConnection *connection, int32_t action)
+{
+    switch (action) {
+    case gActionRead:
+        xStartReading(connection);
+        break;
+    case gActionWriteHeader:
+    case gActionWriteBody:
+        xWrite(connection, action);
+        break;
+    case gActionKeep:
+        xKeep(connection);
+        break;
+    case gActionClose:
+        xTcpCloseConnection(connection, false);
+        break;
+    default:
+        xTcpCloseConnection(connection, true);
+        break;
+    }
+}
+
+void xClosed(uv_handle_t *handle)
+{
+    gTcpConnection *connection = xConnection(handle);
+    gTcp *tcp = connection->owner;
+    if (connection->aborted)
+        gEchoAbort(connection->echo);
+    else
+        gEchoClose(connection->echo);
+    if (tcp->server)
+        gEchoFree(connection->echo);
+    if (connection->timer)
+        xTcpDropTimer(connection->timer);
+    xFreeBuffer(connection);
+    if (tcp->connection == connection)
+        tcp->connection = nullptr;
+    gFree(connection);
+}
+
+void xConnected(uv_connect_t *request, int status)
+{
+    auto *connection = static_cast<gTcpConnection *>(request->data);
+    if (!connection || uv_is_closing(reinterpret_cast<uv_handle_t *>(&connection->handle)))
+        return;
+    int rc = status;
+    if (rc == 0)
+        rc = uv_tcp_keepalive(&connection->handle, 1, xKeepAliveDelay(connection->owner->timeout));
+    if (rc == 0)
+        rc = xRearmTimer(connection, connection->owner->timeout);
+    if (rc < 0) {
+        std::wstring address = L"0.0.0.0";
+        int port = 0;
+        xPeer(connection, address, port);
+        X_TCP_FAIL(rc, L"net.eFailedToConnectServer_s_d", address.c_str(), port);
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    int32_t next = gEchoAction(connection->echo);
+    if (next >= gActionRead && next <= gActionAbort)
+        xStep(connection, next);
+}
+
+} // namespace
+
+void xTcpFail(uint64_t line, int code, const wchar_t *key, ...)
+{
+    va_list args;
+    va_start(args, key);
+    const wchar_t *text = gI18nTextFormatV(gI18nCurrentLang(), key, args);
+    va_end(args);
+    gRaiseUvErr(code, L"%s", gStrsafeW(text));
+    xLogFailure(kSource, line, gLogNet);
+}
+
+std::wstring xTcpPeerText(gTcpConnection *connection)
+{
+    std::wstring address;
+    int port = 0;
+    if (!xPeer(connection, address, port))
+        return L"localhost";
+    return address + L":" + std::to_wstring(port);
+}
+
+void xTcpDropTimer(uv_timer_t *timer)
+{
+    auto *connection = static_cast<gTcpConnection *>(timer->data);
+    if (connection && connection->timer == timer)
+        connection->timer = nullptr;
+    timer->data = nullptr;
+    if (!uv_is_closing(reinterpret_cast<uv_handle_t *>(timer)))
+        uv_close(reinterpret_cast<uv_handle_t *>(timer), xFreeHandle);
+}
+
+void xTcpCloseConnection(gTcpConnection *connection, bool aborted)
+{
+    auto *handle = reinterpret_cast<uv_handle_t *>(&connection->handle);
+    if (uv_is_closing(handle))
+        return;
+    if (connection->owner->server)
+        xLogService(L"srv.sConnectionClosed_s_d", xTcpPeerText(connection), ++gClosed);
+    connection->aborted = aborted;
+    uv_close(handle, xClosed);
+}
+
+void xTcpAccepted(uv_stream_t *listener, int status)
+{
+    auto *tcp = static_cast<gTcp *>(listener->data);
+    if (status < 0) {
+        X_TCP_FAIL(status, L"srv.eFailedToAcceptTcpConnect");
+        return;
+    }
+    auto *connection = static_cast<gTcpConnection *>(gCalloc(1, sizeof(gTcpConnection)));
+    gEcho *echo = connection ? gEchoDup(tcp->echo) : nullptr;
+    if (!echo) {
+        gFree(connection);
+        X_NO_MEMORY(kSource);
+        return;
+    }
+    connection->owner = tcp;
+    connection->echo = echo;
+    connection->handle.data = connection;
+    int rc = uv_tcp_init_ex(tcp->loop, &connection->handle, 0);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"srv.eFailedToAcceptTcpConnect");
+        gEchoAbort(echo);
+        gEchoFree(echo);
+        gFree(connection);
+        return;
+    }
+    connection->handle.data = connection;
+    rc = uv_accept(listener, xStream(connection));
+    if (rc == 0) {
+        xLogService(L"srv.sConnectionAccepted_s_d", xTcpPeerText(connection), ++gAccepted);
+        rc = uv_tcp_keepalive(&connection->handle, 1, xKeepAliveDelay(tcp->timeout));
+    }
+    if (rc == 0)
+        rc = xStartTimer(connection, tcp->timeout);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"srv.eFailedToAcceptTcpConnect");
+        xTcpCloseConnection(connection, true);
+        return;
+    }
+    int32_t action = gEchoAction(echo);
+    if (action >= gActionRead && action <= gActionWriteBody) {
+        xStep(connection, action);
+        return;
+    }
+    gRaiseUvErr(UV_ENOTSUP, nullptr);
+    xLogFailure(kSource, __LINE__, gLogNet);
+    xTcpCloseConnection(connection, true);
+}
+
+bool xTcpStartConnection(gTcp *tcp, const struct sockaddr *address, const wchar_t *host, uint32_t port)
+{
+    auto *connection = static_cast<gTcpConnection *>(gCalloc(1, sizeof(gTcpConnection)));
+    if (!connection) {
+        gRaiseUvErr(UV_ENOMEM, nullptr);
+        xLogFailure(kSource, __LINE__, gLogNet);
+        return false;
+    }
+    connection->owner = tcp;
+    connection->echo = tcp->echo;
+    int rc = uv_tcp_init_ex(tcp->loop, &connection->handle, 0);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"net.eUnableToOpenTcp_s_d", host, port);
+        gEchoAbort(connection->echo);
+        gFree(connection);
+        return false;
+    }
+    connection->handle.data = connection;
+    tcp->connection = connection;
+    tcp->connector.data = connection;
+    rc = uv_tcp_connect(&tcp->connector, &connection->handle, address, xConnected);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"net.eUnableToOpenTcp_s_d", host, port);
+        xTcpCloseConnection(connection, true);
+        return false;
+    }
+    rc = xStartTimer(connection, kConnectLimit);
+    if (rc < 0) {
+        X_TCP_FAIL(rc, L"net.eFailedToConnectServer_s_d", host, port);
+        xTcpCloseConnection(connection, true);
+        return false;
+    }
+    return true;
+}
+
+// The kept connection runs under the same inactivity limit as a new one.
+void xTcpRestart(gTcpConnection *connection)
+{
+    int rc = xStartTimer(connection, connection->owner->timeout);
+    xConnected(&connection->owner->connector, rc);
+}

@@ -1,0 +1,68 @@
+// What the transport's sources share: the transport and connection records
+// and the connection flows that the loop's callbacks drive.
+#ifndef ZOR_NETWORK_TCP_INTERNAL_H
+#define ZOR_NETWORK_TCP_INTERNAL_H
+
+#include <string>
+#include <uv.h>
+
+#include "zor/tcp.h"
+
+struct gTcpConnection;
+
+struct gTcp {
+    gLoop base;                  // class: gTcpClass()
+    uv_loop_t *loop;             // owned; made by the first listen or connect
+    gEcho *echo;                 // server: the prototype; client: the client itself
+    uint8_t server;
+    int32_t backlog;
+    uint64_t timeout;            // milliseconds; 0: no inactivity timer
+    gTcpUsageInfo usage;
+    int32_t lastTimerError;      // UV_ETIMEDOUT after a connection timer fired
+    uv_tcp_t *listener;          // server endpoint, owned by the loop
+    uv_connect_t connector;      // client endpoint; data names the connection
+    gTcpConnection *connection;  // the client's connection while it exists
+    uv_async_t wakeup;           // server: a close asked from another thread
+    uv_mutex_t lock;             // guards running and runner
+    bool running;
+    uv_thread_t runner;          // the thread inside gTcpRun
+};
+
+struct gTcpConnection {
+    uv_tcp_t handle;     // data names the record
+    uv_buf_t buffer;     // the read buffer, owned while reading goes on
+    uv_write_t write;    // one write at a time
+    uint64_t writing;    // length of the write in flight
+    gTcp *owner;
+    gEcho *echo;         // server: its own copy; client: borrowed
+    uv_timer_t *timer;   // inactivity timer, or NULL
+    bool aborted;        // how the connection ends, for the echo
+};
+
+// The texts of message keys for the failure convention: the libuv error is
+// raised with the key's text and logged at the caller's line.
+void xTcpFail(uint64_t line, int code, const wchar_t *key, ...);
+#define X_TCP_FAIL(code, key, ...) xTcpFail(__LINE__, (code), (key), ##__VA_ARGS__)
+
+// Server side: the listening handle's connection callback.
+void xTcpAccepted(uv_stream_t *listener, int status);
+// Client side: a connection is made and its connect request started.
+bool xTcpStartConnection(gTcp *tcp, const struct sockaddr *address, const wchar_t *host, uint32_t port);
+// A kept client connection runs its next exchange.
+void xTcpRestart(gTcpConnection *connection);
+
+// Closing: in order, or at once; nothing when the handle is already
+// closing. The echo learns which in the close callback.
+void xTcpCloseConnection(gTcpConnection *connection, bool aborted);
+// Detaches a timer from its connection and closes it.
+void xTcpDropTimer(uv_timer_t *timer);
+// The peer as "address:port" for messages ("localhost" when unknown).
+std::wstring xTcpPeerText(gTcpConnection *connection);
+
+void xTcpCountRead(gTcp *tcp, uint64_t bytes);
+void xTcpCountWrite(gTcp *tcp, uint64_t bytes);
+
+// The port a listening transport is bound to (for port 0), or 0.
+uint32_t xTcpBoundPort(gTcp *tcp);
+
+#endif
