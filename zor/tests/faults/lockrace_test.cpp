@@ -10,6 +10,7 @@
 #include <string>
 
 #include "faults/interpose.h"
+#include "faults/scratch.h"
 #include "system/io.h"
 #include "zor/error.h"
 #include "zor/pathspec.h"
@@ -20,26 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Races : public ::testing::Test {
+class Races : public Scratch {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zorrace.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        std::wstring wide(folder.begin(), folder.end());
-        repository = gRepositoryInit(wide.c_str(), false);
-        ASSERT_NE(repository, nullptr);
-    }
     void TearDown() override
     {
         xInterposeOnOpen(nullptr);
-        gRepositoryFree(repository);
-        fs::remove_all(folder);
+        Scratch::TearDown();
     }
-
-    std::string folder;
-    gRepository *repository = nullptr;
 };
 
 std::string releasedLock;

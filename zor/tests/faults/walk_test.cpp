@@ -12,6 +12,7 @@
 #include <string>
 
 #include "faults/interpose.h"
+#include "faults/scratch.h"
 #include "faults/walk.h"
 #include "notice_log.h"
 #include "system/io.h"
@@ -59,16 +60,11 @@ const auto *const registered = ::testing::AddGlobalTestEnvironment(new WalkEnvir
 
 // Builds the working copy the walk starts from: master with three files,
 // made through the library's init and libgit2's own calls.
-class Walks : public ::testing::Test {
+class Walks : public Scratch {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorwalk.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        std::wstring wide(folder.begin(), folder.end());
-        repository = gRepositoryInit(wide.c_str(), false);
-        ASSERT_NE(repository, nullptr);
+        Scratch::SetUp();
         ASSERT_EQ(git_repository_open(&git, folder.c_str()), 0);
         write("a.dwg", "a1");
         write("b.dwg", "b1");
@@ -78,8 +74,7 @@ protected:
     void TearDown() override
     {
         git_repository_free(git);
-        gRepositoryFree(repository);
-        fs::remove_all(folder);
+        Scratch::TearDown();
     }
 
     void write(const std::string &path, const std::string &content)
@@ -142,8 +137,6 @@ protected:
             ADD_FAILURE() << name << ": " << finding;
     }
 
-    std::string folder;
-    gRepository *repository = nullptr;
     git_repository *git = nullptr;
     git_oid base{};
 };
