@@ -1,11 +1,15 @@
-# qv_add_tests(<name> LIBS <targets...>): one GoogleTest executable from the
-# *.cpp files of the calling folder's tests/ directory.
+# qv_add_tests(<name> [FOLDER <folder>] LIBS <targets...>): one GoogleTest
+# executable from the *.cpp files of the calling folder's tests/ directory
+# (or of the folder named, relative to the calling folder).
 function(qv_add_tests name)
   if(NOT QV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     return()
   endif()

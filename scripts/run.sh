@@ -14,3 +14,41 @@ echo "Built into $build/bin:"
 ls "$build/bin"
 
 "$build/bin/qvad" --load formwright.qmx formwright/examples/primitives.scr
+
+# The repository server: started over a temporary folder on a free loopback
+# port, it creates and lists a repository over HTTP, then stops on SIGTERM.
+work=$(mktemp -d)
+server=""
+stop_server() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap stop_server EXIT
+cat >"$work/server.conf" <<CONF
+{"schema": "http", "http": {"host": "127.0.0.1", "port": 0}, "path": {"root": "$work"}}
+CONF
+"$build/bin/zorserver" "$work/server.conf" >"$work/server.out" 2>"$work/server.log" &
+server=$!
+address=""
+for _ in $(seq 100); do
+  address=$(sed -n 's/^zorserver: starting the server on //p' "$work/server.out")
+  [ -n "$address" ] && curl -s -o /dev/null "http://$address/repos" && break
+  sleep 0.1
+done
+echo
+echo "Repository server on http://$address:"
+echo "POST /repos {\"query\":{\"owner\":\"demo\",\"name\":\"plans\"}}"
+curl -s -X POST -H 'Content-Type: application/json' \
+  -d '{"query":{"owner":"demo","name":"plans"}}' "http://$address/repos"
+echo
+echo "GET /repos"
+curl -s "http://$address/repos"
+echo
+kill -TERM "$server"
+if wait "$server"; then
+  echo "Repository server stopped."
+else
+  echo "Repository server failed:" && cat "$work/server.log"
+  exit 1
+fi
+server=""

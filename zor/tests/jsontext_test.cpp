@@ -88,6 +88,16 @@ TEST(JsonRead, NumbersAndDuplicates) {
     EXPECT_EQ(gJsonPathGetInt(twice.get(), L"a"), 2);
 }
 
+TEST(JsonRead, ZeroTakesAFractionOrAnExponent) {
+    JsonPtr json = readWide(L"[0e1,0e+1,-0E-2,0.5e1,10.25]");
+    ASSERT_TRUE(json);
+    const double expected[] = {0.0, 0.0, -0.0, 5.0, 10.25};
+    for (uint64_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(gJsonIsReal(gJsonArrayAt(json.get(), i))) << i;
+        EXPECT_DOUBLE_EQ(gJsonGetReal(gJsonArrayAt(json.get(), i)), expected[i]) << i;
+    }
+}
+
 TEST(JsonRead, DecodesEscapes) {
     JsonPtr json = readWide(L"[\"a\\u00e9b\",\"\\/\\\"\\\\\\b\\f\\n\\r\\t\",\"\\ud83d\\ude00\",\"\\u0001\"]");
     ASSERT_TRUE(json);
@@ -111,7 +121,9 @@ TEST(JsonRead, RejectsMalformedText) {
         {"unterminated string", "[\"abc"},
         {"missing value", "{\"a\":}"},
         {"trailing comma", "[1,]"},
-        {"leading zero with exponent", "[0e5]"},
+        {"point without a fraction digit", "[1.]"},
+        {"exponent after a bare point", "[2.e3]"},
+        {"point after a minus", "[-.5]"},
         {"leading zero", "[01]"},
         {"bad escape", "[\"\\x\"]"},
         {"short unicode escape", "[\"\\u12\"]"},

@@ -79,7 +79,9 @@ bool xHttpSetContents(gHttpHeader *header, gStream **slot, const wchar_t *type, 
 
 gStream *xHttpJsonStream(const gJson *json)
 {
-    gStream *stream = gTempStream();
+    // The document is in memory already; its text stays there too, so that
+    // a reply costs no temporary file.
+    gStream *stream = gMemStream(0, 0);
     if (!stream)
         return nullptr;
     if (!gJsonWriteStream(json, stream) || !gStreamRewind(stream)) {

@@ -108,13 +108,20 @@ int xStartTimer(gTcpConnection *connection, uint64_t milliseconds)
 int xRearmTimer(gTcpConnection *connection, uint64_t milliseconds)
 {
     if (!connection->timer)
-        return 0;
+        return connection->owner->server && milliseconds ? xStartTimer(connection, milliseconds) : 0;
     if (milliseconds == 0) {
         xTcpDropTimer(connection->timer);
         return 0;
     }
     uv_timer_set_repeat(connection->timer, milliseconds);
     return uv_timer_again(connection->timer);
+}
+
+// A server's echo may ask for a limit of its own for what it waits for.
+uint64_t xIdleLimit(gTcpConnection *connection)
+{
+    gTcp *tcp = connection->owner;
+    return tcp->server && tcp->idleLimit ? tcp->idleLimit(connection->echo) : tcp->timeout;
 }
 
 unsigned int xKeepAliveDelay(uint64_t timeout)
@@ -169,7 +176,7 @@ void xRead(uv_stream_t *stream, ssize_t n, const uv_buf_t *buffer)
         next = gEchoRead(connection->echo, &chunk) ? gEchoAction(connection->echo) : gActionAbort;
     }
     if (next == gActionRead) {
-        xRearmTimer(connection, connection->owner->timeout);
+        xRearmTimer(connection, xIdleLimit(connection));
         return;
     }
     xStopReading(connection);
@@ -207,7 +214,7 @@ void xWrite(gTcpConnection *connection, int32_t action)
         xTcpCloseConnection(connection, true);
         return;
     }
-    xRearmTimer(connection, connection->owner->timeout);
+    xRearmTimer(connection, xIdleLimit(connection));
 }
 
 void xStartReading(gTcpConnection *connection)
@@ -218,7 +225,7 @@ void xStartReading(gTcpConnection *connection)
         xTcpCloseConnection(connection, true);
         return;
     }
-    xRearmTimer(connection, connection->owner->timeout);
+    xRearmTimer(connection, xIdleLimit(connection));
 }
 
 // Done and keep: a client's connection waits without timer for the next
@@ -278,7 +285,7 @@ void xConnected(uv_connect_t *request, int status)
     if (rc == 0)
         rc = uv_tcp_keepalive(&connection->handle, 1, xKeepAliveDelay(connection->owner->timeout));
     if (rc == 0)
-        rc = xRearmTimer(connection, connection->owner->timeout);
+        rc = xRearmTimer(connection, xIdleLimit(connection));
     if (rc < 0) {
         std::wstring address = L"0.0.0.0";
         int port = 0;
@@ -290,6 +297,41 @@ void xConnected(uv_connect_t *request, int status)
     int32_t next = gEchoAction(connection->echo);
     if (next >= gActionRead && next <= gActionAbort)
         xStep(connection, next);
+}
+
+// Counts the connection for its address; false when the address holds as
+// many as the server allows already.
+bool xCountPeer(gTcpConnection *connection)
+{
+    gTcp *tcp = connection->owner;
+    std::wstring address;
+    int port = 0;
+    if (!tcp->peerLimit || !tcp->peers || !xPeer(connection, address, port) ||
+        address.size() >= sizeof connection->peerKey / sizeof(wchar_t))
+        return true;
+    int32_t &count = (*tcp->peers)[address];
+    if (count >= tcp->peerLimit) {
+        if (count == 0)
+            tcp->peers->erase(address);
+        gRaiseUvErr(UV_EAGAIN, L"%s", address.c_str());
+        xLogFailure(kSource, __LINE__, gLogNet);
+        return false;
+    }
+    ++count;
+    wcscpy(connection->peerKey, address.c_str());
+    connection->peerCounted = true;
+    return true;
+}
+
+void xUncountPeer(gTcpConnection *connection)
+{
+    gTcp *tcp = connection->owner;
+    if (!connection->peerCounted || !tcp->peers)
+        return;
+    connection->peerCounted = false;
+    auto found = tcp->peers->find(connection->peerKey);
+    if (found != tcp->peers->end() && --found->second <= 0)
+        tcp->peers->erase(found);
 }
 
 } // namespace
@@ -328,6 +370,7 @@ void xTcpCloseConnection(gTcpConnection *connection, bool aborted)
     auto *handle = reinterpret_cast<uv_handle_t *>(&connection->handle);
     if (uv_is_closing(handle))
         return;
+    xUncountPeer(connection);
     if (connection->owner->server)
         xLogService(L"srv.sConnectionClosed_s_d", xTcpPeerText(connection), ++gClosed);
     connection->aborted = aborted;
@@ -365,8 +408,16 @@ void xTcpAccepted(uv_stream_t *listener, int status)
         xLogService(L"srv.sConnectionAccepted_s_d", xTcpPeerText(connection), ++gAccepted);
         rc = uv_tcp_keepalive(&connection->handle, 1, xKeepAliveDelay(tcp->timeout));
     }
+    // A reply goes out as a head and a body write: without this the body
+    // would wait for the peer's delayed acknowledgement of the head.
     if (rc == 0)
-        rc = xStartTimer(connection, tcp->timeout);
+        rc = uv_tcp_nodelay(&connection->handle, 1);
+    if (rc == 0)
+        rc = xStartTimer(connection, xIdleLimit(connection));
+    if (rc == 0 && !xCountPeer(connection)) {
+        xTcpCloseConnection(connection, true);
+        return;
+    }
     if (rc < 0) {
         X_TCP_FAIL(rc, L"srv.eFailedToAcceptTcpConnect");
         xTcpCloseConnection(connection, true);

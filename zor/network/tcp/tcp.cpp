@@ -3,6 +3,7 @@
 #include "network/tcp/tcp_internal.h"
 
 #include <cstring>
+#include <new>
 #include <netdb.h>
 #include <string>
 
@@ -190,7 +191,24 @@ void gTcpFree(gTcp *tcp)
         return;
     gTcpClose(tcp);
     uv_mutex_destroy(&tcp->lock);
+    delete tcp->peers;
     gFree(tcp);
+}
+
+void xTcpSetIdleLimit(gTcp *tcp, uint64_t (*idleLimit)(gEcho *echo))
+{
+    if (tcp)
+        tcp->idleLimit = idleLimit;
+}
+
+bool xTcpSetPeerLimit(gTcp *tcp, int32_t limit)
+{
+    if (!tcp)
+        return X_INVALID_ARGS(kSource);
+    tcp->peerLimit = limit > 0 ? limit : 0;
+    if (tcp->peerLimit && !tcp->peers)
+        tcp->peers = new (std::nothrow) std::map<std::wstring, int32_t>();
+    return !tcp->peerLimit || tcp->peers ? true : X_NO_MEMORY(kSource);
 }
 
 bool gTcpListen(gTcp *tcp, const wchar_t *host, uint32_t port)

@@ -3,6 +3,7 @@
 #ifndef ZOR_NETWORK_TCP_INTERNAL_H
 #define ZOR_NETWORK_TCP_INTERNAL_H
 
+#include <map>
 #include <string>
 #include <uv.h>
 
@@ -26,6 +27,12 @@ struct gTcp {
     uv_mutex_t lock;             // guards running and runner
     bool running;
     uv_thread_t runner;          // the thread inside gTcpRun
+    // Server: how long a connection may stay silent, asked of its echo
+    // (NULL: the timeout above), and how many connections one address may
+    // hold at once (0: any number), with the count per address.
+    uint64_t (*idleLimit)(gEcho *echo);
+    int32_t peerLimit;
+    std::map<std::wstring, int32_t> *peers;
 };
 
 struct gTcpConnection {
@@ -35,6 +42,8 @@ struct gTcpConnection {
     uint64_t writing;    // length of the write in flight
     gTcp *owner;
     gEcho *echo;         // server: its own copy; client: borrowed
+    bool peerCounted;    // server: counted for its address in peerKey
+    wchar_t peerKey[64];
     uv_timer_t *timer;   // inactivity timer, or NULL
     bool aborted;        // how the connection ends, for the echo
 };
@@ -61,6 +70,10 @@ std::wstring xTcpPeerText(gTcpConnection *connection);
 
 void xTcpCountRead(gTcp *tcp, uint64_t bytes);
 void xTcpCountWrite(gTcp *tcp, uint64_t bytes);
+
+// The server's limits against slow and crowding peers (see gTcp).
+void xTcpSetIdleLimit(gTcp *tcp, uint64_t (*idleLimit)(gEcho *echo));
+bool xTcpSetPeerLimit(gTcp *tcp, int32_t limit);
 
 // The port a listening transport is bound to (for port 0), or 0.
 uint32_t xTcpBoundPort(gTcp *tcp);
