@@ -40,7 +40,8 @@ OdResult OdDbVertexList::appendOwned(OdDbEntity* owner, OdDbEntity* vertex, OdDb
   }
   owner->assertWriteEnabled();
   id = database->addOdDbObject(vertex, owner->objectId());
-  vertex->setLayer(owner->layerId().isNull() ? database->getCLAYER() : owner->layerId());
+  if (vertex->layerId().isNull())
+    vertex->setLayer(owner->layerId().isNull() ? database->getCLAYER() : owner->layerId());
   m_vertexIds.push_back(id);
   return eOk;
 }

@@ -34,7 +34,8 @@ public:
 
 protected:
   // Makes the vertex resident, owned by owner (which must be open for
-  // write); the vertex is left open for write. An owner in no database
+  // write); the vertex is left open for write, on the owner's layer unless
+  // it has one of its own. An owner in no database
   // takes the vertex over and hands out the null id. eAlreadyInDb for a
   // resident vertex.
   OdResult appendOwned(OdDbEntity* owner, OdDbEntity* vertex, OdDbObjectId& id);
