@@ -5,6 +5,7 @@
 #include "meshes/3dpoly/3DPolyCmd.h"
 #include "meshes/donut/DonutCmd.h"
 #include "meshes/pface/PFaceCmd.h"
+#include "meshes/surftab/RevsurfCmd.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "primitives/helix/HelixCmd.h"
@@ -35,6 +36,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"PFACE", 63147, L"PFACE", 0, CQvPFaceCmd),
       QV_COMMAND_ROW(L"DONUT", 63227, L"DONUT", 0, CQvDonutCmd),
       QV_COMMAND_ROW(L"3DPOLY", 63080, L"3DPOLY", 0, CQv3DPolyCmd),
+      QV_COMMAND_ROW(L"Revsurf", 63262, L"Revsurf", 0, CQvRevsurfCmd),
   };
   return rows;
 }

@@ -33,6 +33,10 @@ protected:
   static void run(const std::vector<const wchar_t*>& lines);
   static bool printed(const std::wstring& text) { return console().transcript().find(text) != std::wstring::npos; }
   static std::vector<MadeSolid> solids();
+  // Appends the entity to model space and closes it.
+  static OdDbObjectId addToModelSpace(OdDbEntity* entity);
+  // The script text that picks the entity at a point ("#HANDLE@x,y,z").
+  static std::wstring pickAt(const OdDbObjectId& id, const wchar_t* at);
   // The ids of the entities of model space that are of that class, in
   // drawing order.
   template <class T>
