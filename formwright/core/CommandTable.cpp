@@ -6,6 +6,8 @@
 #include "meshes/donut/DonutCmd.h"
 #include "meshes/pface/PFaceCmd.h"
 #include "meshes/surftab/RevsurfCmd.h"
+#include "meshes/surftab/RulesurfCmd.h"
+#include "meshes/surftab/TabsurfCmd.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "primitives/helix/HelixCmd.h"
@@ -37,6 +39,8 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"DONUT", 63227, L"DONUT", 0, CQvDonutCmd),
       QV_COMMAND_ROW(L"3DPOLY", 63080, L"3DPOLY", 0, CQv3DPolyCmd),
       QV_COMMAND_ROW(L"Revsurf", 63262, L"Revsurf", 0, CQvRevsurfCmd),
+      QV_COMMAND_ROW(L"Rulesurf", 63241, L"Rulesurf", 0, CQvRulesurfCmd),
+      QV_COMMAND_ROW(L"Tabsurf", 63242, L"Tabsurf", 0, CQvTabsurfCmd),
   };
   return rows;
 }
