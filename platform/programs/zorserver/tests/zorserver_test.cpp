@@ -114,7 +114,11 @@ std::string Get(int port, const std::string &path)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        // The administrator's login: "rerir" and the code of its default
+        // password.
+        std::string request = "GET " + path +
+                              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-ZOR-USER: rerir\r\n"
+                              "X-ZOR-CODE: 374e5f38d0889c80a26e399b8d6d39408742f260\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         std::string reply;
         char bytes[4096];
