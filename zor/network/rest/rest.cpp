@@ -180,6 +180,16 @@ gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandl
     return handler(call);
 }
 
+gHttpResponse *xRestDispatch(gHttpServer *server, gHttpRequest *request,
+                             std::initializer_list<xRestOperation> operations)
+{
+    bool named = gHttpRequestQuery(request, L":other") != nullptr;
+    for (const xRestOperation &operation : operations)
+        if (operation.method == gHttpRequestMethod(request) && operation.named == named)
+            return xRestServe(server, request, operation.handler);
+    return X_HTTP_ERROR(request, 400, nullptr);
+}
+
 xWriteCheck::xWriteCheck(gHttpServer *server, gHttpRequest *request, gRepository *repository)
     : privileges_(xRestPrivileges(server, request, repository))
 {

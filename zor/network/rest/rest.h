@@ -119,4 +119,16 @@ using xRestHandler = gHttpResponse *(*)(xRestCall &call);
 // a refusal or a failed lookup is the reply.
 gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler);
 
+// An operation of a route: its method, whether the path goes on behind the
+// route (":other" set), and its handler.
+struct xRestOperation {
+    int32_t method;
+    bool named;
+    xRestHandler handler;
+};
+// Serves the request with the operation that its method and path ask for;
+// any other combination is answered 400 with an empty message.
+gHttpResponse *xRestDispatch(gHttpServer *server, gHttpRequest *request,
+                             std::initializer_list<xRestOperation> operations);
+
 #endif

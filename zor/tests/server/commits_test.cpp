@@ -1,7 +1,6 @@
-#include "repository_support.h"
-
 #include <vector>
 
+#include "repository_support.h"
 #include "zor/oid.h"
 #include "zor/revision.h"
 
@@ -9,14 +8,6 @@ namespace {
 
 class CommitsTest : public RepositoryTest {
 protected:
-    std::pair<int, std::string> Answer(const std::string &method, const std::string &path, const std::string &body = "",
-                                       const std::string &headers = kAdmin)
-    {
-        RawReply reply = Call(method, path, body, headers);
-        Json json = Body(reply);
-        return {reply.status, reply.status < 300 ? "" : Text(json.get(), L"error.message")};
-    }
-
     // The body of a commit creation with these members (each "name":value
     // text already in JSON form).
     static std::string Create(const std::string &members)

@@ -34,16 +34,7 @@ std::string AcceptJson()
     return "Accept: application/json\r\n" + kAdmin;
 }
 
-class ObjectsTest : public RepositoryTest {
-protected:
-    std::pair<int, std::string> Answer(const std::string &method, const std::string &path, const std::string &body = "",
-                                       const std::string &headers = kAdmin)
-    {
-        RawReply reply = Call(method, path, body, headers);
-        Json json = Body(reply);
-        return {reply.status, reply.status < 300 ? "" : Text(json.get(), L"error.message")};
-    }
-};
+using ObjectsTest = RepositoryTest;
 
 TEST_F(ObjectsTest, ObjectsAreReadProbedAndStoredAsOctets)
 {

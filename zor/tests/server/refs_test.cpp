@@ -10,15 +10,6 @@ protected:
         head_ = CommitFiles({{"a.txt", "a"}});
     }
 
-    // The status and the error message (or "") of a call.
-    std::pair<int, std::string> Answer(const std::string &method, const std::string &path, const std::string &body = "",
-                                       const std::string &headers = kAdmin)
-    {
-        RawReply reply = Call(method, path, body, headers);
-        Json json = Body(reply);
-        return {reply.status, reply.status < 300 ? "" : Text(json.get(), L"error.message")};
-    }
-
     std::string head_;
 };
 

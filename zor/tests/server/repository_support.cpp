@@ -68,6 +68,14 @@ Json RepositoryTest::Body(const RawReply &reply)
     return Json(reply.json());
 }
 
+std::pair<int, std::string> RepositoryTest::Answer(const std::string &method, const std::string &path,
+                                                   const std::string &body, const std::string &headers)
+{
+    RawReply reply = Call(method, path, body, headers);
+    Json json = Body(reply);
+    return {reply.status, reply.status < 300 ? "" : Text(json.get(), L"error.message")};
+}
+
 Repository RepositoryTest::Open() const
 {
     return Repository(gRepositoryOpenBare(Widen(root() + "/repos/ann/plan").c_str()));

@@ -16,12 +16,6 @@ const std::string kEnd(4, '\0');
 
 class TablesTest : public RepositoryTest {
 protected:
-    std::pair<int, std::string> Answer(const std::string &path, const std::string &body)
-    {
-        RawReply reply = Call("POST", path, body);
-        Json json = Body(reply);
-        return {reply.status, reply.status < 300 ? "" : Text(json.get(), L"error.message")};
-    }
     int64_t Tag()
     {
         return Number(Body(Call("POST", "/tables", "{\"query\":{\"id\":\"" + kTable + "\"}}")).get(), L"data.tag");
@@ -49,12 +43,12 @@ TEST_F(TablesTest, RowsGoUpAndComeDownByteForByte)
     EXPECT_EQ(Tag(), 4);
 
     // A key the table lacks fails the download, which still counts.
-    EXPECT_EQ(Answer("/tables/" + kTable + "/pull", Slice("k1") + Slice("none") + kEnd),
+    EXPECT_EQ(Answer("POST", "/tables/" + kTable + "/pull", Slice("k1") + Slice("none") + kEnd),
               std::make_pair(500, "The rows of the table " + kTable + " cannot be read.: Internal Server Error"));
     EXPECT_EQ(Tag(), 5);
 
     // An upload cut inside a pair keeps the pairs before it.
-    EXPECT_EQ(Answer("/tables/" + kTable + "/push", Slice("k3") + Slice("v3") + Slice("k4")),
+    EXPECT_EQ(Answer("POST", "/tables/" + kTable + "/push", Slice("k3") + Slice("v3") + Slice("k4")),
               std::make_pair(500, "The rows of the table " + kTable + "/push cannot be stored.: Internal Server Error"));
     EXPECT_EQ(Call("POST", "/tables/" + kTable + "/pull", Slice("k3") + kEnd).body, Slice("k3") + Slice("v3") + kEnd);
     // An upload may also end after a whole pair.
@@ -75,7 +69,7 @@ TEST_F(TablesTest, RowsGoUpAndComeDownByteForByte)
         {"/tables", "{\"query\":{\"id\":\"abc\"}}", 400, "The field id is invalid.: Bad Request"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Answer(c.path, c.body), std::make_pair(c.status, c.message)) << c.path;
+        EXPECT_EQ(Answer("POST", c.path, c.body), std::make_pair(c.status, c.message)) << c.path;
     EXPECT_EQ(Call("GET", "/tables").status, 400);
 }
 

@@ -191,16 +191,5 @@ gHttpResponse *xCreate(xRestCall &call)
 
 gHttpResponse *xCommitsRoute(gHttpServer *server, gHttpRequest *request)
 {
-    bool named = gHttpRequestQuery(request, L":other") != nullptr;
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        return xRestServe(server, request, named ? xOne : xList);
-    case gHttpPost:
-        if (!named)
-            return xRestServe(server, request, xCreate);
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    return xRestDispatch(server, request, {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}});
 }

@@ -175,16 +175,7 @@ gHttpResponse *xSubset(xRestCall &call)
 
 gHttpResponse *xRevisionsRoute(gHttpServer *server, gHttpRequest *request)
 {
-    const wchar_t *other = gHttpRequestQuery(request, L":other");
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        return xRestServe(server, request, other ? xOne : xList);
-    case gHttpPost:
-        if (gStrcasesameW(other, L"subset"))
-            return xRestServe(server, request, xSubset);
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    if (gHttpRequestMethod(request) == gHttpPost && gStrcasesameW(gHttpRequestQuery(request, L":other"), L"subset"))
+        return xRestServe(server, request, xSubset);
+    return xRestDispatch(server, request, {{gHttpGet, false, xList}, {gHttpGet, true, xOne}});
 }

@@ -201,18 +201,5 @@ gHttpResponse *xBuild(xRestCall &call)
 
 gHttpResponse *xTreesRoute(gHttpServer *server, gHttpRequest *request)
 {
-    bool named = gHttpRequestQuery(request, L":other") != nullptr;
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        if (named)
-            return xRestServe(server, request, xList);
-        break;
-    case gHttpPost:
-        if (!named)
-            return xRestServe(server, request, xBuild);
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    return xRestDispatch(server, request, {{gHttpGet, true, xList}, {gHttpPost, false, xBuild}});
 }

@@ -79,20 +79,7 @@ gHttpResponse *xWrite(xRestCall &call)
 
 gHttpResponse *xBranchesRoute(gHttpServer *server, gHttpRequest *request)
 {
-    bool named = gHttpRequestQuery(request, L":other") != nullptr;
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        return xRestServe(server, request, named ? xOne : xList);
-    case gHttpPost:
-        if (!named)
-            return xRestServe(server, request, xWrite);
-        break;
-    case gHttpDelete:
-        if (named)
-            return xRestServe(server, request, xDelete);
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    return xRestDispatch(server, request,
+                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xWrite},
+                          {gHttpDelete, true, xDelete}});
 }

@@ -54,21 +54,11 @@ gHttpResponse *xOne(xRestCall &call)
 
 gHttpResponse *xRefsRoute(gHttpServer *server, gHttpRequest *request)
 {
+    // Writing references is refused as such; other combinations get the
+    // convention's 400.
     bool named = gHttpRequestQuery(request, L":other") != nullptr;
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        return xRestServe(server, request, named ? xOne : xList);
-    case gHttpPost:
-        if (!named)
-            return X_HTTP_ERROR(request, 400, L"zor.eMethodNotSupported");
-        break;
-    case gHttpPut:
-    case gHttpDelete:
-        if (named)
-            return X_HTTP_ERROR(request, 400, L"zor.eMethodNotSupported");
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    int32_t method = gHttpRequestMethod(request);
+    if ((method == gHttpPost && !named) || ((method == gHttpPut || method == gHttpDelete) && named))
+        return X_HTTP_ERROR(request, 400, L"zor.eMethodNotSupported");
+    return xRestDispatch(server, request, {{gHttpGet, false, xList}, {gHttpGet, true, xOne}});
 }

@@ -101,20 +101,7 @@ gHttpResponse *xCreate(xRestCall &call)
 
 gHttpResponse *xTagsRoute(gHttpServer *server, gHttpRequest *request)
 {
-    bool named = gHttpRequestQuery(request, L":other") != nullptr;
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        return xRestServe(server, request, named ? xOne : xList);
-    case gHttpPost:
-        if (!named)
-            return xRestServe(server, request, xCreate);
-        break;
-    case gHttpDelete:
-        if (named)
-            return xRestServe(server, request, xDelete);
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    return xRestDispatch(server, request,
+                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate},
+                          {gHttpDelete, true, xDelete}});
 }
