@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need; skips what is installed.
-# "setup.sh bench" also installs what the load benchmark drives (bench/server_load.sh).
+# "setup.sh bench" also installs what the benchmarks need besides the build: the load
+# benchmark's tools (bench/server_load.sh), a second JSON library and fio.
 set -euo pipefail
 
 packages=(
@@ -15,11 +16,14 @@ packages=(
   antlr3 libantlr3c-dev
   # libFuzzer targets (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
+  # the tests ask git whether it agrees with the repositories the library writes
+  git
   # the repository server demo of scripts/run.sh
   curl
 )
 if [ "${1:-}" = bench ]; then
-  packages+=(wrk nginx)
+  # the JSON benchmark's second peer, and the disk's sync rate next to the commit benchmark
+  packages+=(wrk nginx rapidjson-dev fio)
 fi
 
 missing=()

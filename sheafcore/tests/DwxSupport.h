@@ -55,7 +55,7 @@ inline SampleDrawing makeSampleDrawing() {
   auto* walls = new OdDbLayerTableRecord;
   walls->setName(L"Walls");
   walls->setColorIndex(3);
-  walls->setLineWeight(35);
+  walls->setLineWeight(OdDb::kLnWt035);
   sample.walls = layers->add(walls);
   walls->close();
   layers->close();

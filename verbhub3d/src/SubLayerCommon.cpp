@@ -31,7 +31,7 @@ OdDbObjectId CQvSubLayerCommon::createNewLayer(const wchar_t* name) {
   OdDbObjectId continuous = getLinetypeIdByName(L"CONTINUOUS");
   if (!continuous.isNull())
     record->setLinetypeObjectId(continuous);
-  record->setLineWeight(-3);
+  record->setLineWeight(OdDb::kLnWtByLwDefault);
   OdDbObjectId id = layers->add(record);
   if (id.isNull())
     delete record;

@@ -12,11 +12,12 @@
 #include "host/Host.h"
 #include "oda/RxDynamicLinker.h"
 #include "win/Text.h"
+#include "win/Window.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: qvad [--load MODULE]... [SCRIPT | -]\n"
+    "Usage: qvad [--autotest] [--load MODULE]... [SCRIPT | -]\n"
     "\n"
     "Runs the headless CAD host on a script and prints the command line.\n"
     "A script has one input per line, as typed on the command line: a\n"
@@ -29,6 +30,8 @@ const char kUsage[] =
     "  ^C       Escape\n"
     "Host commands: DBLIST lists what the drawing holds; SAVE writes it to\n"
     "the file named on the next line.\n"
+    "--autotest opens a window titled \"AutoTest\" before the modules load,\n"
+    "as the test harness does, so that the test commands run unguarded.\n"
     "SCRIPT '-' (or none) reads standard input. The program exits 0 when\n"
     "the script ends. MODULE is a .qmx file, by path or by name in the\n"
     "program folder.\n";
@@ -39,11 +42,16 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   std::vector<std::string> modules;
   std::string scriptPath = "-";
+  bool autotest = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--autotest") {
+      autotest = true;
+      continue;
     }
     if (arg == "--load" && i + 1 < argc) {
       modules.push_back(argv[++i]);
@@ -68,6 +76,9 @@ int main(int argc, char** argv) {
   console.setSink([](const std::wstring& out) { std::cout << qvwin::utf8(out) << std::flush; });
   QvHost& host = QvHost::instance();
   host.startUp();
+  HWND harness = autotest ? CreateWindowExW(0, L"AutoTestHarness", L"AutoTest", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                            nullptr, nullptr)
+                          : nullptr;
   for (const std::string& module : modules)
     if (!host.loadModule(qvwin::wide(module))) {
       std::cerr << "qvad: can't load the module " << module << "\n";
@@ -79,5 +90,7 @@ int main(int argc, char** argv) {
   for (auto it = modules.rbegin(); it != modules.rend(); ++it)
     host.unloadModule(qvwin::wide(*it));
   host.shutDown();
+  if (harness)
+    DestroyWindow(harness);
   return 0;
 }

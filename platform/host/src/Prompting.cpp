@@ -270,6 +270,13 @@ int qvedGetReal(const wchar_t* prompt, double* result) {
   return answer.status;
 }
 
+int qvedGetInt(const wchar_t* prompt, int* result) {
+  Answer answer = ask(prompt, Want::Integer, nullptr);
+  if (answer.status == RTNORM && result)
+    *result = static_cast<int>(answer.number);
+  return answer.status;
+}
+
 int qvedGetString(int, const wchar_t* prompt, wchar_t* result, size_t size) {
   Answer answer = ask(prompt, Want::String, nullptr);
   if (answer.status != RTNORM)

@@ -54,6 +54,17 @@ TEST(CommandStack, AddsLooksUpAndRemovesByGroupAndName) {
   EXPECT_EQ(stack.removeGroup(L"G2"), eKeyNotFound);
 }
 
+TEST_F(Editor, WholeNumbersAreAskedUntilOneIsGiven) {
+  console().pushScript(L"1.5\n40000\nabc\n-42\n^C\n");
+  int value = 0;
+  EXPECT_EQ(qvedGetInt(L":", &value), RTNORM);
+  EXPECT_EQ(value, -42);
+  EXPECT_EQ(console().transcript(), L":1.5\nRequires an integer value.:40000\nRequires an integer value.:abc\n"
+                                    L"Requires an integer value.:-42");
+  EXPECT_EQ(qvedGetInt(L":", &value), RTCAN);
+  EXPECT_EQ(value, -42);
+}
+
 TEST_F(Editor, KeywordsAndEnterFollowTheInitGetFlags) {
   console().pushScript(L"\nc\n3,4,5\n");
   qvedInitGet(1, L"Center _Center");

@@ -1,12 +1,8 @@
 #include "oda/Db3dSolid.h"
 
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
-#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <GProp_PrincipalProps.hxx>
 #include <Standard_Failure.hxx>
@@ -15,10 +11,10 @@
 #include <gp_Trsf.hxx>
 
 #include <cwchar>
-#include <sstream>
 #include <string>
 
 #include "Builtin.h"
+#include "ShapeFiling.h"
 #include "SolidShape.h"
 #include "oda/DbDatabase.h"
 
@@ -135,14 +131,7 @@ int OdDb3dSolid::numFaces() const {
 }
 
 OdResult OdDb3dSolid::getGeomExtents(OdGeExtents3d& extents) const {
-  if (isNull())
-    return eInvalidExtents;
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(m_shape->shape, box, false, false);
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  extents = OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
-  return eOk;
+  return odShapeExtents(m_shape->shape, extents);
 }
 
 OdResult OdDb3dSolid::transformBy(const OdGeMatrix3d& transform) {
@@ -187,11 +176,7 @@ void OdDb3dSolid::dwgOutFields(OdDbDwgFiler* filer) const {
   filer->wrSoftPointerId(m_historyNode);
   filer->wrBool(m_recordHistory);
   filer->wrBool(m_showHistory);
-  std::ostringstream brep;
-  if (!isNull())
-    BRepTools::Write(m_shape->shape, brep);
-  std::string text = brep.str();
-  filer->wrBytes(std::vector<uint8_t>(text.begin(), text.end()));
+  odWriteShape(filer, m_shape->shape);
 }
 
 OdResult OdDb3dSolid::dwgInFields(OdDbDwgFiler* filer) {
@@ -200,17 +185,5 @@ OdResult OdDb3dSolid::dwgInFields(OdDbDwgFiler* filer) {
   m_historyNode = filer->rdSoftPointerId();
   m_recordHistory = filer->rdBool();
   m_showHistory = filer->rdBool();
-  std::vector<uint8_t> bytes = filer->rdBytes();
-  m_shape->shape.Nullify();
-  if (bytes.empty())
-    return eOk;
-  std::istringstream brep(std::string(bytes.begin(), bytes.end()));
-  try {
-    BRep_Builder builder;
-    BRepTools::Read(m_shape->shape, brep, builder);
-  } catch (const Standard_Failure&) {
-    m_shape->shape.Nullify();
-    return eFileError;
-  }
-  return m_shape->shape.IsNull() ? eFileError : eOk;
+  return odReadShape(filer, m_shape->shape);
 }

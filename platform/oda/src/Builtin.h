@@ -23,3 +23,24 @@
 
 #define ODRX_BUILTIN_MEMBERS(ClassName, ParentName, Constructor) \
   ODRX_BUILTIN_MEMBERS_NAMED(ClassName, ParentName, Constructor, L## #ClassName, L"")
+
+// A constructor for the class record of a concrete class.
+template <class T>
+OdRxObjectPtr odNewBuiltin() {
+  return OdRxObjectPtr(new T);
+}
+
+// Defines the field writer and reader of a class whose own fields are all
+// in its field list (DbFields.h), after those of its parent.
+#define ODDB_DEFINE_FILING(ClassName, ParentName, FIELDS)            \
+  void ClassName::dwgOutFields(OdDbDwgFiler* filer) const {          \
+    ParentName::dwgOutFields(filer);                                 \
+    FIELDS(ODDB_WRITE_FIELD)                                         \
+  }                                                                  \
+  OdResult ClassName::dwgInFields(OdDbDwgFiler* filer) {             \
+    OdResult result = ParentName::dwgInFields(filer);                \
+    if (result != eOk)                                               \
+      return result;                                                 \
+    FIELDS(ODDB_READ_FIELD)                                          \
+    return eOk;                                                      \
+  }

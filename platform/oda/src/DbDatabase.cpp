@@ -2,6 +2,11 @@
 
 #include "DbStub.h"
 #include "DbUndo.h"
+#include "oda/DbDictionary.h"
+#include "oda/DbDimStyleTableRecord.h"
+#include "oda/DbMlineStyle.h"
+#include "oda/DbTextStyleTableRecord.h"
+#include "oda/DbViewportTableRecord.h"
 #include "oda/RxClass.h"
 
 #include <algorithm>
@@ -18,6 +23,18 @@ T* newRecord(OdDbSymbolTable* table, const wchar_t* name) {
   return record;
 }
 
+// Objects the database makes itself take the handles below this one, so
+// that what a drawing adds keeps its handles when the standard content
+// grows.
+const OdDbHandle kFirstDrawingHandle = 0x80;
+
+template <class T>
+T* newTable(OdDbDatabase* database, OdDbObjectId& id) {
+  auto* table = new T;
+  id = database->addOdDbObject(table, OdDbObjectId());
+  return table;
+}
+
 }  // namespace
 
 OdDbDatabase::OdDbDatabase(bool buildDefaultDrawing, bool) {
@@ -28,12 +45,15 @@ OdDbDatabase::OdDbDatabase(bool buildDefaultDrawing, bool) {
 OdDbDatabase::~OdDbDatabase() = default;
 
 void OdDbDatabase::createTables() {
-  auto* blocks = new OdDbBlockTable;
-  auto* layers = new OdDbLayerTable;
-  auto* linetypes = new OdDbLinetypeTable;
-  m_blockTable = addOdDbObject(blocks, OdDbObjectId());
-  m_layerTable = addOdDbObject(layers, OdDbObjectId());
-  m_linetypeTable = addOdDbObject(linetypes, OdDbObjectId());
+  auto* blocks = newTable<OdDbBlockTable>(this, m_blockTable);
+  auto* layers = newTable<OdDbLayerTable>(this, m_layerTable);
+  auto* textStyles = newTable<OdDbTextStyleTable>(this, m_textStyleTable);
+  auto* linetypes = newTable<OdDbLinetypeTable>(this, m_linetypeTable);
+  auto* views = newTable<OdDbViewTable>(this, m_viewTable);
+  auto* ucss = newTable<OdDbUCSTable>(this, m_ucsTable);
+  auto* viewports = newTable<OdDbViewportTable>(this, m_viewportTable);
+  auto* dimStyles = newTable<OdDbDimStyleTable>(this, m_dimStyleTable);
+  auto* namedObjects = newTable<OdDbDictionary>(this, m_namedObjects);
 
   auto* modelSpace = newRecord<OdDbBlockTableRecord>(blocks, L"*Model_Space");
   m_modelSpace = modelSpace->objectId();
@@ -45,10 +65,58 @@ void OdDbDatabase::createTables() {
   layerZero->setLinetypeObjectId(linetypes->getAt(L"Continuous"));
   m_currentLayer = layerZero->objectId();
   layerZero->close();
+  newRecord<OdDbTextStyleTableRecord>(textStyles, L"Standard")->close();
+  newRecord<OdDbDimStyleTableRecord>(dimStyles, L"Standard")->close();
+  newRecord<OdDbViewportTableRecord>(viewports, L"*Active")->close();
 
-  blocks->close();
-  layers->close();
-  linetypes->close();
+  auto* mlineStyles = new OdDbDictionary;
+  namedObjects->setAt(L"ACAD_MLINESTYLE", mlineStyles);
+  auto* standard = new OdDbMlineStyle;
+  mlineStyles->setAt(L"Standard", standard);
+  standard->setName(L"Standard");
+  standard->addElement(0.5, OdCmColor(256), linetypes->getAt(L"ByLayer"));
+  standard->addElement(-0.5, OdCmColor(256), linetypes->getAt(L"ByLayer"));
+  standard->close();
+  mlineStyles->close();
+
+  for (OdDbObject* table : std::initializer_list<OdDbObject*>{blocks, layers, textStyles, linetypes, views, ucss,
+                                                              viewports, dimStyles, namedObjects})
+    table->close();
+  if (m_nextHandle < kFirstDrawingHandle)
+    m_nextHandle = kFirstDrawingHandle;
+}
+
+OdDbObjectId OdDbDatabase::getMLStyleDictionaryId() const {
+  OdDbDictionary* named = nullptr;
+  if (oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId id = named->getAt(L"ACAD_MLINESTYLE");
+  named->close();
+  return id;
+}
+
+#define ODDB_GET_SYMBOL_TABLE(TableClass, member)                                          \
+  OdResult OdDbDatabase::getSymbolTable(TableClass*& table, OdDb::OpenMode mode) const { \
+    return oddbOpenObjectAs(table, member, mode);                                       \
+  }
+ODDB_GET_SYMBOL_TABLE(OdDbBlockTable, m_blockTable)
+ODDB_GET_SYMBOL_TABLE(OdDbLayerTable, m_layerTable)
+ODDB_GET_SYMBOL_TABLE(OdDbLinetypeTable, m_linetypeTable)
+ODDB_GET_SYMBOL_TABLE(OdDbTextStyleTable, m_textStyleTable)
+ODDB_GET_SYMBOL_TABLE(OdDbDimStyleTable, m_dimStyleTable)
+ODDB_GET_SYMBOL_TABLE(OdDbUCSTable, m_ucsTable)
+ODDB_GET_SYMBOL_TABLE(OdDbViewTable, m_viewTable)
+ODDB_GET_SYMBOL_TABLE(OdDbViewportTable, m_viewportTable)
+#undef ODDB_GET_SYMBOL_TABLE
+
+OdResult OdDbDatabase::getNamedObjectsDictionary(OdDbDictionary*& dictionary, OdDb::OpenMode mode) const {
+  return oddbOpenObjectAs(dictionary, m_namedObjects, mode);
+}
+
+std::vector<OdDbObjectId*> OdDbDatabase::headerIds() {
+  return {&m_blockTable,    &m_layerTable,    &m_linetypeTable, &m_modelSpace,    &m_currentLayer,
+          &m_textStyleTable, &m_dimStyleTable, &m_ucsTable,      &m_viewTable,     &m_viewportTable,
+          &m_namedObjects};
 }
 
 OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId& owner) {

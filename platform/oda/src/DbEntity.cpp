@@ -20,14 +20,30 @@ OdResult OdDbEntity::setLayer(const OdDbObjectId& layer) {
   return eOk;
 }
 
+void OdDbEntity::setColor(const OdCmColor& color) {
+  assertWriteEnabled();
+  m_color = color;
+}
+
 void OdDbEntity::setColorIndex(int16_t index) {
   assertWriteEnabled();
-  m_colorIndex = index;
+  m_color.setColorIndex(index);
 }
 
 void OdDbEntity::setDatabaseDefaults(OdDbDatabase* database) {
-  if (database)
-    setLayer(database->getCLAYER());
+  if (!database)
+    return;
+  setLayer(database->getCLAYER());
+  OdDbLinetypeTable* linetypes = nullptr;
+  if (oddbOpenObjectAs(linetypes, database->getLinetypeTableId(), OdDb::kForRead) == eOk) {
+    setLinetype(linetypes->getAt(L"ByLayer"));
+    linetypes->close();
+  }
+}
+
+OdResult OdDbEntity::getPlane(OdGePlane&, OdDb::Planarity& planarity) const {
+  planarity = OdDb::kNonPlanar;
+  return eNotApplicable;
 }
 
 OdResult OdDbEntity::getGeomExtents(OdGeExtents3d&) const {
@@ -55,12 +71,14 @@ void OdDbEntity::list() const {
 void OdDbEntity::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbObject::dwgOutFields(filer);
   filer->wrSoftPointerId(m_layerId);
-  filer->wrInt16(m_colorIndex);
+  odWriteField(filer, m_color);
+  ODDB_ENTITY_FIELDS(ODDB_WRITE_FIELD)
 }
 
 OdResult OdDbEntity::dwgInFields(OdDbDwgFiler* filer) {
   OdDbObject::dwgInFields(filer);
   m_layerId = filer->rdSoftPointerId();
-  m_colorIndex = filer->rdInt16();
+  odReadField(filer, m_color);
+  ODDB_ENTITY_FIELDS(ODDB_READ_FIELD)
   return eOk;
 }

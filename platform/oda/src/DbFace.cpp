@@ -24,6 +24,29 @@ OdResult OdDbFace::setVertexAt(int index, const OdGePoint3d& point) {
   return eOk;
 }
 
+OdResult OdDbFace::isEdgeVisibleAt(int index, bool& visible) const {
+  if (index < 0 || index > 3)
+    return eInvalidInput;
+  visible = !m_invisibleEdges[index];
+  return eOk;
+}
+
+OdResult OdDbFace::makeEdgeVisibleAt(int index) {
+  return setEdgeVisible(index, true);
+}
+
+OdResult OdDbFace::makeEdgeInvisibleAt(int index) {
+  return setEdgeVisible(index, false);
+}
+
+OdResult OdDbFace::setEdgeVisible(int index, bool visible) {
+  if (index < 0 || index > 3)
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_invisibleEdges[index] = !visible;
+  return eOk;
+}
+
 OdResult OdDbFace::getGeomExtents(OdGeExtents3d& extents) const {
   extents = OdGeExtents3d();
   for (const auto& v : m_vertices)
@@ -42,11 +65,15 @@ void OdDbFace::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbEntity::dwgOutFields(filer);
   for (const auto& v : m_vertices)
     filer->wrPoint3d(v);
+  for (bool invisible : m_invisibleEdges)
+    filer->wrBool(invisible);
 }
 
 OdResult OdDbFace::dwgInFields(OdDbDwgFiler* filer) {
   OdDbEntity::dwgInFields(filer);
   for (auto& v : m_vertices)
     v = filer->rdPoint3d();
+  for (bool& invisible : m_invisibleEdges)
+    invisible = filer->rdBool();
   return eOk;
 }

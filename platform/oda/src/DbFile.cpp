@@ -13,10 +13,6 @@ namespace {
 
 const char kMagic[] = "QVDRAWING1\n";
 
-OdDbObjectId header(OdDbDwgFiler& filer) {
-  return filer.rdSoftPointerId();
-}
-
 }  // namespace
 
 void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
@@ -36,8 +32,8 @@ void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
     object->dwgOutFields(&fields);
     filer.wrBytes(fields.buffer());
   }
-  for (const OdDbObjectId& id : {m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer})
-    filer.wrSoftPointerId(id);
+  for (OdDbObjectId* id : const_cast<OdDbDatabase*>(this)->headerIds())
+    filer.wrSoftPointerId(*id);
 }
 
 // Makes every object first (so that ids resolve), then reads their fields.
@@ -73,13 +69,11 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
     if (object->dwgInFields(&reader) != eOk)
       throw OdError(eFileError);
   }
-  m_blockTable = header(filer);
-  m_layerTable = header(filer);
-  m_linetypeTable = header(filer);
-  m_modelSpace = header(filer);
-  m_currentLayer = header(filer);
-  if (m_blockTable.isNull() || m_layerTable.isNull() || m_modelSpace.isNull() || m_currentLayer.isNull())
-    throw OdError(eFileError);
+  for (OdDbObjectId* id : headerIds()) {
+    *id = filer.rdSoftPointerId();
+    if (id->isNull())
+      throw OdError(eFileError);
+  }
 }
 
 OdResult OdDbDatabase::saveAs(const OdString& path, OdDb::DwgVersion, bool) const {
@@ -126,11 +120,9 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   for (auto& entry : m_stubs)
     entry.second->database = this;
   m_nextHandle = incoming.m_nextHandle;
-  m_blockTable = incoming.m_blockTable;
-  m_layerTable = incoming.m_layerTable;
-  m_linetypeTable = incoming.m_linetypeTable;
-  m_modelSpace = incoming.m_modelSpace;
-  m_currentLayer = incoming.m_currentLayer;
+  std::vector<OdDbObjectId*> mine = headerIds(), theirs = incoming.headerIds();
+  for (size_t i = 0; i < mine.size(); ++i)
+    *mine[i] = *theirs[i];
   m_classes = std::move(incoming.m_classes);
   m_undoRecords.clear();
   m_undoBlockOpen = false;

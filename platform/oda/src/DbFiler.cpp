@@ -10,6 +10,8 @@ void OdDbMemoryFiler::write(const void* data, size_t size) {
 }
 
 void OdDbMemoryFiler::read(void* data, size_t size) {
+  if (size == 0)
+    return;
   if (size > m_buffer.size() - m_position)
     throw OdError(eFileError);
   std::memcpy(data, m_buffer.data() + m_position, size);

@@ -34,7 +34,7 @@ OdRxClass* OdDbObjectId::objectClass() const {
 }
 
 OdDbHandle OdDbObjectId::getHandle() const {
-  return m_stub ? m_stub->handle : 0;
+  return m_stub ? m_stub->handle : OdDbHandle();
 }
 
 OdDbObject::~OdDbObject() = default;
@@ -103,4 +103,24 @@ OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenM
   }
   object = target;
   return eOk;
+}
+
+OdResult oddbOpenOdDbObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased) {
+  return oddbOpenObject(object, id, mode, openErased);
+}
+
+void OdDbHandle::getIntoAsciiBuffer(wchar_t* buffer, size_t size) const {
+  if (!buffer || size == 0)
+    return;
+  wchar_t digits[17];
+  size_t count = 0;
+  uint64_t value = m_value;
+  do {
+    digits[count++] = L"0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value);
+  size_t written = 0;
+  while (count > 0 && written + 1 < size)
+    buffer[written++] = digits[--count];
+  buffer[written] = L'\0';
 }

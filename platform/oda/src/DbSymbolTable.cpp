@@ -3,27 +3,11 @@
 
 #include "Builtin.h"
 #include "DbStub.h"
+#include "oda/DbAttributeDefinition.h"
 #include "oda/DbDatabase.h"
+#include "oda/OdBuffer.h"
 
 namespace {
-template <class T>
-OdRxObjectPtr construct() {
-  return OdRxObjectPtr(new T);
-}
-
-void writeIds(OdDbDwgFiler* filer, const std::vector<OdDbObjectId>& ids) {
-  filer->wrInt32(static_cast<int32_t>(ids.size()));
-  for (const auto& id : ids)
-    filer->wrSoftPointerId(id);
-}
-
-void readIds(OdDbDwgFiler* filer, std::vector<OdDbObjectId>& ids) {
-  ids.clear();
-  int32_t count = filer->rdInt32();
-  for (int32_t i = 0; i < count; ++i)
-    ids.push_back(filer->rdSoftPointerId());
-}
-
 // Appending to a list of ids files only the id appended, so that undo
 // records stay small however long the list grows.
 void appendId(OdDbObject* owner, std::vector<OdDbObjectId>& ids, const OdDbObjectId& id) {
@@ -42,15 +26,28 @@ void takeBackAppendedId(OdDbDwgFiler* undo, std::vector<OdDbObjectId>& ids) {
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTableRecord, OdDbObject, nullptr, L"AcDbSymbolTableRecord", L"")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbSymbolTable, OdDbObject, nullptr, L"AcDbSymbolTable", L"")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTable, OdDbSymbolTable, construct<OdDbBlockTable>, L"AcDbBlockTable", L"TABLE")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTable, OdDbSymbolTable, construct<OdDbLayerTable>, L"AcDbLayerTable", L"TABLE")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTable, OdDbSymbolTable, construct<OdDbLinetypeTable>, L"AcDbLinetypeTable", L"TABLE")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTableRecord, OdDbSymbolTableRecord, construct<OdDbBlockTableRecord>,
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTable, OdDbSymbolTable, odNewBuiltin<OdDbBlockTable>, L"AcDbBlockTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTable, OdDbSymbolTable, odNewBuiltin<OdDbLayerTable>, L"AcDbLayerTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTable, OdDbSymbolTable, odNewBuiltin<OdDbLinetypeTable>, L"AcDbLinetypeTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbTextStyleTable, OdDbSymbolTable, odNewBuiltin<OdDbTextStyleTable>, L"AcDbTextStyleTable",
+                           L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbDimStyleTable, OdDbSymbolTable, odNewBuiltin<OdDbDimStyleTable>, L"AcDbDimStyleTable",
+                           L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbUCSTable, OdDbSymbolTable, odNewBuiltin<OdDbUCSTable>, L"AcDbUCSTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbViewTable, OdDbSymbolTable, odNewBuiltin<OdDbViewTable>, L"AcDbViewTable", L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbViewportTable, OdDbSymbolTable, odNewBuiltin<OdDbViewportTable>, L"AcDbViewportTable",
+                           L"TABLE")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockTableRecord, OdDbSymbolTableRecord, odNewBuiltin<OdDbBlockTableRecord>,
                            L"AcDbBlockTableRecord", L"BLOCK_RECORD")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTableRecord, OdDbSymbolTableRecord, construct<OdDbLayerTableRecord>,
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLayerTableRecord, OdDbSymbolTableRecord, odNewBuiltin<OdDbLayerTableRecord>,
                            L"AcDbLayerTableRecord", L"LAYER")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, construct<OdDbLinetypeTableRecord>,
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, odNewBuiltin<OdDbLinetypeTableRecord>,
                            L"AcDbLinetypeTableRecord", L"LTYPE")
+
+OdResult OdDbSymbolTableRecord::getName(wchar_t*& name) const {
+  name = odutNewBuffer(m_name);
+  return eOk;
+}
 
 void OdDbSymbolTableRecord::setName(const OdString& name) {
   assertWriteEnabled();
@@ -86,6 +83,23 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* record) {
   return id;
 }
 
+OdResult OdDbSymbolTable::newIterator(OdDbSymbolTableIterator*& iterator, bool atBeginning,
+                                      bool skipDeleted) const {
+  iterator = new OdDbSymbolTableIterator(m_records);
+  iterator->start(atBeginning, skipDeleted);
+  return eOk;
+}
+
+OdResult OdDbSymbolTableIterator::getRecord(OdDbSymbolTableRecord*& record, OdDb::OpenMode mode,
+                                            bool openErasedRecord) const {
+  return oddbOpenObjectAs(record, objectId(), mode, openErasedRecord);
+}
+
+OdResult OdDbBlockTableRecordIterator::getEntity(OdDbEntity*& entity, OdDb::OpenMode mode,
+                                                 bool openErasedEntity) const {
+  return oddbOpenObjectAs(entity, objectId(), mode, openErasedEntity);
+}
+
 OdResult OdDbSymbolTable::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) {
   if (!objectClass->isDerivedFrom(OdDbSymbolTable::desc()))
     return OdDbObject::applyPartialUndo(undoFiler, objectClass);
@@ -95,12 +109,12 @@ OdResult OdDbSymbolTable::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* o
 
 void OdDbSymbolTable::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbObject::dwgOutFields(filer);
-  writeIds(filer, m_records);
+  odWriteField(filer, m_records);
 }
 
 OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* filer) {
   OdDbObject::dwgInFields(filer);
-  readIds(filer, m_records);
+  odReadField(filer, m_records);
   return eOk;
 }
 
@@ -115,6 +129,47 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
   return id;
 }
 
+OdResult OdDbBlockTableRecord::newIterator(OdDbBlockTableRecordIterator*& iterator, bool atBeginning,
+                                           bool skipDeleted) const {
+  iterator = new OdDbBlockTableRecordIterator(m_entities);
+  iterator->start(atBeginning, skipDeleted);
+  return eOk;
+}
+
+bool OdDbBlockTableRecord::isLayout() const {
+  const OdString& name = getName();
+  return name.iCompare(L"*Model_Space") == 0 || wcsncasecmp(name.c_str(), L"*Paper_Space", 12) == 0;
+}
+
+bool OdDbBlockTableRecord::isAnonymous() const {
+  return getName().getLength() > 1 && getName().getAt(0) == L'*' && !isLayout();
+}
+
+OdDb::XrefStatus OdDbBlockTableRecord::xrefStatus() const {
+  if (!isFromExternalReference())
+    return OdDb::kXrfNotAnXref;
+  return m_isUnloaded ? OdDb::kXrfUnloaded : OdDb::kXrfUnresolved;
+}
+
+bool OdDbBlockTableRecord::hasAttributeDefinitions() const {
+  for (const OdDbObjectId& id : m_entities) {
+    OdDbObject* object = stubObject(id);
+    if (object && !object->isErased() && object->isKindOf(OdDbAttributeDefinition::desc()))
+      return true;
+  }
+  return false;
+}
+
+OdResult OdDbBlockTableRecord::pathName(wchar_t*& path) const {
+  path = odutNewBuffer(m_xrefPath);
+  return eOk;
+}
+
+OdResult OdDbBlockTableRecord::comments(wchar_t*& text) const {
+  text = odutNewBuffer(m_commentsText);
+  return eOk;
+}
+
 OdResult OdDbBlockTableRecord::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxClass* objectClass) {
   if (objectClass != OdDbBlockTableRecord::desc())
     return OdDbSymbolTableRecord::applyPartialUndo(undoFiler, objectClass);
@@ -122,57 +177,29 @@ OdResult OdDbBlockTableRecord::applyPartialUndo(OdDbDwgFiler* undoFiler, OdRxCla
   return eOk;
 }
 
-void OdDbBlockTableRecord::setPathName(const OdString& path) {
-  assertWriteEnabled();
-  m_pathName = path;
-}
-
 void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbSymbolTableRecord::dwgOutFields(filer);
-  writeIds(filer, m_entities);
-  filer->wrString(m_pathName);
+  odWriteField(filer, m_entities);
+  ODDB_BLOCK_RECORD_FIELDS(ODDB_WRITE_FIELD)
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableRecord::dwgInFields(filer);
-  readIds(filer, m_entities);
-  m_pathName = filer->rdString();
+  odReadField(filer, m_entities);
+  ODDB_BLOCK_RECORD_FIELDS(ODDB_READ_FIELD)
   return eOk;
 }
 
 void OdDbLayerTableRecord::setColorIndex(int16_t index) {
   assertWriteEnabled();
-  m_colorIndex = index;
+  m_color.setColorIndex(index);
 }
 
-void OdDbLayerTableRecord::setLinetypeObjectId(const OdDbObjectId& linetype) {
-  assertWriteEnabled();
-  m_linetype = linetype;
-}
+ODDB_DEFINE_FILING(OdDbLayerTableRecord, OdDbSymbolTableRecord, ODDB_LAYER_FIELDS)
 
-void OdDbLayerTableRecord::setLineWeight(int32_t weight) {
-  assertWriteEnabled();
-  m_lineWeight = weight;
-}
-
-void OdDbLayerTableRecord::setIsLocked(bool locked) {
-  assertWriteEnabled();
-  m_locked = locked;
-}
-
-void OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
-  OdDbSymbolTableRecord::dwgOutFields(filer);
-  filer->wrInt16(m_colorIndex);
-  filer->wrSoftPointerId(m_linetype);
-  filer->wrInt32(m_lineWeight);
-  filer->wrBool(m_locked);
-}
-
-OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* filer) {
-  OdDbSymbolTableRecord::dwgInFields(filer);
-  m_colorIndex = filer->rdInt16();
-  m_linetype = filer->rdSoftPointerId();
-  m_lineWeight = filer->rdInt32();
-  m_locked = filer->rdBool();
+OdResult OdDbLinetypeTableRecord::comments(wchar_t*& text) const {
+  text = odutNewBuffer(m_commentText);
   return eOk;
 }
+
+ODDB_DEFINE_FILING(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, ODDB_LINETYPE_FIELDS)

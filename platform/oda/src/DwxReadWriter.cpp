@@ -91,9 +91,8 @@ void QvDwxReadWriter::readClass(OdDbDwgFiler* filer) {
 bool QvDwxReadWriter::writeHeader(OdDbDwgFiler* filer) {
   OdDbDatabase& db = *m_database;
   filer->wrInt64(static_cast<int64_t>(db.m_nextHandle));
-  for (const OdDbObjectId& id : {db.m_blockTable, db.m_layerTable, db.m_linetypeTable, db.m_modelSpace,
-                                 db.m_currentLayer})
-    filer->wrSoftPointerId(id);
+  for (OdDbObjectId* id : db.headerIds())
+    filer->wrSoftPointerId(*id);
   filer->wrBool(db.m_emr);
   return true;
 }
@@ -101,11 +100,8 @@ bool QvDwxReadWriter::writeHeader(OdDbDwgFiler* filer) {
 void QvDwxReadWriter::readHeader(OdDbDwgFiler* filer) {
   OdDbDatabase& db = *m_database;
   auto seed = static_cast<OdDbHandle>(filer->rdInt64());
-  db.m_blockTable = filer->rdSoftPointerId();
-  db.m_layerTable = filer->rdSoftPointerId();
-  db.m_linetypeTable = filer->rdSoftPointerId();
-  db.m_modelSpace = filer->rdSoftPointerId();
-  db.m_currentLayer = filer->rdSoftPointerId();
+  for (OdDbObjectId* id : db.headerIds())
+    *id = filer->rdSoftPointerId();
   db.m_emr = filer->rdBool();
   db.m_nextHandle = std::max(db.m_nextHandle, seed);
 }

@@ -71,6 +71,15 @@ OdGeMatrix3d OdGeMatrix3d::translation(const OdGeVector3d& offset) {
   return OdGeMatrix3d().setToTranslation(offset);
 }
 
+OdGePlane& OdGePlane::set(const OdGePoint3d& origin, const OdGeVector3d& normal) {
+  OdGePoint3d ignored;
+  OdGeVector3d z;
+  OdGeMatrix3d::planeToWorld(normal).getCoordSystem(ignored, m_uAxis, m_vAxis, z);
+  m_origin = origin;
+  m_normal = normal.normal();
+  return *this;
+}
+
 OdGeMatrix3d OdGeMatrix3d::inverse() const {
   double a[4][8];
   for (int r = 0; r < 4; ++r)

@@ -1,28 +1,18 @@
 #include "win/Window.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
+#include "WindowTable.h"
 
-namespace {
+using qvwin::WindowEntry;
 
-struct WindowEntry {
-  std::wstring className;
-  std::wstring text;
-  HWND parent;
-};
-
-struct WindowTable {
-  std::mutex lock;
-  std::map<HWND, std::unique_ptr<WindowEntry>> windows;
-};
-
-WindowTable& table() {
+qvwin::WindowTable& qvwin::windowTable() {
   static WindowTable instance;
   return instance;
 }
 
+namespace {
+qvwin::WindowTable& table() {
+  return qvwin::windowTable();
+}
 }  // namespace
 
 HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD, int, int, int, int,

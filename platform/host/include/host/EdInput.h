@@ -23,6 +23,9 @@ QVHOST_API int qvedGetPointEx(int mode, const qv_point base, const wchar_t* prom
 QVHOST_API int qvedGetDist(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetAngle(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetReal(const wchar_t* prompt, double* result);
+// A whole number the host takes (-32767 to 32767); other input is refused
+// and asked again.
+QVHOST_API int qvedGetInt(const wchar_t* prompt, int* result);
 // A whole number. The range is for the user's information: a number
 // outside it is handed back as typed for the caller to judge.
 QVHOST_API int qvedGetIntInRange(const wchar_t* prompt, int minimum, int maximum, int* result);

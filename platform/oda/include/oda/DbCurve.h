@@ -9,10 +9,6 @@
 class OdGeCurve3d;
 struct OdGeCurveGeometry;
 
-namespace OdDb {
-enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
-}
-
 class QVODA_API OdDbCurve : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbCurve);
 
@@ -48,8 +44,8 @@ public:
                                      OdGePoint3d& pointOnCurve, bool extend = false) const;
   // The plane of a planar curve; for a line, one plane that holds it
   // (kLinear); for a curve that is not planar, kNonPlanar.
-  virtual OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const;
-  bool isPlanar() const;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  bool isPlanar() const override;
   // A geometry copy of the curve that the caller deletes.
   virtual OdResult getOdGeCurve(OdGeCurve3d*& curve) const;
 

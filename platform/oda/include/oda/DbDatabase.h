@@ -14,6 +14,8 @@ struct OdDbSummaryInfo {
   OdString title, subject, author, keywords, comments, lastSavedBy;
 };
 
+class OdDbDictionary;
+
 class QVODA_API OdDbDatabase {
 public:
   // buildDefaultDrawing makes the symbol tables, model and paper space and
@@ -26,6 +28,28 @@ public:
   OdDbObjectId getBlockTableId() const { return m_blockTable; }
   OdDbObjectId getLayerTableId() const { return m_layerTable; }
   OdDbObjectId getLinetypeTableId() const { return m_linetypeTable; }
+  OdDbObjectId getTextStyleTableId() const { return m_textStyleTable; }
+  OdDbObjectId getDimStyleTableId() const { return m_dimStyleTable; }
+  OdDbObjectId getUCSTableId() const { return m_ucsTable; }
+  OdDbObjectId getViewTableId() const { return m_viewTable; }
+  OdDbObjectId getViewportTableId() const { return m_viewportTable; }
+  OdDbObjectId getNamedObjectsDictionaryId() const { return m_namedObjects; }
+  // The "ACAD_MLINESTYLE" entry of the named-objects dictionary.
+  OdDbObjectId getMLStyleDictionaryId() const;
+
+  // Opens a symbol table. REQUIRES: the caller closes it.
+  OdResult getSymbolTable(OdDbBlockTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbLayerTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbLinetypeTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbTextStyleTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbDimStyleTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbUCSTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbViewTable*& table, OdDb::OpenMode mode) const;
+  OdResult getSymbolTable(OdDbViewportTable*& table, OdDb::OpenMode mode) const;
+  OdResult getNamedObjectsDictionary(OdDbDictionary*& dictionary, OdDb::OpenMode mode) const;
+
+  // How many objects the database holds, erased ones included.
+  int approxNumObjects() const { return static_cast<int>(m_stubs.size()); }
   OdDbObjectId getModelSpaceId() const { return m_modelSpace; }
   OdDbObjectId currentSpaceId() const { return m_modelSpace; }
   OdDbObjectId getCLAYER() const { return m_currentLayer; }
@@ -81,11 +105,14 @@ private:
   void writeContent(OdDbDwgFiler& filer) const;
   void readContent(OdDbDwgFiler& filer);
 
+  // The ids that the file keeps beside the objects, in file order.
+  std::vector<OdDbObjectId*> headerIds();
   void noteClass(const OdDbObject* object);
 
   std::map<OdDbHandle, std::unique_ptr<OdDbStub>> m_stubs;
   OdDbHandle m_nextHandle = 1;
   OdDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer;
+  OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   bool m_undoBlockOpen = false;
   bool m_undoDisabled = false;

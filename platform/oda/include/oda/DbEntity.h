@@ -1,22 +1,54 @@
 #pragma once
+#include "oda/DbFields.h"
 #include "oda/DbObject.h"
 #include "oda/GeExtents3d.h"
 #include "oda/GeMatrix3d.h"
+#include "oda/GePlane.h"
 #include "oda/OdString.h"
+
+namespace OdDb {
+// Line weights in hundredths of a millimetre, or by layer, block, default.
+enum LineWeight : int32_t {
+  kLnWt000 = 0, kLnWt005 = 5, kLnWt009 = 9, kLnWt013 = 13, kLnWt015 = 15, kLnWt018 = 18, kLnWt020 = 20,
+  kLnWt025 = 25, kLnWt030 = 30, kLnWt035 = 35, kLnWt040 = 40, kLnWt050 = 50, kLnWt053 = 53, kLnWt060 = 60,
+  kLnWt070 = 70, kLnWt080 = 80, kLnWt090 = 90, kLnWt100 = 100, kLnWt106 = 106, kLnWt120 = 120,
+  kLnWt140 = 140, kLnWt158 = 158, kLnWt200 = 200, kLnWt211 = 211,
+  kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3
+};
+enum Visibility : int32_t { kVisible = 0, kInvisible = 1 };
+enum Planarity : int32_t { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+}  // namespace OdDb
+
+// What every entity carries besides its geometry.
+#define ODDB_ENTITY_FIELDS(X)                                    \
+  X(OdDbObjectId, linetypeId, setLinetype, OdDbObjectId())       \
+  X(double, linetypeScale, setLinetypeScale, 1.0)                \
+  X(OdDb::LineWeight, lineWeight, setLineWeight, OdDb::kLnWtByLayer) \
+  X(OdDbObjectId, materialId, setMaterial, OdDbObjectId())       \
+  X(OdDb::Visibility, visibility, setVisibility, OdDb::kVisible) \
+  X(bool, castShadows, setCastShadows, true)                     \
+  X(bool, receiveShadows, setReceiveShadows, true)
 
 class QVODA_API OdDbEntity : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbEntity);
+  ODDB_ENTITY_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
   OdDbObjectId layerId() const { return m_layerId; }
   // The layer's name, empty when the entity has no layer yet.
   OdString layer() const;
   OdResult setLayer(const OdDbObjectId& layer);
-  int16_t colorIndex() const { return m_colorIndex; }
+  OdCmColor color() const { return m_color; }
+  void setColor(const OdCmColor& color);
+  int16_t colorIndex() const { return m_color.colorIndex(); }
   void setColorIndex(int16_t index);
-  // Takes the database's current layer.
+  // Takes the database's current layer and the linetype ByLayer.
   void setDatabaseDefaults(OdDbDatabase* database);
 
+  // The plane the entity lies in: eNotApplicable (and kNonPlanar) for an
+  // entity whose class does not know it.
+  virtual OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const;
+  virtual bool isPlanar() const { return false; }
   virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
   virtual OdResult transformBy(const OdGeMatrix3d& transform);
   // Prints what the entity is (class, handle, layer, extents and what its
@@ -28,7 +60,7 @@ public:
 
 private:
   OdDbObjectId m_layerId;
-  int16_t m_colorIndex = 256;  // by layer
+  OdCmColor m_color;  // by layer
 };
 
 // Curves are entities too: whoever knows entities knows the curve base.

@@ -65,6 +65,10 @@ private:
 QVODA_API OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenMode mode,
                                   bool openErased = false);
 
+// The same open under the name the system calls it by.
+QVODA_API OdResult oddbOpenOdDbObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenMode mode,
+                                      bool openErased = false);
+
 // Opens a resident object as class T: eNotThatKindOfClass (and nothing
 // open) when it is of another class.
 template <class T>

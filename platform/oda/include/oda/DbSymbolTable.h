@@ -1,15 +1,17 @@
-// Symbol tables and their records: blocks, layers, linetypes. Names are
-// looked up ignoring case.
+// Symbol tables and their records: blocks, layers, linetypes (the other
+// records have headers of their own). Names are looked up ignoring case.
 #pragma once
 #include <vector>
 
-#include "oda/DbEntity.h"
+#include "oda/DbObjectIterator.h"
 
 class QVODA_API OdDbSymbolTableRecord : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbSymbolTableRecord);
 
 public:
   const OdString& getName() const { return m_name; }
+  // A copy of the name that the caller releases with odutDelBuffer.
+  OdResult getName(wchar_t*& name) const;
   void setName(const OdString& name);
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -17,6 +19,8 @@ public:
 private:
   OdString m_name;
 };
+
+class OdDbSymbolTableIterator;
 
 class QVODA_API OdDbSymbolTable : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbSymbolTable);
@@ -30,6 +34,10 @@ public:
   // the name is empty or taken. The record is left open for write.
   OdDbObjectId add(OdDbSymbolTableRecord* record);
   const std::vector<OdDbObjectId>& recordIds() const { return m_records; }
+  // A new iterator over the records in the order they were added, which
+  // the caller deletes.
+  OdResult newIterator(OdDbSymbolTableIterator*& iterator, bool atBeginning = true,
+                       bool skipDeleted = true) const;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -37,6 +45,16 @@ public:
 
 private:
   std::vector<OdDbObjectId> m_records;
+};
+
+class QVODA_API OdDbSymbolTableIterator : public OdDbObjectIterator {
+public:
+  using OdDbObjectIterator::OdDbObjectIterator;
+  void start(bool atBeginning = true, bool skipDeleted = true) { OdDbObjectIterator::start(atBeginning, skipDeleted); }
+  void step(bool forward = true, bool skipDeleted = true) { move(forward, skipDeleted); }
+  OdDbObjectId getRecordId() const { return objectId(); }
+  OdResult getRecord(OdDbSymbolTableRecord*& record, OdDb::OpenMode mode = OdDb::kForRead,
+                     bool openErasedRecord = false) const;
 };
 
 class QVODA_API OdDbBlockTable : public OdDbSymbolTable {
@@ -48,21 +66,77 @@ class QVODA_API OdDbLayerTable : public OdDbSymbolTable {
 class QVODA_API OdDbLinetypeTable : public OdDbSymbolTable {
   ODRX_DECLARE_MEMBERS(OdDbLinetypeTable);
 };
+class QVODA_API OdDbTextStyleTable : public OdDbSymbolTable {
+  ODRX_DECLARE_MEMBERS(OdDbTextStyleTable);
+};
+class QVODA_API OdDbDimStyleTable : public OdDbSymbolTable {
+  ODRX_DECLARE_MEMBERS(OdDbDimStyleTable);
+};
+class QVODA_API OdDbUCSTable : public OdDbSymbolTable {
+  ODRX_DECLARE_MEMBERS(OdDbUCSTable);
+};
+class QVODA_API OdDbViewTable : public OdDbSymbolTable {
+  ODRX_DECLARE_MEMBERS(OdDbViewTable);
+};
+class QVODA_API OdDbViewportTable : public OdDbSymbolTable {
+  ODRX_DECLARE_MEMBERS(OdDbViewportTable);
+};
+
+class QVODA_API OdDbBlockTableRecordIterator : public OdDbObjectIterator {
+public:
+  using OdDbObjectIterator::OdDbObjectIterator;
+  void start(bool atBeginning = true, bool skipDeleted = true) { OdDbObjectIterator::start(atBeginning, skipDeleted); }
+  void step(bool forward = true, bool skipDeleted = true) { move(forward, skipDeleted); }
+  OdDbObjectId getEntityId() const { return objectId(); }
+  OdResult getEntity(OdDbEntity*& entity, OdDb::OpenMode mode = OdDb::kForRead, bool openErasedEntity = false) const;
+};
+
+namespace OdDb {
+enum UnitsValue : int32_t { kUnitsUndefined = 0, kUnitsInches = 1, kUnitsFeet = 2, kUnitsMillimeters = 4, kUnitsMeters = 6 };
+enum XrefStatus : int32_t { kXrfNotAnXref = 0, kXrfResolved = 1, kXrfUnloaded = 2, kXrfUnreferenced = 3, kXrfFileNotFound = 4,
+                  kXrfUnresolved = 5 };
+}  // namespace OdDb
+
+#define ODDB_BLOCK_RECORD_FIELDS(X)                                       \
+  X(OdGePoint3d, origin, setOrigin, OdGePoint3d())                        \
+  X(OdString, xrefPath, setPathName, OdString())                          \
+  X(OdString, commentsText, setComments, OdString())                      \
+  X(int32_t, blockScaling, setBlockScaling, 0)                            \
+  X(OdDb::UnitsValue, blockInsertUnits, setBlockInsertUnits, OdDb::kUnitsUndefined) \
+  X(bool, explodable, setExplodable, true)                                \
+  X(bool, isUnloaded, setIsUnloaded, false)                               \
+  X(std::vector<uint8_t>, previewIcon, setPreviewIcon, std::vector<uint8_t>())
 
 class QVODA_API OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbBlockTableRecord);
+  ODDB_BLOCK_RECORD_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  enum BlockScaling : int32_t { kAny = 0, kUniform = 1 };
+
   // Appends an entity that is in no database yet; this record must be open
   // for write. The entity is left open for write. Null id on failure.
   OdDbObjectId appendOdDbEntity(OdDbEntity* entity);
   // Entities in the order they were appended, erased ones included.
   const std::vector<OdDbObjectId>& entityIds() const { return m_entities; }
+  // A new iterator over the entities, which the caller deletes.
+  OdResult newIterator(OdDbBlockTableRecordIterator*& iterator, bool atBeginning = true,
+                       bool skipDeleted = true) const;
+
+  // Model space and paper space are the layout blocks.
+  bool isLayout() const;
+  bool isAnonymous() const;
   // The drawing file of an external reference; empty for a block of this
   // drawing.
-  const OdString& pathName() const { return m_pathName; }
-  void setPathName(const OdString& path);
-  bool isFromExternalReference() const { return !m_pathName.isEmpty(); }
+  const OdString& pathName() const { return m_xrefPath; }
+  bool isFromExternalReference() const { return !m_xrefPath.isEmpty(); }
+  OdDb::XrefStatus xrefStatus() const;
+  bool hasAttributeDefinitions() const;
+  bool hasPreviewIcon() const { return !m_previewIcon.empty(); }
+  // Copies that the caller releases with odutDelBuffer; eOk with an empty
+  // text when there is none.
+  OdResult pathName(wchar_t*& path) const;
+  OdResult comments(wchar_t*& text) const;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -70,32 +144,59 @@ public:
 
 private:
   std::vector<OdDbObjectId> m_entities;
-  OdString m_pathName;
 };
+
+#define ODDB_LAYER_FIELDS(X)                                        \
+  X(OdCmColor, color, setColor, OdCmColor(7))                       \
+  X(OdDbObjectId, linetypeObjectId, setLinetypeObjectId, OdDbObjectId()) \
+  X(OdDb::LineWeight, lineWeight, setLineWeight, OdDb::kLnWtByLwDefault) \
+  X(bool, isLocked, setIsLocked, false)                             \
+  X(bool, isFrozen, setIsFrozen, false)                             \
+  X(bool, isOff, setIsOff, false)                                   \
+  X(bool, isPlottable, setIsPlottable, true)                        \
+  X(bool, VPDFLT, setVPDFLT, false)                                 \
+  X(OdString, descriptionText, setDescription, OdString())          \
+  X(OdString, plotStyleNameText, setPlotStyleName, OdString())      \
+  X(OdDbObjectId, materialId, setMaterialId, OdDbObjectId())
 
 class QVODA_API OdDbLayerTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbLayerTableRecord);
+  ODDB_LAYER_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
-  int16_t colorIndex() const { return m_colorIndex; }
+  int16_t colorIndex() const { return m_color.colorIndex(); }
   void setColorIndex(int16_t index);
-  OdDbObjectId linetypeObjectId() const { return m_linetype; }
-  void setLinetypeObjectId(const OdDbObjectId& linetype);
-  int32_t lineWeight() const { return m_lineWeight; }
-  void setLineWeight(int32_t weight);
-  bool isLocked() const { return m_locked; }
-  void setIsLocked(bool locked);
+  OdCmEntityColor entityColor() const { return m_color.entityColor(); }
+  // Whether the layer is in use: the stand-in keeps no usage data, so every
+  // layer counts as used.
+  bool isInUse() const { return true; }
+  // The stand-in keeps no viewport overrides.
+  bool hasAnyOverrides() const { return false; }
+  // The record's own texts; null when the layer has none.
+  const wchar_t* description() const { return m_descriptionText.isEmpty() ? nullptr : m_descriptionText.c_str(); }
+  const wchar_t* plotStyleName() const {
+    return m_plotStyleNameText.isEmpty() ? nullptr : m_plotStyleNameText.c_str();
+  }
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
-
-private:
-  int16_t m_colorIndex = 7;
-  OdDbObjectId m_linetype;
-  int32_t m_lineWeight = -3;
-  bool m_locked = false;
 };
+
+#define ODDB_LINETYPE_FIELDS(X)                                   \
+  X(OdString, commentText, setComments, OdString())               \
+  X(bool, isScaledToFit, setIsScaledToFit, false)                 \
+  X(double, patternLength, setPatternLength, 0.0)                 \
+  X(std::vector<double>, dashLengths, setDashLengths, std::vector<double>())
 
 class QVODA_API OdDbLinetypeTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbLinetypeTableRecord);
+  ODDB_LINETYPE_FIELDS(ODDB_DECLARE_FIELD)
+
+public:
+  int numDashes() const { return static_cast<int>(m_dashLengths.size()); }
+  // A copy that the caller releases with odutDelBuffer.
+  OdResult comments(wchar_t*& text) const;
+
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
 };

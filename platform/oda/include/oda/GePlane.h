@@ -13,11 +13,21 @@ private:
   OdGeVector3d m_direction;
 };
 
+// A plane with a coordinate system: an origin and two axes. Made from a
+// normal, its axes follow the arbitrary-axis rule of the drawing format.
 class QVODA_API OdGePlane {
 public:
-  // The world XY plane.
-  OdGePlane() : m_normal(OdGeVector3d::kZAxis) {}
-  OdGePlane(const OdGePoint3d& origin, const OdGeVector3d& normal) : m_origin(origin), m_normal(normal.normal()) {}
+  // The XY plane of the world.
+  OdGePlane() : m_normal(OdGeVector3d::kZAxis), m_uAxis(OdGeVector3d::kXAxis), m_vAxis(OdGeVector3d::kYAxis) {}
+  OdGePlane(const OdGePoint3d& origin, const OdGeVector3d& normal) { set(origin, normal); }
+  OdGePlane(const OdGePoint3d& origin, const OdGeVector3d& uAxis, const OdGeVector3d& vAxis)
+      : m_origin(origin), m_normal(uAxis.crossProduct(vAxis).normal()), m_uAxis(uAxis), m_vAxis(vAxis) {}
+  OdGePlane& set(const OdGePoint3d& origin, const OdGeVector3d& normal);
+  void getCoordSystem(OdGePoint3d& origin, OdGeVector3d& axis1, OdGeVector3d& axis2) const {
+    origin = m_origin;
+    axis1 = m_uAxis;
+    axis2 = m_vAxis;
+  }
   // The plane through origin, uPnt and vPnt; its normal is (u - o) x (v - o).
   OdGePlane(const OdGePoint3d& origin, const OdGePoint3d& uPnt, const OdGePoint3d& vPnt)
       : OdGePlane(origin, (uPnt - origin).crossProduct(vPnt - origin)) {}
@@ -33,4 +43,6 @@ public:
 private:
   OdGePoint3d m_origin;
   OdGeVector3d m_normal;
+  OdGeVector3d m_uAxis;
+  OdGeVector3d m_vAxis;
 };

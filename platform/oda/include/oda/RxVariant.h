@@ -10,7 +10,7 @@ class QVODA_API OdRxVariant : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdRxVariant);
 
 public:
-  enum Type { kVoid, kInt64, kString };
+  enum Type : int32_t { kVoid, kInt64, kString };
 
   Type type() const { return m_type; }
   void setInt64(int64_t value) {

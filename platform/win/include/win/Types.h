@@ -49,6 +49,13 @@ struct POINT {
   LONG y;
 };
 
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
 struct MSG {
   HWND hwnd;
   UINT message;

@@ -1,0 +1,30 @@
+// A 2D polyline of the older kind: vertices that are objects of their own,
+// in the plane of its normal.
+#pragma once
+#include "oda/Db2dVertex.h"
+
+namespace OdDb {
+enum Poly2dType : int32_t { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
+}
+
+#define ODDB_2D_POLYLINE_FIELDS(X)                                \
+  X(OdDb::Poly2dType, polyType, setPolyType, OdDb::k2dSimplePoly) \
+  X(bool, closed, setClosed, false)                             \
+  X(double, elevation, setElevation, 0.0)                         \
+  X(double, thickness, setThickness, 0.0)                         \
+  X(OdGeVector3d, normal, setNormal, OdGeVector3d::kZAxis)        \
+  X(double, defaultStartWidth, setDefaultStartWidth, 0.0)         \
+  X(double, defaultEndWidth, setDefaultEndWidth, 0.0)
+
+class QVODA_API OdDb2dPolyline : public OdDbCurve, public OdDbVertexList {
+  ODRX_DECLARE_MEMBERS(OdDb2dPolyline);
+  ODDB_2D_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
+
+public:
+  bool isClosed() const override { return m_closed; }
+  // REQUIRES: the polyline is resident and open for write.
+  OdResult appendVertex(OdDbObjectId& id, OdDb2dVertex* vertex) { return appendOwned(this, vertex, id); }
+
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+};

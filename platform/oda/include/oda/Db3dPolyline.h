@@ -1,0 +1,25 @@
+// A 3D polyline: straight segments (or a spline fit) through vertices that
+// are objects of their own.
+#pragma once
+#include "oda/Db3dPolylineVertex.h"
+
+namespace OdDb {
+enum Poly3dType : int32_t { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
+}
+
+#define ODDB_3D_POLYLINE_FIELDS(X)                               \
+  X(OdDb::Poly3dType, polyType, setPolyType, OdDb::k3dSimplePoly) \
+  X(bool, closed, setClosed, false)
+
+class QVODA_API OdDb3dPolyline : public OdDbCurve, public OdDbVertexList {
+  ODRX_DECLARE_MEMBERS(OdDb3dPolyline);
+  ODDB_3D_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
+
+public:
+  bool isClosed() const override { return m_closed; }
+  // REQUIRES: the polyline is resident and open for write.
+  OdResult appendVertex(OdDbObjectId& id, OdDb3dPolylineVertex* vertex) { return appendOwned(this, vertex, id); }
+
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+};

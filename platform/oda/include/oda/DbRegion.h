@@ -1,0 +1,45 @@
+// A region: a bounded planar area kept by the modeller behind a private
+// implementation.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "oda/DbEntity.h"
+#include "oda/RxObject.h"
+
+class QVODA_API OdDbRegion : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbRegion);
+
+public:
+  OdDbRegion();
+  ~OdDbRegion() override;
+
+  // Makes one region from each closed planar loop that the curves form
+  // (lines and lightweight polylines without bulges, end to end); the
+  // regions are new and belong to the caller. eInvalidInput when the curves
+  // form no closed planar loop.
+  static OdResult createFromCurves(const std::vector<OdDbEntity*>& curves, std::vector<OdDbRegion*>& regions);
+
+  bool isNull() const;
+  // eInvalidInput for an empty region.
+  OdResult getNormal(OdGeVector3d& normal) const;
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  bool isPlanar() const override { return !isNull(); }
+  // Area properties in the plane coordinate system of origin, xAxis and
+  // yAxis (which must lie in the region's plane): the moments about its
+  // axes, the principal moments and axes through the centroid and the
+  // extents. eInvalidInput for an empty region or axes off its plane.
+  OdResult getAreaProp(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
+                       double& perimeter, double& area, OdGePoint2d& centroid, double momInertia[2],
+                       double& prodInertia, double prinMoments[2], OdGeVector2d prinAxes[2],
+                       double radiiGyration[2], OdGePoint2d& extentsLow, OdGePoint2d& extentsHigh) const;
+
+  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+private:
+  struct Shape;
+  std::unique_ptr<Shape> m_shape;
+};

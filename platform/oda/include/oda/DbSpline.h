@@ -1,0 +1,43 @@
+// A spline: NURBS data (degree, control points, weights, knots) and, for a
+// spline made through fit points, its fit data.
+#pragma once
+#include <vector>
+
+#include "oda/DbEntity.h"
+
+#define ODDB_SPLINE_FIELDS(X)                                                      \
+  X(int32_t, degree, setDegree, 3)                                                 \
+  X(bool, isRational, setRational, false)                                          \
+  X(bool, closed, setClosed, false)                                              \
+  X(bool, periodic, setPeriodic, false)                                          \
+  X(std::vector<OdGePoint3d>, controlPoints, setControlPoints, std::vector<OdGePoint3d>()) \
+  X(std::vector<double>, weights, setWeights, std::vector<double>())               \
+  X(std::vector<double>, knots, setKnots, std::vector<double>())                   \
+  X(std::vector<OdGePoint3d>, fitPoints, setFitPoints, std::vector<OdGePoint3d>()) \
+  X(double, fitTolerance, setFitTol, 0.0)                                          \
+  X(OdGeVector3d, fitStartTangent, setFitStartTangent, OdGeVector3d())             \
+  X(OdGeVector3d, fitEndTangent, setFitEndTangent, OdGeVector3d())
+
+class QVODA_API OdDbSpline : public OdDbCurve {
+  ODRX_DECLARE_MEMBERS(OdDbSpline);
+  ODDB_SPLINE_FIELDS(ODDB_DECLARE_FIELD)
+
+public:
+  bool isClosed() const override { return m_closed; }
+  bool isPeriodic() const override { return m_periodic; }
+  bool isNull() const { return m_controlPoints.empty() && m_fitPoints.empty(); }
+  int numControlPoints() const { return static_cast<int>(m_controlPoints.size()); }
+  int numFitPoints() const { return static_cast<int>(m_fitPoints.size()); }
+  bool hasFitData() const { return !m_fitPoints.empty(); }
+  // eInvalidInput outside the range.
+  OdResult getControlPointAt(int index, OdGePoint3d& point) const;
+  OdResult getFitPointAt(int index, OdGePoint3d& point) const;
+  // The weight of a control point: 1 for a spline that is not rational,
+  // -1 outside the range.
+  double weightAt(int index) const;
+  // eNotApplicable without fit data.
+  OdResult getFitTangents(OdGeVector3d& startTangent, OdGeVector3d& endTangent) const;
+
+  void dwgOutFields(OdDbDwgFiler* filer) const override;
+  OdResult dwgInFields(OdDbDwgFiler* filer) override;
+};

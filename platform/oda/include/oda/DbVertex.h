@@ -1,0 +1,30 @@
+// The base of the vertices that polylines and meshes own, and of their
+// owners: each vertex is a database object of its own, owned by the
+// polyline or mesh and walked with its vertex iterator.
+#pragma once
+#include <vector>
+
+#include "oda/DbObjectIterator.h"
+
+class QVODA_API OdDbVertex : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbVertex);
+};
+
+// What an owner of vertices shares; not a run-time class of its own.
+class QVODA_API OdDbVertexList {
+public:
+  // A new iterator over the owned vertices (and face records), which the
+  // caller deletes.
+  OdDbObjectIterator* vertexIterator() const { return new OdDbObjectIterator(m_vertexIds); }
+  const std::vector<OdDbObjectId>& vertexIds() const { return m_vertexIds; }
+
+protected:
+  // Makes the vertex resident, owned by owner (which must be resident and
+  // open for write); the vertex is left open for write. eNoDatabase for an
+  // owner in no database, eAlreadyInDb for a resident vertex.
+  OdResult appendOwned(OdDbEntity* owner, OdDbEntity* vertex, OdDbObjectId& id);
+  // How many owned objects, not erased, are of that class.
+  int countOwned(const OdRxClass* rxClass) const;
+
+  std::vector<OdDbObjectId> m_vertexIds;
+};
