@@ -144,7 +144,8 @@ void xMakeRepository(const std::wstring &repos)
     gCommit *commit = tree ? gCommitCreate(repository, L"refs/heads/master", L"fuzz", L"first", tree) : nullptr;
     gTag *tag = commit ? gTagCreate(repository, L"v1", commit, L"fuzz", L"tag", nullptr, true) : nullptr;
     gOid id;
-    gTable *table = gOidFromStr(&id, L"00112233445566778899aabbccddeeff00112233") ? gTableByid(repository, &id) : nullptr;
+    gTable *table =
+        gOidFromStr(&id, L"00112233445566778899aabbccddeeff00112233") ? gTableByid(repository, &id) : nullptr;
     gSlice *key = gSliceNew("k", 1);
     gBranch *side = commit ? gBranchCreate(repository, L"side", commit, true) : nullptr;
     if (!tag || !table || !side || !gTablePut(table, key, key))

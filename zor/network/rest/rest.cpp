@@ -164,8 +164,8 @@ gHttpResponse *xRestRefuseLogin(gHttpServer *server, gHttpRequest *request, bool
 
 xPrivileges xRestPrivileges(gHttpServer *server, gHttpRequest *request, gRepository *repository)
 {
-    return xPrivileges(gHttpServerAuth(server), xAuthAdminLogin(gHttpServerConfig(server)),
-                       gHttpRequestUser(request), gHttpRequestPassword(request), repository);
+    return xPrivileges(gHttpServerAuth(server), xAuthAdminLogin(gHttpServerConfig(server)), gHttpRequestUser(request),
+                       gHttpRequestPassword(request), repository);
 }
 
 gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler)
@@ -217,7 +217,8 @@ gHttpResponse *xWriteCheck::refusal(gHttpRequest *request) const
     bool listed = document && folders;
     for (size_t i = 0; listed && i < refused_.size(); ++i) {
         xJsonPtr entry(gJsonNew(gJsonTObject));
-        listed = xRestSetTexts(entry.get(), {{L"path", refused_[i].c_str()}}) && xRestPush(folders.get(), std::move(entry));
+        listed =
+            xRestSetTexts(entry.get(), {{L"path", refused_[i].c_str()}}) && xRestPush(folders.get(), std::move(entry));
     }
     gHttpResponse *listing = listed && xRestPut(gJsonPathGet(document.get(), L"error"), L"entries", std::move(folders))
                                  ? gHttpResponseJson(401, document.get())

@@ -10,10 +10,7 @@ class CommitsTest : public RepositoryTest {
 protected:
     // The body of a commit creation with these members (each "name":value
     // text already in JSON form).
-    static std::string Create(const std::string &members)
-    {
-        return "{\"query\":{" + members + "}}";
-    }
+    static std::string Create(const std::string &members) { return "{\"query\":{" + members + "}}"; }
     static std::string Member(const std::string &name, const std::string &value)
     {
         return "\"" + name + "\":\"" + value + "\"";
@@ -57,8 +54,7 @@ TEST_F(CommitsTest, HistoryIsWalkedAlongFirstParents)
     EXPECT_EQ(Listed("?limit=2"), (std::vector<std::string>{c[4], c[3]}));
     EXPECT_EQ(Listed("?until=2024-01-01T00:00:05Z&limit=3"), (std::vector<std::string>{c[3], c[2], c[1]}));
     EXPECT_EQ(Listed("?since=2024-01-01T00:00:04Z"), (std::vector<std::string>{c[4], c[3]}));
-    EXPECT_EQ(Listed("?head=" + c[2] + "&limit=3"),
-              (std::vector<std::string>{c[2], c[1], c[0]}));
+    EXPECT_EQ(Listed("?head=" + c[2] + "&limit=3"), (std::vector<std::string>{c[2], c[1], c[0]}));
     EXPECT_EQ(Listed("?head=master&limit=1"), (std::vector<std::string>{c[4]}));
     // A bound that does not parse is no bound.
     EXPECT_EQ(Listed("?since=soon&limit=0").size(), 6u);
@@ -92,8 +88,8 @@ TEST_F(CommitsTest, ACommitMovesItsReferenceOnlyFromTheHeadTheClientSaw)
     auto create = [&](const std::string &more) {
         return Create(Member("author", "ann") + "," + Member("message", "m") + "," + Member("tree", tree) + more);
     };
-    RawReply moved = Call("POST", "/commits", create("," + Member("update", "master") + "," + Member("parent", origin)),
-                          kWriter);
+    RawReply moved =
+        Call("POST", "/commits", create("," + Member("update", "master") + "," + Member("parent", origin)), kWriter);
     ASSERT_EQ(moved.status, 200) << moved.body;
     Json record = Body(moved);
     std::string head = Text(record.get(), L"data.id");

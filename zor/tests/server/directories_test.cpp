@@ -27,9 +27,8 @@ protected:
             tree,
             [](const wchar_t *root, const gTreeEntry *entry, void *user) {
                 if (gTreeEntryType(entry) == gOTypeBlob) {
-                    (*static_cast<std::map<std::string, std::string> *>(user))[Narrow(root) +
-                                                                              Narrow(gTreeEntryName(entry))] =
-                        Narrow(gOidToStr(gTreeEntryId(entry)));
+                    (*static_cast<std::map<std::string, std::string> *>(
+                        user))[Narrow(root) + Narrow(gTreeEntryName(entry))] = Narrow(gOidToStr(gTreeEntryId(entry)));
                 }
                 return 0;
             },
@@ -52,7 +51,8 @@ TEST_F(DirectoriesTest, FoldersAreMarkedByTheirMarkerFile)
     ASSERT_EQ(files.size(), 1u);
     std::string marker = files["A/B/.gitkeep"];
     RawReply octets = Call("GET", "/objects/" + marker);
-    std::string expected = std::string("\0\0\0\x44", 4) + "# Ignore everything in this directory\n*\n# Except this file !.gitkeep";
+    std::string expected =
+        std::string("\0\0\0\x44", 4) + "# Ignore everything in this directory\n*\n# Except this file !.gitkeep";
     ASSERT_EQ(octets.body.size(), 20u + 8 + 4 + 72);
     EXPECT_EQ(octets.body.substr(32), expected);
 

@@ -56,7 +56,8 @@ TEST_F(ObjectsTest, ObjectsAreReadProbedAndStoredAsOctets)
     EXPECT_EQ(quiet.body, "{\"error\":{\"code\":404,\"message\":\"The object " + unknown + " does not exist.\"}}");
     EXPECT_EQ(Answer("GET", "/objects/" + unknown),
               std::make_pair(404, "The object " + unknown + " does not exist.: Not Found"));
-    EXPECT_EQ(Answer("GET", "/objects/abc"), std::make_pair(400, std::string("The field id is required.: Bad Request")));
+    EXPECT_EQ(Answer("GET", "/objects/abc"),
+              std::make_pair(400, std::string("The field id is required.: Bad Request")));
 
     // Probes answer with a status alone.
     struct Probe {
@@ -64,12 +65,9 @@ TEST_F(ObjectsTest, ObjectsAreReadProbedAndStoredAsOctets)
         std::string headers;
         int status;
     } probes[] = {
-        {"/repos/ann/plan/objects/" + blob, kAdmin, 200},
-        {"/repos/ann/plan/objects/" + unknown, kAdmin, 404},
-        {"/repos/ann/plan/objects/abc", kAdmin, 400},
-        {"/repos/ann/plan/objects", kAdmin, 400},
-        {"/repos/ann/none/objects/" + blob, kAdmin, 404},
-        {"/repos/ann/plan/objects/" + blob, "", 403},
+        {"/repos/ann/plan/objects/" + blob, kAdmin, 200}, {"/repos/ann/plan/objects/" + unknown, kAdmin, 404},
+        {"/repos/ann/plan/objects/abc", kAdmin, 400},     {"/repos/ann/plan/objects", kAdmin, 400},
+        {"/repos/ann/none/objects/" + blob, kAdmin, 404}, {"/repos/ann/plan/objects/" + blob, "", 403},
     };
     for (const Probe &p : probes) {
         RawReply reply = Exchange(port(), "HEAD", p.path, "", p.headers);
@@ -94,8 +92,8 @@ TEST_F(ObjectsTest, MissingObjectsAreNamedInRequestOrder)
 {
     std::string here = StoreBlob("here");
     std::string a(40, 'a'), b(40, 'b');
-    RawReply reply = Call("POST", "/objects/MISSINGS",
-                          "{\"query\":{\"entries\":[\"" + b + "\",\"" + here + "\",\"" + a + "\"]}}");
+    RawReply reply =
+        Call("POST", "/objects/MISSINGS", "{\"query\":{\"entries\":[\"" + b + "\",\"" + here + "\",\"" + a + "\"]}}");
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, "{\"data\":{\"entries\":[\"" + b + "\",\"" + a + "\"]}}");
     EXPECT_EQ(Call("POST", "/objects/missings", "{\"query\":{\"entries\":[]}}").body, "{\"data\":{\"entries\":[]}}");
@@ -128,7 +126,8 @@ TEST_F(ObjectsTest, PacksCarryExactlyTheListedObjects)
     EXPECT_EQ(joined.substr(0, 4), "PACK");
     EXPECT_EQ(joined.substr(8, 4), BigEndian(2));
 
-    ASSERT_EQ(Exchange(port(), "POST", "/repos", "{\"query\":{\"owner\":\"bob\",\"name\":\"copy\"}}", kAdmin).status, 200);
+    ASSERT_EQ(Exchange(port(), "POST", "/repos", "{\"query\":{\"owner\":\"bob\",\"name\":\"copy\"}}", kAdmin).status,
+              200);
     RawReply pushed = Exchange(port(), "POST", "/repos/bob/copy/packs", pack.body, kAdmin);
     ASSERT_EQ(pushed.status, 201) << pushed.body;
     EXPECT_EQ(pushed.body,
@@ -189,12 +188,12 @@ TEST_F(ObjectsTest, ListingsShowWhatTheUserMayReadAndWrite)
                                         ";docs/sub/b.txt " + readOnly + ";secret " + folder + ";secret/.gitkeep " +
                                         file + ";top.txt " + file + ";");
     EXPECT_NE(listing("", kAdmin).find("secret/c.txt " + file), std::string::npos);
-    EXPECT_EQ(listing("", kNobody), "docs " + folder + ";docs/sub " + folder + ";secret " + folder +
-                                        ";secret/.gitkeep " + file + ";");
+    EXPECT_EQ(listing("", kNobody),
+              "docs " + folder + ";docs/sub " + folder + ";secret " + folder + ";secret/.gitkeep " + file + ";");
     EXPECT_EQ(listing("?recursive=FALSE", kWriter), "docs " + folder + ";secret " + folder + ";top.txt " + file + ";");
-    EXPECT_EQ(listing("?otype=blob&recursive=1", kAdmin),
-              "docs/a.dwx " + file + ";docs/sub/b.txt " + file + ";secret/.gitkeep " + file + ";secret/c.txt " + file +
-                  ";top.txt " + file + ";");
+    EXPECT_EQ(listing("?otype=blob&recursive=1", kAdmin), "docs/a.dwx " + file + ";docs/sub/b.txt " + file +
+                                                              ";secret/.gitkeep " + file + ";secret/c.txt " + file +
+                                                              ";top.txt " + file + ";");
     EXPECT_EQ(listing("?otype=bogus", kAdmin), "");
 
     Json record = Body(Call("GET", "/trees/" + Head()));
@@ -237,10 +236,10 @@ TEST_F(ObjectsTest, TreesAreBuiltFromChangesTheUserMayWrite)
                             "allowed to do this.: Unauthorized\"}}");
 
     // Top-level files and other folders are the writer's.
-    RawReply built = Call("POST", "/trees",
-                          build(entry("delete", "top.txt") + "," + entry("add", "new.txt") + "," +
-                                entry("modify", "docs/keep.txt")),
-                          kWriter);
+    RawReply built =
+        Call("POST", "/trees",
+             build(entry("delete", "top.txt") + "," + entry("add", "new.txt") + "," + entry("modify", "docs/keep.txt")),
+             kWriter);
     ASSERT_EQ(built.status, 200) << built.body;
     Json record = Body(built);
     EXPECT_EQ(Text(record.get(), L"data.type"), "tree");
@@ -280,7 +279,7 @@ TEST_F(ObjectsTest, BlobsServeNothing)
         const char *path;
         int status;
     } cases[] = {
-        {"GET", "/blobs/x", 404}, {"POST", "/blobs", 404}, {"GET", "/blobs", 400},
+        {"GET", "/blobs/x", 404},  {"POST", "/blobs", 404},     {"GET", "/blobs", 400},
         {"POST", "/blobs/x", 400}, {"DELETE", "/blobs/x", 400},
     };
     for (const Case &c : cases)

@@ -78,8 +78,9 @@ TEST_F(RefsTest, BranchesAreCreatedMovedAndDeleted)
     for (const Case &c : cases) {
         auto answer = Answer("POST", "/branches", c.body);
         EXPECT_EQ(answer.first, c.status) << c.body;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(answer.second, c.message) << c.body;
+        }
     }
     EXPECT_EQ(Head("refs/heads/work"), head_);
     EXPECT_EQ(Call("POST", "/branches", branch("work", "direct", moved, true)).status, 200);
@@ -139,8 +140,9 @@ TEST_F(RefsTest, TagsAreCreatedReplacedAndDeleted)
     for (const Case &c : cases) {
         auto answer = Answer("POST", "/tags", c.body);
         EXPECT_EQ(answer.first, c.status) << c.body;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(answer.second, c.message) << c.body;
+        }
     }
     EXPECT_EQ(Answer("POST", "/tags", tag(HeadTree(), "")).second,
               "The target " + HeadTree() + " is not a commit of the repository.: Bad Request");

@@ -28,9 +28,13 @@ TEST_F(ReposTest, CreateListReadRenameAndDelete)
         {"POST", "/repos", "", 400, "The field owner is required.: Bad Request"},
         {"POST", "/repos", Create("bob", "site"), 200, ""},
         {"POST", "/repos/bob/site", "{\"query\":{\"newname\":\"plan\"}}", 200, ""},
-        // Renaming onto an existing repository leaves both as they were.
         {"POST", "/repos/ann/plan", "{\"query\":{}}", 400, "The field newname is required.: Bad Request"},
-        {"POST", "/repos/bob/plan", "{\"query\":{\"newname\":\"plan\"}}", 500, "The server failed to carry out the request.: Internal Server Error"},
+        // Renaming onto an existing repository leaves both as they were.
+        {"POST", "/repos", Create("bob", "other"), 200, ""},
+        {"POST", "/repos/bob/other", "{\"query\":{\"newname\":\"plan\"}}", 500,
+         "The server failed to carry out the request.: Internal Server Error"},
+        {"GET", "/repos/bob/other", "", 200, ""},
+        {"GET", "/repos/bob/plan", "", 200, ""},
         {"GET", "/repos/nobody", "", 404, "The owner nobody does not exist.: Not Found"},
         {"DELETE", "/repos/ann", "", 400, "Bad Request: Bad Request"},
         {"DELETE", "/repos/bob/none", "", 404, "The repository none does not exist.: Not Found"},
@@ -39,8 +43,9 @@ TEST_F(ReposTest, CreateListReadRenameAndDelete)
         RawReply reply = Exchange(port(), c.method, c.path, c.body, kAdmin);
         Json body = Body(reply);
         EXPECT_EQ(reply.status, c.status) << c.method << " " << c.path << " " << reply.body;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(Text(body.get(), L"error.message"), c.message) << c.path;
+        }
     }
 
     // Create and rename answer the record itself.
@@ -52,9 +57,9 @@ TEST_F(ReposTest, CreateListReadRenameAndDelete)
 
     RawReply list = Exchange(port(), "GET", "/repos/bob", "", kAdmin);
     Json listed = Body(list);
-    ASSERT_EQ(Count(listed.get(), L"data.entries"), 2u) << list.body;
+    ASSERT_EQ(Count(listed.get(), L"data.entries"), 3u) << list.body;
     Json all = Body(Exchange(port(), "GET", "/repos", "", kAdmin));
-    EXPECT_EQ(Count(all.get(), L"data.entries"), 3u);
+    EXPECT_EQ(Count(all.get(), L"data.entries"), 4u);
 
     EXPECT_EQ(Exchange(port(), "DELETE", "/repos/bob/plan", "", kAdmin).status, 200);
     EXPECT_FALSE(gPathExists(Widen(root() + "/repos/bob/plan").c_str()));
@@ -79,8 +84,9 @@ TEST_F(ReposTest, ATemplateGivesItsFoldersAndOnlyTheCreatorAdministers)
         Repository plan = Open();
         ASSERT_EQ(rights->roleAddUser(plan.get(), L"administrator", L"writer"), gAuthOk);
     }
-    RawReply made = Exchange(port(), "POST", "/repos", Create("bob", "copy", ",\"tmpl_owner\":\"ann\",\"tmpl_name\":\"plan\""),
-                             Login("boss", kUserCode));
+    RawReply made =
+        Exchange(port(), "POST", "/repos", Create("bob", "copy", ",\"tmpl_owner\":\"ann\",\"tmpl_name\":\"plan\""),
+                 Login("boss", kUserCode));
     ASSERT_EQ(made.status, 200) << made.body;
     Repository copy(gRepositoryOpenBare(Widen(root() + "/repos/bob/copy").c_str()));
     gJson *members = nullptr;

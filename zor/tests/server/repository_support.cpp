@@ -110,9 +110,9 @@ std::string RepositoryTest::CommitFiles(const std::map<std::string, std::string>
     Repository repository = Open();
     gOid id;
     gTree *tree = gOidFromStr(&id, Widen(treeId).c_str()) ? gTreeByid(repository.get(), &id) : nullptr;
-    gCommit *commit = tree ? gCommitCreate(repository.get(), Widen(reference).c_str(), L"ann", Widen(message).c_str(),
-                                           tree)
-                           : nullptr;
+    gCommit *commit =
+        tree ? gCommitCreate(repository.get(), Widen(reference).c_str(), L"ann", Widen(message).c_str(), tree)
+             : nullptr;
     std::string made = commit ? Narrow(gOidToStr(gCommitId(commit))) : std::string();
     EXPECT_FALSE(made.empty());
     gCommitFree(commit);

@@ -49,8 +49,8 @@ protected:
     // The reply's body as JSON.
     static Json Body(const RawReply &reply);
     // The status of a call and its error message ("" for a success).
-    std::pair<int, std::string> Answer(const std::string &method, const std::string &path,
-                                       const std::string &body = "", const std::string &headers = kAdmin);
+    std::pair<int, std::string> Answer(const std::string &method, const std::string &path, const std::string &body = "",
+                                       const std::string &headers = kAdmin);
 
     // The repository, opened in the test's thread.
     Repository Open() const;

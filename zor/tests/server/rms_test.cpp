@@ -44,7 +44,8 @@ TEST_F(RmsTest, QueriesReachTheirOperationsAndAnswerInTheRightsReply)
         {Query("user", "create", "\"login\":\"x\"," + code), kReader, 500, ""},
         {Query("user", "create", "\"login\":\"x\""), kAdmin, 400, ""},
         {Query("group", "rename", "\"id\":-1,\"name\":\"x\""), kAdmin, 400, ""},
-        {Query("group", "get-root"), kAdmin, 200, "{\"data\":{\"result\":{\"result\":0},\"status\":100,\"type\":\"auth\"}}"},
+        {Query("group", "get-root"), kAdmin, 200,
+         "{\"data\":{\"result\":{\"result\":0},\"status\":100,\"type\":\"auth\"}}"},
         {Query("group", "create", "\"name\":\"team\""), kAdmin, 200, ""},
         {Query("group", "create", "\"name\":\"team\""), kAdmin, 500, ""},
         {Query("group", "bogus"), kAdmin, 500, ""},
@@ -54,8 +55,9 @@ TEST_F(RmsTest, QueriesReachTheirOperationsAndAnswerInTheRightsReply)
     for (const Case &c : cases) {
         RawReply reply = Server(c.body, c.headers);
         EXPECT_EQ(reply.status, c.status) << c.body << " " << reply.body;
-        if (!c.reply.empty())
+        if (!c.reply.empty()) {
             EXPECT_EQ(reply.body, c.reply) << c.body;
+        }
     }
 
     // A failed check answers its status and nothing else.

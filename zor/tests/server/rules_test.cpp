@@ -39,8 +39,8 @@ TEST_F(RulesTest, EachRouteAnswersEachLoginAsItsRuleSays)
     std::string table = "/tables/00112233445566778899aabbccddeeff00112233";
     std::string tree = "{\"query\":{\"base\":\"" + HeadTree() + "\",\"entries\":[{\"oper\":\"add\",\"id\":\"" + blob_ +
                        "\",\"path\":\"docs/b.txt\",\"mode\":33188}]}}";
-    std::string commit = "{\"query\":{\"author\":\"w\",\"message\":\"m\",\"tree\":\"" + StoreTree({{"docs/a.txt", "changed"}, {"top.txt", "t"}}) +
-                         "\",\"parent\":\"" + head_ + "\"}}";
+    std::string commit = "{\"query\":{\"author\":\"w\",\"message\":\"m\",\"tree\":\"" +
+                         StoreTree({{"docs/a.txt", "changed"}, {"top.txt", "t"}}) + "\",\"parent\":\"" + head_ + "\"}}";
     std::string rms = "{\"query\":{\"target\":\"role\",\"name\":\"list\"}}";
     std::string roleCreate = "{\"query\":{\"target\":\"role\",\"name\":\"create\",\"args\":{\"name\":\"r\"}}}";
     struct Case {

@@ -26,8 +26,10 @@ TEST_F(TablesTest, RowsGoUpAndComeDownByteForByte)
 {
     RawReply made = Call("POST", "/tables", "{\"query\":{\"id\":\"" + kTable + "\"}}");
     ASSERT_EQ(made.status, 201) << made.body;
-    EXPECT_EQ(made.body, "{\"data\":{\"id\":\"" + kTable + "\",\"owner\":\"ann\",\"repo\":\"plan\",\"tag\":1,\"type\":"
-                         "\"table\",\"url\":\"/repos/ann/plan/tables/" + kTable + "\"}}");
+    EXPECT_EQ(made.body, "{\"data\":{\"id\":\"" + kTable +
+                             "\",\"owner\":\"ann\",\"repo\":\"plan\",\"tag\":1,\"type\":"
+                             "\"table\",\"url\":\"/repos/ann/plan/tables/" +
+                             kTable + "\"}}");
 
     std::string rows = Slice("k1") + Slice("v1") + Slice("k2") + Slice(std::string("\0v\0", 3));
     RawReply pushed = Call("POST", "/tables/" + kTable + "/PUSH", rows + kEnd);
@@ -48,8 +50,9 @@ TEST_F(TablesTest, RowsGoUpAndComeDownByteForByte)
     EXPECT_EQ(Tag(), 5);
 
     // An upload cut inside a pair keeps the pairs before it.
-    EXPECT_EQ(Answer("POST", "/tables/" + kTable + "/push", Slice("k3") + Slice("v3") + Slice("k4")),
-              std::make_pair(500, "The rows of the table " + kTable + "/push cannot be stored.: Internal Server Error"));
+    EXPECT_EQ(
+        Answer("POST", "/tables/" + kTable + "/push", Slice("k3") + Slice("v3") + Slice("k4")),
+        std::make_pair(500, "The rows of the table " + kTable + "/push cannot be stored.: Internal Server Error"));
     EXPECT_EQ(Call("POST", "/tables/" + kTable + "/pull", Slice("k3") + kEnd).body, Slice("k3") + Slice("v3") + kEnd);
     // An upload may also end after a whole pair.
     EXPECT_EQ(Call("POST", "/tables/" + kTable + "/push", Slice("k5") + Slice("v5")).status, 201);

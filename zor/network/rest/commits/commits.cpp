@@ -22,8 +22,8 @@ using xDiffListPtr = xHeld<gDiffList, gDiffListFree>;
 xJsonPtr xRecord(gCommit *commit, bool full)
 {
     const wchar_t *id = gOidToStr(gCommitId(commit));
-    xJsonPtr record = full ? xRestRecord(gCommitOwner(commit), L"commit", L"commits", id)
-                           : xJsonPtr(gJsonNew(gJsonTObject));
+    xJsonPtr record =
+        full ? xRestRecord(gCommitOwner(commit), L"commit", L"commits", id) : xJsonPtr(gJsonNew(gJsonTObject));
     wchar_t date[64];
     if (!gTimeFormatGlobal(date, 64, kRestTimeFormat, gCommitTime(commit)) ||
         !xRestSetTexts(record.get(), {{L"type", L"commit"},
@@ -65,7 +65,7 @@ gHttpResponse *xList(xRestCall &call)
     const wchar_t *head = gHttpRequestQuery(request, L"head");
     xRevBasePtr base(gRevBaseNew());
     gOid id;
-    bool made = base && (!head                  ? gRevBaseSetByhead(base.get())
+    bool made = base && (!head                ? gRevBaseSetByhead(base.get())
                          : xRestId(&id, head) ? gRevBaseSetByid(base.get(), &id)
                                               : gRevBaseSetByref(base.get(), head));
     if (!made)
@@ -191,5 +191,6 @@ gHttpResponse *xCreate(xRestCall &call)
 
 gHttpResponse *xCommitsRoute(gHttpServer *server, gHttpRequest *request)
 {
-    return xRestDispatch(server, request, {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}});
+    return xRestDispatch(server, request,
+                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}});
 }

@@ -120,7 +120,7 @@ gHttpResponse *xList(xRestCall &call)
     gRevSpecSetOptions(spec.get(), gRevSpecLocalOnly | gRevSpecNoFetch);
     const wchar_t *head = gHttpRequestQuery(request, L"head");
     gOid id;
-    bool based = !head                  ? gRevBaseSetByhead(gRevSpecBase(spec.get()))
+    bool based = !head                ? gRevBaseSetByhead(gRevSpecBase(spec.get()))
                  : xRestId(&id, head) ? gRevBaseSetByid(gRevSpecBase(spec.get()), &id)
                                       : gRevBaseSetByref(gRevSpecBase(spec.get()), head);
     if (!based)

@@ -29,7 +29,7 @@ xJsonPtr xRecord(gTree *tree)
 struct Listing {
     gOdb *odb;
     const xPrivileges *privileges;
-    gOType wanted;  // gOTypeAny for all, gOTypeBad for none
+    gOType wanted; // gOTypeAny for all, gOTypeBad for none
     bool recursive;
     gJson *entries;
     bool failed;
@@ -105,7 +105,8 @@ gHttpResponse *xList(xRestCall &call)
                        false};
     xJsonPtr record = xRecord(tree.get());
     if (!entries || !gTreeWalk(tree.get(), xListEntry, &listing) || listing.failed || !record ||
-        !gJsonPathSetLarge(record.get(), L"size", static_cast<int64_t>(gOdbObjectSize(odb.get(), gTreeId(tree.get())))) ||
+        !gJsonPathSetLarge(record.get(), L"size",
+                           static_cast<int64_t>(gOdbObjectSize(odb.get(), gTreeId(tree.get())))) ||
         !xRestPut(record.get(), L"entries", std::move(entries)))
         return X_HTTP_ERROR(request, 500, L"srv.eAccessProject");
     gHttpResponse *reply = xRestData(200, std::move(record));

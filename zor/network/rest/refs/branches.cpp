@@ -79,7 +79,7 @@ gHttpResponse *xWrite(xRestCall &call)
 
 gHttpResponse *xBranchesRoute(gHttpServer *server, gHttpRequest *request)
 {
-    return xRestDispatch(server, request,
-                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xWrite},
-                          {gHttpDelete, true, xDelete}});
+    return xRestDispatch(
+        server, request,
+        {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xWrite}, {gHttpDelete, true, xDelete}});
 }

@@ -17,11 +17,11 @@ xJsonPtr xRecord(gReference *reference)
     const wchar_t *name = gReferenceName(reference);
     xJsonPtr record = xRestRecord(repository, L"ref", name, nullptr);
     const wchar_t *target = gReferenceIsSymbolic(reference) ? gReferenceSymbolic(reference)
-                            : gReferenceTarget(reference)  ? gOidToStr(gReferenceTarget(reference))
-                                                           : nullptr;
-    if (!xRestSetTexts(record.get(), {{L"refname", name},
-                                      {L"reftype", gReftypeName(gReferenceType(reference))},
-                                      {L"target", target}}))
+                            : gReferenceTarget(reference)   ? gOidToStr(gReferenceTarget(reference))
+                                                            : nullptr;
+    if (!xRestSetTexts(
+            record.get(),
+            {{L"refname", name}, {L"reftype", gReftypeName(gReferenceType(reference))}, {L"target", target}}))
         return nullptr;
     return record;
 }

@@ -29,10 +29,11 @@ xJsonPtr xRecord(gTag *tag)
 gHttpResponse *xList(xRestCall &call)
 {
     xJsonPtr entries(gJsonNewArray(nullptr));
-    bool listed = entries && gTagForeach(
-                                 call.repository, nullptr,
-                                 [](gTag *tag, void *user) { return xRestPush(static_cast<gJson *>(user), xRecord(tag)); },
-                                 entries.get());
+    bool listed =
+        entries &&
+        gTagForeach(
+            call.repository, nullptr,
+            [](gTag *tag, void *user) { return xRestPush(static_cast<gJson *>(user), xRecord(tag)); }, entries.get());
     gHttpResponse *reply = listed ? xRestEntries(std::move(entries)) : nullptr;
     return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eAccessProject");
 }
@@ -72,8 +73,8 @@ gHttpResponse *xCreate(xRestCall &call)
     const wchar_t *name = gJsonPathGetString(query, L"name");
     const wchar_t *tagger = gJsonPathGetString(query, L"tagger");
     const wchar_t *message = gJsonPathGetString(query, L"message");
-    for (auto field : {std::make_pair(name, L"name"), std::make_pair(tagger, L"tagger"),
-                       std::make_pair(message, L"message")})
+    for (auto field :
+         {std::make_pair(name, L"name"), std::make_pair(tagger, L"tagger"), std::make_pair(message, L"message")})
         if (!field.first)
             return X_HTTP_ERROR(request, 400, L"srv.eFieldRequired_s", field.second);
     // No time: the repository signs with the current one.
@@ -101,7 +102,7 @@ gHttpResponse *xCreate(xRestCall &call)
 
 gHttpResponse *xTagsRoute(gHttpServer *server, gHttpRequest *request)
 {
-    return xRestDispatch(server, request,
-                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate},
-                          {gHttpDelete, true, xDelete}});
+    return xRestDispatch(
+        server, request,
+        {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}, {gHttpDelete, true, xDelete}});
 }

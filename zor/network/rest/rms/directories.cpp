@@ -141,7 +141,8 @@ gHttpResponse *xDirectoriesList(xRmsQuery &q)
         size_t slash = marker.rfind(L'/');
         if (!folders)
             folders.reset(gJsonNewArray(nullptr));
-        xRestPush(folders.get(), xJsonPtr(gJsonNewString(slash == std::wstring::npos ? L"" : marker.substr(0, slash).c_str())));
+        xRestPush(folders.get(),
+                  xJsonPtr(gJsonNewString(slash == std::wstring::npos ? L"" : marker.substr(0, slash).c_str())));
     }
     return xRmsReply(q.request, gAuthOk, std::move(folders));
 }

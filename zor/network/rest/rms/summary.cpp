@@ -37,8 +37,9 @@ gHttpResponse *xRightsSummary(xRmsQuery &q)
     std::wstring server = gPathGetConf(conf) ? xStamp(conf) : std::wstring();
     std::wstring repository = xStamp(gRepositoryPath(q.repository));
     xJsonPtr result(gJsonNew(gJsonTObject));
-    if (!xRestSetTexts(result.get(),
-                       {{L"header.user", user}, {L"header.sid1", server.c_str()}, {L"header.sid2", repository.c_str()}}))
+    if (!xRestSetTexts(
+            result.get(),
+            {{L"header.user", user}, {L"header.sid1", server.c_str()}, {L"header.sid2", repository.c_str()}}))
         return X_HTTP_ERROR(q.request, 500, L"srv.eInternalError");
     if (!xRmsBool(q, L"force") && gStrcasesameW(sid1, server.c_str()) && gStrcasesameW(sid2, repository.c_str()))
         return gJsonPathSetBool(result.get(), L"settings.changed", false)
@@ -59,5 +60,6 @@ gHttpResponse *xRightsSummary(xRmsQuery &q)
                 (!held || xRestPut(gJsonPathGet(result.get(), L"settings"), L"entries", std::move(held))) &&
                 gJsonPathSetInt(result.get(), L"settings.default", fallback) &&
                 gJsonPathSetBool(result.get(), L"settings.refop", refop);
-    return made ? xRmsReply(q.request, gAuthOk, std::move(result)) : X_HTTP_ERROR(q.request, 500, L"srv.eInternalError");
+    return made ? xRmsReply(q.request, gAuthOk, std::move(result))
+                : X_HTTP_ERROR(q.request, 500, L"srv.eInternalError");
 }

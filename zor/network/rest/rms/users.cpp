@@ -28,9 +28,9 @@ gHttpResponse *xUserModify(xRmsQuery &q)
     const wchar_t *login;
     if (!xRmsRequired(q, {{&login, L"login"}}))
         return xRmsBadRequest(q.request);
-    return xRmsReply(q.request, q.rights->userModify(login, xRmsText(q, L"newlogin"), xRmsText(q, L"name"),
-                                                     xRmsText(q, L"mail"), xRmsBool(q, L"power"),
-                                                     xRmsBool(q, L"lock")));
+    return xRmsReply(q.request,
+                     q.rights->userModify(login, xRmsText(q, L"newlogin"), xRmsText(q, L"name"), xRmsText(q, L"mail"),
+                                          xRmsBool(q, L"power"), xRmsBool(q, L"lock")));
 }
 
 gHttpResponse *xUserDelete(xRmsQuery &q)

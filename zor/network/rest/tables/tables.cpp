@@ -6,6 +6,7 @@
 #include <string>
 
 #include "network/rest/rest.h"
+#include "objects/table.h"
 #include "zor/drawing.h"
 #include "zor/strings.h"
 #include "zor/table.h"
@@ -16,6 +17,7 @@ const wchar_t kSource[] = L"network/rest/tables";
 
 using xTablePtr = xHeld<gTable, gTableFree>;
 using xSliceListPtr = xHeld<gSliceList, gSliceListFree>;
+using xSlicePtr = xHeld<gSlice, gSliceFree>;
 
 xJsonPtr xRecord(gRepository *repository, gTable *table)
 {
@@ -74,6 +76,24 @@ gHttpResponse *xPull(xRestCall &call)
     return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eReadTable_s", id);
 }
 
+// Stores the rows of a row stream one at a time, so that a stream damaged
+// half-way keeps the rows before the damage (the table's own import takes
+// all or none). True at an empty key, or at the end after a whole row.
+bool xStoreRows(gTable *table, gStream *rows)
+{
+    for (;;) {
+        bool ended = false;
+        xSlicePtr key(xSliceReadOctet(rows, &ended));
+        if (!key)
+            return ended;
+        if (key->size == 0)
+            return true;
+        xSlicePtr value(gSliceReadOctet(rows));
+        if (!value || !gTablePut(table, key.get(), value.get()))
+            return false;
+    }
+}
+
 gHttpResponse *xPush(xRestCall &call)
 {
     const wchar_t *rest = gHttpRequestQuery(call.request, L":other");
@@ -82,8 +102,7 @@ gHttpResponse *xPush(xRestCall &call)
     gStream *body = table ? xRestOctetBody(call.request, &error) : nullptr;
     if (!body)
         return error;
-    // Rows stored before a failure stay stored.
-    if (!gTableImport(table.get(), body))
+    if (!xStoreRows(table.get(), body))
         return X_HTTP_ERROR(call.request, 500, L"srv.eUpdateTable_s", rest);
     gTableTagIncrement(table.get());
     gHttpResponse *reply = xRestData(201, xRecord(call.repository, table.get()));
