@@ -20,8 +20,9 @@ TEST_F(LoadTest, MixedReadsAndWritesOverManyConnectionsAllSucceed)
     std::string head = CommitFiles({{"docs/a.txt", "a"}, {"top.txt", "t"}});
     std::string tree = HeadTree(), blob = StoreBlob("a");
     std::string table = "00112233445566778899aabbccddeeff00112233";
-    ASSERT_EQ(Call("POST", "/tables", "{\"query\":{\"id\":\"" + table + "\"}}").status, 201);
     std::string rows = std::string("\0\0\0\2k1\0\0\0\2v1\0\0\0\0", 16);
+    // The rows that the downloads ask for are there before any of them.
+    ASSERT_EQ(Call("POST", "/tables/" + table + "/push", rows).status, 201);
     struct Request {
         const char *method;
         std::string path;
