@@ -51,19 +51,34 @@ bool entryName(const wchar_t *server, const wchar_t *second, std::wstring &name)
 
 enum class Store { Read, Unreadable, Refused };
 
-// The store's document; Unreadable for a missing or damaged file, Refused
-// when the file may not be used (the error is raised).
-Store readStore(const wchar_t *path, JsonHolder &store)
+// The store as one call finds it: the file, the pair's entry name and the
+// document.
+struct OpenStore {
+    wchar_t path[G_PATH_MAX];
+    std::wstring name;
+    JsonHolder document;
+    Store state = Store::Refused;
+};
+
+// Reads the store for the pair: Unreadable for a missing or damaged file,
+// Refused (with the error raised) when it may not be used or its place is
+// unknown.
+void openStore(const wchar_t *server, const wchar_t *second, OpenStore &store)
 {
     std::string bytes;
     bool found = false;
-    if (!xFileReadPrivate(path, bytes, found))
-        return gErrorClass() == gErrPermissionDenied ? Store::Refused : Store::Unreadable;
+    if (!storePath(store.path) || !entryName(server, second, store.name))
+        return;
+    if (!xFileReadPrivate(store.path, bytes, found)) {
+        store.state = gErrorClass() == gErrPermissionDenied ? Store::Refused : Store::Unreadable;
+        return;
+    }
     if (found) {
         xJsonReader<char> reader;
-        store.json = reader.feed(bytes.data(), bytes.size()) ? reader.finish() : nullptr;
+        store.document.json = reader.feed(bytes.data(), bytes.size()) ? reader.finish() : nullptr;
     }
-    return store.json && gJsonIsObject(store.json) ? Store::Read : Store::Unreadable;
+    bool read = store.document.json && gJsonIsObject(store.document.json);
+    store.state = read ? Store::Read : Store::Unreadable;
 }
 
 bool writeStore(const wchar_t *path, const gJson *store)
@@ -114,29 +129,28 @@ bool gCookieWrite(const wchar_t *server, const wchar_t *second, const wchar_t *u
         return false;
     if (!user || !code)
         return X_INVALID_ARGS(kSource);
-    wchar_t path[G_PATH_MAX];
-    std::wstring name, sealed;
-    JsonHolder store;
-    if (!storePath(path) || !entryName(server, second, name))
+    OpenStore store;
+    openStore(server, second, store);
+    if (store.state == Store::Refused)
         return logged(false, __LINE__);
     // What cannot be read is dropped: the store starts anew.
-    Store state = readStore(path, store);
-    if (state == Store::Refused)
-        return logged(false, __LINE__);
-    if (state == Store::Unreadable) {
-        gJsonFree(store.json);
-        store.json = gJsonNew(gJsonTObject);
+    if (store.state == Store::Unreadable) {
+        gJsonFree(store.document.json);
+        store.document.json = gJsonNew(gJsonTObject);
     }
     std::wstring userText(user, std::min(wcslen(user), kTextMax));
     std::wstring codeText(code, std::min(wcslen(code), kTextMax));
+    std::wstring sealed;
     gJson *entry = gJsonNew(gJsonTObject);
-    bool made = entry && gJsonPathSetString(entry, L"user", userText.c_str()) &&
-                xCookieSeal(codeText, name, sealed) && gJsonPathSetString(entry, L"code", sealed.c_str());
+    bool made = store.document.json && entry && gJsonPathSetString(entry, L"user", userText.c_str()) &&
+                xCookieSeal(codeText, store.name, sealed) && gJsonPathSetString(entry, L"code", sealed.c_str());
     if (!made) {
         gJsonFree(entry);
         return logged(false, __LINE__);
     }
-    return logged(gJsonObjectPut(store.json, name.c_str(), entry) && writeStore(path, store.json), __LINE__);
+    return logged(gJsonObjectPut(store.document.json, store.name.c_str(), entry) &&
+                      writeStore(store.path, store.document.json),
+                  __LINE__);
 }
 
 bool gCookieRead(const wchar_t *server, const wchar_t *second, wchar_t *user, wchar_t *code)
@@ -145,20 +159,17 @@ bool gCookieRead(const wchar_t *server, const wchar_t *second, wchar_t *user, wc
         return false;
     if (!user || !code)
         return X_INVALID_ARGS(kSource);
-    wchar_t path[G_PATH_MAX];
-    std::wstring name, plain;
-    JsonHolder store;
-    if (!storePath(path) || !entryName(server, second, name))
-        return logged(false, __LINE__);
-    Store state = readStore(path, store);
-    if (state != Store::Read)
-        return state == Store::Refused ? logged(false, __LINE__) : false;
-    const gJson *entry = gJsonObjectAt(store.json, name.c_str());
+    OpenStore store;
+    openStore(server, second, store);
+    if (store.state != Store::Read)
+        return store.state == Store::Refused ? logged(false, __LINE__) : false;
+    const gJson *entry = gJsonObjectAt(store.document.json, store.name.c_str());
     const wchar_t *savedUser = entry ? gJsonPathGetString(entry, L"user") : nullptr;
     const wchar_t *savedCode = entry ? gJsonPathGetString(entry, L"code") : nullptr;
+    std::wstring plain;
     if (!savedUser || !savedCode)
         return false;
-    if (!xCookieUnseal(savedCode, name, plain))
+    if (!xCookieUnseal(savedCode, store.name, plain))
         return logged(false, __LINE__);
     copyOut(user, savedUser);
     copyOut(code, plain.c_str());
@@ -169,19 +180,13 @@ bool gCookieClear(const wchar_t *server, const wchar_t *second)
 {
     if (!given(server) || !given(second))
         return false;
-    wchar_t path[G_PATH_MAX];
-    std::wstring name;
-    JsonHolder store;
-    if (!storePath(path) || !entryName(server, second, name))
-        return logged(false, __LINE__);
-    Store state = readStore(path, store);
-    if (state == Store::Refused)
-        return logged(false, __LINE__);
-    if (state == Store::Unreadable)
-        return true;
-    gJson *entry = gJsonObjectDetach(store.json, name.c_str());
+    OpenStore store;
+    openStore(server, second, store);
+    if (store.state != Store::Read)
+        return store.state == Store::Refused ? logged(false, __LINE__) : true;
+    gJson *entry = gJsonObjectDetach(store.document.json, store.name.c_str());
     if (!entry)
         return false;
     gJsonFree(entry);
-    return logged(writeStore(path, store.json), __LINE__);
+    return logged(writeStore(store.path, store.document.json), __LINE__);
 }
