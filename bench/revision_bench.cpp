@@ -1,7 +1,9 @@
 // A history query over a 10,000-commit first-parent history, against
-// libgit2's revision walk following first parents in the same run: without
-// a path filter and with one, with an empty revision cache (every change
-// list is a tree diff) and with a filled one.
+// libgit2 in the same run: its first-parent revision walk, and the walk
+// with the tree diff per commit that a query with an empty cache does
+// (limited to the folder of a filtered query); without a path filter and
+// with one, with an empty revision cache (every change list is a tree diff)
+// and with a filled one.
 #include <benchmark/benchmark.h>
 #include <git2.h>
 #include <unistd.h>
@@ -109,6 +111,52 @@ void RawRevwalk(benchmark::State &state)
     }
 }
 BENCHMARK(RawRevwalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The work of a query with an empty cache done with libgit2 alone: the
+// first-parent walk and, per commit, the tree diff against its parent with
+// exact renames. Argument 1 limits the diff to one folder of ten, and lists
+// only the commits that change it, as a filtered query does.
+void RawWalkWithDiffs(benchmark::State &state)
+{
+    git_repository *git = TheHistory().git;
+    bool filtered = state.range(0) != 0;
+    char folder[] = "folder3";
+    char *paths[] = {folder};
+    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+    if (filtered)
+        options.pathspec = {paths, 1};
+    git_diff_find_options renames = GIT_DIFF_FIND_OPTIONS_INIT;
+    renames.flags = GIT_DIFF_FIND_RENAMES | GIT_DIFF_FIND_EXACT_MATCH_ONLY;
+    for (auto _ : state) {
+        git_revwalk *walk = nullptr;
+        git_revwalk_new(&walk, git);
+        git_revwalk_simplify_first_parent(walk);
+        git_revwalk_push_head(walk);
+        git_oid id;
+        int64_t listed = 0;
+        while (git_revwalk_next(&id, walk) == 0) {
+            git_commit *commit = nullptr, *parent = nullptr;
+            git_tree *tree = nullptr, *parentTree = nullptr;
+            git_diff *diff = nullptr;
+            git_commit_lookup(&commit, git, &id);
+            git_commit_tree(&tree, commit);
+            if (git_commit_parentcount(commit) > 0 && git_commit_parent(&parent, commit, 0) == 0)
+                git_commit_tree(&parentTree, parent);
+            git_diff_tree_to_tree(&diff, git, parentTree, tree, &options);
+            git_diff_find_similar(diff, &renames);
+            listed += !filtered || git_diff_num_deltas(diff) > 0;
+            git_diff_free(diff);
+            git_tree_free(parentTree);
+            git_tree_free(tree);
+            git_commit_free(parent);
+            git_commit_free(commit);
+        }
+        git_revwalk_free(walk);
+        if (listed != (filtered ? kCommits / kFolders : kCommits))
+            state.SkipWithError("the walk listed the wrong commits");
+    }
+}
+BENCHMARK(RawWalkWithDiffs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Argument 0: no path filter; 1: one folder of ten.
 gRevSpec *QueryOf(int64_t filtered)

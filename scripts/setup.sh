@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need; skips what is installed.
-# "setup.sh bench" also installs what the load benchmark drives (bench/server_load.sh).
+# "setup.sh bench" also installs what the benchmarks need besides the build: the load
+# benchmark's tools (bench/server_load.sh), a second JSON library and fio.
 set -euo pipefail
 
 packages=(
@@ -9,17 +10,21 @@ packages=(
   libgit2-dev libuv1-dev libleveldb-dev libsqlite3-dev libpcre2-dev
   libhttp-parser-dev zlib1g-dev libssl-dev libjsoncpp-dev libmuparser-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libminizip-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include
   libocct-visualization-dev
   # the DCL grammar is generated for the C target at build time
   antlr3 libantlr3c-dev
   # libFuzzer targets (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
+  # the tests ask git whether it agrees with the repositories the library writes
+  git
   # the repository server demo of scripts/run.sh
   curl
 )
 if [ "${1:-}" = bench ]; then
-  packages+=(wrk nginx)
+  # the JSON benchmark's second peer, and the disk's sync rate next to the commit benchmark
+  packages+=(wrk nginx rapidjson-dev fio)
 fi
 
 missing=()

@@ -1,14 +1,30 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/Host.h"
+#include "oda/Alloc.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
+#include "oda/DbFace.h"
+#include "oda/DbLine.h"
+
+// The program's own drawing-object heap, found before the drawing library's
+// by the plug-in too: it refuses one allocation of a chosen size when asked.
+std::atomic<size_t> refusedSize{0};
+
+__attribute__((visibility("default"))) void* odrxAlloc(size_t size) {
+  size_t refused = size;
+  if (refusedSize.compare_exchange_strong(refused, 0))
+    return nullptr;
+  return std::malloc(size);
+}
 
 namespace {
 
@@ -205,6 +221,33 @@ TEST_F(BoxCommand, SavedDrawingHoldsTheBox) {
   solid->close();
   space->close();
   unlink(path);
+}
+
+}  // namespace
+
+namespace {
+
+// Out of memory for the face, the solid or the line of its preview, BOX
+// ends with its failure status; nothing escapes into the host, and the next
+// BOX works.
+TEST_F(BoxCommand, OutOfMemoryEndsTheCommandQuietly) {
+  struct Case {
+    size_t size;
+    std::vector<const wchar_t*> script;
+  } cases[] = {
+      {sizeof(OdDbFace), {L"BOX", L"0,0,0", L"1,1,1"}},
+      {sizeof(OdDb3dSolid), {L"BOX", L"0,0,0", L"1,1,1"}},
+      {sizeof(OdDbLine), {L"BOX", L"0,0,0", L"L", L"1", L"1", L"1"}},
+  };
+  for (const Case& c : cases) {
+    refusedSize = c.size;
+    EXPECT_NO_THROW(run(c.script)) << c.size;
+    EXPECT_EQ(refusedSize, 0u) << "no allocation of " << c.size << " bytes was refused";
+    refusedSize = 0;
+    EXPECT_TRUE(solids().empty()) << c.size;
+  }
+  run({L"BOX", L"0,0,0", L"1,1,1"});
+  EXPECT_EQ(solids().size(), 1u);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ typedef struct gFlock {
     gShare *share;
     wchar_t *lockPath;
     wchar_t *origPath;
+    struct stat guarded; /* the guarded file as locked (st_ino 0: missing) */
 } gFlock;
 
 ZOR_API gFlock *gFlockOpen(const wchar_t *path, bool backup);

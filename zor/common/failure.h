@@ -3,6 +3,7 @@
 #ifndef ZOR_COMMON_FAILURE_H
 #define ZOR_COMMON_FAILURE_H
 
+#include "zor/error.h"
 #include "zor/log.h"
 
 void xLogFailure(const wchar_t *source, uint64_t line, int32_t facility = gLogZor);
@@ -27,5 +28,17 @@ bool xFailNoMemory(const wchar_t *source, uint64_t line);
 // True after raising libgit2's error for a negative result code; the
 // caller logs or passes the failure on.
 bool xGitFailed(int rc);
+
+// Keeps the calling thread's error record across the clean-up of a failed
+// operation, whose own steps may raise: the caller sees the first failure.
+class xKeptError {
+public:
+    xKeptError();
+    ~xKeptError();
+
+private:
+    int32_t klass_, code_;
+    wchar_t message_[G_ERROR_TEXT_MAX], reason_[G_ERROR_TEXT_MAX];
+};
 
 #endif

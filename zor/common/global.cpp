@@ -15,6 +15,7 @@
 #include "zor/time.h"
 #include "commands/cache.h"
 #include "common/utf8.h"
+#include "system/io.h"
 #include "system/mutex.h"
 #include "system/sys.h"
 
@@ -71,6 +72,10 @@ bool xEnvironInit()
     gJson *conf = gJsonReadFile(confPath);
     const wchar_t *configured = conf ? gJsonPathGetString(conf, L"appdata") : nullptr;
     gPathCopy(appData, configured ? configured : L"..");
+    // Reported changes are durable unless "sync" is false, as tests and bulk
+    // imports may choose.
+    gJson *sync = conf ? gJsonPathGet(conf, L"sync") : nullptr;
+    xIoSetSyncing(!sync || gJsonGetBoolean(sync));
     gJsonFree(conf);
     if (!gPathSetAppData(appData, bin))
         return false;

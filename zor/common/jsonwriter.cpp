@@ -2,6 +2,7 @@
 // object's order.
 #include "common/jsonwriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -63,9 +64,11 @@ void xWriteString(const wchar_t *text, Text &out) {
     out.push_back('"');
 }
 
-// "%g" as the value's text form has it; a real that reads like an integer
-// gets ".0", so that reading the text back gives a real again. Infinities
-// and NaN have no JSON form: they are written as null.
+// The shortest text that reads back as the same double, so that a document
+// written and read again holds the same numbers ("%g" kept six digits). A
+// real that reads like an integer gets ".0", so that reading the text back
+// gives a real again. Infinities and NaN have no JSON form: they are
+// written as null.
 template <typename Text>
 void xWriteReal(double value, Text &out) {
     if (!std::isfinite(value)) {
@@ -73,7 +76,8 @@ void xWriteReal(double value, Text &out) {
         return;
     }
     char text[40];
-    size_t length = xJsonFormatReal(value, text, sizeof text - 2);
+    size_t length = std::to_chars(text, text + sizeof text - 3, value).ptr - text;
+    text[length] = '\0';
     if (std::strspn(text, "-0123456789") == length) {
         std::memcpy(text + length, ".0", 3);
         length += 2;

@@ -6,6 +6,7 @@
 
 #include "zor/error.h"
 #include "common/failure.h"
+#include "system/fault.h"
 
 namespace {
 
@@ -26,22 +27,28 @@ void *clearSlack(void *block, size_t size)
 
 void *gMalloc(size_t size)
 {
+    if (xFaultAlloc())
+        return nullptr;
     return clearSlack(malloc(size), size);
 }
 
 void *gCalloc(size_t count, size_t size)
 {
+    if (xFaultAlloc())
+        return nullptr;
     return calloc(count, size);
 }
 
 void *gRealloc(void *block, size_t size)
 {
+    if (xFaultAlloc())
+        return nullptr;
     return clearSlack(realloc(block, size), size);
 }
 
 void *gRecalloc(void *block, size_t count, size_t size)
 {
-    if (size && count > SIZE_MAX / size)
+    if ((size && count > SIZE_MAX / size) || xFaultAlloc())
         return nullptr;
     size_t total = count * size;
     size_t old = block ? malloc_usable_size(block) : 0;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/recycle.h"
 #include "zor/strings.h"
@@ -113,9 +114,16 @@ char *toNarrow(const wchar_t *wide, size_t count)
 }
 
 // A result the ring could not take is still returned (and then never freed).
+// A text the thread's ring cannot take (the ring itself could not be made)
+// would never be freed: it is freed, and the conversion fails for lack of
+// memory.
 template <typename T> T *toRing(T *text)
 {
-    gGlobalRecyclePut(text, nullptr);
+    if (text && !gGlobalRecyclePut(text, nullptr)) {
+        gFree(text);
+        gRaiseNoMemory(nullptr);
+        return nullptr;
+    }
     return text;
 }
 

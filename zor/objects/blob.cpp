@@ -1,11 +1,17 @@
 // Blobs: file contents, their export to files and checkout into the
 // working folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <string>
 
 #include "common/failure.h"
+#include "objects/blob.h"
 #include "objects/narrow.h"
 #include "objects/odb.h"
 #include "objects/repository.h"
+#include "system/io.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
@@ -75,6 +81,33 @@ bool streamBlob(gBlob *blob, gStream *file, git_filter_list *filters)
     if (rc < 0 && gErrorClass() != gErrStd)
         gRaiseGitErr(rc, nullptr);
     return rc >= 0;
+}
+
+// A symbolic link whose target is the blob's content, as git stores links.
+bool writeLink(gBlob *blob, const std::string &full, const wchar_t *target)
+{
+    std::string to((const char *)git_blob_rawcontent(gitBlob(blob)), (size_t)git_blob_rawsize(gitBlob(blob)));
+    if (symlink(to.c_str(), full.c_str()) == 0)
+        return true;
+    gRaiseStdErr(errno, L"%s", target);
+    return false;
+}
+
+// Executable where readable, as git gives an executable file; otherwise
+// no one may execute it.
+bool setExecutable(const std::string &full, const wchar_t *target, bool executable)
+{
+    struct stat status;
+    if (stat(full.c_str(), &status) != 0) {
+        gRaiseStdErr(errno, L"%s", target);
+        return false;
+    }
+    mode_t mode = status.st_mode & 07777;
+    mode = executable ? mode | ((mode & 0444) >> 2) : mode & ~0111;
+    if (chmod(full.c_str(), mode) == 0)
+        return true;
+    gRaiseStdErr(errno, L"%s", target);
+    return false;
 }
 
 } // namespace
@@ -160,6 +193,11 @@ bool gBlobExport(gBlob *blob, const wchar_t *path, const wchar_t *mode)
 
 bool gBlobCheckout(gBlob *blob, const wchar_t *path)
 {
+    return xBlobCheckoutAs(blob, path, 0);
+}
+
+bool xBlobCheckoutAs(gBlob *blob, const wchar_t *path, uint32_t mode)
+{
     const wchar_t *workdir = (blob && path) ? gRepositoryWorkdir(blob->repository) : nullptr;
     if (!workdir) {
         X_INVALID_ARGS(kSource);
@@ -174,8 +212,19 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
         return false;
     }
     const char *narrow = X_NARROW(path, kSource);
-    if (!narrow)
+    std::string full = gStrsafeA(gStrtoutf8(target));
+    if (!narrow || full.empty())
         return false;
+    // A link in the way is replaced, never written through: the bytes would
+    // land in whatever it points to.
+    struct stat existing;
+    if ((mode == GIT_FILEMODE_LINK || (lstat(full.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))) &&
+        xIoUnlink(full.c_str()) != 0 && errno != ENOENT) {
+        gRaiseStdErr(errno, L"%s", target);
+        return false;
+    }
+    if (mode == GIT_FILEMODE_LINK)
+        return writeLink(blob, full, target);
     gStream *file = gFileStream(target, L"wb+");
     if (!file)
         return false;
@@ -187,7 +236,7 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
         gRaiseGitErr(rc, nullptr);
         return false;
     }
-    return streamBlob(blob, file, filters);
+    return streamBlob(blob, file, filters) && (mode == 0 || setExecutable(full, target, mode == GIT_FILEMODE_BLOB_EXECUTABLE));
 }
 
 gStream *gBlobLoad(gBlob *blob)

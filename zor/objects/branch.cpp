@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/message.h"
+#include "objects/narrow.h"
 #include "objects/reference.h"
 #include "objects/repository.h"
 #include "zor/error.h"
@@ -215,8 +216,11 @@ gBranch *gBranchLookup(gRepository *repository, const wchar_t *name)
         X_LOG_FAILURE(kBranchSource);
         return nullptr;
     }
+    const char *narrow = X_NARROW(wanted, kBranchSource);
+    if (!narrow)
+        return nullptr;
     git_reference *git = nullptr;
-    int rc = git_branch_lookup(&git, xRepositoryGit(repository), gStrtoutf8(wanted), GIT_BRANCH_LOCAL);
+    int rc = git_branch_lookup(&git, xRepositoryGit(repository), narrow, GIT_BRANCH_LOCAL);
     if (xGitFailed(rc)) {
         if (rc == GIT_ENOTFOUND)
             gSetErrorReason(L"%s", xMessageFormat(L"odb.eBranchNotFound_s", name));

@@ -16,4 +16,8 @@ struct gBranch {
 
 extern const wchar_t kBranchSource[];
 
+// Whether the commit is a cover: made by the anonymous signature. Read
+// without a conversion, which could fail and make a cover look real.
+bool xCommitIsCover(gCommit *commit);
+
 #endif

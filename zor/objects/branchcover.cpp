@@ -2,6 +2,10 @@
 // state, and locking a branch's reference file.
 #include "objects/branch.h"
 
+#include <git2.h>
+
+#include <cstring>
+
 #include "common/failure.h"
 #include "zor/error.h"
 #include "zor/log.h"
@@ -11,14 +15,15 @@
 namespace {
 
 const wchar_t kAnonymous[] = L"{1DE47896-6D41-47CB-B7E1-2AE2CB78BB79}";
-
-bool isAnonymous(gCommit *commit)
-{
-    const wchar_t *author = gCommitAuthor(commit);
-    return author && gStrsameW(author, kAnonymous);
-}
+const char kAnonymousName[] = "{1DE47896-6D41-47CB-B7E1-2AE2CB78BB79}";
 
 } // namespace
+
+bool xCommitIsCover(gCommit *commit)
+{
+    const git_signature *author = commit ? git_commit_author((const git_commit *)commit->git) : nullptr;
+    return author && author->name && strcmp(author->name, kAnonymousName) == 0;
+}
 
 const wchar_t *gSignatureAnonymous(void)
 {
@@ -32,7 +37,7 @@ gCommit *gBranchCoveredTarget(gBranch *branch)
         return nullptr;
     }
     gCommit *commit = gBranchCommit(branch);
-    while (commit && isAnonymous(commit)) {
+    while (commit && xCommitIsCover(commit)) {
         if (gCommitParentCount(commit) == 0) {
             gCommitFree(commit);
             gRaiseNotFound(nullptr);
@@ -52,8 +57,12 @@ bool gBranchCover(gBranch *branch, gTree *tree, gCommit *base)
         return false;
     }
     gCommit *covered = base ? nullptr : gBranchCoveredTarget(branch);
-    gCommit *cover = gCommitCreateEx(gTreeOwner(tree), nullptr, kAnonymous, L"", nullptr, tree,
-                                     base ? base : covered);
+    // Only a branch without a real commit covers from no parent; a target
+    // that could not be read fails the cover.
+    bool parentKnown = base || covered || gErrorClass() == gErrNotFound;
+    gCommit *cover = parentKnown ? gCommitCreateEx(gTreeOwner(tree), nullptr, kAnonymous, L"", nullptr, tree,
+                                                   base ? base : covered)
+                                 : nullptr;
     bool moved = false;
     if (!cover)
         X_LOG_FAILURE(kBranchSource);

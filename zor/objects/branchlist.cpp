@@ -6,6 +6,7 @@
 #include "objects/message.h"
 #include "objects/awaited.h"
 #include "objects/branch.h"
+#include "objects/reference.h"
 #include "objects/repository.h"
 #include "zor/branchlist.h"
 #include "zor/error.h"
@@ -339,6 +340,10 @@ gBranchList *gBranchListBuild(gRepository *repository, gPathSpec *spec, bool fet
     git_reference *git = nullptr;
     git_branch_t kind;
     while (list && git_branch_next(&git, &kind, iterator) == 0) {
+        if (xRefnameIsHidden(git_reference_name(git))) {
+            git_reference_free(git);
+            continue;
+        }
         gBranch *branch = gBranchBygit(git, repository);
         if (!branch) {
             git_reference_free(git);

@@ -155,7 +155,7 @@ bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *s
     while (git_branch_next(&reference, &kind, iterator) == 0) {
         const char *name = nullptr;
         git_buf owner = GIT_BUF_INIT;
-        bool prune = git_branch_name(&name, reference) == 0 &&
+        bool prune = !xRefnameIsHidden(git_reference_name(reference)) && git_branch_name(&name, reference) == 0 &&
                      git_branch_remote_name(&owner, git, git_reference_name(reference)) == 0 &&
                      gStrcasesameW(gStrfromutf8(owner.ptr), remote) &&
                      (!spec || gPathSpecMatched(spec, gStrfromutf8(name)));

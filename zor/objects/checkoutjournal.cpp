@@ -1,6 +1,7 @@
 // Copies of the working files a tree checkout is about to change.
 #include "objects/checkoutjournal.h"
 
+#include "objects/trash.h"
 #include "zor/file.h"
 #include "zor/path.h"
 #include "zor/strings.h"
@@ -46,6 +47,12 @@ bool CheckoutJournal::keep(const wchar_t *path)
     return true;
 }
 
+void CheckoutJournal::trashed(const std::wstring &slot)
+{
+    if (!slot.empty())
+        slots_.push_back(slot);
+}
+
 void CheckoutJournal::restore()
 {
     for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
@@ -62,4 +69,7 @@ void CheckoutJournal::restore()
         }
     }
     items_.clear();
+    for (const std::wstring &slot : slots_)
+        xTrashDropSlot(repository_, slot);
+    slots_.clear();
 }

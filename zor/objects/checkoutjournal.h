@@ -19,7 +19,10 @@ public:
     // Notes the path's current state once, before its first change; false
     // when its file cannot be copied aside.
     bool keep(const wchar_t *path);
-    // Puts every noted path back as it was, newest change first.
+    // Notes a trash slot made by moving a noted path into the trash.
+    void trashed(const std::wstring &slot);
+    // Puts every noted path back as it was, newest change first, and takes
+    // back out of the trash what went there.
     void restore();
 
 private:
@@ -33,6 +36,7 @@ private:
     gRepository *repository_;
     std::wstring folder_;
     std::vector<Item> items_;
+    std::vector<std::wstring> slots_;
 };
 
 #endif

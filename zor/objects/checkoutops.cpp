@@ -5,8 +5,10 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/blob.h"
 #include "objects/diff.h"
 #include "objects/message.h"
+#include "objects/treebuilder.h"
 #include "objects/treecheckout.h"
 #include "objects/workdir.h"
 #include "zor/conflict.h"
@@ -34,13 +36,15 @@ bool hasLocalChange(const CheckoutItem &item)
     return localStatus(item) != 0;
 }
 
+// A symbolic link is an entry of its own, as git keeps it: it counts as a
+// file and is never followed.
 void readState(CheckoutItem &item)
 {
     struct stat info;
-    if (gFileStatW(item.full, &info))
-        item.state = S_ISDIR(info.st_mode) ? WorkState::Folder
-                     : S_ISREG(info.st_mode) ? WorkState::File
-                                             : WorkState::Other;
+    if (lstat(item.narrow.c_str(), &info) == 0)
+        item.state = S_ISDIR(info.st_mode)                            ? WorkState::Folder
+                     : S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? WorkState::File
+                                                                      : WorkState::Other;
     else if (errno == ENOENT || errno == ENOTDIR)
         item.state = WorkState::Missing;
     else
@@ -76,7 +80,7 @@ bool writeIncoming(TreeCheckout &checkout, CheckoutItem &item)
     if (!keep(checkout, item))
         return false;
     gBlob *blob = gBlobByid(checkout.repository, gDiffEntryNewId(item.change));
-    bool written = blob && gBlobCheckout(blob, item.path.c_str());
+    bool written = blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change));
     gBlobFree(blob);
     readState(item);
     return written;
@@ -97,34 +101,52 @@ bool dropWorkingPath(TreeCheckout &checkout, CheckoutItem &item)
     if (!keep(checkout, item))
         return false;
     gWorkdirChread(checkout.repository, item.path.c_str(), false);
-    bool dropped = gWorkdirDrop(checkout.repository, item.path.c_str());
+    std::wstring slot;
+    bool dropped = xWorkdirDrop(checkout.repository, item.path.c_str(), &slot);
+    checkout.journal.trashed(slot);
     readState(item);
     return dropped;
 }
 
-bool heldByAnotherProgram(const CheckoutItem &item)
+// Whether another program holds the working file; a file that cannot be
+// opened for another reason is no such case, and sets failed.
+bool heldByAnotherProgram(const CheckoutItem &item, bool &failed)
 {
     gShare *share = gShareOpen(item.full, L"r+b", G_SHARE_NONE);
     gShareClose(share);
-    return share == nullptr;
+    bool held = !share && gErrorClass() == gErrLocked;
+    failed = !share && !held;
+    return held;
 }
 
-// A copy of the stage-0 (else ours) entry of a path, or NULL.
-gIndexEntry *entryOf(gIndex *index, const wchar_t *path)
+// Whether the index has a stage-0 (else ours) entry at the path; ok turns
+// false when that cannot be told (out of memory is no "none").
+const gIndexEntry *entryAt(gIndex *index, const wchar_t *path, bool &ok)
 {
     const gIndexEntry *entry = gIndexEntryBypath(index, path);
-    return entry ? gIndexEntryDup(entry) : nullptr;
+    ok = ok && (entry || gErrorClass() == gErrNotFound);
+    return entry;
+}
+
+// A copy of the stage-0 (else ours) entry of a path, or NULL; ok turns false
+// when there is one that could not be copied.
+gIndexEntry *entryOf(gIndex *index, const wchar_t *path, bool &ok)
+{
+    const gIndexEntry *entry = entryAt(index, path, ok);
+    gIndexEntry *copy = entry ? gIndexEntryDup(entry) : nullptr;
+    ok = ok && (copy || !entry);
+    return copy;
 }
 
 bool recordOutcome(TreeCheckout &checkout, CheckoutItem &item)
 {
     const wchar_t *path = item.path.c_str();
-    gIndexEntry *ours = entryOf(checkout.work.index, path);
-    gIndexEntry *theirs = entryOf(checkout.incoming.index, path);
     bool ok = true;
-    if (!ours || !theirs || !gOidIsEqual(&ours->id, &theirs->id)) {
-        gIndexEntry *ancestor = entryOf(checkout.base.index, path);
-        ok = gConflictAdd(checkout.work.index, ancestor, ours, theirs);
+    gIndexEntry *ours = entryOf(checkout.work.index, path, ok);
+    gIndexEntry *theirs = entryOf(checkout.incoming.index, path, ok);
+    if (ok && (!ours || !theirs || !gOidIsEqual(&ours->id, &theirs->id))) {
+        gIndexEntry *ancestor = entryOf(checkout.base.index, path, ok);
+        ok = ok && gConflictAdd(checkout.work.index, ancestor, ours, theirs);
         item.conflict = item.conflict || ok;
         gIndexEntryFree(ancestor);
     }
@@ -145,8 +167,10 @@ bool removeObstacle(TreeCheckout &checkout, CheckoutItem &item)
     if (!keep(checkout, item))
         return false;
     const wchar_t *path = item.path.c_str();
-    bool ok = hasLocalChange(item) || !isFile(item) ? gWorkdirRemoveObstacle(checkout.repository, path, true)
+    std::wstring slot;
+    bool ok = hasLocalChange(item) || !isFile(item) ? xWorkdirRemoveObstacle(checkout.repository, path, true, &slot)
                                                     : deleteWorkingFile(checkout, item);
+    checkout.journal.trashed(slot);
     readState(item);
     if (!ok) {
         gSetErrorMsg(L"%s", xMessageFormat(L"odb.eFailedToUpdateEntry_s", path));
@@ -169,7 +193,8 @@ bool removeObstacle(TreeCheckout &checkout, CheckoutItem &item)
 
 bool insertIncoming(TreeCheckout &checkout, CheckoutItem &item)
 {
-    return gTreeBuilderInsert(checkout.builder, item.path.c_str(), gDiffEntryNewId(item.change));
+    return xTreeBuilderInsertAs(checkout.builder, item.path.c_str(), gDiffEntryNewId(item.change),
+                                gDiffEntryNewMode(item.change));
 }
 
 } // namespace
@@ -182,6 +207,12 @@ bool xCheckoutItem(TreeCheckout &checkout, CheckoutItem &item, const wchar_t *pa
     item.conflict = gIndexPathIsConflict(checkout.work.index, path);
     if (!gPathBuild(item.full, gRepositoryWorkdir(checkout.repository), path, NULL))
         return false;
+    const char *narrow = gStrtoutf8(item.full);
+    if (!narrow) {
+        gRaiseNoMemory(nullptr);
+        return false;
+    }
+    item.narrow = narrow;
     readState(item);
     return true;
 }
@@ -196,21 +227,23 @@ void xCheckoutAdd(TreeCheckout &checkout, CheckoutItem &item)
         ok = addToWorkIndex(checkout, item);
     }
     ok = ok && recordOutcome(checkout, item);
+    checkout.failed = checkout.failed || !ok;
     report(checkout, item, !ok ? L"action.sSkipped" : item.conflict ? L"action.sConflicted" : L"action.sAdded");
 }
 
 void xCheckoutUpdate(TreeCheckout &checkout, CheckoutItem &item)
 {
     bool ok = clearFolderInTheWay(checkout, item);
-    if (ok && !item.local && isFile(item) && heldByAnotherProgram(item))
-        ok = false;
-    ok = ok && insertIncoming(checkout, item);
+    bool unopened = false;
+    bool held = ok && !item.local && isFile(item) && heldByAnotherProgram(item, unopened);
+    ok = ok && !held && !unopened && insertIncoming(checkout, item);
     bool localDeletion = localStatus(item) == gStatusDeleted;
     if (ok && (!item.local || (!localDeletion && item.state == WorkState::Missing)))
         ok = writeIncoming(checkout, item);
     if (ok && isFile(item))
         ok = addToWorkIndex(checkout, item);
     ok = ok && recordOutcome(checkout, item);
+    checkout.failed = checkout.failed || (!ok && !held);
     report(checkout, item, !ok ? L"action.sSkipped" : item.conflict ? L"action.sConflicted" : L"action.sUpdated");
 }
 
@@ -222,25 +255,30 @@ void xCheckoutDelete(TreeCheckout &checkout, CheckoutItem &item)
     } else if (ok) {
         if (!item.local && isFile(item))
             ok = deleteWorkingFile(checkout, item);
-        if (ok && gIndexEntryBypath(checkout.work.index, item.path.c_str()))
+        if (ok && entryAt(checkout.work.index, item.path.c_str(), ok))
             ok = gIndexRemoveEntry(checkout.work.index, item.path.c_str());
     }
+    checkout.failed = checkout.failed || !ok;
     report(checkout, item, !ok ? L"action.sSkipped" : item.conflict ? L"action.sConflicted" : L"action.sDeleted");
 }
 
 void xCheckoutRevert(TreeCheckout &checkout, CheckoutItem &item)
 {
-    if (!gTreeBuilderRemove(checkout.builder, item.path.c_str())) {
+    bool removedFromWork = gTreeBuilderRemove(checkout.builder, item.path.c_str()) &&
+                           (hasLocalChange(item) || !isFile(item) ? dropWorkingPath(checkout, item)
+                                                                  : deleteWorkingFile(checkout, item));
+    if (!removedFromWork) {
+        checkout.failed = true;
         report(checkout, item, L"action.sFailed");
         return;
     }
-    if (hasLocalChange(item) || !isFile(item))
-        dropWorkingPath(checkout, item);
-    else
-        deleteWorkingFile(checkout, item);
-    if (!gIndexEntryBypath(checkout.work.index, item.path.c_str()))
+    bool known = true;
+    if (!entryAt(checkout.work.index, item.path.c_str(), known)) {
+        checkout.failed = checkout.failed || !known;
         return;
+    }
     bool removed = gIndexRemoveEntry(checkout.work.index, item.path.c_str());
+    checkout.failed = checkout.failed || !removed;
     report(checkout, item, removed ? L"action.sReverted" : L"action.sFailed");
 }
 
@@ -252,6 +290,7 @@ void xCheckoutRestore(TreeCheckout &checkout, CheckoutItem &item)
         return;
     bool ok = insertIncoming(checkout, item) && removeObstacle(checkout, item) && writeIncoming(checkout, item) &&
               addToWorkIndex(checkout, item);
+    checkout.failed = checkout.failed || !ok;
     int status = localStatus(item);
     const wchar_t *key = !ok                                      ? L"action.sFailed"
                          : !item.local || status == gStatusDeleted ? L"action.sAdded"

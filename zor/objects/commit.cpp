@@ -212,10 +212,17 @@ gCommit *gCommitCreateOrigin(gRepository *repository)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    // libgit2 knows the empty tree without storing it, git does not: the
+    // tree is written, so that git finds every tree a commit names.
     git_oid emptyId;
     git_object *empty = nullptr;
-    git_oid_fromstr(&emptyId, kEmptyTree);
-    if (xGitFailed(git_object_lookup(&empty, xRepositoryGit(repository), &emptyId, GIT_OBJECT_TREE))) {
+    git_treebuilder *builder = nullptr;
+    int rc = git_treebuilder_new(&builder, xRepositoryGit(repository), nullptr);
+    if (rc >= 0)
+        rc = git_treebuilder_write(&emptyId, builder);
+    git_treebuilder_free(builder);
+    if (xGitFailed(rc) ||
+        xGitFailed(git_object_lookup(&empty, xRepositoryGit(repository), &emptyId, GIT_OBJECT_TREE))) {
         X_LOG_FAILURE(kSource);
         return nullptr;
     }

@@ -62,11 +62,26 @@ int signatureCompare(int *score, void *a, void *b, void *payload)
     return 0;
 }
 
-bool fillOptions(git_diff_options *options, gPathSpec *spec, CancelPayload *payload)
+// Letter cases tell paths apart unless the repository's file system ignores
+// them, as core.ignorecase says (git sets it where it does).
+bool ignoresCase(gRepository *repository)
+{
+    git_config *config = nullptr;
+    int ignore = 0;
+    if (repository && git_repository_config_snapshot(&config, xRepositoryGit(repository)) == 0 &&
+        git_config_get_bool(&ignore, config, "core.ignorecase") < 0)
+        ignore = 0;
+    git_config_free(config);
+    return ignore != 0;
+}
+
+bool fillOptions(git_diff_options *options, gRepository *repository, gPathSpec *spec, CancelPayload *payload)
 {
     if (git_diff_options_init(options, GIT_DIFF_OPTIONS_VERSION) < 0)
         return false;
     options->flags = xDiffOptions(spec);
+    if (ignoresCase(repository))
+        options->flags |= GIT_DIFF_IGNORE_CASE;
     options->ignore_submodules = GIT_SUBMODULE_IGNORE_UNSPECIFIED;
     options->context_lines = 3;
     options->interhunk_lines = 0;
@@ -178,11 +193,11 @@ gDiffList *listFromGit(git_diff *diff)
 
 // Runs the comparison the caller set up, then detects renames and converts.
 template <typename Compare>
-gDiffList *runDiff(gPathSpec *spec, gDiffCancelFn cancel, Compare compare)
+gDiffList *runDiff(gRepository *repository, gPathSpec *spec, gDiffCancelFn cancel, Compare compare)
 {
     CancelPayload payload{cancel};
     git_diff_options options;
-    if (!fillOptions(&options, spec, &payload)) {
+    if (!fillOptions(&options, repository, spec, &payload)) {
         gRaiseGitErr(-1, nullptr);
         return nullptr;
     }
@@ -227,7 +242,7 @@ uint32_t xDiffOptions(const gPathSpec *spec)
     uint32_t options = spec ? gPathSpecOptions(spec) : 0;
     if (!options)
         options = gPathSpecExcludeUnchanged;
-    uint32_t flags = GIT_DIFF_IGNORE_CASE;
+    uint32_t flags = 0;
     if (options & gPathSpecExactPath)
         flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
     if (!(options & gPathSpecExcludeUnchanged))
@@ -250,7 +265,7 @@ gDiffList *gDiffTreeToTree(gTree *oldTree, gTree *newTree, gPathSpec *spec, gDif
         return nullptr;
     }
     gRepository *repository = newTree ? newTree->repository : oldTree->repository;
-    return runDiff(spec, cancel, [&](git_diff **diff, git_diff_options *options) {
+    return runDiff(repository, spec, cancel, [&](git_diff **diff, git_diff_options *options) {
         return git_diff_tree_to_tree(diff, xRepositoryGit(repository), gitTree(oldTree), gitTree(newTree), options);
     });
 }
@@ -262,7 +277,8 @@ gDiffList *gDiffTreeToIndex(gRepository *repository, gTree *tree, gIndex *index,
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    return runDiff(spec, cancel, [&](git_diff **diff, git_diff_options *options) {
+    gRepository *owner = repository ? repository : tree ? tree->repository : index->repository;
+    return runDiff(owner, spec, cancel, [&](git_diff **diff, git_diff_options *options) {
         return git_diff_tree_to_index(diff, xRepositoryGit(repository), gitTree(tree), index ? index->git : nullptr, options);
     });
 }

@@ -107,9 +107,12 @@ gIndex *gIndexHead(gRepository *repository, bool lock)
     gIndex *index = wrap(git, repository);
     if (!index || !lock)
         return index;
+    // The handle's index is shared by every use of the repository handle:
+    // under the lock it is read again from disk, so that what an earlier
+    // operation left unwritten (a refused write, a failed step) is dropped.
     wchar_t path[G_PATH_MAX];
     if (!gPathBuild(path, gRepositoryPath(repository), L"index", nullptr) ||
-        !(index->lock = gFlockOpen(path, true)) || !gIndexRead(index, false)) {
+        !(index->lock = gFlockOpen(path, true)) || !gIndexRead(index, true)) {
         gIndexFree(index);
         return nullptr;
     }

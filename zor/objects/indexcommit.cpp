@@ -83,10 +83,15 @@ gCommit *gIndexCommit(gIndex *index, gPathSpec *spec, const wchar_t *reference, 
     if (!list || !gStatusListLength(list)) {
         gRaiseNotFound(L"%s", xMessageText(L"odb.eNoChangesToCommit"));
     } else {
+        // The working index keeps the committed changes staged, written only
+        // once the commit is made.
         gIndex *selection = gIndexByref(index->repository, L"HEAD");
         if (selection && applySelection(index, selection, list)) {
             commit = gIndexWriteCommit(selection, reference, author, message);
-            gIndexWrite(index);
+            if (commit && !gIndexWrite(index)) {
+                gCommitFree(commit);
+                commit = nullptr;
+            }
         }
         gIndexFree(selection);
     }

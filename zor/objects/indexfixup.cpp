@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/failure.h"
+#include "objects/index.h"
+#include "objects/workdir.h"
 #include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/file.h"
@@ -21,15 +23,19 @@ std::wstring inWorkdir(gIndex *index, const std::wstring &path)
     return full;
 }
 
-bool ensureMarker(gIndex *index, const std::wstring &folder)
+bool ensureMarker(gIndex *index, const std::wstring &folder, std::vector<std::wstring> *made)
 {
     std::wstring marker = folder.empty() ? std::wstring(kMarker) : folder + L'/' + kMarker;
     std::wstring full = inWorkdir(index, marker);
-    if (!gPathFileExists(full.c_str())) {
+    int there = xWorkdirEntryKind(full.c_str());
+    if (there < 0)
+        return false;
+    if (there == 0) {
         FILE *file = gFileOpen(full.c_str(), L"w+");
-        if (!file)
+        if (!file || !gFileClose(file))
             return false;
-        gFileClose(file);
+        if (made)
+            made->push_back(marker);
     }
     return gIndexAddBypath(index, marker.c_str());
 }
@@ -37,6 +43,7 @@ bool ensureMarker(gIndex *index, const std::wstring &folder)
 struct MarkerWalk {
     gIndex *index;
     std::wstring workdir;
+    std::vector<std::wstring> *made;
 };
 
 int markSubfolder(const wchar_t *path, gDirent *entry, void *user)
@@ -47,7 +54,7 @@ int markSubfolder(const wchar_t *path, gDirent *entry, void *user)
     std::wstring relative = std::wstring(path).substr(walk->workdir.size());
     while (!relative.empty() && relative[0] == L'/')
         relative.erase(0, 1);
-    return ensureMarker(walk->index, relative) ? 0 : -2;
+    return ensureMarker(walk->index, relative, walk->made) ? 0 : -2;
 }
 
 } // namespace
@@ -73,6 +80,11 @@ bool gIndexFixupFilemode(gIndex *index, gPathSpec *spec)
 
 bool gIndexFixupGitkeep(gIndex *index, const wchar_t *path)
 {
+    return xIndexFixupGitkeep(index, path, nullptr);
+}
+
+bool xIndexFixupGitkeep(gIndex *index, const wchar_t *path, std::vector<std::wstring> *made)
+{
     if (!index || !path || !gIndexOwner(index) || !gRepositoryWorkdir(gIndexOwner(index))) {
         X_INVALID_ARGS(kSource);
         return false;
@@ -81,15 +93,18 @@ bool gIndexFixupGitkeep(gIndex *index, const wchar_t *path)
     while (!relative.empty() && relative.back() == L'/')
         relative.pop_back();
     std::wstring full = inWorkdir(index, relative);
-    if (!relative.empty() && gPathDirExists(full.c_str())) {
-        MarkerWalk walk = {index, gRepositoryWorkdir(gIndexOwner(index))};
-        if (!gDirForeach(full.c_str(), true, markSubfolder, &walk) || !ensureMarker(index, relative))
+    int there = relative.empty() ? 0 : xWorkdirEntryKind(full.c_str());
+    if (there < 0)
+        return false;
+    if (there == 2) {
+        MarkerWalk walk = {index, gRepositoryWorkdir(gIndexOwner(index)), made};
+        if (!gDirForeach(full.c_str(), true, markSubfolder, &walk) || !ensureMarker(index, relative, made))
             return false;
     }
     size_t slash;
     while ((slash = relative.find_last_of(L'/')) != std::wstring::npos) {
         relative = relative.substr(0, slash);
-        if (!ensureMarker(index, relative))
+        if (!ensureMarker(index, relative, made))
             return false;
     }
     return true;

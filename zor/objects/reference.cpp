@@ -3,6 +3,7 @@
 #include "objects/reference.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "common/failure.h"
@@ -220,8 +221,11 @@ gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    // Out of memory is no "not found": callers take that for a reference
+    // that does not exist.
+    const char *narrow = X_NARROW(name, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (!narrow || xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), narrow)))
         return nullptr;
     return wrap(git, repository);
 }
@@ -232,8 +236,9 @@ gReference *gReferenceLookupResolved(gRepository *repository, const wchar_t *nam
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
+    const char *narrow = X_NARROW(name, kSource);
     git_reference *git = nullptr;
-    if (xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), gStrtoutf8(name))))
+    if (!narrow || xGitFailed(git_reference_lookup(&git, xRepositoryGit(repository), narrow)))
         return nullptr;
     git_reference *resolved = nullptr;
     int rc = git_reference_resolve(&resolved, git);
@@ -269,6 +274,12 @@ bool gReferenceExists(gRepository *repository, const wchar_t *name)
     return true;
 }
 
+bool xRefnameIsHidden(const char *name)
+{
+    const char *last = name ? strrchr(name, '/') : nullptr;
+    return name && (last ? last[1] : name[0]) == '.';
+}
+
 bool gReferenceForeach(gRepository *repository, gReferenceForeachFn callback, void *user)
 {
     if (!repository || !callback) {
@@ -282,6 +293,10 @@ bool gReferenceForeach(gRepository *repository, gReferenceForeachFn callback, vo
     int rc;
     bool going = true;
     while (going && (rc = git_reference_next(&git, iterator)) == 0) {
+        if (xRefnameIsHidden(git_reference_name(git))) {
+            git_reference_free(git);
+            continue;
+        }
         gReference *reference = wrap(git, repository);
         going = reference && callback(reference, user);
         gReferenceFree(reference);

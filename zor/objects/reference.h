@@ -14,4 +14,8 @@ struct gReference {
     gOid resolved;      // filled by gReferenceResolveTarget
 };
 
+// True for a name whose last component begins with ".": no reference for
+// git, but the lock file that a transaction keeps beside one.
+bool xRefnameIsHidden(const char *name);
+
 #endif

@@ -2,11 +2,15 @@
 // index held under its lock from start to end when the operation needs it.
 #include "zor/shell.h"
 
+#include <string>
+
 #include "common/failure.h"
 #include "trans/chain.h"
 #include "zor/error.h"
 #include "zor/index.h"
+#include "zor/reference.h"
 #include "zor/switch.h"
+#include "zor/transaction.h"
 
 namespace {
 
@@ -27,16 +31,36 @@ bool withIndex(gRepository *shell, bool writeAfterFailure, Operation operation)
     return done;
 }
 
+// The reference a commit on HEAD moves: the branch HEAD names, or HEAD
+// itself when it names a commit.
+std::wstring movedReference(gRepository *shell)
+{
+    gReference *head = gReferenceLookup(shell, L"HEAD");
+    const wchar_t *branch = head && gReferenceIsSymbolic(head) ? gReferenceSymbolic(head) : nullptr;
+    std::wstring name = branch ? branch : L"HEAD";
+    gReferenceFree(head);
+    return name;
+}
+
+// A commit moves the branch and rewrites the index: both are locked in one
+// transaction, so that a failure at any step puts both back as they were.
 bool commitLocally(gRepository *shell, gPathSpec *spec, const wchar_t *author, const wchar_t *message)
 {
-    gIndex *index = gIndexHead(shell, true);
-    if (!index)
-        return false;
-    gCommit *commit = gIndexCommit(index, spec, L"HEAD", author, message);
-    bool committed = commit && gIndexWrite(index);
+    gTransaction *transaction = gTransactionNew(shell);
+    bool locked = transaction && gTransactionLockIndex(transaction) &&
+                  gTransactionLockReference(transaction, movedReference(shell).c_str());
+    gIndex *index = locked ? gIndexHead(shell, false) : nullptr;
+    gCommit *commit = index && gIndexRead(index, true) ? gIndexCommit(index, spec, L"HEAD", author, message) : nullptr;
+    if (!commit && transaction) {
+        xKeptError kept;
+        gTransactionRollback(transaction);
+        if (index)
+            gIndexRead(index, true);
+    }
     gCommitFree(commit);
     gIndexFree(index);
-    return committed;
+    gTransactionFree(transaction);
+    return commit != nullptr;
 }
 
 } // namespace

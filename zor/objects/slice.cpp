@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "objects/table.h"
 #include "zor/error.h"
+#include "zor/memory.h"
 #include "zor/stream.h"
 
 const wchar_t xTableSource[] = L"objects/table";
@@ -31,9 +32,9 @@ bool readBytes(gStream *stream, uint64_t size, uint8_t **out)
     uint64_t filled = 0;
     while (filled < size) {
         uint64_t want = std::min(size - filled, std::max(filled, kReadChunk));
-        uint8_t *grown = (uint8_t *)std::realloc(bytes, filled + want);
+        uint8_t *grown = (uint8_t *)gRealloc(bytes, filled + want);
         if (!grown) {
-            std::free(bytes);
+            gFree(bytes);
             X_NO_MEMORY(xTableSource);
             return false;
         }
@@ -41,7 +42,7 @@ bool readBytes(gStream *stream, uint64_t size, uint8_t **out)
         uint64_t got = gStreamRead(stream, bytes + filled, want);
         filled += got;
         if (got < want) {
-            std::free(bytes);
+            gFree(bytes);
             streamFailure(EIO);
             return false;
         }
@@ -66,11 +67,11 @@ gSlice *gSliceNew(const void *bytes, uint64_t size)
 
 gSlice *gSliceAlloc(uint64_t size)
 {
-    gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
+    gSlice *slice = (gSlice *)gCalloc(1, sizeof(gSlice));
     if (slice && size) {
-        slice->bytes = (uint8_t *)std::malloc(size);
+        slice->bytes = (uint8_t *)gMalloc(size);
         if (!slice->bytes) {
-            std::free(slice);
+            gFree(slice);
             slice = nullptr;
         }
     }
@@ -98,8 +99,8 @@ void gSliceFree(gSlice *slice)
 {
     if (!slice)
         return;
-    std::free(slice->bytes);
-    std::free(slice);
+    gFree(slice->bytes);
+    gFree(slice);
 }
 
 bool gSliceInit(gSlice *slice, const void *bytes, uint64_t size)
@@ -116,7 +117,7 @@ bool gSliceInit(gSlice *slice, const void *bytes, uint64_t size)
         X_INVALID_ARGS(xTableSource);
         return false;
     }
-    slice->bytes = (uint8_t *)std::malloc(size);
+    slice->bytes = (uint8_t *)gMalloc(size);
     if (!slice->bytes) {
         X_NO_MEMORY(xTableSource);
         return false;
@@ -130,7 +131,7 @@ void gSliceDeinit(gSlice *slice)
 {
     if (!slice)
         return;
-    std::free(slice->bytes);
+    gFree(slice->bytes);
     slice->bytes = nullptr;
     slice->size = 0;
 }
@@ -202,13 +203,13 @@ gSlice *xSliceReadOctet(gStream *stream, bool *endedBefore)
         streamFailure(EIO);
         return nullptr;
     }
-    gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
+    gSlice *slice = (gSlice *)gCalloc(1, sizeof(gSlice));
     if (!slice) {
         X_NO_MEMORY(xTableSource);
         return nullptr;
     }
     if (!readBytes(stream, size, &slice->bytes)) {
-        std::free(slice);
+        gFree(slice);
         return nullptr;
     }
     slice->size = size;

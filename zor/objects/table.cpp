@@ -9,6 +9,7 @@
 #include "common/utf8.h"
 #include "objects/table.h"
 #include "objects/tableimpl.h"
+#include "system/io.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
@@ -63,6 +64,16 @@ const leveldb_writeoptions_t *xTableWriteOptions()
 {
     static leveldb_writeoptions_t *options = leveldb_writeoptions_create();
     return options;
+}
+
+const leveldb_writeoptions_t *xTableSyncOptions()
+{
+    static leveldb_writeoptions_t *options = [] {
+        leveldb_writeoptions_t *made = leveldb_writeoptions_create();
+        leveldb_writeoptions_set_sync(made, 1);
+        return made;
+    }();
+    return xIoSyncing() ? options : xTableWriteOptions();
 }
 
 bool xTablePath(wchar_t *folder, gRepository *repository, const gOid *id)
@@ -158,6 +169,19 @@ void gTableFree(gTable *table)
 {
     if (!table)
         return;
+    // The records written since the last synced write reach the disk with
+    // the table's close: LevelDB syncs its log only when asked, and an
+    // empty synced batch asks for everything before it.
+    if (table->db && table->unsynced && xIoSyncing()) {
+        leveldb_writebatch_t *nothing = leveldb_writebatch_create();
+        char *error = nullptr;
+        leveldb_write(table->db, xTableSyncOptions(), nothing, &error);
+        leveldb_writebatch_destroy(nothing);
+        if (error) {
+            raiseKvdb(error);
+            X_LOG_FAILURE(xTableSource);
+        }
+    }
     if (table->db)
         leveldb_close(table->db);
     gShareClose(table->lock);
@@ -208,7 +232,7 @@ gSlice *gTableGet(gTable *table, const gSlice *key)
     }
     if (!value)
         return nullptr;
-    gSlice *slice = (gSlice *)std::calloc(1, sizeof(gSlice));
+    gSlice *slice = (gSlice *)gCalloc(1, sizeof(gSlice));
     if (!slice) {
         leveldb_free(value);
         X_NO_MEMORY(xTableSource);
@@ -234,6 +258,7 @@ bool gTablePut(gTable *table, const gSlice *key, const gSlice *value)
         raiseKvdb(error);
         return false;
     }
+    table->unsynced = true;
     return true;
 }
 
@@ -247,6 +272,7 @@ bool gTableDel(gTable *table, const gSlice *key)
         raiseKvdb(error);
         return false;
     }
+    table->unsynced = true;
     return true;
 }
 
@@ -273,10 +299,10 @@ bool gTableExport(gTable *table, gSliceList *keys, gStream *stream)
     return true;
 }
 
-bool gTableImport(gTable *table, gStream *stream)
+// Reads the records of an export into the batch until its end; false for
+// a damaged export.
+bool readExport(gStream *stream, leveldb_writebatch_t *batch)
 {
-    if (!isOpen(table) || !stream)
-        return X_INVALID_ARGS(xTableSource);
     while (!gStreamEOF(stream)) {
         bool endedBefore = false;
         gSlice *key = xSliceReadOctet(stream, &endedBefore);
@@ -287,13 +313,36 @@ bool gTableImport(gTable *table, gStream *stream)
             return true;
         }
         gSlice *value = gSliceReadOctet(stream);
-        bool stored = value && gTablePut(table, key, value);
+        if (value)
+            leveldb_writebatch_put(batch, (const char *)key->bytes, key->size,
+                                   value->bytes ? (const char *)value->bytes : "", value->size);
         gSliceFree(key);
         gSliceFree(value);
-        if (!stored)
+        if (!value)
             return false;
     }
     return true;
+}
+
+// The records go in as one batch, written durably: an import that fails
+// half-way leaves the table as it was, one that succeeds survives a power
+// loss.
+bool gTableImport(gTable *table, gStream *stream)
+{
+    if (!isOpen(table) || !stream)
+        return X_INVALID_ARGS(xTableSource);
+    leveldb_writebatch_t *batch = leveldb_writebatch_create();
+    bool imported = readExport(stream, batch);
+    if (imported) {
+        char *error = nullptr;
+        leveldb_write(table->db, xTableSyncOptions(), batch, &error);
+        if (error) {
+            raiseKvdb(error);
+            imported = false;
+        }
+    }
+    leveldb_writebatch_destroy(batch);
+    return imported;
 }
 
 bool gTableUpdate(gTable *table, gSliceList *keys)

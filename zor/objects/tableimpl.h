@@ -13,6 +13,7 @@ struct gTable {
     gOid id;            // zero when opened by path
     wchar_t *path;
     gShare *lock;       // held exclusively while the table is open
+    bool unsynced;      // written since the last synced write
 };
 
 struct gTableIter {
@@ -24,5 +25,8 @@ struct gTableIter {
 // LevelDB's defaults, made once and shared by every table.
 const leveldb_readoptions_t *xTableReadOptions();
 const leveldb_writeoptions_t *xTableWriteOptions();
+// A write that reaches the disk, with every write before it, when the
+// library syncs (system/io.h); the defaults otherwise.
+const leveldb_writeoptions_t *xTableSyncOptions();
 
 #endif

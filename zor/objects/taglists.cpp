@@ -4,7 +4,10 @@
 
 #include <git2.h>
 
+#include <string>
+
 #include "common/failure.h"
+#include "common/utf8.h"
 #include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/pathspec.h"
@@ -31,6 +34,34 @@ gTagList *finish(gTagCache *cache, gTagList *list, bool ok)
     return nullptr;
 }
 
+// A lightweight tag, as "git tag v1" makes, names a commit directly: it is
+// no tag of ours, so the lists pass over it as over a missing one.
+bool isLightweight(gRepository *repository, const wchar_t *name)
+{
+    git_repository *git = xRepositoryGit(repository);
+    std::string full = std::string("refs/tags/") + gStrsafeA(gStrtoutf8(name));
+    git_reference *reference = nullptr;
+    git_object *target = nullptr;
+    bool lightweight = git_reference_lookup(&reference, git, full.c_str()) == 0 && git_reference_target(reference) &&
+                       git_object_lookup(&target, git, git_reference_target(reference), GIT_OBJECT_ANY) == 0 &&
+                       git_object_type(target) != GIT_OBJECT_TAG;
+    git_object_free(target);
+    git_reference_free(reference);
+    return lightweight;
+}
+
+// The local annotated tag of a name; NULL with nothing failed when there is
+// none, or only a lightweight one.
+gTag *localTag(gRepository *repository, const wchar_t *name, bool &failed)
+{
+    failed = false;
+    if (isLightweight(repository, name))
+        return nullptr;
+    gTag *local = gTagLookup(repository, name);
+    failed = !local && gErrorClass() != gErrNotFound;
+    return local;
+}
+
 } // namespace
 
 gTagList *gTagListPublic(gRepository *repository, gPathSpec *spec, bool update)
@@ -50,11 +81,9 @@ gTagList *gTagListPublic(gRepository *repository, gPathSpec *spec, bool update)
         const wchar_t *name = shared ? gTagName(shared) : nullptr;
         if (!name || (spec && !gPathSpecMatched(spec, name)))
             continue;
-        gTag *local = gTagLookup(repository, name);
-        if (!local && gErrorClass() != gErrNotFound)
-            ok = false;
-        else
-            ok = gTagListUpsert(list, shared, local);
+        bool failed;
+        gTag *local = localTag(repository, name, failed);
+        ok = !failed && gTagListUpsert(list, shared, local);
         gTagFree(local);
     }
     return finish(cache, list, ok);
@@ -84,8 +113,9 @@ gTagList *gTagListPrivate(gRepository *repository, gPathSpec *spec, bool update)
         const wchar_t *name = gStrfromutf8(names.strings[i]);
         if (!name || (spec && !gPathSpecMatched(spec, name)) || gTagCacheExists(cache, name))
             continue;
-        gTag *local = gTagLookup(repository, name);
-        ok = local && gTagListUpsertOurs(list, local);
+        bool failed;
+        gTag *local = localTag(repository, name, failed);
+        ok = !failed && (!local || gTagListUpsertOurs(list, local));
         gTagFree(local);
     }
     git_strarray_dispose(&names);

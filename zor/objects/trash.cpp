@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "common/failure.h"
+#include "objects/index.h"
 #include "objects/message.h"
 #include "objects/trash.h"
+#include "system/io.h"
 #include "zor/error.h"
 #include "zor/index.h"
 #include "zor/json.h"
@@ -39,10 +42,11 @@ std::wstring joined(const std::wstring &a, const std::wstring &b)
     return b.empty() ? a : a + L'/' + b;
 }
 
+// Whether something, a symbolic link included, is at the path.
 bool exists(const std::wstring &path)
 {
     struct stat info;
-    return gFileStatW(path.c_str(), &info);
+    return xTrashLstat(path, &info);
 }
 
 // A question with the texts of one message node, the instruction and content
@@ -78,6 +82,14 @@ void raiseAndReport(gNotify *notify, const wchar_t *key, const std::wstring &pat
 {
     gRaiseStdErr(errno ? errno : EIO, xMessageText(key), path.c_str());
     gNotifyError(notify, L"%s", gErrorDetail());
+}
+
+// Removes a slot whose item never arrived, and its two-digit folder when the
+// slot was all it held.
+void dropSlot(gRepository *repository, const std::wstring &slot)
+{
+    gDirRemove(xTrashFull(repository, slot).c_str(), true, true);
+    gDirRemove(xTrashFull(repository, slot.substr(0, 2)).c_str(), false, false);
 }
 
 // Moves a tracked item or a file standing in the way of the target folder
@@ -170,14 +182,12 @@ void pruneEmptied(gRepository *repository, const std::wstring &entryPath)
         gDirRemove(top.c_str(), true, true);
 }
 
-bool removeItem(const std::wstring &full)
+// Deletes a trashed file or folder tree; a symbolic link goes as a link.
+bool removeItem(const std::wstring &full, const struct stat &info)
 {
-    struct stat info;
-    if (!gFileStatW(full.c_str(), &info))
-        return true;
     if (S_ISDIR(info.st_mode))
         return gDirRemove(full.c_str(), true, true);
-    if (unlink(gStrtoutf8(full.c_str())) == 0)
+    if (xIoUnlink(gStrtoutf8(full.c_str())) == 0)
         return true;
     gRaiseStdErr(errno, L"%s", full.c_str());
     return false;
@@ -227,9 +237,43 @@ bool placeItem(gRepository *repository, gIndex *index, const gTrashEntry *entry,
     return false;
 }
 
+// Stages a restored item with the markers of its folders; a path spec of
+// the restored path stages a restored folder's files as well as a single
+// file. markers gets the marker files made.
+bool stage(gIndex *index, const std::wstring &restored, std::vector<std::wstring> &markers)
+{
+    gPathSpec *spec = gPathSpecNew(restored.c_str(), 0);
+    bool staged = spec && gIndexAdd(index, spec);
+    gPathSpecFree(spec);
+    return staged && xIndexFixupGitkeep(index, restored.c_str(), &markers) && gIndexWrite(index);
+}
+
+// A restore that could not be staged is undone: the markers made go, the
+// item goes back into its slot, which stays until a restore succeeds, and
+// the index forgets what was staged.
+void putBack(gRepository *repository, gIndex *index, const gTrashEntry *entry, const std::wstring &restored,
+             const std::vector<std::wstring> &markers)
+{
+    xKeptError kept;
+    for (const std::wstring &marker : markers)
+        xIoUnlink(gStrtoutf8(inWorkdir(repository, marker).c_str()));
+    gMove(inWorkdir(repository, restored).c_str(), xTrashFull(repository, entry->path).c_str(), false);
+    gIndexRead(index, true);
+}
+
 } // namespace
 
 bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
+{
+    return xTrashMoveInto(repository, path, nullptr);
+}
+
+void xTrashDropSlot(gRepository *repository, const std::wstring &slot)
+{
+    dropSlot(repository, slot);
+}
+
+bool xTrashMoveInto(gRepository *repository, const wchar_t *path, std::wstring *made)
 {
     if (!hasWorkdir(repository) || !path) {
         X_INVALID_ARGS(kTrashSource);
@@ -239,13 +283,18 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
     while (!item.empty() && (item.back() == L'/' || item.back() == L'\\'))
         item.pop_back();
     // The item and its record must stay below the working folder.
-    if (!xTrashPathIsPlain(item)) {
+    if (!xTrashPathIsPlain(item) || !xTrashPathStaysInside(gRepositoryWorkdir(repository), item)) {
         X_INVALID_ARGS(kTrashSource);
         return false;
     }
     std::wstring full = inWorkdir(repository, item);
-    if (!exists(full))
-        return true;
+    struct stat info;
+    if (!xTrashLstat(full, &info)) {
+        if (errno == ENOENT)
+            return true;
+        gRaiseStdErr(errno, L"%s", item.c_str());
+        return false;
+    }
     size_t slash = item.find_last_of(L"/\\");
     std::wstring name = slash == std::wstring::npos ? item : item.substr(slash + 1);
     std::wstring orig = slash == std::wstring::npos ? std::wstring() : item.substr(0, slash);
@@ -254,8 +303,10 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
     if (!gOidRand(&id) || !gOidPathFormat(slot, &id))
         return false;
     std::wstring folder = xTrashFull(repository, slot);
-    if (!gDirMake(folder.c_str(), true))
+    if (!gDirMake(folder.c_str(), true)) {
+        dropSlot(repository, slot);
         return false;
+    }
     gJson *record = gJsonNewObject(nullptr);
     bool written = record && gJsonObjectPut(record, L"name", gJsonNewString(name.c_str())) &&
                    gJsonObjectPut(record, L"orig", gJsonNewString(orig.c_str())) &&
@@ -265,10 +316,12 @@ bool gTrashMoveInto(gRepository *repository, const wchar_t *path)
     if (!written || !gMove(full.c_str(), (folder + L'/' + name).c_str(), false)) {
         if (written)
             gRaiseStdErr(errno, L"%s", item.c_str());
-        gDirRemove(folder.c_str(), true, true);
+        dropSlot(repository, slot);
         return false;
     }
-    return true;
+    if (made)
+        *made = slot;
+    return xIoSyncFolder(gStrtoutf8(folder.c_str())) && xIoSyncParent(gStrtoutf8(full.c_str()));
 }
 
 bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar_t *folder, gNotify *notify)
@@ -282,13 +335,23 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
         target.pop_back();
     // The target comes from a record or a caller: it must stay below the
     // working folder.
-    if (!target.empty() && !xTrashPathIsPlain(target)) {
+    // Neither side may pass through a symbolic link: the item would come
+    // out of, or go into, a folder outside the repository.
+    std::wstring source = gStrsafeW(entry->path);
+    bool insideTarget = target.empty() || (xTrashPathIsPlain(target) &&
+                                           xTrashPathStaysInside(gRepositoryWorkdir(repository), target + L"/"));
+    if (!insideTarget || !xTrashPathIsPlain(source) || !xTrashPathStaysInside(xTrashFull(repository, L""), source)) {
         X_INVALID_ARGS(kTrashSource);
         gNotifyError(notify, L"%s", gErrorDetail());
         return false;
     }
-    if (!exists(xTrashFull(repository, gStrsafeW(entry->path))))
-        return true;
+    struct stat status;
+    if (!xTrashLstat(xTrashFull(repository, source), &status)) {
+        if (errno == ENOENT)
+            return true;
+        raiseAndReport(notify, L"sys.eFailedToAccess_s", source);
+        return false;
+    }
     gIndex *index = gIndexHead(repository, true);
     if (!index) {
         gSetErrorMsg(L"%s", xMessageText(L"odb.eUnableToLockWorkingCopy"));
@@ -302,17 +365,14 @@ bool gTrashMoveTo(gRepository *repository, const gTrashEntry *entry, const wchar
         if (!gDirMake(inWorkdir(repository, target).c_str(), true)) {
             raiseAndReport(notify, L"sys.eCannotCreateDir_s", target);
         } else if (placeItem(repository, index, entry, target, restored, notify)) {
-            pruneEmptied(repository, entry->path);
-            // A path spec of the restored path stages a restored folder's
-            // files as well as a single file.
-            gPathSpec *spec = gPathSpecNew(restored.c_str(), 0);
-            bool staged = spec && gIndexAdd(index, spec);
-            gPathSpecFree(spec);
-            if (staged && gIndexFixupGitkeep(index, restored.c_str()) && gIndexWrite(index)) {
+            std::vector<std::wstring> markers;
+            if (stage(index, restored, markers)) {
+                pruneEmptied(repository, entry->path);
                 gNotifyAction(notify, xMessageText(L"action.sReverted"), L"%s", restored.c_str());
                 restoredOk = true;
             } else {
                 gNotifyError(notify, L"%s", gErrorDetail());
+                putBack(repository, index, entry, restored, markers);
             }
         }
     }
@@ -336,17 +396,22 @@ bool gTrashRemove(gRepository *repository, const gTrashEntry *entry)
         return false;
     }
     std::wstring path = entry->path;
-    if (!xTrashPathIsPlain(path)) {
+    if (!xTrashPathIsPlain(path) || !xTrashPathStaysInside(xTrashFull(repository, L""), path)) {
         X_INVALID_ARGS(kTrashSource);
         return false;
     }
-    if (!removeItem(xTrashFull(repository, path)))
+    // An item already gone leaves nothing to do, and the rest of its slot
+    // is not this entry's to prune.
+    struct stat info;
+    if (!xTrashLstat(xTrashFull(repository, path), &info))
+        return true;
+    if (!removeItem(xTrashFull(repository, path), info))
         return false;
     size_t slash;
     while ((slash = path.find_last_of(L'/')) != std::wstring::npos) {
         path = path.substr(0, slash);
         std::wstring full = xTrashFull(repository, path);
-        unlink(gStrtoutf8((full + L'/' + kRecord).c_str()));
+        xIoUnlink(gStrtoutf8((full + L'/' + kRecord).c_str()));
         if (rmdir(gStrtoutf8(full.c_str())) != 0)
             break;
     }

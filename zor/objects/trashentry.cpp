@@ -85,7 +85,11 @@ bool setText(wchar_t **field, const std::wstring &text)
 bool examine(gTrashEntry *entry)
 {
     std::wstring full = xTrashFull(entry->owner, entry->path);
-    if (!gFileStatW(full.c_str(), &entry->status)) {
+    if (!xTrashPathStaysInside(xTrashFull(entry->owner, L""), entry->path)) {
+        gRaiseStdErr(EBADF, L"%s", full.c_str());
+        return false;
+    }
+    if (!xTrashLstat(full, &entry->status)) {
         gRaiseStdErr(errno, L"%s", full.c_str());
         return false;
     }
@@ -134,6 +138,31 @@ bool xTrashPathIsPlain(const std::wstring &path)
         start = end + 1;
     }
     return true;
+}
+
+bool xTrashPathStaysInside(const std::wstring &base, const std::wstring &path)
+{
+    std::wstring folder = base;
+    size_t start = 0;
+    for (size_t end; (end = path.find_first_of(L"/\\", start)) != std::wstring::npos; start = end + 1) {
+        folder += L'/' + path.substr(start, end - start);
+        struct stat status;
+        if (!xTrashLstat(folder, &status))
+            return true;
+        if (S_ISLNK(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
+bool xTrashLstat(const std::wstring &full, struct stat *status)
+{
+    const char *narrow = gStrtoutf8(full.c_str());
+    if (!narrow) {
+        errno = ENOMEM;
+        return false;
+    }
+    return lstat(narrow, status) == 0;
 }
 
 std::wstring xTrashFull(gRepository *repository, const std::wstring &path)

@@ -5,6 +5,7 @@
 #include "common/failure.h"
 #include "objects/index.h"
 #include "objects/narrow.h"
+#include "objects/treebuilder.h"
 #include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -65,13 +66,18 @@ bool gTreeBuilderExists(gTreeBuilder *builder, const wchar_t *path)
 
 bool gTreeBuilderInsert(gTreeBuilder *builder, const wchar_t *path, const gOid *id)
 {
+    return xTreeBuilderInsertAs(builder, path, id, GIT_FILEMODE_BLOB);
+}
+
+bool xTreeBuilderInsertAs(gTreeBuilder *builder, const wchar_t *path, const gOid *id, uint32_t mode)
+{
     if (!builder || !path || !id) {
         X_INVALID_ARGS(kSource);
         return false;
     }
     git_index_entry entry;
     gBzero(&entry, sizeof(entry));
-    entry.mode = GIT_FILEMODE_BLOB;
+    entry.mode = mode;
     gOidCopy(reinterpret_cast<gOid *>(&entry.id), id);
     entry.path = gStrtoutf8(path);
     int rc = git_index_add(builder->index->git, &entry);

@@ -3,6 +3,9 @@
 // branch), work (the working index) and target, keeping local changes.
 #include "objects/treecheckout.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 
 #include "common/failure.h"
@@ -95,13 +98,27 @@ bool makeStates(TreeCheckout &checkout)
         return false;
     if (!(checkout.incoming.index = gIndexBytree(checkout.incoming.tree)))
         return xCheckoutFail(checkout, L"odb.eFailedToParseWorktree");
-    if ((checkout.base.commit = gBranchCommit(checkout.branch)) &&
-        !(checkout.base.tree = gCommitTree(checkout.base.commit)))
+    // A branch without commits has no base; any other failure to read it
+    // fails the checkout.
+    checkout.base.commit = gBranchCommit(checkout.branch);
+    if ((!checkout.base.commit && gErrorClass() != gErrNotFound) ||
+        (checkout.base.commit && !(checkout.base.tree = gCommitTree(checkout.base.commit))))
         return xCheckoutFail(checkout, L"odb.eFailedToResolveTree_s", gBranchRefname(checkout.branch));
     checkout.base.index = checkout.base.tree ? gIndexBytree(checkout.base.tree) : gIndexNew(checkout.repository);
     if (!checkout.base.index)
         return xCheckoutFail(checkout, L"odb.eFailedToParseWorktree");
     return true;
+}
+
+// Stages the working file at an incoming path, so that the local changes
+// include what the user changed there; a path without a working file has
+// nothing to stage. False when the file could not be read or staged.
+bool stageLocalChange(TreeCheckout &checkout, const wchar_t *path)
+{
+    struct stat status;
+    if (!gWorkdirStat(&status, checkout.repository, path))
+        return gErrorClass() == gErrNotFound || (gErrorClass() == gErrStd && gErrorCode() == ENOTDIR);
+    return !S_ISREG(status.st_mode) || gIndexAddBypath(checkout.work.index, path);
 }
 
 void progress(TreeCheckout &checkout, size_t &count, size_t total)
@@ -128,8 +145,11 @@ bool mergeItems(TreeCheckout &checkout)
             if (gDiffEntryStatus(entry) != gStatusAdded || gDiffListLookup(incoming, path))
                 continue;
             CheckoutItem item;
-            if (xCheckoutItem(checkout, item, path, nullptr))
-                xCheckoutRevert(checkout, item);
+            if (!xCheckoutItem(checkout, item, path, nullptr))
+                return xCheckoutFail(checkout, L"odb.eFailedToMergeRemoteChanages");
+            xCheckoutRevert(checkout, item);
+            if (checkout.failed)
+                return xCheckoutFail(checkout, L"odb.eFailedToUpdateEntry_s", path);
             progress(checkout, count, total);
         }
     }
@@ -152,6 +172,8 @@ bool mergeItems(TreeCheckout &checkout)
                 xCheckoutUpdate(checkout, item);
             else
                 return xCheckoutFail(checkout, L"odb.eFailedToMergeRemoteChanages");
+            if (checkout.failed)
+                return xCheckoutFail(checkout, L"odb.eFailedToUpdateEntry_s", item.path.c_str());
             progress(checkout, count, total);
             if (gNotifyIsUsrbrk(checkout.notify)) {
                 checkout.canceled = true;
@@ -198,8 +220,8 @@ bool merge(TreeCheckout &checkout)
     }
     for (size_t i = 0; i < gDiffListLength(checkout.incoming.diff); ++i) {
         const wchar_t *path = gDiffEntryNewPath(gDiffListEntry(checkout.incoming.diff, i));
-        if (gWorkdirFileExists(checkout.repository, path))
-            gIndexAddBypath(checkout.work.index, path);
+        if (!stageLocalChange(checkout, path))
+            return xCheckoutFail(checkout, L"odb.eFailedToMergeRemoteChanages");
     }
     checkout.work.diff = gDiffTreeToIndex(checkout.repository, checkout.base.tree, checkout.work.index,
                                           checkout.spec, nullptr);
@@ -233,14 +255,11 @@ void applyRights(TreeCheckout &checkout)
 // and the repository's in-memory index read again from the restored file.
 void rollBack(TreeCheckout &checkout)
 {
-    gError saved{gErrorClass(), gErrorCode(), {}, {}, {}};
-    gStrcpyW(saved.message, gErrorMsg());
-    gStrcpyW(saved.reason, gErrorReason());
+    xKeptError kept;
     checkout.journal.restore();
     gTransactionRollback(checkout.transaction);
     if (checkout.work.index)
         gIndexRead(checkout.work.index, true);
-    gRaiseError(saved.klass, saved.code, saved.message, saved.reason);
 }
 
 void release(CheckoutState &state)
@@ -284,7 +303,14 @@ bool gTreeCheckout(gRepository *repository, const gOid *id, gCheckoutOpts *optio
         X_INVALID_ARGS(kSource);
         return false;
     }
-    TreeCheckout checkout(repository);
+    CheckoutJournal journal(repository);
+    return xTreeCheckoutJournaled(repository, id, options, journal);
+}
+
+bool xTreeCheckoutJournaled(gRepository *repository, const gOid *id, gCheckoutOpts *options,
+                            CheckoutJournal &journal)
+{
+    TreeCheckout checkout(repository, journal);
     bool ok = setup(checkout, id, options);
     if (ok) {
         ok = makeStates(checkout) && merge(checkout);

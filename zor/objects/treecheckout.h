@@ -23,11 +23,14 @@ struct CheckoutState {
 };
 
 struct TreeCheckout {
-    explicit TreeCheckout(gRepository *repository) : repository(repository), journal(repository) {}
+    TreeCheckout(gRepository *repository, CheckoutJournal &journal) : repository(repository), journal(journal) {}
 
     gRepository *repository;
     bool upToDate = false;
     bool canceled = false;
+    // A path could not be brought in: the disk or the memory failed, which
+    // fails the whole checkout (a file another program holds is skipped).
+    bool failed = false;
     gTransaction *transaction = nullptr;
     gBranch *branch = nullptr;
     gObject *target = nullptr;
@@ -38,7 +41,7 @@ struct TreeCheckout {
     CheckoutState work, incoming, base;
     gTreeBuilder *builder = nullptr;
     gAuthdb *rights = nullptr;
-    CheckoutJournal journal;
+    CheckoutJournal &journal;
 };
 
 // What the working folder holds at an item's path.
@@ -50,8 +53,16 @@ struct CheckoutItem {
     const gDiffEntry *local = nullptr;
     bool conflict = false;
     wchar_t full[G_PATH_MAX];
+    std::string narrow; // the full path as the system calls take it
     WorkState state = WorkState::Missing;
 };
+
+// gTreeCheckout keeping what it changes in the working folder in the
+// caller's journal, for an operation whose later steps may still fail: the
+// caller then restores the journal along with its transaction. A failed
+// checkout restores the journal itself.
+bool xTreeCheckoutJournaled(gRepository *repository, const gOid *id, gCheckoutOpts *options,
+                            CheckoutJournal &journal);
 
 // Reports a failure of the checkout itself: the message of the key and an
 // error notice with the detail. Always false.

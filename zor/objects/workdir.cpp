@@ -6,7 +6,9 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/trash.h"
 #include "objects/workdir.h"
+#include "system/io.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
@@ -45,7 +47,7 @@ bool raiseStd(int error, const wchar_t *path)
 bool unlinkFile(const wchar_t *full)
 {
     char *narrow = gStrduptoutf8(full);
-    int rc = narrow ? unlink(narrow) : -1;
+    int rc = narrow ? xIoUnlink(narrow) : -1;
     int error = narrow ? errno : ENOMEM;
     gFree(narrow);
     if (rc == 0 || error == ENOENT)
@@ -82,6 +84,26 @@ bool removeParents(gRepository *repository, const wchar_t *path)
     parentOf(parent, path);
     return !parent[0] || gWorkdirRmdirR(repository, parent);
 }
+
+} // namespace
+
+int xWorkdirEntryKind(const wchar_t *full)
+{
+    const char *narrow = gStrtoutf8(full);
+    struct stat status;
+    if (!narrow) {
+        gRaiseNoMemory(nullptr);
+        return -1;
+    }
+    if (lstat(narrow, &status) == 0)
+        return S_ISDIR(status.st_mode) ? 2 : 1;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return 0;
+    raiseStd(errno, full);
+    return -1;
+}
+
+namespace {
 
 bool canonical(wchar_t *full, const wchar_t *base, const wchar_t *path)
 {
@@ -189,15 +211,25 @@ bool gWorkdirRemove(gRepository *repository, const wchar_t *path)
 
 bool gWorkdirDrop(gRepository *repository, const wchar_t *path)
 {
+    return xWorkdirDrop(repository, path, nullptr);
+}
+
+bool xWorkdirDrop(gRepository *repository, const wchar_t *path, std::wstring *slot)
+{
     wchar_t full[G_PATH_MAX];
     if (!fullPath(full, repository, path))
         return false;
-    if (!gTrashMoveInto(repository, path))
+    if (!xTrashMoveInto(repository, path, slot))
         return false;
     return removeParents(repository, path);
 }
 
 bool gWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool toTrash)
+{
+    return xWorkdirRemoveObstacle(repository, path, toTrash, nullptr);
+}
+
+bool xWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool toTrash, std::wstring *slot)
 {
     wchar_t full[G_PATH_MAX];
     if (!fullPath(full, repository, path))
@@ -205,8 +237,11 @@ bool gWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool t
     wchar_t blocking[G_PATH_MAX];
     gStrcpyW(blocking, path);
     // A missing path can still be blocked by a file where a parent folder
-    // must go.
-    if (!gPathExists(full)) {
+    // must go. What cannot be examined is no missing path.
+    int there = xWorkdirEntryKind(full);
+    if (there < 0)
+        return false;
+    if (there == 0) {
         do {
             wchar_t parent[G_PATH_MAX];
             parentOf(parent, blocking);
@@ -214,9 +249,12 @@ bool gWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool t
             if (!blocking[0])
                 return true;
             gPathBuild(full, gRepositoryWorkdir(repository), blocking, NULL);
-        } while (!gPathFileExists(full));
+            there = xWorkdirEntryKind(full);
+            if (there < 0)
+                return false;
+        } while (there != 1);
     }
-    return toTrash ? gWorkdirDrop(repository, blocking) : gWorkdirRemove(repository, blocking);
+    return toTrash ? xWorkdirDrop(repository, blocking, slot) : gWorkdirRemove(repository, blocking);
 }
 
 bool gWorkdirRename(const wchar_t *base, const wchar_t *oldPath, const wchar_t *newPath, bool overwrite)
@@ -250,7 +288,7 @@ bool gWorkdirRename(const wchar_t *base, const wchar_t *oldPath, const wchar_t *
     }
     char *a = gStrduptoutf8(from);
     char *b = gStrduptoutf8(to);
-    int rc = a && b ? rename(a, b) : -1;
+    int rc = a && b ? xIoRename(a, b) : -1;
     int error = a && b ? errno : ENOMEM;
     gFree(a);
     gFree(b);

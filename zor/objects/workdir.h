@@ -3,9 +3,21 @@
 #define ZOR_OBJECTS_WORKDIR_H
 
 #include <cwchar>
+#include <string>
+
+#include "zor/repository.h"
 
 // Removes a folder that holds no files, empty subfolders with it; false
 // when it holds a file or cannot be removed.
 bool xWorkdirRemoveEmptyDir(const wchar_t *full);
+
+// 1 for a file or link, 2 for a folder, 0 for nothing there, -1 (raised)
+// when the path cannot be examined: a lack of memory is no "nothing there".
+int xWorkdirEntryKind(const wchar_t *full);
+
+// gWorkdirDrop and gWorkdirRemoveObstacle that tell the trash slot of what
+// they moved into the trash (left alone when nothing went there).
+bool xWorkdirDrop(gRepository *repository, const wchar_t *path, std::wstring *slot);
+bool xWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool toTrash, std::wstring *slot);
 
 #endif

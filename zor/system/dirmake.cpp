@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include "common/failure.h"
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
 
@@ -30,7 +31,7 @@ bool xUnlinkFile(const std::wstring &path)
     struct stat info;
     if (lstat(narrow.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         chmod(narrow.c_str(), S_IRUSR | S_IWUSR);
-    return unlink(narrow.c_str()) == 0;
+    return xIoUnlink(narrow.c_str()) == 0;
 }
 
 bool xRemoveEntry(const wchar_t *folder, const gDirent *entry, bool recurse, bool files)
@@ -90,8 +91,13 @@ bool gDirRemove(const wchar_t *path, bool recurse, bool files)
     std::string narrow = xPathNarrow(folder.c_str());
     if (!recurse && !files)
         return rmdir(narrow.c_str()) == 0 || errno == ENOENT;
-    if (!gPathExists(folder.c_str()))
-        return true;
+    struct stat info;
+    if (lstat(narrow.c_str(), &info) != 0)
+        return errno == ENOENT || xFailStd(errno, folder);
+    // A link to a folder is removed as a link: listing it would empty the
+    // folder it points to.
+    if (S_ISLNK(info.st_mode))
+        return xIoUnlink(narrow.c_str()) == 0 || xFailStd(errno, folder);
     gDirent *listing = gDirOpen(folder.c_str());
     if (!listing)
         return false;

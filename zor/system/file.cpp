@@ -7,6 +7,8 @@
 #include <cstring>
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "system/fault.h"
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -25,7 +27,7 @@ void xRaiseErrno(int errnum, const wchar_t *path = NULL)
 int xWriteText(FILE *file, const char *text, int characters)
 {
     size_t n = strlen(text);
-    if (fwrite(text, 1, n, file) != n) {
+    if (xFaultFile() || fwrite(text, 1, n, file) != n) {
         xRaiseErrno(errno);
         return -1;
     }
@@ -41,7 +43,9 @@ FILE *gFileOpen(const wchar_t *path, const wchar_t *mode)
         return NULL;
     }
     std::string narrow = xPathNarrow(xPathSlashed(path).c_str());
-    FILE *file = fopen(narrow.c_str(), xPathNarrow(mode).c_str());
+    std::string narrowMode = xPathNarrow(mode);
+    bool writes = narrowMode.find_first_of("wa+") != std::string::npos;
+    FILE *file = writes && xFaultFile() ? NULL : fopen(narrow.c_str(), narrowMode.c_str());
     if (!file)
         xRaiseErrno(errno, path);
     return file;
@@ -72,6 +76,10 @@ size_t gFileWrite(FILE *file, const void *bytes, size_t n)
 {
     if (!file || !bytes)
         return 0;
+    if (n && xFaultFile()) {
+        xRaiseErrno(errno);
+        return 0;
+    }
     size_t done = fwrite(bytes, 1, n, file);
     if (ferror(file))
         xRaiseErrno(errno);
@@ -80,7 +88,7 @@ size_t gFileWrite(FILE *file, const void *bytes, size_t n)
 
 bool gFileFlush(FILE *file)
 {
-    if (!file || fflush(file) != 0) {
+    if (!file || xFaultFile() || fflush(file) != 0) {
         xRaiseErrno(file ? errno : EBADF);
         return false;
     }
@@ -116,7 +124,7 @@ bool gFileRewind(FILE *file)
 
 bool gFileTruncate(FILE *file, int64_t size)
 {
-    if (!file || fflush(file) != 0 || ftruncate(fileno(file), size) != 0) {
+    if (!file || fflush(file) != 0 || xIoTruncate(fileno(file), size) != 0) {
         xRaiseErrno(file ? errno : EBADF);
         return false;
     }

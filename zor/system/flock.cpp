@@ -3,12 +3,14 @@
 // taken so that an interrupted change can be undone or recovered.
 #include "zor/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <cerrno>
 #include "common/failure.h"
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -29,7 +31,33 @@ std::wstring xLockPathOf(const wchar_t *guarded)
 
 bool xUnlink(const std::wstring &path)
 {
-    return unlink(xPathNarrow(path.c_str()).c_str()) == 0;
+    return xIoUnlink(xPathNarrow(path.c_str()).c_str()) == 0;
+}
+
+// The guarded file's status, or a zeroed one when it does not exist.
+struct stat xGuardedStatus(const wchar_t *guarded)
+{
+    struct stat info;
+    if (lstat(xPathNarrow(guarded).c_str(), &info) != 0)
+        memset(&info, 0, sizeof info);
+    return info;
+}
+
+bool xSameStatus(const struct stat &a, const struct stat &b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Makes a folder entry's creation, rename or removal durable; a failure is
+// logged, since the releases that call it have no result to carry it.
+void xSyncFolderOf(const std::wstring &path)
+{
+    if (!xIoSyncParent(xPathNarrow(path.c_str()).c_str())) {
+        gRaiseStdErr(errno, L"%s", path.c_str());
+        X_LOG_FAILURE(kSource);
+    }
 }
 
 // Copies every byte of source into destination; on a read or write error the
@@ -62,6 +90,12 @@ bool xFillBackup(gFlock *lock)
         return gErrorClass() == gErrNotFound;
     bool copied = xCopyShare(lock->share, guarded);
     gShareClose(guarded);
+    // The copy must be on disk before the guarded file changes: after a
+    // power loss a lock file with a partial copy would restore it wrongly.
+    if (copied && !xIoSyncFile(gShareFile(lock->share))) {
+        gRaiseStdErr(errno, L"%s", lock->lockPath);
+        return false;
+    }
     return copied;
 }
 
@@ -72,13 +106,40 @@ void xFlockFree(gFlock *lock)
     gFree(lock);
 }
 
+// Makes the guarded file's present content durable; a missing file has
+// nothing to sync (its removal is a folder entry).
+void xSyncGuarded(const wchar_t *guarded)
+{
+    int fd = xIoOpen(xPathNarrow(guarded).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    bool synced = xIoSync(fd);
+    int errnum = errno;
+    close(fd);
+    if (!synced) {
+        gRaiseStdErr(errnum, L"%s", guarded);
+        X_LOG_FAILURE(kSource);
+    }
+}
+
 // Removes the lock file while it is still held, so that nobody can take a
-// lock on it between the delete and the close.
+// lock on it between the delete and the close. When the guarded file
+// changed under the lock, its new content is made durable first and the
+// removal after it: a lock file that came back after a power loss would put
+// the old content back over the new. The copy is emptied before the
+// removal, so that a lock file which could not be removed restores nothing
+// either: empty and newer than the guarded file, recovery passes it over.
 void xCloseAndDelete(gFlock *lock)
 {
-    xUnlink(lock->lockPath);
+    bool changed = !xSameStatus(lock->guarded, xGuardedStatus(lock->origPath));
+    if (changed)
+        xSyncGuarded(lock->origPath);
+    gShareTruncate(lock->share, 0);
+    bool deleted = xUnlink(lock->lockPath);
     gShareClose(lock->share);
     lock->share = NULL;
+    if (deleted && changed)
+        xSyncFolderOf(lock->lockPath);
 }
 
 bool xLater(const struct timespec &a, const struct timespec &b)
@@ -123,6 +184,29 @@ bool xChangedSinceLocked(gShare *copy, const std::wstring &guardedPath, const st
     return !xCopyIsPrefix(copy, guardedPath);
 }
 
+// Puts the copy back over the guarded file, or deletes the guarded file
+// when the copy is empty (it did not exist when locked); the restored bytes
+// are on disk before the lock file may go.
+bool xRestore(gShare *copy, const std::wstring &guardedPath)
+{
+    if (gShareSize(copy) == 0) {
+        if (xUnlink(guardedPath) || errno == ENOENT)
+            return true;
+        gRaiseStdErr(errno, L"%s", guardedPath.c_str());
+        return false;
+    }
+    gShare *guarded = gShareOpen(guardedPath.c_str(), L"w+b", G_SHARE_NONE);
+    if (!guarded)
+        return false;
+    bool restored = xCopyShare(guarded, copy);
+    if (restored && !xIoSyncFile(gShareFile(guarded))) {
+        gRaiseStdErr(errno, L"%s", guardedPath.c_str());
+        restored = false;
+    }
+    gShareClose(guarded);
+    return restored;
+}
+
 gShare *xOpenLeftLock(const wchar_t *guarded, const std::wstring &lockPath)
 {
     gShare *share = gShareOpen(lockPath.c_str(), L"rb", G_SHARE_NONE);
@@ -148,6 +232,7 @@ gFlock *gFlockOpen(const wchar_t *path, bool backup)
         X_NO_MEMORY(kSource);
         return NULL;
     }
+    lock->guarded = xGuardedStatus(lock->origPath);
     lock->share = gShareWait(lock->lockPath, L"w+b", G_SHARE_NONE);
     if (!lock->share) {
         gRaiseLocked(L"%s", path);
@@ -190,18 +275,7 @@ bool gFlockUndo(gFlock *lock)
 {
     if (X_MISSING(lock ? lock->share : NULL, kSource))
         return false;
-    if (gShareSize(lock->share) == 0) {
-        if (xUnlink(lock->origPath) || errno == ENOENT)
-            return true;
-        gRaiseStdErr(errno, L"%s", lock->origPath);
-        return false;
-    }
-    gShare *guarded = gShareOpen(lock->origPath, L"w+b", G_SHARE_NONE);
-    if (!guarded)
-        return false;
-    bool copied = xCopyShare(guarded, lock->share);
-    gShareClose(guarded);
-    return copied;
+    return xRestore(lock->share, lock->origPath);
 }
 
 bool gFlockRecover(const wchar_t *path)
@@ -213,22 +287,16 @@ bool gFlockRecover(const wchar_t *path)
     if (!left)
         return false;
     std::wstring guardedPath = xPathSlashed(path);
-    if (!xChangedSinceLocked(left, guardedPath, lockPath)) {
-        gShareClose(left);
-        return true;
-    }
-    gShare *guarded = gShareOpen(guardedPath.c_str(), L"w+b", G_SHARE_NONE);
-    bool ok = guarded && xCopyShare(guarded, left);
+    // A copy is applied at most once: once the guarded file holds it again
+    // the lock file goes, or a later recovery would undo newer work.
+    bool recovered = !xChangedSinceLocked(left, guardedPath, lockPath) || xRestore(left, guardedPath);
+    bool deleted = recovered && xUnlink(lockPath);
+    if (recovered && !deleted)
+        gRaiseStdErr(errno, L"%s", lockPath.c_str());
     gShareClose(left);
-    if (!guarded)
-        return false;
-    bool empty = ok && gShareSize(guarded) == 0;
-    if (empty && !xUnlink(guardedPath)) {
-        gRaiseStdErr(errno, L"%s", path);
-        ok = false;
-    }
-    gShareClose(guarded);
-    return ok;
+    if (deleted)
+        xSyncFolderOf(lockPath);
+    return deleted;
 }
 
 bool gFlockPurge(const wchar_t *path)

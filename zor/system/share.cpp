@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include "common/failure.h"
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -70,7 +71,7 @@ bool xStillAtPath(int fd, const std::string &path)
 int xOpenLocked(const std::string &path, int openFlags, int lockOperation)
 {
     for (;;) {
-        int fd = open(path.c_str(), openFlags | O_CLOEXEC, 0666);
+        int fd = xIoOpen(path.c_str(), openFlags | O_CLOEXEC, 0666);
         if (fd < 0)
             return -1;
         if (lockOperation == 0)
@@ -111,7 +112,7 @@ gShare *gShareOpen(const wchar_t *path, const wchar_t *mode, int flags)
     int fd = xOpenLocked(narrowPath, openFlags, xLockOperation(flags));
     if (fd < 0)
         return xShareFail(errno, path);
-    if (truncate && ftruncate(fd, 0) != 0) {
+    if (truncate && xIoTruncate(fd, 0) != 0) {
         int errnum = errno;
         close(fd);
         return xShareFail(errnum, path);
@@ -156,7 +157,7 @@ void gShareClose(gShare *share)
     // Unlinking before the lock goes away keeps a waiting opener from taking
     // a file that is about to vanish; it re-checks the path after locking.
     if (share->deletePath)
-        unlink(share->deletePath);
+        xIoUnlink(share->deletePath);
     if (share->file)
         fclose(share->file);
     gFree(share->deletePath);

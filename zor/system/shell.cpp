@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include "common/failure.h"
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
 
@@ -48,10 +49,10 @@ bool xEndpoints(const wchar_t *source, const wchar_t *destination, std::string &
 
 bool xCopyFile(const std::string &source, const std::string &destination, mode_t mode)
 {
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = xIoOpen(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    int out = open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
+    int out = xIoOpen(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 07777);
     if (out < 0) {
         int errnum = errno;
         close(in);
@@ -62,7 +63,7 @@ bool xCopyFile(const std::string &source, const std::string &destination, mode_t
     ssize_t n;
     bool ok = true;
     while (ok && (n = read(in, piece, sizeof piece)) != 0) {
-        ok = n > 0 && write(out, piece, n) == n;
+        ok = n > 0 && xIoWrite(out, piece, static_cast<size_t>(n));
     }
     int errnum = errno;
     close(in);
@@ -133,7 +134,7 @@ bool xRemoveTree(const std::string &path)
         return false;
     if (S_ISDIR(info.st_mode))
         return gDirRemove(xPathWide(path.c_str()).c_str(), true, true);
-    return unlink(path.c_str()) == 0;
+    return xIoUnlink(path.c_str()) == 0;
 }
 
 std::string xTrashHome()
@@ -214,7 +215,7 @@ bool gMove(const wchar_t *source, const wchar_t *destination, bool replace)
     struct stat info;
     if (!replace && lstat(to.c_str(), &info) == 0)
         return xFail(EEXIST, destination);
-    if (rename(from.c_str(), to.c_str()) == 0)
+    if (xIoRename(from.c_str(), to.c_str()) == 0)
         return true;
     if (errno != EXDEV)
         return xFail(errno, source);

@@ -2,6 +2,7 @@
 #include "zor/file.h"
 
 #include <unistd.h>
+#include "system/io.h"
 #include "system/path.h"
 #include "zor/oid.h"
 
@@ -31,6 +32,6 @@ FILE *gFileTemp(void)
     // Unlinked at once: the bytes go away with the last close, also when the
     // process dies.
     if (file)
-        unlink(xPathNarrow(path).c_str());
+        xIoUnlink(xPathNarrow(path).c_str());
     return file;
 }

@@ -361,7 +361,8 @@ TEST_F(FileTest, RecoverRestoresFromALeftLockFile)
     Later(L"master");
     EXPECT_TRUE(gFlockRecover(At(L"master").c_str()));
     EXPECT_EQ(Read(L"master"), "abc123");
-    EXPECT_TRUE(Exists(L".master.glck"));
+    // Applied once, the copy goes: a later recovery must not apply it again.
+    EXPECT_FALSE(Exists(L".master.glck"));
 
     Write(L".new.glck", "");
     Write(L"new", "created during the change");

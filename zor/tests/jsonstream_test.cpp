@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "zor/error.h"
 #include "zor/json.h"
@@ -130,6 +135,57 @@ TEST_F(JsonFile, WriteThenReadGivesTheSameDocument) {
     JsonPtr scalar(gJsonNewInt(1));
     EXPECT_FALSE(gJsonWriteFile(scalar.get(), path_.c_str()));
     EXPECT_EQ(get(), before);
+}
+
+// What is written reads back equal, bit for bit: reals of every magnitude
+// and integers around the 53 bits a double holds exactly.
+TEST_F(JsonFile, NumbersReadBackBitForBit) {
+    std::mt19937_64 random(20240611);
+    std::vector<double> reals = {123456789.5, -65.613616999999977, 0.1, -0.0, 5e-324, DBL_MAX, -DBL_MIN,
+                                 9007199254740993.0, 1e22, 2.5e-8};
+    while (reals.size() < 2000) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            reals.push_back(value);
+    }
+    const int64_t edge = int64_t(1) << 53;
+    std::vector<int64_t> integers = {INT64_MIN, INT64_MAX, 0, -1};
+    for (int64_t delta = -3; delta <= 3; ++delta) {
+        integers.push_back(edge + delta);
+        integers.push_back(-edge + delta);
+    }
+    JsonPtr json(gJsonNewObject(L"reals", gJsonNewArray(nullptr), L"integers", gJsonNewArray(nullptr), nullptr));
+    for (double value : reals)
+        gJsonArrayPush(gJsonPathGet(json.get(), L"reals"), gJsonNewReal(value));
+    for (int64_t value : integers)
+        gJsonArrayPush(gJsonPathGet(json.get(), L"integers"), gJsonNewInt(value));
+
+    wchar_t *text = gJsonWriteTextual(json.get());
+    JsonPtr fromText(gJsonReadTextual(text));
+    gFree(text);
+    StreamPtr stream(gMemStream(0, 0));
+    ASSERT_TRUE(gJsonWriteStream(json.get(), stream.get()));
+    gStreamRewind(stream.get());
+    JsonPtr fromStream(gJsonReadStream(stream.get()));
+    ASSERT_TRUE(gJsonWriteFile(json.get(), path_.c_str()));
+    JsonPtr fromFile(gJsonReadFile(path_.c_str()));
+
+    for (const gJson *back : {fromText.get(), fromStream.get(), fromFile.get()}) {
+        ASSERT_NE(back, nullptr);
+        const gJson *readReals = gJsonPathGet(back, L"reals");
+        const gJson *readIntegers = gJsonPathGet(back, L"integers");
+        ASSERT_EQ(gJsonArraySize(readReals), reals.size());
+        ASSERT_EQ(gJsonArraySize(readIntegers), integers.size());
+        for (size_t i = 0; i < reals.size(); ++i) {
+            double value = gJsonGetReal(gJsonArrayAt(readReals, i));
+            EXPECT_TRUE(gJsonIsReal(gJsonArrayAt(readReals, i)));
+            EXPECT_EQ(std::memcmp(&value, &reals[i], sizeof value), 0) << reals[i] << " read as " << value;
+        }
+        for (size_t i = 0; i < integers.size(); ++i)
+            EXPECT_EQ(gJsonGetInt(gJsonArrayAt(readIntegers, i)), integers[i]);
+    }
 }
 
 TEST_F(JsonFile, MissingFileRaisesTheOpenError) {

@@ -191,7 +191,10 @@ TEST(JsonWrite, ValuesAndEscapes) {
         const wchar_t *written;
     } cases[] = {
         {gJsonNewReal(0.1), L"[0.1]"},
-        {gJsonNewReal(1234567.0), L"[1.23457e+06]"},
+        {gJsonNewReal(1234567.0), L"[1234567.0]"},
+        {gJsonNewReal(123456789.5), L"[123456789.5]"},
+        {gJsonNewReal(-65.613616999999977), L"[-65.61361699999998]"},
+        {gJsonNewReal(1e22), L"[1e+22]"},
         {gJsonNewReal(1500.0), L"[1500.0]"},
         {gJsonNewReal(-2.0), L"[-2.0]"},
         {gJsonNewReal(NAN), L"[null]"},

@@ -162,19 +162,6 @@ TEST_F(SharedTags, ListsPairSharedAndLocalTags)
     gTagCacheClose(cache);
 }
 
-TEST_F(SharedTags, PlainTagReferenceFailsThePrivateList)
-{
-    git_reference *plain = nullptr;
-    ASSERT_EQ(git_reference_create(&plain, git(), "refs/tags/light", (const git_oid *)gCommitId(head), 0, nullptr),
-              0);
-    git_reference_free(plain);
-    EXPECT_EQ(gTagListPrivate(repository, nullptr, false), nullptr);
-    EXPECT_EQ(gTagListBuild(repository, nullptr, false), nullptr);
-    gTagList *shared = gTagListPublic(repository, nullptr, false);
-    ASSERT_NE(shared, nullptr);
-    gTagListFree(shared);
-}
-
 namespace {
 
 struct Receiver {

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "workcopy.h"
+#include "zor/checkout.h"
 #include "zor/error.h"
+#include "zor/index.h"
+#include "zor/shell.h"
 #include "zor/transaction.h"
 
 namespace {
@@ -137,7 +140,7 @@ TEST_F(Transactions, RecoverPutsBackWhatACrashLeft)
     ASSERT_TRUE(gTransactionRecover(repository));
     EXPECT_EQ(read(".git/HEAD"), head);
     EXPECT_EQ(read(".git/refs/heads/master"), master);
-    EXPECT_TRUE(exists(lockOf(".git/HEAD")));
+    EXPECT_EQ(lockFiles(), 0u);
 }
 
 TEST_F(Transactions, TheNextLockRecoversACrashLeftLockFileFirst)
@@ -196,4 +199,107 @@ TEST(Transaction, ArgumentsAreChecked)
     EXPECT_FALSE(gTransactionLockUpstream(nullptr, L"origin", L"x"));
     EXPECT_FALSE(gTransactionRollback(nullptr));
     EXPECT_TRUE(gTransactionRecover(nullptr));
+}
+
+namespace {
+
+std::string configValue(git_repository *git, const char *key)
+{
+    git_config *config = nullptr, *snapshot = nullptr;
+    const char *value = nullptr;
+    std::string found;
+    if (git_repository_config(&config, git) == 0 && git_config_snapshot(&snapshot, config) == 0 &&
+        git_config_get_string(&value, snapshot, key) == 0)
+        found = value;
+    git_config_free(snapshot);
+    git_config_free(config);
+    return found;
+}
+
+void setConfigValue(git_repository *git, const char *key, const char *value)
+{
+    git_config *config = nullptr;
+    ASSERT_EQ(git_repository_config(&config, git), 0);
+    ASSERT_EQ(git_config_set_string(config, key, value), 0);
+    git_config_free(config);
+}
+
+} // namespace
+
+// Recovery puts a crash-left copy back once; work done after it must survive
+// the next lock of the same file, whichever way the recovery ran.
+TEST_F(Transactions, ARecoveredCopyIsNeverAppliedAgain)
+{
+    gCleanupOpts *keepTheFolder = gCleanupOptsNew();
+    gCleanupOptsSetOn(keepTheFolder, gCleanupSkipUntracked);
+    for (bool byCleanup : {false, true}) {
+        crashAfterChanging(".git/config", "[crash]\n\tleft = 1\n" + read(".git/config"));
+        crashAfterChanging(".git/HEAD", "ref: refs/heads/half\n");
+        crashAfterChanging(".git/refs/heads/master", "0000000000000000000000000000000000000000\n");
+        ASSERT_TRUE(byCleanup ? gRepositoryCleanup(repository, keepTheFolder) : gTransactionRecover(repository));
+        EXPECT_EQ(configValue(git(), "crash.left"), "");
+
+        write("a.txt", byCleanup ? "newer by cleanup" : "newer by recovery");
+        stage("a.txt");
+        git_oid newer = commitStaged("after the recovery");
+        setConfigValue(git(), "user.later", "kept");
+        ASSERT_EQ(git_repository_set_head(git(), "refs/heads/later"), 0);
+        std::string head = read(".git/HEAD");
+
+        gTransaction *next = gTransactionNew(repository);
+        ASSERT_TRUE(gTransactionLockIndex(next));
+        ASSERT_TRUE(gTransactionLockConfig(next));
+        ASSERT_TRUE(gTransactionLockHead(next));
+        ASSERT_TRUE(gTransactionLockBranch(next, L"master"));
+        gTransactionFree(next);
+
+        git_oid master{};
+        ASSERT_EQ(git_reference_name_to_id(&master, git(), "refs/heads/master"), 0);
+        EXPECT_TRUE(git_oid_equal(&master, &newer)) << byCleanup;
+        EXPECT_EQ(configValue(git(), "user.later"), "kept") << byCleanup;
+        EXPECT_EQ(read(".git/HEAD"), head) << byCleanup;
+        ASSERT_EQ(git_repository_set_head(git(), "refs/heads/master"), 0);
+    }
+    gCleanupOptsFree(keepTheFolder);
+}
+
+// A copy that is empty says the file did not exist before the crashed
+// transaction: recovery and the next lock both remove what it made.
+TEST_F(Transactions, AnEmptyCopyRemovesTheReferenceOnBothPaths)
+{
+    std::string master = read(".git/refs/heads/master");
+    for (bool byRecovery : {true, false}) {
+        write(lockOf(".git/refs/heads/feature"), "");
+        write(".git/refs/heads/feature", master);
+        if (byRecovery) {
+            ASSERT_TRUE(gTransactionRecover(repository));
+        } else {
+            ASSERT_TRUE(gTransactionLockBranch(transaction, L"feature"));
+            ASSERT_TRUE(gTransactionUnlockBranch(transaction, L"feature", 1));
+        }
+        EXPECT_FALSE(exists(".git/refs/heads/feature")) << byRecovery;
+        EXPECT_EQ(lockFiles(), 0u) << byRecovery;
+    }
+}
+
+// libgit2's own "<name>.lock" files left by a kill block every later write
+// of the file; recovery removes them unless a live writer holds the
+// working copy's lock.
+TEST_F(Transactions, GitLockFilesLeftByAKillGoUnlessAWriterLives)
+{
+    for (const char *path : {".git/index.lock", ".git/refs/heads/master.lock", ".git/HEAD.lock"})
+        write(path, "left by a kill");
+    gIndex *writer = gIndexHead(repository, true);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(gTransactionRecover(repository));
+    EXPECT_TRUE(exists(".git/index.lock"));
+    EXPECT_TRUE(exists(".git/refs/heads/master.lock"));
+    gIndexFree(writer);
+
+    ASSERT_TRUE(gTransactionRecover(repository));
+    for (const char *path : {".git/index.lock", ".git/refs/heads/master.lock", ".git/HEAD.lock"})
+        EXPECT_FALSE(exists(path)) << path;
+    write("a.txt", "after the kill");
+    EXPECT_TRUE(gShellCommit(repository, nullptr, L"user", L"after the kill"));
+    EXPECT_EQ(lockFiles(), 0u);
 }

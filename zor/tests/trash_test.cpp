@@ -5,10 +5,12 @@
 #include <string>
 
 #include "notice_log.h"
+#include "system/fault.h"
 #include "workcopy.h"
 #include "zor/error.h"
 #include "zor/index.h"
 #include "zor/json.h"
+#include "zor/strings.h"
 #include "zor/trash.h"
 
 namespace fs = std::filesystem;
@@ -99,6 +101,34 @@ TEST_F(Trash, MovingNothingOrTheWholeFolder)
     for (const wchar_t *path : {L"", L"/", L"../outside.dwg", L"a/../../x", L"/etc/passwd", L"a//b"}) {
         EXPECT_FALSE(gTrashMoveInto(repository, path)) << narrow(path);
         EXPECT_EQ(gErrorClass(), gErrInvalidArgs);
+    }
+}
+
+// Wherever a move into the trash fails, an item still in the working folder
+// has no slot in the trash.
+TEST_F(Trash, AFailedMoveKeepsNoSlot)
+{
+    for (int error : {EIO, ENOMEM}) {
+        write("c.dwg", "c");
+        int failedInPlace = 0;
+        for (uint64_t n = 1;; ++n) {
+            xFaultArm(n, error);
+            bool moved = gTrashMoveInto(repository, L"c.dwg");
+            bool fired = xFaultFired();
+            xFaultDisarm();
+            if (!fired) {
+                EXPECT_TRUE(moved);
+                break;
+            }
+            if (!exists("c.dwg"))
+                break;
+            ++failedInPlace;
+            EXPECT_FALSE(moved) << error << " at " << n;
+            EXPECT_TRUE(slots().empty()) << error << " at " << n;
+            EXPECT_TRUE(!fs::exists(trash()) || fs::is_empty(trash())) << error << " at " << n;
+        }
+        EXPECT_GT(failedInPlace, 0) << error;
+        gTrashCleanup(repository);
     }
 }
 
@@ -231,25 +261,30 @@ TEST_F(Trash, RenamingKeepsALongStemAndItsExtension)
     gTrashEntryFree(entry);
 }
 
-TEST_F(Trash, RestoringBelowATrackedFileAsksToTrashIt)
+TEST_F(Trash, RestoringBelowAFileAsksToTrashIt)
 {
-    write("x", "tracked file");
-    stage("x");
-    write("c.dwg", "c");
-    gTrashEntry *entry = trashed("c.dwg");
-    ASSERT_NE(entry, nullptr);
-    for (int answer : {2, 1}) {
-        NoticeLog log;
-        log.answers = {answer};
-        EXPECT_EQ(gTrashMoveTo(repository, entry, L"x/y", log.notify()), answer == 1);
-        ASSERT_EQ(log.dialogs.size(), 1u);
-        EXPECT_EQ(log.dialogs[0], L"{9DA7439E-FCC6-47B7-BB2C-0B2B8CCC68DD}");
+    for (bool tracked : {true, false}) {
+        write("x", "in the way");
+        if (tracked)
+            stage("x");
+        write("c.dwg", "c");
+        gTrashEntry *entry = trashed("c.dwg");
+        ASSERT_NE(entry, nullptr);
+        for (int answer : {2, 1}) {
+            NoticeLog log;
+            log.answers = {answer};
+            EXPECT_EQ(gTrashMoveTo(repository, entry, L"x/y", log.notify()), answer == 1) << tracked;
+            ASSERT_EQ(log.dialogs.size(), 1u) << tracked;
+            EXPECT_EQ(log.dialogs[0], L"{9DA7439E-FCC6-47B7-BB2C-0B2B8CCC68DD}");
+        }
+        EXPECT_EQ(read("x/y/c.dwg"), "c");
+        gIndex *index = gIndexHead(repository, false);
+        EXPECT_EQ(gIndexEntryBypath(index, L"x"), nullptr);
+        gIndexFree(index);
+        gTrashEntryFree(entry);
+        remove("x");
+        unstageRemove("x/y/c.dwg");
     }
-    EXPECT_EQ(read("x/y/c.dwg"), "c");
-    gIndex *index = gIndexHead(repository, false);
-    EXPECT_EQ(gIndexEntryBypath(index, L"x"), nullptr);
-    gIndexFree(index);
-    gTrashEntryFree(entry);
 }
 
 TEST_F(Trash, RemovingTheLastItemRemovesItsSlot)
@@ -259,9 +294,16 @@ TEST_F(Trash, RemovingTheLastItemRemovesItsSlot)
     gTrashEntry *a = trashed("a.dwg");
     gTrashEntry *b = trashed("b.dwg");
     ASSERT_TRUE(a && b);
+    std::string twoDigits = narrow(gTrashEntryPath(a)).substr(0, 2);
     EXPECT_TRUE(gTrashRemove(repository, a));
     EXPECT_EQ(slots().size(), 1u);
     EXPECT_TRUE(gTrashRemove(repository, a));
+    if (narrow(gTrashEntryPath(b)).substr(0, 2) != twoDigits)
+        EXPECT_FALSE(fs::exists(trash() / twoDigits));
+    EXPECT_TRUE(gTrashRemove(repository, b));
+    EXPECT_TRUE(fs::is_empty(trash()));
+    write("c.dwg", "c");
+    gTrashEntryFree(trashed("c.dwg"));
     EXPECT_TRUE(gTrashCleanup(repository));
     EXPECT_FALSE(fs::exists(trash()));
     EXPECT_TRUE(gTrashCleanup(repository));
@@ -316,14 +358,24 @@ TEST_F(Trash, SearchingOneTrashedFolderAndStopping)
     gTrashEntry *folder = trashed("f");
     ASSERT_NE(folder, nullptr);
     gTrashFind *find = gTrashFindNew(repository, folder, nullptr, true);
-    gTrashFindStop(find); // not running: returns at once
     EXPECT_EQ(found(find), (std::vector<std::wstring>{L"f/sub|two.dwg", L"f|one.dwg", L"f|sub"}));
+    gTrashFindFree(find);
+    gTrashEntryFree(folder);
+
+    // Stopped at its first result, a search of many items is still walking:
+    // the stop must end the finder before the results go, and the search
+    // can start again.
+    const int many = 1500;
+    for (int i = 0; i < many; ++i)
+        write("many/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".dwg", "x");
+    gTrashEntryFree(trashed("many"));
+    find = gTrashFindNew(repository, nullptr, nullptr, true);
     ASSERT_TRUE(gTrashFindFirst(find));
     gTrashFindStop(find);
     EXPECT_TRUE(gTrashFindDone(find));
     EXPECT_EQ(gTrashFindEntry(find), nullptr);
+    EXPECT_EQ(found(find).size(), 4 + many + 11u);
     gTrashFindFree(find);
-    gTrashEntryFree(folder);
 }
 
 TEST_F(Trash, PurgingByAge)
@@ -342,6 +394,109 @@ TEST_F(Trash, PurgingByAge)
     EXPECT_TRUE(slots().empty());
     gTrashEntryFree(old);
     gTrashEntryFree(fresh);
+}
+
+} // namespace
+
+namespace {
+
+// A folder outside the working copy with one file, and a link to it.
+class TrashAndLinks : public Trash {
+protected:
+    void SetUp() override
+    {
+        Trash::SetUp();
+        outside = folder + "-outside";
+        fs::create_directories(outside);
+        std::ofstream(outside + "/keep.dwg") << "outside";
+    }
+    void TearDown() override
+    {
+        fs::remove_all(outside);
+        Trash::TearDown();
+    }
+    void link(const std::string &path)
+    {
+        fs::create_directories(fs::path(full(path)).parent_path());
+        fs::create_directory_symlink(outside, full(path));
+    }
+    bool outsideIntact() const { return fs::exists(outside + "/keep.dwg"); }
+
+    std::string outside;
+};
+
+TEST_F(TrashAndLinks, RemovingATrashedLinkRemovesOnlyTheLink)
+{
+    struct Case {
+        const char *name;
+        bool (*remove)(gRepository *, gTrashEntry *);
+    } cases[] = {
+        {"remove", [](gRepository *r, gTrashEntry *e) { return gTrashRemove(r, e); }},
+        {"purge", [](gRepository *r, gTrashEntry *) { return gTrashPurge(r, 0); }},
+        {"cleanup", [](gRepository *r, gTrashEntry *) { return gTrashCleanup(r); }},
+    };
+    for (const Case &c : cases) {
+        link("plans/ln");
+        gTrashEntry *entry = trashed("plans/ln");
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_FALSE(gTrashEntryIsDir(entry)) << c.name;
+        EXPECT_TRUE(c.remove(repository, entry)) << c.name;
+        EXPECT_TRUE(outsideIntact()) << c.name;
+        EXPECT_TRUE(slots().empty()) << c.name;
+        gTrashEntryFree(entry);
+    }
+}
+
+TEST_F(TrashAndLinks, SearchesAndPathsNeverPassThroughALink)
+{
+    write("f/own.dwg", "own");
+    link("f/ln");
+    gTrashEntry *folder = trashed("f");
+    ASSERT_NE(folder, nullptr);
+    gTrashFind *find = gTrashFindNew(repository, nullptr, nullptr, true);
+    EXPECT_EQ(found(find), (std::vector<std::wstring>{L"f|ln", L"f|own.dwg", L"|f"}));
+    gTrashFindFree(find);
+
+    std::wstring through = std::wstring(gTrashEntryPath(folder)) + L"/ln/keep.dwg";
+    EXPECT_EQ(gTrashEntryDiscover(repository, through.c_str()), nullptr);
+    // An entry made by hand is refused as well: restoring or removing it
+    // would take the file out of the link's target.
+    gTrashEntry *forged = gTrashEntryDup(folder);
+    gStrupdW(&forged->path, through.c_str());
+    gStrupdW(&forged->name, L"keep.dwg");
+    NoticeLog log;
+    EXPECT_FALSE(gTrashMoveTo(repository, forged, L"stolen", log.notify()));
+    EXPECT_FALSE(gTrashRemove(repository, forged));
+    EXPECT_TRUE(outsideIntact());
+    EXPECT_FALSE(exists("stolen/keep.dwg"));
+    gTrashEntryFree(forged);
+    gTrashEntryFree(folder);
+}
+
+TEST_F(TrashAndLinks, MovingThroughALinkIsRefused)
+{
+    link("ln");
+    EXPECT_FALSE(gTrashMoveInto(repository, L"ln/keep.dwg"));
+    EXPECT_TRUE(outsideIntact());
+    EXPECT_TRUE(slots().empty());
+}
+
+// An entry whose item is already gone leaves the rest of its slot alone.
+TEST_F(Trash, RemovingAnEntryNoLongerThereTouchesNothing)
+{
+    write("f/one.dwg", "1");
+    gTrashEntry *folder = trashed("f");
+    ASSERT_NE(folder, nullptr);
+    std::wstring inside = std::wstring(gTrashEntryPath(folder)) + L"/one.dwg";
+    gTrashEntry *file = gTrashEntryDiscover(repository, inside.c_str());
+    ASSERT_NE(file, nullptr);
+    fs::remove(trash() / narrow(inside));
+    EXPECT_TRUE(gTrashRemove(repository, file));
+    ASSERT_EQ(slots().size(), 1u);
+    EXPECT_TRUE(fs::exists(trash() / slots()[0] / "info.$$$"));
+    EXPECT_TRUE(fs::is_directory(trash() / slots()[0] / "f"));
+    gTrashEntryFree(file);
+    gTrashEntryFree(folder);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "objects/repository.h"
+#include "system/io.h"
 #include "zor/global.h"
 
 namespace {
@@ -13,7 +14,13 @@ namespace {
 // without starting the whole library.
 class GitEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { git_libgit2_init(); }
+    void SetUp() override
+    {
+        git_libgit2_init();
+        // Durability is measured and walked by its own tests; syncing every
+        // write would only slow the others down.
+        xIoSetSyncing(false);
+    }
     void TearDown() override
     {
         git_libgit2_shutdown();

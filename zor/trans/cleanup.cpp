@@ -1,6 +1,5 @@
 // Cleanup options and the cleanup of a working copy: recovery of an
 // interrupted transaction, untracked files, and the trash.
-#include <string>
 
 #include "common/failure.h"
 #include "objects/message.h"
@@ -26,36 +25,6 @@ bool failWith(gNotify *notify, const wchar_t *key)
     gSetErrorMsg(L"%s", xMessageText(key));
     gNotifyError(notify, L"%s", gErrorDetail());
     return false;
-}
-
-int purgeLockFile(const wchar_t *path, gDirent *entry, void *)
-{
-    std::wstring name = gDirentName(entry);
-    const std::wstring suffix = L".glck";
-    if (!gDirentIsFile(entry) || name.size() <= suffix.size() + 1 || name[0] != L'.' ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
-    std::wstring full = path;
-    std::wstring guarded = full.substr(0, full.size() - name.size()) +
-                           name.substr(1, name.size() - 1 - suffix.size());
-    gFlockPurge(guarded.c_str());
-    return 0;
-}
-
-// Recovery keeps the lock files it used; one left behind would put its old
-// copy back at a later recovery and undo every change made since, so once
-// recovered they go.
-void recover(gRepository *repository)
-{
-    gTransactionRecover(repository);
-    wchar_t path[G_PATH_MAX];
-    for (const wchar_t *name : {L"index", L"HEAD"}) {
-        if (gPathBuild(path, gRepositoryPath(repository), name, nullptr))
-            gFlockPurge(path);
-    }
-    if (gPathBuild(path, gRepositoryPath(repository), L"refs", nullptr))
-        gDirForeach(path, true, purgeLockFile, nullptr);
-    gErrorClear();
 }
 
 // False after a user break, which stops the removal where it is: what was
@@ -253,7 +222,7 @@ bool gRepositoryCleanup(gRepository *repository, gCleanupOpts *options)
     gNotify *notify = gCleanupOptsNotify(options);
     gNotifyStart(notify, xMessageText(L"action.sCommand"), L"%s", xMessageText(L"action.sCleanup"));
     if (gCleanupOptsIsOff(options, gCleanupSkipRecover))
-        recover(repository);
+        gTransactionRecover(repository);
     bool cleaned = gRepositoryIsBare(repository) || cleanWorkdir(repository, options, notify);
     if (cleaned)
         gNotifyDone(notify, L"%s", xMessageText(L"action.sDone"));

@@ -111,8 +111,14 @@ bool confirm(Revert &r)
     gIndex *index = gIndexHead(r.repository, true);
     if (!index)
         return FAIL(r, L"odb.eUnableToLockWorkingCopy");
+    // The question decides whether local changes go: without the status
+    // there is no telling, and nothing may be reverted.
     gStatusList *status = gIndexStatus(index, gCheckoutOptsPaths(r.options));
-    if (status && gStatusListLength(status) > 0) {
+    if (!status) {
+        gIndexFree(index);
+        return FAIL(r, L"odb.eFailedToCheckStatus");
+    }
+    if (gStatusListLength(status) > 0) {
         int answer = askToForce(r, status);
         if (answer == kForce)
             gCheckoutOptsSetOn(r.options, gCheckoutForce);

@@ -3,10 +3,13 @@
 // the branch that was left loses its cover.
 #include "zor/switch.h"
 
+#include <memory>
 #include <string>
 
 #include "common/failure.h"
+#include "objects/branch.h"
 #include "objects/message.h"
+#include "objects/treecheckout.h"
 #include "trans/chain.h"
 #include "zor/branch.h"
 #include "zor/commit.h"
@@ -34,6 +37,8 @@ struct Switch {
     gBranch *theirs = nullptr;
     gBranch *ours = nullptr;
     gCommit *commit = nullptr;
+    // The working files the checkout changed, put back when a later step fails.
+    std::unique_ptr<CheckoutJournal> journal;
 };
 
 #define FAIL(...) (X_CHAIN_FAIL(kSource, __VA_ARGS__), false)
@@ -52,6 +57,11 @@ bool prepare(Switch &s)
         return FAIL(L"odb.eUnableToLockWorkingCopy");
     if (!gTransactionLockHead(s.transaction))
         return FAIL(L"odb.eUnableToLockBranch_s", L"HEAD");
+    // The branch that is left is covered and uncovered on the way: a
+    // failure must put it back too.
+    std::wstring left;
+    if (!xChainLockBranch(s.transaction, s.current, left))
+        return FAIL(L"odb.eUnableToLockBranch_s", left.c_str());
     if (!gTransactionLockBranch(s.transaction, s.name.c_str()) ||
         (s.remote && !gTransactionLockUpstream(s.transaction, gRemoteName(s.remote), s.name.c_str())))
         return FAIL(L"odb.eUnableToLockBranch_s", s.name.c_str());
@@ -91,6 +101,10 @@ bool chooseTarget(Switch &s)
     if (s.hasRevision)
         return true;
     const gOid *id = s.theirs ? gBranchCommitId(s.theirs) : (s.ours ? gBranchCommitId(s.ours) : nullptr);
+    // A branch without commits starts at an origin commit; one whose commit
+    // could not be read fails the switch.
+    if (!id && (s.theirs || s.ours) && gErrorClass() != gErrNotFound)
+        return FAIL(L"odb.eFailedToResolveCommit_s", s.name.c_str());
     if (!s.theirs && !s.ours) {
         gRaiseInvalidArgs(nullptr);
         return FAIL(L"odb.eNoRevisionSpecified");
@@ -122,15 +136,10 @@ bool checkOut(Switch &s)
     if (!copy)
         return FAIL(L"odb.eFailedToCheckoutBranch_s", s.name.c_str());
     gCheckoutOptsSetOn(copy, gCheckoutLocked);
-    bool done = gTreeCheckout(s.repository, gCommitId(s.commit), copy);
+    s.journal = std::make_unique<CheckoutJournal>(s.repository);
+    bool done = xTreeCheckoutJournaled(s.repository, gCommitId(s.commit), copy, *s.journal);
     gCheckoutOptsFree(copy);
     return done;
-}
-
-bool isCover(gCommit *commit)
-{
-    const wchar_t *author = gCommitAuthor(commit);
-    return author && gStrsameW(author, gSignatureAnonymous());
 }
 
 // The commit a cover of the target goes on: the target itself, or below a
@@ -141,7 +150,7 @@ bool isCover(gCommit *commit)
 gCommit *lastRealCommit(gCommit *target)
 {
     gCommit *commit = gCommitByid(gCommitOwner(target), gCommitId(target));
-    while (commit && isCover(commit)) {
+    while (commit && xCommitIsCover(commit)) {
         gCommit *parent = gCommitParentCount(commit) > 0 ? gCommitParent(commit) : nullptr;
         gCommitFree(commit);
         commit = parent;
@@ -210,6 +219,8 @@ bool setUpstream(Switch &s)
 
 void cleanUp(Switch &s)
 {
+    if (!s.succeeded && s.journal)
+        s.journal->restore();
     if (!s.succeeded && s.transaction)
         gTransactionRollback(s.transaction);
     gTransactionFree(s.transaction);

@@ -8,6 +8,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "system/io.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/memory.h"
@@ -52,26 +53,19 @@ bool guardedPath(wchar_t *path, gTransaction *transaction, const wchar_t *name)
     return gPathBuild(path, gRepositoryPath(transaction->repository), name, nullptr);
 }
 
-bool lockFileHasContent(const wchar_t *guarded)
-{
-    wchar_t folder[G_PATH_MAX];
-    if (!gPathRemoveName(folder, guarded))
-        return false;
-    std::wstring lockPath = std::wstring(folder) + L"/." + gPathFindName(guarded) + L".glck";
-    struct stat info;
-    return gFileStatW(lockPath.c_str(), &info) && info.st_size > 0;
-}
-
 // A lock file left by a crash holds the only copy of the file as it was
 // before the interrupted change; taking the lock would overwrite that copy,
-// so the file is put back first. A lock file held by a live owner is left
-// for the lock attempt to wait on.
+// so the file is put back first, as a recovery would. A lock file held by
+// a live owner is left for the lock attempt to wait on, and one that is gone
+// (never there, or released meanwhile) leaves nothing to recover.
 bool recoverLeftLock(const wchar_t *guarded)
 {
-    if (!lockFileHasContent(guarded) || gFlockRecover(guarded))
+    if (gFlockRecover(guarded))
         return true;
-    if (gErrorClass() == gErrLocked)
+    if (gErrorClass() == gErrLocked || gErrorClass() == gErrNotFound) {
+        gErrorClear();
         return true;
+    }
     X_LOG_FAILURE(kSource);
     return false;
 }
@@ -128,11 +122,51 @@ std::wstring joined(const wchar_t *prefix, const wchar_t *first, const wchar_t *
     return name;
 }
 
-int recoverOne(const wchar_t *path, gDirent *entry, void *)
+bool endsWith(const std::wstring &text, const wchar_t *suffix)
 {
-    if (gDirentIsFile(entry))
-        gFlockRecover(path);
+    size_t n = wcslen(suffix);
+    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// Recovers the file guarded by a lock file ".<name>.glck" found beside it,
+// whether or not the guarded file exists now.
+int recoverByLockFile(const wchar_t *path, gDirent *entry, void *)
+{
+    std::wstring name = gDirentName(entry);
+    if (!gDirentIsFile(entry) || name[0] != L'.' || !endsWith(name, L".glck"))
+        return 0;
+    std::wstring full = path;
+    std::wstring guarded = full.substr(0, full.size() - name.size()) + name.substr(1, name.size() - 6);
+    gFlockRecover(guarded.c_str());
     return 0;
+}
+
+int removeGitLock(const wchar_t *path, gDirent *entry, void *)
+{
+    if (gDirentIsFile(entry) && endsWith(gDirentName(entry), L".lock"))
+        xIoUnlink(gStrtoutf8(path));
+    return 0;
+}
+
+// libgit2 writes a file through "<name>.lock" beside it; a process killed
+// in the middle leaves that file, and every later write of the file fails
+// as locked. Every writer of this library holds the index's own lock, so
+// when that lock can be taken no live writer exists and the files go.
+void removeGitLocks(const wchar_t *root)
+{
+    wchar_t path[G_PATH_MAX];
+    if (!gPathBuild(path, root, L"index", nullptr))
+        return;
+    gFlock *writers = gFlockOpen(path, false);
+    if (!writers)
+        return;
+    for (const wchar_t *name : {L"index.lock", L"HEAD.lock", L"config.lock", L"packed-refs.lock"}) {
+        if (gPathBuild(path, root, name, nullptr))
+            xIoUnlink(gStrtoutf8(path));
+    }
+    if (gPathBuild(path, root, L"refs", nullptr))
+        gDirForeach(path, true, removeGitLock, nullptr);
+    gFlockClose(writers);
 }
 
 } // namespace
@@ -269,12 +303,18 @@ bool gTransactionRecover(gRepository *repository)
     if (!root)
         return true;
     wchar_t path[G_PATH_MAX];
-    for (const wchar_t *name : {L"index", L"HEAD"}) {
+    // Taking the index's lock over a copy that could not be recovered would
+    // overwrite that copy; a held one tells of a live writer.
+    bool indexFree = gPathBuild(path, root, L"index", nullptr) &&
+                     (gFlockRecover(path) || gErrorClass() == gErrNotFound);
+    for (const wchar_t *name : {L"config", L"HEAD"}) {
         if (gPathBuild(path, root, name, nullptr))
             gFlockRecover(path);
     }
     if (gPathBuild(path, root, L"refs", nullptr))
-        gDirForeach(path, true, recoverOne, nullptr);
+        gDirForeach(path, true, recoverByLockFile, nullptr);
+    if (indexFree)
+        removeGitLocks(root);
     gErrorClear();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
+#include "objects/treecheckout.h"
 #include "zor/commit.h"
 #include "zor/error.h"
 #include "zor/reference.h"
@@ -151,6 +152,7 @@ bool gRepositoryUpdate(gRepository *repository, const gOid *target, gCheckoutOpt
         return false;
     }
     xUpdate update;
+    CheckoutJournal journal(repository);
     update.repository = repository;
     update.target = target;
     update.notify = gCheckoutOptsNotify(options);
@@ -159,7 +161,8 @@ bool gRepositoryUpdate(gRepository *repository, const gOid *target, gCheckoutOpt
     bool prepared = xUpdatePrepare(update, options);
     bool updated = prepared && xUpdateSummary(update) &&
                    remoteStep(update, gRemoteUpdateAuthdb(update.remote)) && xUpdateFetch(update, -2) &&
-                   gTreeCheckout(repository, gBranchCommitId(update.upstream), update.options) && cover(update);
+                   xTreeCheckoutJournaled(repository, gBranchCommitId(update.upstream), update.options, journal) &&
+                   cover(update);
     if (!updated && update.userBreak)
         gRaiseCanceled(nullptr);
     if (!updated && prepared && gErrorClass() != gErrCanceled)
@@ -170,8 +173,11 @@ bool gRepositoryUpdate(gRepository *repository, const gOid *target, gCheckoutOpt
         gNotifyCancel(update.notify, L"%s", xMessageText(L"action.sCanceled"));
     else
         gNotifyAbort(update.notify, L"%s", xMessageText(L"action.sAborted"));
-    if (!updated && update.transaction)
-        gTransactionRollback(update.transaction);
+    if (!updated) {
+        journal.restore();
+        if (update.transaction)
+            gTransactionRollback(update.transaction);
+    }
     xUpdateFree(update);
     return updated;
 }

@@ -1,6 +1,7 @@
 #include "primitives/box/BoxJig.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "core/RememberedKeys.h"
@@ -28,6 +29,17 @@ const wchar_t* const kWidthPrompt = L"\n指定宽度";
 
 void printNonzero() {
   printMessage(1802, L"\n值必须非零。");
+}
+
+// A new drawing object, or none when memory runs out: the command then ends
+// with its failure status instead of an exception escaping into the host.
+template <typename Object>
+Object* newOrNone() {
+  try {
+    return new Object;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 short orthoMode() {
@@ -121,8 +133,10 @@ int CTvBoxJIg::runOtherCorner(const OdGePoint3d* firstPointUcs) {
   userInputControls = 41089;
   cursorType = 0;
   keywords = loadKwResString(20281, L"Cube Length _Cube Length").text();
-  face = new OdDbFace;
-  solid = new OdDb3dSolid;
+  face = newOrNone<OdDbFace>();
+  solid = newOrNone<OdDb3dSolid>();
+  if (!face || !solid)
+    return RTERROR;
   setDispPrompt(isCenterVariant() ? loadResString(1806, L"\n指定角点或 [立方体(C)/长度(L)]: ").text()
                                   : loadResString(1805, L"\n指定其他角点或 [立方体(C)/长度(L)]: ").text());
   short workingOrtho = 0;
@@ -196,7 +210,9 @@ int CTvBoxJIg::runCube() {
 
 int CTvBoxJIg::runLength() {
   stage = kLength;
-  line = new OdDbLine;
+  line = newOrNone<OdDbLine>();
+  if (!line)
+    return RTERROR;
   mode = 6;
   userInputControls = std::fabs(defLength) >= kRemembered ? 41090 : 41088;
   keywords = L"";

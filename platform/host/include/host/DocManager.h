@@ -14,12 +14,16 @@ public:
   QvEdInputPointManager* inputPointManager() { return &m_inputPoints; }
   // The selection filters attached to the document, in attaching order.
   const std::vector<QvEdSSGetFilter*>& ssgetFilters() const { return m_ssgetFilters; }
+  // The drawing's modified flag (see host/Dbmod.h).
+  int dbmod() const { return m_dbmod; }
+  void setDbmod(int value) { m_dbmod = value; }
 
 private:
   friend class QvApDocManager;
   OdDbDatabase m_database;
   QvEdInputPointManager m_inputPoints;
   std::vector<QvEdSSGetFilter*> m_ssgetFilters;
+  int m_dbmod = 0;
 };
 
 class QVHOST_API QvApDocManagerReactor {

@@ -1,0 +1,138 @@
+// Commits of a small change in working copies of 100 and 1,000 files, made
+// durable: the library's commit against libgit2 committing the same change
+// with its synchronised writes on, in the same run.
+#include <benchmark/benchmark.h>
+#include <git2.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "system/io.h"
+#include "zor/file.h"
+#include "zor/pathspec.h"
+#include "zor/repository.h"
+#include "zor/shell.h"
+
+namespace {
+
+std::string ScratchFolder()
+{
+    const char *base = getenv("ZOR_BENCH_DIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/zor-commit-XXXXXX";
+    return mkdtemp(pattern.data());
+}
+
+void RemoveFolder(const std::string &folder)
+{
+    std::wstring wide(folder.begin(), folder.end());
+    gDirRemove(wide.c_str(), true, true);
+}
+
+void Write(const std::string &path, const std::string &content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A working copy of files committed once through libgit2; the library's
+// own repository layout (init, origin commit) comes from gRepositoryInit.
+std::string WorkingCopy(int files)
+{
+    std::string folder = ScratchFolder();
+    std::wstring wide(folder.begin(), folder.end());
+    gRepositoryFree(gRepositoryInit(wide.c_str(), false));
+    git_repository *git = nullptr;
+    git_repository_open(&git, folder.c_str());
+    git_index *index = nullptr;
+    git_repository_index(&index, git);
+    for (int i = 0; i < files; ++i) {
+        std::string name = "d" + std::to_string(i % 10) + "/plan" + std::to_string(i) + ".dwx";
+        if (i < 10)
+            mkdir((folder + "/d" + std::to_string(i)).c_str(), 0777);
+        Write(folder + "/" + name, "drawing " + std::to_string(i) + std::string(200, 'x'));
+        git_index_add_bypath(index, name.c_str());
+    }
+    git_index_write(index);
+    git_oid tree, commit, parent;
+    git_index_write_tree(&tree, index);
+    git_tree *treeObject = nullptr;
+    git_commit *parentObject = nullptr;
+    git_signature *who = nullptr;
+    git_tree_lookup(&treeObject, git, &tree);
+    git_reference_name_to_id(&parent, git, "HEAD");
+    git_commit_lookup(&parentObject, git, &parent);
+    git_signature_now(&who, "bench", "bench");
+    const git_commit *parents[] = {parentObject};
+    git_commit_create(&commit, git, "HEAD", who, who, nullptr, "files", treeObject, 1, parents);
+    git_signature_free(who);
+    git_commit_free(parentObject);
+    git_tree_free(treeObject);
+    git_index_free(index);
+    git_repository_free(git);
+    return folder;
+}
+
+const char kChanged[] = "d0/plan0.dwx";
+
+void ZorCommit(benchmark::State &state)
+{
+    git_libgit2_init();
+    xIoSetSyncing(true);
+    std::string folder = WorkingCopy((int)state.range(0));
+    std::wstring wide(folder.begin(), folder.end());
+    gRepository *shell = gShellOpen(wide.c_str());
+    gPathSpec *spec = gPathSpecNew(L"d0/plan0.dwx", 0);
+    int n = 0;
+    for (auto _ : state) {
+        Write(folder + "/" + kChanged, "change " + std::to_string(++n));
+        if (!gShellCommit(shell, spec, L"bench", L"a small change"))
+            state.SkipWithError("commit failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+    gPathSpecFree(spec);
+    gShellFree(shell);
+    RemoveFolder(folder);
+    git_libgit2_shutdown();
+}
+
+void Libgit2Commit(benchmark::State &state)
+{
+    git_libgit2_init();
+    git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
+    std::string folder = WorkingCopy((int)state.range(0));
+    git_repository *git = nullptr;
+    git_repository_open(&git, folder.c_str());
+    git_signature *who = nullptr;
+    git_signature_now(&who, "bench", "bench");
+    int n = 0;
+    for (auto _ : state) {
+        Write(folder + "/" + kChanged, "change " + std::to_string(++n));
+        git_index *index = nullptr;
+        git_oid tree, commit, parent;
+        git_tree *treeObject = nullptr;
+        git_commit *parentObject = nullptr;
+        bool ok = git_repository_index(&index, git) == 0 && git_index_read(index, 1) == 0 &&
+                  git_index_add_bypath(index, kChanged) == 0 && git_index_write(index) == 0 &&
+                  git_index_write_tree(&tree, index) == 0 && git_tree_lookup(&treeObject, git, &tree) == 0 &&
+                  git_reference_name_to_id(&parent, git, "HEAD") == 0 &&
+                  git_commit_lookup(&parentObject, git, &parent) == 0;
+        const git_commit *parents[] = {parentObject};
+        if (!ok || git_commit_create(&commit, git, "HEAD", who, who, nullptr, "a small change", treeObject, 1,
+                                     parents) != 0)
+            state.SkipWithError("commit failed");
+        git_commit_free(parentObject);
+        git_tree_free(treeObject);
+        git_index_free(index);
+    }
+    state.SetItemsProcessed(state.iterations());
+    git_signature_free(who);
+    git_repository_free(git);
+    RemoveFolder(folder);
+    git_libgit2_shutdown();
+}
+
+} // namespace
+
+BENCHMARK(ZorCommit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Libgit2Commit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

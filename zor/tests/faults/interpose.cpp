@@ -1,0 +1,163 @@
+// The fault switch reaches below the library too: libgit2 and LevelDB
+// write, rename, sync and unlink through the C library. This program
+// defines those C library calls itself, so that the calls of both
+// libraries count on the switch (system/fault.h) as the library's own calls
+// do; calls from the program's own code pass straight on, the library has
+// counted them already. Syncs are counted and never reach the disk: the
+// walks test what a failure does, not the disk.
+//
+// libgit2's allocations are not failed: libgit2 1.5 writes through a null
+// pointer when an allocation fails while it normalises a reference name.
+#include "faults/interpose.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "system/fault.h"
+
+namespace {
+
+std::atomic<uint64_t> syncsFromGit{0}, syncsFromTables{0}, syncsFromLibrary{0};
+std::atomic<OpenHook> openHook{nullptr};
+
+enum class Caller { Library, Git, Tables, Other };
+
+Caller callerOf(void *address)
+{
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_fname)
+        return Caller::Other;
+    static void *own = [] {
+        Dl_info self;
+        dladdr(reinterpret_cast<void *>(&callerOf), &self);
+        return self.dli_fbase;
+    }();
+    if (info.dli_fbase == own)
+        return Caller::Library;
+    if (strstr(info.dli_fname, "libgit2"))
+        return Caller::Git;
+    if (strstr(info.dli_fname, "libleveldb"))
+        return Caller::Tables;
+    return Caller::Other;
+}
+
+// A call of libgit2 or LevelDB that the switch makes fail.
+bool failsBelow(void *address)
+{
+    if (xFaultArmed.load(std::memory_order_relaxed) != xFaultFiles)
+        return false;
+    Caller caller = callerOf(address);
+    return (caller == Caller::Git || caller == Caller::Tables) && xFaultFile();
+}
+
+template <typename Function>
+Function next(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// The program's own definitions win over the C library's for every
+// library loaded with it, once they are exported.
+#define INTERPOSED __attribute__((visibility("default")))
+
+extern "C" {
+
+INTERPOSED int open(const char *path, int flags, ...)
+{
+    static auto real = next<int (*)(const char *, int, ...)>("open");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (OpenHook hook = openHook.load())
+        hook(path);
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && failsBelow(__builtin_return_address(0)))
+        return -1;
+    return real(path, flags, mode);
+}
+
+INTERPOSED ssize_t write(int fd, const void *bytes, size_t n)
+{
+    static auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
+    if (failsBelow(__builtin_return_address(0)))
+        return -1;
+    return real(fd, bytes, n);
+}
+
+INTERPOSED ssize_t pwrite(int fd, const void *bytes, size_t n, off_t offset)
+{
+    static auto real = next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    if (failsBelow(__builtin_return_address(0)))
+        return -1;
+    return real(fd, bytes, n, offset);
+}
+
+INTERPOSED int rename(const char *from, const char *to)
+{
+    static auto real = next<int (*)(const char *, const char *)>("rename");
+    if (failsBelow(__builtin_return_address(0)))
+        return -1;
+    return real(from, to);
+}
+
+INTERPOSED int link(const char *from, const char *to)
+{
+    static auto real = next<int (*)(const char *, const char *)>("link");
+    if (failsBelow(__builtin_return_address(0)))
+        return -1;
+    return real(from, to);
+}
+
+INTERPOSED int unlink(const char *path)
+{
+    static auto real = next<int (*)(const char *)>("unlink");
+    if (failsBelow(__builtin_return_address(0)))
+        return -1;
+    return real(path);
+}
+
+INTERPOSED int fsync(int)
+{
+    switch (callerOf(__builtin_return_address(0))) {
+    case Caller::Git:
+        ++syncsFromGit;
+        break;
+    case Caller::Tables:
+        ++syncsFromTables;
+        break;
+    default:
+        ++syncsFromLibrary;
+        break;
+    }
+    return failsBelow(__builtin_return_address(0)) ? -1 : 0;
+}
+
+INTERPOSED int fdatasync(int)
+{
+    ++syncsFromTables;
+    return failsBelow(__builtin_return_address(0)) ? -1 : 0;
+}
+
+} // extern "C"
+
+SyncCounts xInterposeSyncs()
+{
+    return {syncsFromLibrary.load(), syncsFromGit.load(), syncsFromTables.load()};
+}
+
+void xInterposeOnOpen(OpenHook hook)
+{
+    openHook.store(hook);
+}

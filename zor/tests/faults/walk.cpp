@@ -1,0 +1,435 @@
+#include "faults/walk.h"
+
+#include <git2.h>
+#include <leveldb/c.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "system/fault.h"
+#include "zor/checkout.h"
+#include "zor/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytesOf(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+// A file, an executable or a symbolic link, as git would record it.
+std::string entryOf(const fs::path &path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return "missing";
+    if (S_ISLNK(status.st_mode))
+        return "link:" + fs::read_symlink(path).string();
+    return std::string(status.st_mode & S_IXUSR ? "exe:" : "file:") + bytesOf(path);
+}
+
+// Every file and link below a folder, relative paths to entries; folders
+// themselves count only through what they hold.
+void filesBelow(const fs::path &root, const fs::path &folder, const std::string &prefix,
+                std::map<std::string, std::string> &parts, const char *skip = nullptr)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        fs::path path = it->path();
+        if (skip && path.filename() == skip)
+            continue;
+        if (it->is_directory() && !it->is_symlink())
+            filesBelow(root, path, prefix, parts);
+        else
+            parts[prefix + fs::relative(path, root).string()] = entryOf(path);
+    }
+}
+
+class Describer {
+public:
+    explicit Describer(git_repository *git) : git_(git) {}
+
+    // An object by what it holds, not by its id: commits made at another
+    // second describe the same.
+    std::string object(const git_oid *id)
+    {
+        std::string key = git_oid_tostr_s(id);
+        auto known = memo_.find(key);
+        if (known != memo_.end())
+            return known->second;
+        git_object *object = nullptr;
+        std::string text;
+        if (git_object_lookup(&object, git_, id, GIT_OBJECT_ANY) != 0) {
+            text = "missing " + key;
+        } else if (git_object_type(object) == GIT_OBJECT_COMMIT) {
+            git_commit *commit = (git_commit *)object;
+            text = "commit{tree " + std::string(git_oid_tostr_s(git_commit_tree_id(commit))) + ", " +
+                   git_commit_message(commit) + ", parents [";
+            for (unsigned i = 0; i < git_commit_parentcount(commit); ++i)
+                text += this->object(git_commit_parent_id(commit, i)) + ";";
+            text += "]}";
+        } else if (git_object_type(object) == GIT_OBJECT_TAG) {
+            git_tag *tag = (git_tag *)object;
+            text = std::string("tag{") + git_tag_name(tag) + ", " + gStrsafe(git_tag_message(tag)) + ", " +
+                   this->object(git_tag_target_id(tag)) + "}";
+        } else {
+            text = key;
+        }
+        git_object_free(object);
+        return memo_[key] = text;
+    }
+
+private:
+    static const char *gStrsafe(const char *text) { return text ? text : ""; }
+
+    git_repository *git_;
+    std::map<std::string, std::string> memo_;
+};
+
+void gitParts(const std::string &folder, std::map<std::string, std::string> &parts)
+{
+    git_repository *git = nullptr;
+    if (git_repository_open(&git, folder.c_str()) != 0) {
+        parts["repository"] = "unreadable";
+        return;
+    }
+    Describer describe(git);
+    git_index *index = nullptr;
+    if (git_repository_index(&index, git) != 0 || git_index_read(index, 1) != 0) {
+        parts["index"] = "unreadable";
+    } else {
+        for (size_t i = 0; i < git_index_entrycount(index); ++i) {
+            const git_index_entry *entry = git_index_get_byindex(index, i);
+            char mode[16];
+            snprintf(mode, sizeof mode, "%06o ", entry->mode);
+            parts["index/" + std::string(entry->path) + "#" + std::to_string(git_index_entry_stage(entry))] =
+                mode + std::string(git_oid_tostr_s(&entry->id));
+        }
+    }
+    git_index_free(index);
+    git_reference_iterator *references = nullptr;
+    git_reference *reference = nullptr;
+    if (git_reference_iterator_new(&references, git) == 0) {
+        while (git_reference_next(&reference, references) == 0) {
+            std::string name = git_reference_name(reference);
+            if (name.substr(name.rfind('/') + 1)[0] != '.')
+                parts["ref/" + name] = git_reference_target(reference)
+                                           ? describe.object(git_reference_target(reference))
+                                           : std::string("-> ") + git_reference_symbolic_target(reference);
+            git_reference_free(reference);
+        }
+    }
+    git_reference_iterator_free(references);
+    git_repository_free(git);
+}
+
+void tableParts(const fs::path &tables, std::map<std::string, std::string> &parts)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(tables, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename() != "CURRENT")
+            continue;
+        fs::path folder = it->path().parent_path();
+        leveldb_options_t *options = leveldb_options_create();
+        char *failure = nullptr;
+        leveldb_t *db = leveldb_open(options, folder.c_str(), &failure);
+        std::string records;
+        if (!db) {
+            records = std::string("unreadable: ") + (failure ? failure : "");
+        } else {
+            leveldb_readoptions_t *read = leveldb_readoptions_create();
+            leveldb_iterator_t *cursor = leveldb_create_iterator(db, read);
+            for (leveldb_iter_seek_to_first(cursor); leveldb_iter_valid(cursor); leveldb_iter_next(cursor)) {
+                size_t keySize, valueSize;
+                const char *key = leveldb_iter_key(cursor, &keySize);
+                const char *value = leveldb_iter_value(cursor, &valueSize);
+                records += hex(std::string(key, keySize)) + "=" + hex(std::string(value, valueSize)) + "\n";
+            }
+            leveldb_iter_destroy(cursor);
+            leveldb_readoptions_destroy(read);
+            leveldb_close(db);
+        }
+        leveldb_free(failure);
+        leveldb_options_destroy(options);
+        parts["table/" + fs::relative(folder, tables).string()] = records;
+    }
+}
+
+// Trashed items by their record and content; slot names are random.
+void trashParts(const fs::path &trash, std::map<std::string, std::string> &parts)
+{
+    std::multiset<std::string> items;
+    std::error_code error;
+    for (fs::directory_iterator outer(trash, error), end; !error && outer != end; outer.increment(error)) {
+        for (fs::directory_iterator slot(outer->path(), error); !error && slot != end; slot.increment(error)) {
+            std::string record = bytesOf(slot->path() / "info.$$$");
+            gJson *json = gJsonReadTextual(std::wstring(record.begin(), record.end()).c_str());
+            std::string item = "record ";
+            if (json) {
+                std::wstring name = gJsonPathGetString(json, L"name") ? gJsonPathGetString(json, L"name") : L"";
+                std::wstring orig = gJsonPathGetString(json, L"orig") ? gJsonPathGetString(json, L"orig") : L"";
+                item += std::string(orig.begin(), orig.end()) + "|" + std::string(name.begin(), name.end());
+            } else {
+                item += record.empty() ? "missing" : "damaged";
+            }
+            gJsonFree(json);
+            std::map<std::string, std::string> content;
+            filesBelow(slot->path(), slot->path(), "", content, "info.$$$");
+            // A record whose item is gone is no trashed item: searches pass
+            // it over, and the trash's cleanup removes it.
+            if (content.empty())
+                continue;
+            for (const auto &[path, entry] : content)
+                item += " " + path + "=" + entry;
+            items.insert(item);
+        }
+    }
+    std::string joined;
+    for (const std::string &item : items)
+        joined += item + "\n";
+    if (!joined.empty())
+        parts["trash"] = joined;
+}
+
+// Lock files left behind: the library's ".<name>.glck" and libgit2's
+// "<name>.lock" (a table's "LOCK.glck" goes with its holder).
+void lockParts(const fs::path &git, std::map<std::string, std::string> &parts)
+{
+    std::string left;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(git, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        bool ours = name.size() > 6 && name[0] == '.' && it->path().extension() == ".glck";
+        if (ours || it->path().extension() == ".lock")
+            left += fs::relative(it->path(), git).string() + "\n";
+    }
+    if (!left.empty())
+        parts["locks"] = left;
+}
+
+std::string runFolderOf(const std::string &templateFolder)
+{
+    return templateFolder + ".run";
+}
+
+// A fresh copy of the template, opened; the folder goes with the run.
+struct Run {
+    explicit Run(const std::string &templateFolder) : folder(runFolderOf(templateFolder))
+    {
+        fs::remove_all(folder);
+        fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        std::wstring wide(folder.begin(), folder.end());
+        repository = gRepositoryOpen(wide.c_str());
+    }
+    ~Run()
+    {
+        gRepositoryFree(repository);
+        fs::remove_all(folder);
+    }
+    void close()
+    {
+        gRepositoryFree(repository);
+        repository = nullptr;
+    }
+
+    std::string folder;
+    gRepository *repository;
+};
+
+// Runs the operation once with the switch armed as asked; whether it
+// reported success, and whether the armed call failed.
+bool armedRun(Run &run, const Operation &operation, uint64_t n, int error, bool &fired, std::string &thrown)
+{
+    xFaultArm(n, error);
+    bool done = false;
+    try {
+        done = run.repository && operation(run.repository);
+    } catch (const std::exception &exception) {
+        thrown = exception.what();
+    }
+    fired = xFaultFired();
+    xFaultDisarm();
+    run.close();
+    return done;
+}
+
+void cleanUp(const std::string &folder)
+{
+    std::wstring wide(folder.begin(), folder.end());
+    gRepository *repository = gRepositoryOpen(wide.c_str());
+    gCleanupOpts *options = gCleanupOptsNew();
+    gCleanupOptsSetOn(options, gCleanupSkipUntracked);
+    gRepositoryCleanup(repository, options);
+    gCleanupOptsFree(options);
+    gRepositoryFree(repository);
+}
+
+std::string pointName(uint64_t n, int error)
+{
+    return std::string(error == ENOMEM ? "allocation " : "file call ") + std::to_string(n) + " (" +
+           (error == ENOMEM ? "ENOMEM" : error == ENOSPC ? "ENOSPC" : "EIO") + ")";
+}
+
+// What git's fsck reads of a repository: everything in its folder but the
+// logs, the library's own folders and lock files. Runs that leave the same
+// content need one fsck.
+std::string fsckInput(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    filesBelow(folder + "/.git", folder + "/.git", "", files);
+    std::string input;
+    for (const auto &[path, entry] : files) {
+        bool own = path.rfind("logs/", 0) == 0 || path.rfind("trash/", 0) == 0 || path.rfind("tables/", 0) == 0 ||
+                   (path.size() > 5 && path.compare(path.size() - 5, 5, ".glck") == 0);
+        if (!own)
+            input += path + "\n" + entry + "\n";
+    }
+    return input;
+}
+
+// One failed run: the state after it and after the cleanup must each be
+// the state before or the completed one, and git must find the repository
+// whole.
+void checkPoint(const std::string &templateFolder, const Operation &operation, uint64_t n, int error,
+                const WorkState &before, const WorkState &completed, WalkReport &report,
+                std::set<size_t> &fsckedClean)
+{
+    Run run(templateFolder);
+    bool fired;
+    std::string thrown;
+    bool done = armedRun(run, operation, n, error, fired, thrown);
+    std::string where = pointName(n, error);
+    if (!thrown.empty())
+        report.findings.push_back(where + ": an exception escaped: " + thrown);
+    if (!fired) {
+        report.findings.push_back(where + ": the call was not reached");
+        return;
+    }
+    // Lock files left by a failed unlink are the cleanup's to remove.
+    WorkState after = xCaptureState(run.folder);
+    bool locksLeft = after.parts.erase("locks") > 0;
+    if (done) {
+        ++report.successes;
+        if (!(after == completed))
+            report.findings.push_back(where + ": success reported, but" + after.differences(completed));
+    } else if (!(after == before) && !(after == completed)) {
+        report.findings.push_back(where + ": neither as before nor completed:" + after.differences(before));
+    }
+    // Without lock files left the cleanup's recovery has nothing to do.
+    if (locksLeft) {
+        cleanUp(run.folder);
+        WorkState cleaned = xCaptureState(run.folder);
+        if (!(cleaned == before) && !(cleaned == completed))
+            report.findings.push_back(where + ": after the cleanup neither as before nor completed:" +
+                                      cleaned.differences(before));
+    }
+    size_t input = std::hash<std::string>()(fsckInput(run.folder));
+    if (fsckedClean.count(input))
+        return;
+    std::string complaint;
+    if (xFsckClean(run.folder, complaint))
+        fsckedClean.insert(input);
+    else
+        report.findings.push_back(where + ": git fsck after the cleanup: " + complaint);
+}
+
+} // namespace
+
+std::string WorkState::differences(const WorkState &other) const
+{
+    std::string text;
+    for (const auto &[key, value] : parts) {
+        auto found = other.parts.find(key);
+        if (found == other.parts.end())
+            text += "\n  only here: " + key + " = " + value.substr(0, 200);
+        else if (found->second != value)
+            text += "\n  differs: " + key + " = " + value.substr(0, 200) + " / " + found->second.substr(0, 200);
+    }
+    for (const auto &[key, value] : other.parts) {
+        if (!parts.count(key))
+            text += "\n  missing: " + key + " = " + value.substr(0, 200);
+    }
+    return text;
+}
+
+WorkState xCaptureState(const std::string &folder)
+{
+    WorkState state;
+    fs::path root(folder), git = root / ".git";
+    filesBelow(root, root, "work/", state.parts, ".git");
+    gitParts(folder, state.parts);
+    state.parts["config"] = bytesOf(git / "config");
+    state.parts["HEAD"] = bytesOf(git / "HEAD");
+    tableParts(git / "tables", state.parts);
+    trashParts(git / "trash", state.parts);
+    lockParts(git, state.parts);
+    return state;
+}
+
+bool xFsckClean(const std::string &folder, std::string &complaint)
+{
+    std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder +
+                          "' fsck --full --strict --no-dangling --no-progress 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    char chunk[512];
+    size_t n;
+    complaint.clear();
+    while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        complaint.append(chunk, n);
+    return pipe && pclose(pipe) == 0;
+}
+
+WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap)
+{
+    WalkReport report;
+    WorkState before = xCaptureState(templateFolder);
+    WorkState completed;
+    uint64_t counts[2] = {0, 0};
+    const int kinds[2] = {EIO, ENOMEM};
+    for (int kind = 0; kind < 2; ++kind) {
+        Run run(templateFolder);
+        bool fired;
+        std::string thrown;
+        bool done = armedRun(run, operation, UINT64_MAX, kinds[kind], fired, thrown);
+        counts[kind] = xFaultCalls();
+        if (!done) {
+            report.findings.push_back("the operation fails without any failed call");
+            return report;
+        }
+        if (kind == 0)
+            completed = xCaptureState(run.folder);
+    }
+    std::set<size_t> fsckedClean;
+    for (uint64_t n = 1; n <= counts[0]; ++n) {
+        checkPoint(templateFolder, operation, n, n % 2 ? EIO : ENOSPC, before, completed, report, fsckedClean);
+        ++report.filePoints;
+    }
+    report.allocationStride = counts[1] > allocationCap ? (counts[1] + allocationCap - 1) / allocationCap : 1;
+    for (uint64_t n = 1; n <= counts[1]; n += report.allocationStride) {
+        checkPoint(templateFolder, operation, n, ENOMEM, before, completed, report, fsckedClean);
+        ++report.allocationPoints;
+    }
+    return report;
+}

@@ -1,0 +1,49 @@
+// The fault walk: an operation run again and again on a fresh copy of one
+// working copy, with the first, second, third ... counted call failing,
+// until a run passes without a failure. After every failed run the working
+// copy must be as before or as the operation leaves it, and so after the
+// cleanup that follows, which must leave git's fsck clean.
+#ifndef ZOR_TESTS_FAULTS_WALK_H
+#define ZOR_TESTS_FAULTS_WALK_H
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "zor/repository.h"
+
+// A working copy as a user and git see it, independent of when its commits
+// were made and of the random names of trash slots: working files, index
+// entries, references (commits described by tree, message and parents),
+// configuration, table records, trashed items and lock files left behind.
+struct WorkState {
+    std::map<std::string, std::string> parts;
+
+    bool operator==(const WorkState &other) const { return parts == other.parts; }
+    // The parts that differ, for a failure message.
+    std::string differences(const WorkState &other) const;
+};
+
+WorkState xCaptureState(const std::string &folder);
+
+// True when git's fsck finds the repository whole; its complaint otherwise.
+bool xFsckClean(const std::string &folder, std::string &complaint);
+
+struct WalkReport {
+    uint64_t filePoints = 0;       // file calls failed in turn
+    uint64_t allocationPoints = 0; // allocations failed in turn
+    uint64_t allocationStride = 1; // every how many allocations one failed
+    uint64_t successes = 0;        // failed calls that the operation survived
+    std::vector<std::string> findings;
+};
+
+using Operation = std::function<bool(gRepository *repository)>;
+
+// Walks the operation over copies of the template folder: every file call
+// in turn (with EIO and ENOSPC alternately), then the allocations, every
+// one of them or evenly spread up to the cap.
+WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap);
+
+#endif
