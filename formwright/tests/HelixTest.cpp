@@ -100,6 +100,8 @@ TEST_F(Helix, TwistLengthAndTheCurveEnds) {
   EXPECT_FALSE(made.ccw);
   expectNear(made.end, {0, -2, 4}, "a quarter turn past two, clockwise");
   EXPECT_NEAR(made.length, 2.25 * std::hypot(4 * pi, 4 / 2.25), 1e-4);
+  run({L"DBLIST"});
+  EXPECT_TRUE(printed(L"\n  turns 2.250000\n  turn height 1.777778\n  clockwise"));
 
 
   TearDown();

@@ -204,6 +204,12 @@ int CQvHelixJig::run() {
   return runBaseRadius();
 }
 
+void CQvHelixJig::askRadius(bool asRadius, const wchar_t* radiusPrompt, double shown) {
+  keywords = asRadius ? loadKwResString(25028, L"Diameter _ Diameter").text() : L"";
+  std::wstring prompt = asRadius ? radiusPrompt : loadResString(6502, L"\n指定直径 <%s>: ").text();
+  setDispPrompt(fillText(prompt.c_str(), {promptDistance(shown)}).c_str());
+}
+
 int CQvHelixJig::runBaseRadius() {
   helix = new OdDbHelix;
   previewCircle = new OdDbCircle;
@@ -211,12 +217,7 @@ int CQvHelixJig::runBaseRadius() {
   double r0 = remembered(g_KeyDefaultRadiusDoc, 1.0, [](double r) { return r >= 0; });
   for (;;) {
     double shown = baseAsRadius ? r0 : 2 * r0;
-    keywords = baseAsRadius ? loadKwResString(25028, L"Diameter _ Diameter").text() : L"";
-    setDispPrompt(baseAsRadius ? fillText(loadResString(6501, L"\n指定底面半径或 [直径(D)] <%s>: ").text(),
-                                          {promptDistance(shown)})
-                                     .c_str()
-                               : fillText(loadResString(6502, L"\n指定直径 <%s>: ").text(), {promptDistance(shown)})
-                                     .c_str());
+    askRadius(baseAsRadius, loadResString(6501, L"\n指定底面半径或 [直径(D)] <%s>: ").text(), shown);
     DragStatus status = dragFresh();
     if (status == 1) {
       baseAsRadius = 0;
@@ -246,12 +247,7 @@ int CQvHelixJig::runTopRadius() {
   double t0 = topRadius;
   for (;;) {
     double shown = topAsRadius ? t0 : 2 * t0;
-    keywords = topAsRadius ? loadKwResString(25028, L"Diameter _ Diameter").text() : L"";
-    setDispPrompt(topAsRadius ? fillText(loadResString(6503, L"\n指定顶面半径或 [直径(D)] <%s>: ").text(),
-                                         {promptDistance(shown)})
-                                    .c_str()
-                              : fillText(loadResString(6502, L"\n指定直径 <%s>: ").text(), {promptDistance(shown)})
-                                    .c_str());
+    askRadius(topAsRadius, loadResString(6503, L"\n指定顶面半径或 [直径(D)] <%s>: ").text(), shown);
     DragStatus status = dragFresh();
     if (status == 1) {
       topAsRadius = 0;

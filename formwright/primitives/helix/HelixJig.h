@@ -39,6 +39,9 @@ private:
   bool updateTop();
   bool updateHeight();
   void setDrag(int32_t stage, int32_t acquisition, const wchar_t* keywordList, int32_t controls);
+  // The radius prompt with its Diameter option, or the diameter prompt
+  // once the option was taken; shown is the default as asked.
+  void askRadius(bool asRadius, const wchar_t* radiusPrompt, double shown);
   // The base and top radii as the helix takes them (halved while given as
   // diameters).
   double topAsGiven() const { return topAsRadius ? topRadius : topRadius / 2; }

@@ -68,6 +68,9 @@ public:
 
 private:
   int dragLine();
+  // Enter ends the drawing: the wall is built from two vertices on, and
+  // nothing is made with only the start point.
+  int finishOnEnter();
   int buildWall();
   void setDrag(const wchar_t* prompt, const wchar_t* keywords, bool fromBase, int cursor, int controls);
   // The angle in the UCS plane from p to q (world points), in [0, 2 pi).

@@ -227,17 +227,21 @@ int CQvPolysolidJig::dragLine() {
     case 3:
       return closePath();
     case kNull:
-      if (!m_path)
-        return RTERROR;
-      if (numVertices() < 2)
-        return RTCAN;
-      m_segmentMode = kFinish;
-      return RTNORM;
+      return finishOnEnter();
     case kCancel:
       return RTCAN;
     default:
       return status;
   }
+}
+
+int CQvPolysolidJig::finishOnEnter() {
+  if (!m_path)
+    return RTERROR;
+  if (numVertices() < 2)
+    return RTCAN;
+  m_segmentMode = kFinish;
+  return RTNORM;
 }
 
 int CQvPolysolidJig::dragArc() {
@@ -263,12 +267,7 @@ int CQvPolysolidJig::dragArc() {
         update();
         return acceptArcPoint();
       }
-      if (!m_path)
-        return RTERROR;
-      if (numVertices() < 2)
-        return RTCAN;
-      m_segmentMode = kFinish;
-      return RTNORM;
+      return finishOnEnter();
     case kCancel:
       return RTCAN;
     case 1:  // Direction: the path shows while the direction is asked.

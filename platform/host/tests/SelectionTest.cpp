@@ -227,6 +227,11 @@ TEST_F(Selecting, PlineDrawsStraightSegmentsAndTangentArcs) {
   p->getPointAt(3, last);
   EXPECT_TRUE(last.isEqualTo({5, 10, 0}));
   p->close();
+  console().pushScript(L"DBLIST\n");
+  QvHost::instance().runScript();
+  EXPECT_NE(console().transcript().find(L"\n  vertex (10.000000, 0.000000, 0.000000)\n  bulge 1.000000"),
+            std::wstring::npos);
+  EXPECT_NE(console().transcript().find(L"\n  closed"), std::wstring::npos);
 }
 
 TEST_F(Selecting, LastAngleIsAnAngle) {
