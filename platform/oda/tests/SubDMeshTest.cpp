@@ -12,6 +12,7 @@
 #include <string>
 
 #include "oda/Db3dPolyline.h"
+#include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbPolyFaceMesh.h"
 #include "oda/DbPolygonMesh.h"
@@ -223,4 +224,50 @@ TEST(VertexOwners, AMeshBuiltBeforePostingTakesItsVerticesIntoTheDrawing) {
     vertex->close();
   }
   mesh->close();
+}
+
+TEST(ObjectMesh, SolidsFacetIntoClosedMeshesFacingOutWithTheirVolume) {
+  struct Case {
+    std::string name;
+    std::function<OdResult(OdDb3dSolid&)> make;
+    double volume, area, diagonal;
+  };
+  const std::vector<Case> cases = {
+      {"box", [](OdDb3dSolid& s) { return s.createBox(2, 3, 4); }, 24, 52, std::sqrt(29.0)},
+      {"sphere", [](OdDb3dSolid& s) { return s.createSphere(2); }, 4.0 / 3 * pi * 8, 16 * pi, std::sqrt(48.0)},
+      {"torus", [](OdDb3dSolid& s) { return s.createTorus(5, 1); }, 2 * pi * pi * 5, 4 * pi * pi * 5,
+       std::sqrt(292.0)},
+  };
+  for (const Case& c : cases) {
+    OdDb3dSolid solid;
+    ASSERT_EQ(c.make(solid), eOk) << c.name;
+    OdGePoint3dArray vertices;
+    OdInt32Array faces;
+    OdGiFaceData* data = reinterpret_cast<OdGiFaceData*>(&solid);
+    ASSERT_EQ(oddbGetObjectMesh(&solid, nullptr, vertices, faces, data), eOk) << c.name;
+    EXPECT_EQ(data, nullptr);
+    OdDbSubDMesh mesh;
+    ASSERT_EQ(mesh.setSubDMesh(vertices, faces, 0), eOk) << c.name;
+    bool watertight = false;
+    mesh.isWatertight(watertight);
+    EXPECT_TRUE(watertight) << c.name;
+    for (const auto& edge : directedEdges(mesh))
+      ASSERT_EQ(edge.second, 1) << c.name;
+    // The enclosed volume, by the divergence theorem over the triangles:
+    // within the default deflection (a thousandth of the diagonal) times
+    // the surface's area of the solid's.
+    double volume = 0;
+    for (unsigned at = 0; at < faces.size(); at += 4) {
+      const OdGeVector3d a = vertices[faces[at + 1]].asVector(), b = vertices[faces[at + 2]].asVector(),
+                         v = vertices[faces[at + 3]].asVector();
+      volume += a.dotProduct(b.crossProduct(v)) / 6;
+    }
+    EXPECT_NEAR(volume, c.volume, c.diagonal * 1e-3 * c.area) << c.name;
+    EXPECT_LT(volume, c.volume + 1e-9) << c.name << ": the facets lie inside the curved faces";
+  }
+  OdDbSubDMesh notASolid;
+  OdGePoint3dArray vertices;
+  OdInt32Array faces;
+  OdGiFaceData* data = nullptr;
+  EXPECT_EQ(oddbGetObjectMesh(&notASolid, nullptr, vertices, faces, data), eNotApplicable);
 }

@@ -73,3 +73,27 @@ private:
   OdInt32Array m_faces;
   int32_t m_level = 0;
 };
+
+// How finely oddbGetObjectMesh facets; zero values take the defaults (a
+// surface deviation of a thousandth of the object's extents' diagonal, a
+// normal deviation of 0.5 radians).
+struct OdDbFaceterSettings {
+  double faceterDevSurface = 0;
+  double faceterDevNormal = 0;
+  double faceterGridRatio = 0;
+  double faceterMaxEdgeLength = 0;
+  uint16_t faceterMaxGrid = 0;
+  uint16_t faceterMinUGrid = 0;
+  uint16_t faceterMinVGrid = 0;
+  int16_t faceterMeshType = 0;
+};
+
+// Per-face data of a faceted object; none is made here.
+class OdGiFaceData;
+
+// The faces of a 3D solid as one mesh: triangles facing out of the solid,
+// with the vertices that faces share merged, so a closed solid gives a
+// closed mesh. faceData is set to null. eNotApplicable for other objects,
+// eDegenerateGeometry for an empty solid.
+QVODA_API OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settings,
+                                     OdGePoint3dArray& vertices, OdInt32Array& faces, OdGiFaceData*& faceData);
