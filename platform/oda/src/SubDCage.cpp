@@ -9,18 +9,24 @@ SubDCage::Cell SubDCage::cellOf(const OdGePoint3d& point) const {
 }
 
 int32_t SubDCage::vertex(const OdGePoint3d& point) {
-  Cell cell = cellOf(point);
+  const Cell cell = cellOf(point);
+  auto matchIn = [&](const Cell& at) {
+    auto it = m_cells.find(at);
+    if (it != m_cells.end())
+      for (int32_t index : it->second)
+        if (m_vertices[index].distanceTo(point) <= 2 * m_step)
+          return index;
+    return int32_t(-1);
+  };
+  int32_t found = matchIn(cell);
   // A point near a cell's border may have its twin in the next cell.
-  for (int64_t dx = -1; dx <= 1; ++dx)
-    for (int64_t dy = -1; dy <= 1; ++dy)
-      for (int64_t dz = -1; dz <= 1; ++dz) {
-        auto it = m_cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
-        if (it == m_cells.end())
-          continue;
-        for (int32_t index : it->second)
-          if (m_vertices[index].distanceTo(point) <= 2 * m_step)
-            return index;
-      }
+  for (int64_t dx = -1; dx <= 1 && found < 0; ++dx)
+    for (int64_t dy = -1; dy <= 1 && found < 0; ++dy)
+      for (int64_t dz = -1; dz <= 1 && found < 0; ++dz)
+        if (dx || dy || dz)
+          found = matchIn({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+  if (found >= 0)
+    return found;
   auto index = static_cast<int32_t>(m_vertices.size());
   m_vertices.append(point);
   m_cells[cell].push_back(index);

@@ -5,7 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "oda/DbSubDMesh.h"
@@ -35,10 +35,15 @@ public:
 
 private:
   using Cell = std::array<int64_t, 3>;
+  struct CellHash {
+    size_t operator()(const Cell& cell) const {
+      return std::hash<int64_t>()(cell[0] * 73856093 ^ cell[1] * 19349663 ^ cell[2] * 83492791);
+    }
+  };
   Cell cellOf(const OdGePoint3d& point) const;
 
   double m_step;
-  std::map<Cell, std::vector<int32_t>> m_cells;
+  std::unordered_map<Cell, std::vector<int32_t>, CellHash> m_cells;
   OdGePoint3dArray m_vertices;
   OdInt32Array m_faces;
 };
