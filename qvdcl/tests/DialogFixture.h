@@ -27,6 +27,7 @@ class DialogFixture : public ::testing::Test {
   int32_t diastat();
   void setLispActive(bool active);
 
+public:
   // Records every packet and then runs `onAction` (if set).
   static void record(ActionPacket* packet);
   struct Seen {
@@ -39,6 +40,7 @@ class DialogFixture : public ::testing::Test {
   static std::vector<Seen> seen;
   static std::function<void(ActionPacket*)> onAction;
 
+ protected:
   TempFolder folder;
   std::wstring notices;
 };
