@@ -8,6 +8,7 @@
 #include "tiles/ButtonTiles.h"
 #include "tiles/Clusters.h"
 #include "tiles/EditTile.h"
+#include "tiles/ListTiles.h"
 #include "tiles/ValueTiles.h"
 
 namespace DCLNamespace {
@@ -24,6 +25,8 @@ std::unique_ptr<DCLObject> makeTile(const std::wstring& base) {
       {L"cluster", [] { return std::make_unique<DCLCluster>(); }},
       {L"radio_cluster", [] { return std::make_unique<DCLRadioCluster>(); }},
       {L"slider", [] { return std::make_unique<DCLSlider>(); }},
+      {L"list_box", [] { return std::make_unique<DCLListBox>(); }},
+      {L"popup_list", [] { return std::make_unique<DCLPopupList>(); }},
   };
   auto found = makers.find(base);
   return found == makers.end() ? nullptr : found->second();
