@@ -8,6 +8,7 @@
 #include "tiles/ButtonTiles.h"
 #include "tiles/Clusters.h"
 #include "tiles/EditTile.h"
+#include "tiles/ImageTile.h"
 #include "tiles/ListTiles.h"
 #include "tiles/ValueTiles.h"
 
@@ -26,6 +27,8 @@ std::unique_ptr<DCLObject> makeTile(const std::wstring& base) {
       {L"radio_cluster", [] { return std::make_unique<DCLRadioCluster>(); }},
       {L"slider", [] { return std::make_unique<DCLSlider>(); }},
       {L"list_box", [] { return std::make_unique<DCLListBox>(); }},
+      {L"image_button", [] { return std::make_unique<DCLImageButton>(kImageButtonTile); }},
+      {L"image", [] { return std::make_unique<DCLImageButton>(kImageTile); }},
       {L"popup_list", [] { return std::make_unique<DCLPopupList>(); }},
   };
   auto found = makers.find(base);
