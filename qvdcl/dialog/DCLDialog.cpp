@@ -98,12 +98,8 @@ int32_t DCLDialog::installOps() {
 
 int32_t DCLDialog::runAction(ActionPacket* packet) {
   ActionCallback chosen = callback ? callback : defaultCallback;
-  if (chosen) {
-    ++callbackDepth;
-    chosen(packet);
-    --callbackDepth;
-    runDeferredNotifiers();
-  }
+  if (chosen)
+    callHost(chosen, packet);
   return 0;
 }
 
@@ -132,7 +128,7 @@ void DCLDialog::releaseParent() {
 }
 
 void DCLDialog::registerTile(DCLObject* tile) {
-  if (!tile->key.empty() || tile->findAttribute(L"key")) {
+  if (tile->findAttribute(L"key")) {
     keys[tile->key] = tile;
     if (tile->key == initialFocusKey)
       initialFocusTiles.push_back(tile);

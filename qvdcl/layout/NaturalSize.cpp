@@ -12,7 +12,15 @@ namespace {
 // The leading decimal number of a text, 0 when there is none.
 double leadingNumber(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
 
-int32_t truncated(double value) { return static_cast<int32_t>(value); }
+// Sizes from attributes stay within a million pixels, so that no
+// conversion or sum over a dialog's tiles wraps round to a negative size.
+constexpr double kLargestSize = 1000000;
+
+int32_t truncated(double value) {
+  if (value != value)
+    return 0;
+  return static_cast<int32_t>(std::clamp(value, -kLargestSize, kLargestSize));
+}
 
 struct Label {
   bool present = false;

@@ -5,6 +5,7 @@
 #include "dialog/DCLManager.h"
 #include "dialog/Library.h"
 #include "host/Host.h"
+#include "support/ResourceModule.h"
 #include "win/Window.h"
 
 namespace DCLNamespace {
@@ -142,6 +143,20 @@ TEST_F(DialogLife, UnloadingTheLibraryDestroysTheOpenDialogs) {
   EXPECT_EQ(lsp_dlg_term_dialog(), -5001);
   ASSERT_TRUE(dclProcessAttach());
   EXPECT_EQ(load(kOkCancel), 1) << "a fresh load starts at id 1 again";
+}
+
+TEST_F(DialogLife, AWindowThatCannotBeMadeEnablesItsParentAgain) {
+  // Without the library's resources the empty template is missing.
+  dclProcessDetach();
+  DCLManager::startUp();
+  openResourceModule();
+  int32_t id = load(kOkCancel);
+  EXPECT_EQ(open(id), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(QvHost::instance().mainWindow()));
+  EXPECT_TRUE(DCLManager::instance()->stack.empty());
+  DCLManager::shutDown();
+  closeResourceModule();
+  ASSERT_TRUE(dclProcessAttach());
 }
 
 TEST_F(DialogLife, ReturnWithoutADefaultButtonIsDoneWithStatusOne) {

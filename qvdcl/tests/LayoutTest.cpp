@@ -107,6 +107,9 @@ TEST_F(Layout, EachTileTypeHasItsNaturalSize) {
       {": image { key = \"t\"; width = 10; aspect_ratio = 0; }", 50, -1, -1, -1},
       {": image { key = \"t\"; width = 10; aspect_ratio = 0.5; }", 50, 25, -1, -1},
       {": image { key = \"t\"; width = 0; }", -1, -1, -1, -1},
+      // Sizes are clamped, never wrapped round to negative ones.
+      {": image { key = \"t\"; width = 1000000000000; height = 99999999999999999999; }", 1000000, 1000000, -1, -1},
+      {": edit_box { key = \"t\"; edit_width = 1000000000000000; }", 1000000, 19, -1, 1000000},
   };
   for (const NaturalCase& c : cases) {
     SCOPED_TRACE(c.tile);

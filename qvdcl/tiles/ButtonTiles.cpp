@@ -45,7 +45,7 @@ bool DCLBox::create(CWnd* dialog) {
   if (!CButton::Create(caption.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, layoutRect(*layout), dialog,
                        static_cast<UINT>(-1)))
     return false;
-  useFont(*this, dialogFont());
+  SetFont(dialogFont());
   return true;
 }
 
@@ -65,7 +65,7 @@ bool DCLButton::create(CWnd* dialog) {
   std::wstring caption = labelWithMnemonic();
   if (!CButton::Create(caption.c_str(), style, layoutRect(*layout), dialog, static_cast<UINT>(takeControlId())))
     return false;
-  useFont(*this, dialogFont());
+  SetFont(dialogFont());
   return true;
 }
 

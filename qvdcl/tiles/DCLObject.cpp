@@ -46,6 +46,13 @@ void runDeferredNotifiers() {
 
 int32_t takeControlId() { return nextControlId++; }
 
+void callHost(ActionCallback callback, ActionPacket* packet) {
+  ++callbackDepth;
+  callback(packet);
+  --callbackDepth;
+  runDeferredNotifiers();
+}
+
 int32_t DCLObject::installOps() {
   ops.action_tile = storeCallback;
   ops.action_tile_ex = storeActionText;
@@ -84,10 +91,7 @@ int32_t DCLObject::runAction(ActionPacket* packet) {
   if (!chosen && parentIs(kRadioClusterTile))
     chosen = parent->callback;
   if (chosen) {
-    ++callbackDepth;
-    chosen(packet);
-    --callbackDepth;
-    runDeferredNotifiers();
+    callHost(chosen, packet);
     return 0;
   }
   for (DCLObject* above = parent; above; above = above->parent)

@@ -119,6 +119,9 @@ class DCLObject {
 
 // Host callbacks in progress.
 extern int32_t callbackDepth;
+// Calls the host's callback, counted in callbackDepth, then the deferred
+// notifiers.
+void callHost(ActionCallback callback, ActionPacket* packet);
 // Run after every action callback, each once, in the order registered.
 void addDeferredNotifier(void (*notifier)());
 void runDeferredNotifiers();

@@ -68,10 +68,27 @@ bool createLabel(DCLObject& tile, std::unique_ptr<CStatic>& label, const RECT& a
   return true;
 }
 
-void enableWithLabel(DCLObject& tile, CStatic* label, bool enable) {
-  if (label)
-    label->EnableWindow(enable);
-  tile.owner->EnableWindow(enable);
+// Modes 0 and 1 enable and disable the control with its label, 2 gives it
+// the focus; false for any other mode.
+bool labelledMode(DCLObject& tile, CStatic* label, int32_t mode) {
+  switch (mode) {
+    case 0:
+    case 1:
+      if (label)
+        label->EnableWindow(mode == 0);
+      tile.owner->EnableWindow(mode == 0);
+      return true;
+    case 2:
+      tile.owner->SetFocus();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A change run with a negative index changes nothing visible.
+int32_t startIndex(int32_t operation, int32_t index) {
+  return operation == 1 && index < 0 ? std::numeric_limits<int32_t>::max() : index;
 }
 
 DCLListBox* asListBox(DCLObject* tile) {
@@ -122,27 +139,18 @@ int32_t listGet(DCLObject* tile, std::wstring& value) {
 
 int32_t listMode(DCLObject* tile, int32_t mode) {
   DCLListBox* list = asListBox(tile);
-  if (!list || mode < 0)
+  if (!list || mode < 0 || !labelledMode(*list, list->labelWindow.get(), mode))
     return kFailed;
-  switch (mode) {
-    case 0:
-    case 1:
-      enableWithLabel(*list, list->labelWindow.get(), mode == 0);
-      list->SetRedraw(true);
-      return kDone;
-    case 2:
-      list->SetFocus();
-      return kDone;
-    default:
-      return kFailed;
-  }
+  if (mode < 2)
+    list->SetRedraw(true);
+  return kDone;
 }
 
 int32_t listStartList(DCLObject* tile, int32_t operation, int32_t index) {
   DCLListBox* list = asListBox(tile);
   if (!list)
     return kFailed;
-  list->listStart = operation == 1 && index < 0 ? std::numeric_limits<int32_t>::max() : index;
+  list->listStart = startIndex(operation, index);
   list->listOperation = operation;
   list->addCount = 1;
   if (operation == 3)
@@ -206,26 +214,14 @@ int32_t popupGet(DCLObject* tile, std::wstring& value) {
 
 int32_t popupMode(DCLObject* tile, int32_t mode) {
   DCLPopupList* popup = asPopup(tile);
-  if (!popup)
-    return kFailed;
-  switch (mode) {
-    case 0:
-    case 1:
-      enableWithLabel(*popup, popup->labelWindow.get(), mode == 0);
-      return kDone;
-    case 2:
-      popup->SetFocus();
-      return kDone;
-    default:
-      return kFailed;
-  }
+  return popup && labelledMode(*popup, popup->labelWindow.get(), mode) ? kDone : kFailed;
 }
 
 int32_t popupStartList(DCLObject* tile, int32_t operation, int32_t index) {
   DCLPopupList* popup = asPopup(tile);
   if (!popup)
     return kFailed;
-  popup->listStart = operation == 1 && index < 0 ? std::numeric_limits<int32_t>::max() : index;
+  popup->listStart = startIndex(operation, index);
   popup->listOperation = operation;
   if (operation == 3) {
     if (popup->noValueYet) {

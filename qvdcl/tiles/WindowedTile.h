@@ -1,5 +1,5 @@
-// What windowed tiles share: the control's rectangle from the layout, and
-// the creation of the control with the next control id and a font.
+// What windowed tiles share: the control's rectangle from the layout and
+// the enabled state their attributes ask for.
 #pragma once
 #include "mfc/Wnd.h"
 #include "tiles/DCLObject.h"
@@ -10,9 +10,5 @@ namespace DCLNamespace {
 RECT layoutRect(const LayoutRecord& record);
 // "is_enabled" exactly "false" adds WS_DISABLED.
 DWORD enabledStyle(const DCLObject& tile);
-// Sets the font and redraws.
-void useFont(CWnd& window, HFONT font);
-// The dialog window a tile is created in (null for a dialog without one).
-CWnd* dialogWindowOf(DCLObject& tile);
 
 }  // namespace DCLNamespace
