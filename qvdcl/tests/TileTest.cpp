@@ -174,5 +174,25 @@ TEST_F(Tiles, AnEditBoxReportsLosingTheFocusOnceAndNotWhileAnActionHoldsIt) {
       << "c's lost focus comes once the callback has returned";
 }
 
+TEST_F(Tiles, TheLastDefaultButtonWinsAndTheInitialFocusChecksItsRadioButton) {
+  int32_t id = load(
+      "d : dialog { initial_focus = \"r2\"; : radio_row { : radio_button { key = \"r1\"; label = \"1\"; } "
+      ": radio_button { key = \"r2\"; label = \"2\"; } } : button { key = \"first\"; label = \"F\"; "
+      "is_default = true; } : button { key = \"second\"; label = \"S\"; is_default = true; } cancel_button; }");
+  DialogHandle* handle = open(id);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(handle->dialog->defaultTile, handle->dialog->tileByKey(L"second"));
+  std::wstring checked;
+  bool focused = false;
+  qvmfc::setDialogDriver(L"d", [&](CDialog& dialog) {
+    checked = tile(handle, L"r2");
+    focused = CWnd::GetFocus() == dialog.GetDriverControl(L"r2");
+    qvmfc::clickControl(dialog, L"cancel");
+  });
+  EXPECT_EQ(start(handle), 0);
+  EXPECT_EQ(checked, L"1");
+  EXPECT_TRUE(focused);
+}
+
 }  // namespace
 }  // namespace DCLNamespace
