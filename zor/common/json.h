@@ -15,6 +15,21 @@ void xJsonRefuse(uint64_t line, const wchar_t *what);
 // and leaves it parentless.
 void xJsonUnlink(gJson *json);
 
+// Places a value that the caller has just made (parentless, so that no
+// cycle can form) into an object or array, as gJsonObjectPut and
+// gJsonArrayPush do once their checks pass.
+bool xJsonAdoptMember(gJson *object, const wchar_t *name, gJson *value);
+bool xJsonAdoptElement(gJson *array, gJson *value);
+
+// The most characters, with the terminating null, that a short string
+// keeps in its record's own block.
+const size_t kJsonShortString = 48;
+
+// A new string value with room for room characters (at most
+// kJsonShortString, the terminating null included) in its own block, for
+// the caller to write; it reads as the empty text until then.
+gJson *xJsonNewShortString(size_t room);
+
 // The value at the path, made on the way when missing, for the setters;
 // NULL with not-found raised when the path cannot be made.
 gJson *xJsonPathSettable(gJson *root, const wchar_t *path);

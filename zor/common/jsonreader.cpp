@@ -43,6 +43,15 @@ size_t xDecodeUtf8(const unsigned char *s, size_t length, wchar_t *out) {
     static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
     size_t count = 0;
     for (size_t i = 0; i < length;) {
+        // Eight ASCII bytes at once, the usual case.
+        uint64_t word;
+        if (length - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
+            for (size_t k = 0; k < 8; k++)
+                out[count + k] = s[i + k];
+            count += 8;
+            i += 8;
+            continue;
+        }
         unsigned char lead = s[i];
         size_t n;
         uint32_t c;
@@ -87,10 +96,6 @@ uint32_t xCode(Unit unit) {
     return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
 }
 
-bool xPlainInString(uint32_t code) {
-    return code >= 0x20 && code != '"' && code != '\\';
-}
-
 }  // namespace
 
 template <typename Unit>
@@ -113,17 +118,25 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
     try {
         size_t tokenStart = SIZE_MAX; // in this block; SIZE_MAX: none, or spilled
         for (size_t i = 0; i < length; i++, position_++) {
-            if (checker_.inString() && xPlainInString(xCode(block[i])))
-                continue;
+            size_t passed = checker_.passable(block + i, length - i);
+            i += passed;
+            position_ += passed;
+            if (i == length)
+                break;
+            uint32_t character = xCode(block[i]);
             xJsonEvent event;
             bool closed;
-            if (!checker_.take(xCode(block[i]), event, closed))
+            if (!checker_.take(character, event, closed))
                 return reject();
-            if (event == xJsonTokenStarts) {
+            if (event == xJsonNoEvent) {
+                // Only a string can take a backslash.
+                escaped_ = escaped_ || character == '\\';
+            } else if (event == xJsonTokenStarts) {
                 inToken_ = true;
+                escaped_ = false;
                 spilled_.clear();
                 tokenStart = i;
-            } else if (event != xJsonNoEvent) {
+            } else {
                 const Unit *token = nullptr;
                 size_t tokenLength = 0;
                 if (inToken_ && tokenStart != SIZE_MAX) {
@@ -187,7 +200,9 @@ bool xJsonReader<Unit>::act(xJsonEvent event, const Unit *token, size_t length) 
     case xJsonStringEnds:
         return attach(makeString(token + 1, length - 2));
     case xJsonNameEnds:
-        name_.resize(length - 1);
+        // The buffer only grows: names are decoded into it one after another.
+        if (name_.size() < length - 1)
+            name_.resize(length - 1);
         hasName_ = decode(token + 1, length - 2, &name_[0]);
         return hasName_;
     default:
@@ -206,7 +221,8 @@ bool xJsonReader<Unit>::attach(gJson *value) {
         return true;
     }
     // A repeated member name replaces the earlier member: the last one wins.
-    bool placed = hasName_ ? gJsonObjectPut(current_, name_.c_str(), value) : gJsonArrayPush(current_, value);
+    // The checker lets names into objects only, and values are new.
+    bool placed = hasName_ ? xJsonAdoptMember(current_, name_.c_str(), value) : xJsonAdoptElement(current_, value);
     hasName_ = false;
     if (!placed) {
         gJsonFree(value);
@@ -224,13 +240,22 @@ bool xJsonReader<Unit>::decode(const Unit *token, size_t length, wchar_t *out) {
     if (count == SIZE_MAX)
         return reject();
     // A lone surrogate escape names no character: the text is rejected.
-    if (std::wmemchr(out, L'\\', count) && xJsonUnescapeInPlace(out, count, true) == SIZE_MAX)
+    if (escaped_ && xJsonUnescapeInPlace(out, count, true) == SIZE_MAX)
         return reject();
     return true;
 }
 
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
+    // A token decodes to at most as many characters as it has units.
+    if (length < kJsonShortString) {
+        gJson *value = xJsonNewShortString(length + 1);
+        if (value && !decode(token, length, value->value.string)) {
+            gJsonFree(value);
+            return nullptr;
+        }
+        return value;
+    }
     wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
     if (!text) {
         X_NO_MEMORY(kJsonSource);

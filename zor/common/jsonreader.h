@@ -46,6 +46,8 @@ private:
     // A token that began in an earlier block, gathered here.
     std::basic_string<Unit> spilled_;
     bool inToken_ = false;
+    // The current token holds a backslash, so its escapes need decoding.
+    bool escaped_ = false;
 };
 
 extern template class xJsonReader<char>;

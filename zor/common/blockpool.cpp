@@ -1,0 +1,164 @@
+// The block pool: chunks aligned to their size, so that a block finds its
+// chunk's header by masking its address.
+#include "common/blockpool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define X_BLOCKS_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define X_BLOCKS_ON_HEAP 1
+#endif
+
+#ifdef X_BLOCKS_ON_HEAP
+
+// Under the address sanitizer every block is a heap block of its own, so
+// that a leak or a use after release is reported for the block itself
+// rather than hidden in a chunk that other blocks keep alive.
+void *xBlockTake(size_t size) {
+    return malloc(size ? size : 1);
+}
+
+void xBlockGive(void *block, size_t) {
+    free(block);
+}
+
+#else
+
+namespace {
+
+size_t xRound(size_t size) {
+    return (size + 7) & ~static_cast<size_t>(7);
+}
+
+const size_t kChunkBytes = size_t(32) << 10;
+
+// The header of a chunk. Balance counts the blocks given back by threads
+// other than the carving one, less, once the carving thread has moved on
+// to another chunk, the blocks it carved and did not give back itself; the
+// chunk is freed by whoever brings it to zero after that.
+struct alignas(64) xChunk {
+    std::atomic<int64_t> balance;
+};
+
+// A thread's state: plain data, so that reaching it costs no guard.
+// Carved counts the thread's blocks of its current chunk that it has not
+// given back. Blocks of other chunks are mostly given back in runs, as a
+// document is freed in the order it was built: the thread owes such a run
+// to its chunk's balance and settles it when the run ends.
+struct xCarver {
+    char *next;
+    char *end;
+    xChunk *chunk;
+    int64_t carved;
+    xChunk *owed;
+    int64_t owing;
+    bool ending;
+};
+
+thread_local xCarver tCarver;
+
+xChunk *xChunkOf(void *block) {
+    return reinterpret_cast<xChunk *>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t(kChunkBytes) - 1));
+}
+
+void xSettle(xChunk *chunk, int64_t delta) {
+    if (chunk->balance.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) {
+        chunk->~xChunk();
+        free(chunk);
+    }
+}
+
+// The carving thread lets go of its chunk.
+void xRetire(xCarver &carver) {
+    if (!carver.chunk)
+        return;
+    xSettle(carver.chunk, -carver.carved);
+    carver.chunk = nullptr;
+    carver.next = carver.end = nullptr;
+    carver.carved = 0;
+}
+
+void xSettleOwed(xCarver &carver) {
+    if (!carver.owed)
+        return;
+    xSettle(carver.owed, carver.owing);
+    carver.owed = nullptr;
+    carver.owing = 0;
+}
+
+struct xRetirer {
+    bool armed = false;
+    ~xRetirer() {
+        tCarver.ending = true;
+        xRetire(tCarver);
+        xSettleOwed(tCarver);
+    }
+};
+
+thread_local xRetirer tRetirer;
+
+__attribute__((noinline)) bool xNewChunk(xCarver &carver) {
+    void *memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    if (!memory)
+        return false;
+    xRetire(carver);
+    // The first chunk of a thread ties it to the retirer; a block taken
+    // while the thread ends gets a chunk of its own, let go at once.
+    if (!carver.ending)
+        tRetirer.armed = true;
+    carver.chunk = new (memory) xChunk{{0}};
+    carver.next = static_cast<char *>(memory) + sizeof(xChunk);
+    carver.end = static_cast<char *>(memory) + kChunkBytes;
+    return true;
+}
+
+}  // namespace
+
+void *xBlockTake(size_t size) {
+    size = xRound(size ? size : 1);
+    if (size > kBlockLargest)
+        return malloc(size);
+    xCarver &carver = tCarver;
+    if (static_cast<size_t>(carver.end - carver.next) < size && !xNewChunk(carver))
+        return nullptr;
+    void *block = carver.next;
+    carver.next += size;
+    carver.carved++;
+    if (carver.ending)
+        xRetire(carver);
+    return block;
+}
+
+void xBlockGive(void *block, size_t size) {
+    if (!block)
+        return;
+    size = xRound(size ? size : 1);
+    if (size > kBlockLargest) {
+        free(block);
+        return;
+    }
+    xChunk *chunk = xChunkOf(block);
+    xCarver &carver = tCarver;
+    if (chunk != carver.chunk) {
+        if (chunk != carver.owed)
+            xSettleOwed(carver);
+        carver.owed = chunk;
+        carver.owing++;
+        if (carver.ending)
+            xSettleOwed(carver);
+        return;
+    }
+    // The last block carved is carved again by the next take.
+    if (static_cast<char *>(block) + size == carver.next)
+        carver.next = static_cast<char *>(block);
+    carver.carved--;
+}
+
+#endif
