@@ -7,20 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define X_BLOCKS_ON_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define X_BLOCKS_ON_HEAP 1
-#endif
-
 #ifdef X_BLOCKS_ON_HEAP
 
-// Under the address sanitizer every block is a heap block of its own, so
-// that a leak or a use after release is reported for the block itself
-// rather than hidden in a chunk that other blocks keep alive.
 void *xBlockTake(size_t size) {
     return malloc(size ? size : 1);
 }
@@ -31,13 +19,13 @@ void xBlockGive(void *block, size_t) {
 
 #else
 
+__thread xBlockCarver tBlockCarver;
+
 namespace {
 
 size_t xRound(size_t size) {
     return (size + 7) & ~static_cast<size_t>(7);
 }
-
-const size_t kChunkBytes = size_t(32) << 10;
 
 // The header of a chunk. Balance counts the blocks given back by threads
 // other than the carving one, less, once the carving thread has moved on
@@ -47,25 +35,15 @@ struct alignas(64) xChunk {
     std::atomic<int64_t> balance;
 };
 
-// A thread's state: plain data, so that reaching it costs no guard.
+// The thread's state is plain data, so that reaching it costs no guard.
 // Carved counts the thread's blocks of its current chunk that it has not
 // given back. Blocks of other chunks are mostly given back in runs, as a
 // document is freed in the order it was built: the thread owes such a run
 // to its chunk's balance and settles it when the run ends.
-struct xCarver {
-    char *next;
-    char *end;
-    xChunk *chunk;
-    int64_t carved;
-    xChunk *owed;
-    int64_t owing;
-    bool ending;
-};
-
-thread_local xCarver tCarver;
+using xCarver = xBlockCarver;
 
 xChunk *xChunkOf(void *block) {
-    return reinterpret_cast<xChunk *>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t(kChunkBytes) - 1));
+    return reinterpret_cast<xChunk *>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t(kBlockChunkBytes) - 1));
 }
 
 void xSettle(xChunk *chunk, int64_t delta) {
@@ -79,7 +57,7 @@ void xSettle(xChunk *chunk, int64_t delta) {
 void xRetire(xCarver &carver) {
     if (!carver.chunk)
         return;
-    xSettle(carver.chunk, -carver.carved);
+    xSettle(static_cast<xChunk *>(carver.chunk), -carver.carved);
     carver.chunk = nullptr;
     carver.next = carver.end = nullptr;
     carver.carved = 0;
@@ -88,7 +66,7 @@ void xRetire(xCarver &carver) {
 void xSettleOwed(xCarver &carver) {
     if (!carver.owed)
         return;
-    xSettle(carver.owed, carver.owing);
+    xSettle(static_cast<xChunk *>(carver.owed), carver.owing);
     carver.owed = nullptr;
     carver.owing = 0;
 }
@@ -96,16 +74,16 @@ void xSettleOwed(xCarver &carver) {
 struct xRetirer {
     bool armed = false;
     ~xRetirer() {
-        tCarver.ending = true;
-        xRetire(tCarver);
-        xSettleOwed(tCarver);
+        tBlockCarver.ending = true;
+        xRetire(tBlockCarver);
+        xSettleOwed(tBlockCarver);
     }
 };
 
 thread_local xRetirer tRetirer;
 
 __attribute__((noinline)) bool xNewChunk(xCarver &carver) {
-    void *memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    void *memory = aligned_alloc(kBlockChunkBytes, kBlockChunkBytes);
     if (!memory)
         return false;
     xRetire(carver);
@@ -115,17 +93,17 @@ __attribute__((noinline)) bool xNewChunk(xCarver &carver) {
         tRetirer.armed = true;
     carver.chunk = new (memory) xChunk{{0}};
     carver.next = static_cast<char *>(memory) + sizeof(xChunk);
-    carver.end = static_cast<char *>(memory) + kChunkBytes;
+    carver.end = static_cast<char *>(memory) + kBlockChunkBytes;
     return true;
 }
 
 }  // namespace
 
-void *xBlockTake(size_t size) {
+void *xBlockTakeSlow(size_t size) {
     size = xRound(size ? size : 1);
     if (size > kBlockLargest)
         return malloc(size);
-    xCarver &carver = tCarver;
+    xCarver &carver = tBlockCarver;
     if (static_cast<size_t>(carver.end - carver.next) < size && !xNewChunk(carver))
         return nullptr;
     void *block = carver.next;
@@ -136,16 +114,16 @@ void *xBlockTake(size_t size) {
     return block;
 }
 
-void xBlockGive(void *block, size_t size) {
+void xBlockGiveSlow(void *block, size_t size) {
     if (!block)
         return;
-    size = xRound(size ? size : 1);
+    // Rounding keeps a size on its side of kBlockLargest.
     if (size > kBlockLargest) {
         free(block);
         return;
     }
     xChunk *chunk = xChunkOf(block);
-    xCarver &carver = tCarver;
+    xCarver &carver = tBlockCarver;
     if (chunk != carver.chunk) {
         if (chunk != carver.owed)
             xSettleOwed(carver);
@@ -156,7 +134,7 @@ void xBlockGive(void *block, size_t size) {
         return;
     }
     // The last block carved is carved again by the next take.
-    if (static_cast<char *>(block) + size == carver.next)
+    if (static_cast<char *>(block) + xRound(size ? size : 1) == carver.next)
         carver.next = static_cast<char *>(block);
     carver.carved--;
 }

@@ -11,17 +11,78 @@
 #define ZOR_COMMON_BLOCKPOOL_H
 
 #include <cstddef>
+#include <cstdint>
 
 // Sizes up to this many bytes are carved; larger ones go to the heap.
 const size_t kBlockLargest = 256;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define X_BLOCKS_ON_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define X_BLOCKS_ON_HEAP 1
+#endif
+
+#ifdef X_BLOCKS_ON_HEAP
+
+// Under the address sanitizer every block is a heap block of its own, so
+// that a leak or a use after release is reported for the block itself
+// rather than hidden in a chunk that other blocks keep alive.
+void *xBlockTake(size_t size);
+void xBlockGive(void *block, size_t size);
+
+#else
+
+const size_t kBlockChunkBytes = size_t(32) << 10;
+
+// A thread's carving state, described in blockpool.cpp; here for the
+// inline paths below, which a document takes for nearly every block.
+struct xBlockCarver {
+    char *next;
+    char *end;
+    void *chunk;
+    int64_t carved;
+    void *owed;
+    int64_t owing;
+    bool ending;
+};
+extern __thread xBlockCarver tBlockCarver;
+
+// The paths that the inline ones leave to: a new chunk, large sizes, and
+// blocks outside the run being given back.
+void *xBlockTakeSlow(size_t size);
+void xBlockGiveSlow(void *block, size_t size);
+
 // A block of at least size bytes, aligned for any of the library's records
 // and not cleared; NULL when memory runs out. Not counted by the fault
 // switch: callers that stand for gMalloc ask it.
-void *xBlockTake(size_t size);
+inline void *xBlockTake(size_t size) {
+    size_t rounded = (size + 7) & ~static_cast<size_t>(7);
+    xBlockCarver &carver = tBlockCarver;
+    // A size of zero wraps round and goes the slow way.
+    if (rounded - 1 < kBlockLargest && rounded <= static_cast<size_t>(carver.end - carver.next)) {
+        void *block = carver.next;
+        carver.next += rounded;
+        carver.carved++;
+        return block;
+    }
+    return xBlockTakeSlow(size);
+}
 
 // Gives back a block taken with the same size. NULL is ignored. Never pass
 // a block of the pool to free, gFree or gRealloc, nor a heap block here.
-void xBlockGive(void *block, size_t size);
+inline void xBlockGive(void *block, size_t size) {
+    xBlockCarver &carver = tBlockCarver;
+    void *chunk = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t(kBlockChunkBytes) - 1));
+    if (size <= kBlockLargest && carver.owed && chunk == carver.owed) {
+        carver.owing++;
+        return;
+    }
+    xBlockGiveSlow(block, size);
+}
+
+#endif
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <new>
+#include <tuple>
+#include <utility>
 #include <cwchar>
 
 #include "common/blockpool.h"
@@ -23,13 +25,19 @@ const wchar_t kSource[] = L"common/hashmap";
 class xMapKey {
 public:
     // Throws std::bad_alloc.
-    explicit xMapKey(const wchar_t *text) {
-        // A short key is copied as it is measured.
+    xMapKey(const wchar_t *text, size_t length) {
         text_ = inline_;
-        for (size_t n = 0; n < kInline; n++)
-            if ((inline_[n] = text[n]) == L'\0')
-                return;
-        size_t length = kInline + std::wcslen(text + kInline);
+        if (length < kInline) {
+            std::wmemcpy(inline_, text, length + 1);
+            return;
+        }
+        if (length == SIZE_MAX) {
+            // A short key is copied as it is measured.
+            for (size_t n = 0; n < kInline; n++)
+                if ((inline_[n] = text[n]) == L'\0')
+                    return;
+            length = kInline + std::wcslen(text + kInline);
+        }
         bytes_ = (length + 1) * sizeof(wchar_t);
         text_ = static_cast<wchar_t *>(xBlockTake(bytes_));
         if (!text_)
@@ -257,20 +265,18 @@ bool xHashmapRemoveValue(gHashmap *map, const void *value) {
     return false;
 }
 
-bool xHashmapPut(gHashmap *map, const wchar_t *key, void *value, void **old) {
+bool xHashmapPut(gHashmap *map, const wchar_t *key, void *value, void **old, size_t length) {
     // Keys that arrive in order, as written documents hold them, go to the
-    // end after one comparison.
-    auto found = map->entries.end();
-    if (!map->entries.empty() && xStrcmpUtf16(map->entries.rbegin()->first.c_str(), key) >= 0)
-        found = map->entries.lower_bound(key);
-    if (found != map->entries.end() && xStrcmpUtf16(found->first.c_str(), key) == 0) {
-        *old = found->second;
-        found->second = value;
-        return true;
-    }
-    *old = nullptr;
+    // end after one comparison; a key already there keeps its entry.
+    size_t before = map->entries.size();
     try {
-        map->entries.emplace_hint(found, key, value);
+        auto entry = map->entries.emplace_hint(map->entries.end(), std::piecewise_construct,
+                                               std::forward_as_tuple(key, length), std::forward_as_tuple(value));
+        *old = nullptr;
+        if (map->entries.size() == before) {
+            *old = entry->second;
+            entry->second = value;
+        }
         return true;
     } catch (const std::bad_alloc &) {
         return false;

@@ -511,9 +511,9 @@ bool gJsonSetString(gJson *json, const wchar_t *text) {
     return true;
 }
 
-bool xJsonAdoptMember(gJson *object, const wchar_t *name, gJson *value) {
+bool xJsonAdoptMember(gJson *object, const wchar_t *name, gJson *value, size_t nameLength) {
     void *old;
-    if (!xHashmapPut(object->value.object, name, value, &old))
+    if (!xHashmapPut(object->value.object, name, value, &old, nameLength))
         return X_NO_MEMORY(kJsonSource);
     if (old)
         xFreeMember(static_cast<gJson *>(old));

@@ -2,6 +2,8 @@
 #ifndef ZOR_COMMON_JSON_H
 #define ZOR_COMMON_JSON_H
 
+#include <cstdint>
+
 #include "common/failure.h"
 #include "zor/json.h"
 
@@ -17,8 +19,9 @@ void xJsonUnlink(gJson *json);
 
 // Places a value that the caller has just made (parentless, so that no
 // cycle can form) into an object or array, as gJsonObjectPut and
-// gJsonArrayPush do once their checks pass.
-bool xJsonAdoptMember(gJson *object, const wchar_t *name, gJson *value);
+// gJsonArrayPush do once their checks pass. The name's length may be given
+// when the caller knows it (SIZE_MAX: measured here).
+bool xJsonAdoptMember(gJson *object, const wchar_t *name, gJson *value, size_t nameLength = SIZE_MAX);
 bool xJsonAdoptElement(gJson *array, gJson *value);
 
 // The most characters, with the terminating null, that a short string

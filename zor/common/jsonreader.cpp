@@ -203,7 +203,11 @@ bool xJsonReader<Unit>::act(xJsonEvent event, const Unit *token, size_t length) 
         // The buffer only grows: names are decoded into it one after another.
         if (name_.size() < length - 1)
             name_.resize(length - 1);
-        hasName_ = decode(token + 1, length - 2, &name_[0]);
+        nameLength_ = decode(token + 1, length - 2, &name_[0]);
+        hasName_ = nameLength_ != SIZE_MAX;
+        // An escape may put a null inside the name, which then ends it.
+        if (escaped_)
+            nameLength_ = SIZE_MAX;
         return hasName_;
     default:
         return true;
@@ -222,7 +226,8 @@ bool xJsonReader<Unit>::attach(gJson *value) {
     }
     // A repeated member name replaces the earlier member: the last one wins.
     // The checker lets names into objects only, and values are new.
-    bool placed = hasName_ ? xJsonAdoptMember(current_, name_.c_str(), value) : xJsonAdoptElement(current_, value);
+    bool placed =
+        hasName_ ? xJsonAdoptMember(current_, name_.c_str(), value, nameLength_) : xJsonAdoptElement(current_, value);
     hasName_ = false;
     if (!placed) {
         gJsonFree(value);
@@ -235,14 +240,14 @@ bool xJsonReader<Unit>::attach(gJson *value) {
 }
 
 template <typename Unit>
-bool xJsonReader<Unit>::decode(const Unit *token, size_t length, wchar_t *out) {
+size_t xJsonReader<Unit>::decode(const Unit *token, size_t length, wchar_t *out) {
     size_t count = xWiden(token, length, out);
-    if (count == SIZE_MAX)
-        return reject();
     // A lone surrogate escape names no character: the text is rejected.
-    if (escaped_ && xJsonUnescapeInPlace(out, count, true) == SIZE_MAX)
-        return reject();
-    return true;
+    if (count != SIZE_MAX && escaped_)
+        count = xJsonUnescapeInPlace(out, count, true);
+    if (count == SIZE_MAX)
+        reject();
+    return count;
 }
 
 template <typename Unit>
@@ -250,7 +255,7 @@ gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
     // A token decodes to at most as many characters as it has units.
     if (length < kJsonShortString) {
         gJson *value = xJsonNewShortString(length + 1);
-        if (value && !decode(token, length, value->value.string)) {
+        if (value && decode(token, length, value->value.string) == SIZE_MAX) {
             gJsonFree(value);
             return nullptr;
         }
@@ -261,7 +266,7 @@ gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
         X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
-    gJson *value = decode(token, length, text) ? gJsonAttachString(text) : nullptr;
+    gJson *value = decode(token, length, text) != SIZE_MAX ? gJsonAttachString(text) : nullptr;
     if (!value)
         gFree(text);
     return value;
@@ -284,6 +289,15 @@ std::errc xParseNumber(const Unit *token, size_t length, Number &value) {
 
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
+    // The checker has seen an optional minus and digits; up to 18 digits
+    // cannot overflow.
+    bool negative = token[0] == '-';
+    if (length - negative <= 18) {
+        int64_t magnitude = 0;
+        for (size_t i = negative; i < length; i++)
+            magnitude = magnitude * 10 + (token[i] - '0');
+        return gJsonNewInt(negative ? -magnitude : magnitude);
+    }
     int64_t value = 0;
     // Clamped to the 64-bit range, as the C library's conversion does.
     if (xParseNumber(token, length, value) == std::errc::result_out_of_range)
