@@ -110,12 +110,13 @@ bool xGrowElements(gVector *vector) {
     return true;
 }
 
+// The elements' descriptor is shared and releases nothing, so only the
+// storage goes.
 void xFreeElements(gVector *vector) {
-    if (vector->capacity == kPooledElements) {
+    if (vector->capacity == kPooledElements)
         xBlockGive(vector->data, kPooledElements * sizeof(gJson *));
-        vector->data = nullptr;
-    }
-    gVectorDeinit(vector);
+    else
+        gFree(vector->data);
     xBlockGive(vector, sizeof(gVector));
 }
 

@@ -117,12 +117,14 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
         return false;
     try {
         size_t tokenStart = SIZE_MAX; // in this block; SIZE_MAX: none, or spilled
-        for (size_t i = 0; i < length; i++, position_++) {
-            size_t passed = checker_.passable(block + i, length - i);
-            i += passed;
-            position_ += passed;
+        // The position of the block's first character; position_ follows i
+        // where a rejection may report it.
+        const uint64_t start = position_;
+        for (size_t i = 0; i < length; i++) {
+            i += checker_.passable(block + i, length - i);
             if (i == length)
                 break;
+            position_ = start + i;
             uint32_t character = xCode(block[i]);
             xJsonEvent event;
             bool closed;
@@ -155,6 +157,7 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
             if (closed && current_ != root_)
                 current_ = current_->parent;
         }
+        position_ = start + length;
         if (inToken_)
             spilled_.append(block + (tokenStart == SIZE_MAX ? 0 : tokenStart),
                             block + length);
