@@ -78,6 +78,8 @@ public:
         if constexpr (sizeof(Unit) == 1) {
             if (run == kStringRun)
                 n = plainBytes(reinterpret_cast<const unsigned char *>(text), length);
+            else if (run == kDigitRun)
+                n = digitBytes(reinterpret_cast<const unsigned char *>(text), length);
         }
         while (n < length) {
             uint32_t c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[n]));
@@ -110,6 +112,24 @@ private:
             uint64_t marks = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
                              ((word - ones * 0x20) & ~word);
             marks &= highs;
+            if (marks)
+                return n + static_cast<size_t>(__builtin_ctzll(marks)) / 8;
+        }
+        return n;
+    }
+
+    // The digits before the first other byte among whole words of eight
+    // bytes, as plainBytes counts.
+    static size_t digitBytes(const unsigned char *text, size_t length) {
+        const uint64_t ones = 0x0101010101010101u, highNibbles = 0xF0F0F0F0F0F0F0F0u;
+        size_t n = 0;
+        for (; n + 8 <= length; n += 8) {
+            uint64_t word;
+            std::memcpy(&word, text + n, 8);
+            // A digit's high nibble is 3 and stays 3 with 6 added to it; a
+            // carry out of another byte may mark bytes above it, never one
+            // below, so the lowest mark is exact.
+            uint64_t marks = ((word & highNibbles) ^ (ones * 0x30)) | (((word + ones * 6) & highNibbles) ^ (ones * 0x30));
             if (marks)
                 return n + static_cast<size_t>(__builtin_ctzll(marks)) / 8;
         }

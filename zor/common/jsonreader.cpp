@@ -43,23 +43,22 @@ size_t xDecodeUtf8(const unsigned char *s, size_t length, wchar_t *out) {
     static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
     size_t count = 0;
     for (size_t i = 0; i < length;) {
-        // Eight ASCII bytes at once, the usual case.
+        // ASCII, the usual case: eight bytes at once, then one by one.
         uint64_t word;
-        if (length - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
+        while (length - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
             for (size_t k = 0; k < 8; k++)
                 out[count + k] = s[i + k];
             count += 8;
             i += 8;
-            continue;
         }
+        while (i < length && s[i] < 0x80)
+            out[count++] = s[i++];
+        if (i == length)
+            break;
         unsigned char lead = s[i];
         size_t n;
         uint32_t c;
-        if (lead < 0x80) {
-            out[count++] = lead;
-            i++;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+        if (lead >= 0xC2 && lead <= 0xDF) {
             n = 2;
             c = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
