@@ -122,21 +122,14 @@ void xBlockGiveSlow(void *block, size_t size) {
         free(block);
         return;
     }
-    xChunk *chunk = xChunkOf(block);
+    // The inline path has taken the blocks of the current chunk and of the
+    // run being given back: this one starts a new run.
     xCarver &carver = tBlockCarver;
-    if (chunk != carver.chunk) {
-        if (chunk != carver.owed)
-            xSettleOwed(carver);
-        carver.owed = chunk;
-        carver.owing++;
-        if (carver.ending)
-            xSettleOwed(carver);
-        return;
-    }
-    // The last block carved is carved again by the next take.
-    if (static_cast<char *>(block) + xRound(size ? size : 1) == carver.next)
-        carver.next = static_cast<char *>(block);
-    carver.carved--;
+    xSettleOwed(carver);
+    carver.owed = xChunkOf(block);
+    carver.owing = 1;
+    if (carver.ending)
+        xSettleOwed(carver);
 }
 
 #endif

@@ -76,9 +76,18 @@ inline void *xBlockTake(size_t size) {
 inline void xBlockGive(void *block, size_t size) {
     xBlockCarver &carver = tBlockCarver;
     void *chunk = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t(kBlockChunkBytes) - 1));
-    if (size <= kBlockLargest && carver.owed && chunk == carver.owed) {
-        carver.owing++;
-        return;
+    if (size <= kBlockLargest) {
+        if (carver.owed && chunk == carver.owed) {
+            carver.owing++;
+            return;
+        }
+        if (carver.chunk && chunk == carver.chunk) {
+            // The last block carved is carved again by the next take.
+            if (static_cast<char *>(block) + ((size + 7) & ~static_cast<size_t>(7)) == carver.next && size)
+                carver.next = static_cast<char *>(block);
+            carver.carved--;
+            return;
+        }
     }
     xBlockGiveSlow(block, size);
 }

@@ -202,10 +202,15 @@ bool xJsonReader<Unit>::act(xJsonEvent event, const Unit *token, size_t length) 
     case xJsonStringEnds:
         return attach(makeString(token + 1, length - 2));
     case xJsonNameEnds:
-        // The buffer only grows: names are decoded into it one after another.
-        if (name_.size() < length - 1)
-            name_.resize(length - 1);
-        nameLength_ = decode(token + 1, length - 2, &name_[0]);
+        // Short names go to the reader's own room; the buffer for longer
+        // ones only grows, as names are decoded into it one after another.
+        nameText_ = nameRoom_;
+        if (length - 1 > kNameRoom) {
+            if (name_.size() < length - 1)
+                name_.resize(length - 1);
+            nameText_ = &name_[0];
+        }
+        nameLength_ = decode(token + 1, length - 2, nameText_);
         hasName_ = nameLength_ != SIZE_MAX;
         // An escape may put a null inside the name, which then ends it.
         if (escaped_)
@@ -229,7 +234,7 @@ bool xJsonReader<Unit>::attach(gJson *value) {
     // A repeated member name replaces the earlier member: the last one wins.
     // The checker lets names into objects only, and values are new.
     bool placed =
-        hasName_ ? xJsonAdoptMember(current_, name_.c_str(), value, nameLength_) : xJsonAdoptElement(current_, value);
+        hasName_ ? xJsonAdoptMember(current_, nameText_, value, nameLength_) : xJsonAdoptElement(current_, value);
     hasName_ = false;
     if (!placed) {
         gJsonFree(value);

@@ -42,8 +42,11 @@ private:
     bool failed_ = false;
     gJson *root_ = nullptr;
     gJson *current_ = nullptr;
-    // The member name read last and not yet used.
+    // The member name read last and not yet used, in nameRoom_ or name_.
+    static const size_t kNameRoom = 32;
+    wchar_t nameRoom_[kNameRoom];
     std::wstring name_;
+    wchar_t *nameText_ = nameRoom_;
     bool hasName_ = false;
     // Its length, or SIZE_MAX when it is to be measured.
     size_t nameLength_ = SIZE_MAX;
