@@ -35,14 +35,20 @@ for _ in $(seq 100); do
   [ -n "$address" ] && curl -s -o /dev/null "http://$address/repos" && break
   sleep 0.1
 done
+# Every request logs in; a new server's administrator is "rerir" with the
+# password "rerir", sent as the SHA-1 of its UTF-16LE text.
+login=(-H "X-ZOR-USER: rerir" -H "X-ZOR-CODE: 374e5f38d0889c80a26e399b8d6d39408742f260")
 echo
 echo "Repository server on http://$address:"
 echo "POST /repos {\"query\":{\"owner\":\"demo\",\"name\":\"plans\"}}"
-curl -s -X POST -H 'Content-Type: application/json' \
+curl -s -X POST "${login[@]}" -H 'Content-Type: application/json' \
   -d '{"query":{"owner":"demo","name":"plans"}}' "http://$address/repos"
 echo
 echo "GET /repos"
-curl -s "http://$address/repos"
+curl -s "${login[@]}" "http://$address/repos"
+echo
+echo "GET /repos/demo/plans/commits"
+curl -s "${login[@]}" "http://$address/repos/demo/plans/commits"
 echo
 kill -TERM "$server"
 if wait "$server"; then

@@ -2,21 +2,20 @@
 // size the first byte chooses, message after message, then the end of the
 // connection; each complete reply's body is decompressed as the client does.
 // The same bytes also go to the server's side of a connection, which
-// answers them through the route table of a server over a scratch folder
-// and writes its replies out.
+// answers them through the route table and writes its replies out, and are
+// read as one call of a route with a confirmed login, against a server
+// with one repository (fuzz_server.h).
 #include <cstdint>
-#include <cstdlib>
-
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_server.h"
 #include "network/http/body.h"
 #include "network/http/parser.h"
 #include "zor/http.h"
-#include "zor/file.h"
 #include "zor/httpserver.h"
-#include "zor/json.h"
 #include "zor/recycle.h"
+#include "zor/stream.h"
 #include "zor/strings.h"
 
 namespace {
@@ -58,37 +57,9 @@ void xParseAll(const uint8_t *data, size_t size, size_t step, bool requests)
     gHttpRequestFree(request);
 }
 
-char gScratch[] = "/tmp/zor-http-fuzz-XXXXXX";
-
-void xRemoveScratch()
-{
-    std::string folder = gScratch;
-    gDirRemove(std::wstring(folder.begin(), folder.end()).c_str(), true, true);
-}
-
-// One server for the whole run, over a scratch folder removed at exit; its
-// loop never runs, its echo is driven here.
-gHttpServer *xServer()
-{
-    static gServer *server = [] {
-        const char *folder = mkdtemp(gScratch);
-        if (!folder || atexit(xRemoveScratch) != 0)
-            abort();
-        std::string text = std::string("{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\"},\"path\":{\"root\":\"") +
-                           folder + "\"}}";
-        gJson *configuration = gJsonReadTextual(std::wstring(text.begin(), text.end()).c_str());
-        gServer *made = configuration ? gHttpServerNew(configuration, L"http") : nullptr;
-        gJsonFree(configuration);
-        if (!made)
-            abort();
-        return made;
-    }();
-    return reinterpret_cast<gHttpServer *>(server);
-}
-
 void xServeAll(const uint8_t *data, size_t size, size_t step)
 {
-    gEcho *echo = reinterpret_cast<gEcho *>(gHttpEchoNew(xServer()));
+    gEcho *echo = reinterpret_cast<gEcho *>(gHttpEchoNew(xFuzzServer()));
     if (!echo)
         abort();
     for (size_t at = 0; at < size; at += step) {
@@ -109,6 +80,47 @@ void xServeAll(const uint8_t *data, size_t size, size_t step)
             break;
     }
     gEchoFree(echo);
+}
+
+// The same bytes read as one route call: "METHOD PATH", then the body after
+// the first empty line (or after the first line when there is none). A
+// path without a leading "/" is taken inside the repository ann/plan. The
+// call carries the login that the server's rights table confirms.
+void xRouteOne(const uint8_t *data, size_t size)
+{
+    std::string text(reinterpret_cast<const char *>(data), size);
+    size_t lineEnd = text.find('\n');
+    std::string line = text.substr(0, lineEnd);
+    size_t bodyAt = text.find("\r\n\r\n");
+    bodyAt = bodyAt != std::string::npos ? bodyAt + 4 : lineEnd != std::string::npos ? lineEnd + 1 : size;
+    size_t space = line.find(' ');
+    std::string method = line.substr(0, space);
+    std::string path = space == std::string::npos ? "" : line.substr(space + 1);
+    path = path.substr(0, path.find_first_of(" \r"));
+    if (path.empty() || path[0] != '/')
+        path = "/repos/ann/plan/" + path;
+    size_t mark = path.find('?');
+    std::string query = mark == std::string::npos ? "" : path.substr(mark + 1);
+    path = path.substr(0, mark);
+
+    xFuzzServerRefresh();
+    const wchar_t *wideMethod = gStrfromutf8(method.c_str());
+    const wchar_t *widePath = gStrfromutf8(path.c_str());
+    const wchar_t *wideQuery = gStrfromutf8(query.c_str());
+    uint32_t code = wideMethod ? gHttpMethodCode(wideMethod) : UINT32_MAX;
+    gHttpRequest *request = gHttpRequestNew(nullptr);
+    gStream *body = gMemStream(0, 0);
+    if (!request || !body || gStreamWrite(body, data + bodyAt, size - bodyAt) != size - bodyAt ||
+        !gHttpRequestSetOctet(request, body))
+        abort();
+    bool made = widePath && wideQuery && gHttpRequestSetPath(request, widePath) &&
+                (query.empty() || gHttpRequestParseQuery(request, wideQuery)) &&
+                gHttpRequestSetMethod(request, code == UINT32_MAX ? gHttpPost : static_cast<int32_t>(code)) &&
+                gHttpRequestSetAccount(request, L"fuzz", L"0123456789abcdef0123456789abcdef01234567");
+    gHttpServer *server = xFuzzServer();
+    const gHttpHandle *route = made ? gHttpServerFindHandle(server, request) : nullptr;
+    gHttpResponseFree(route ? gHttpHandleCall(route, server, request) : nullptr);
+    gHttpRequestFree(request);
 }
 
 } // namespace
@@ -135,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     xParseAll(data + 1, size - 1, step, true);
     xParseAll(data + 1, size - 1, step, false);
     xServeAll(data + 1, size - 1, step);
+    xRouteOne(data + 1, size - 1);
     return 0;
 }

@@ -12,6 +12,7 @@ namespace {
 
 const wchar_t kSource[] = L"rms/privilege";
 const wchar_t kDefaultAdministrator[] = L"rerir";
+const int32_t kLookUp = -1;
 
 struct JsonHolder {
     gJson *json = nullptr;
@@ -32,14 +33,15 @@ std::map<std::wstring, int32_t> settingsByPath(const gJson *items)
     return settings;
 }
 
-// The path canonicalised, without trailing separators.
+// The path canonicalised, without trailing separators; the top of the
+// repository is "/".
 std::wstring lookupPath(const wchar_t *path)
 {
     wchar_t canonical[G_PATH_MAX];
     std::wstring text = gPathCanonicalized(canonical, path) ? canonical : path;
     while (!text.empty() && (text.back() == L'/' || text.back() == L'\\'))
         text.pop_back();
-    return text;
+    return text.empty() ? L"/" : text;
 }
 
 } // namespace
@@ -50,31 +52,56 @@ const wchar_t *xAuthAdminLogin(const gJson *configuration)
     return login && *login ? login : kDefaultAdministrator;
 }
 
-int32_t xAdminPrivilegeOf(gAuthService *service, const wchar_t *administrator, const wchar_t *login,
-                          const wchar_t *code, gRepository *repository, const wchar_t *path)
+bool xAuthConfirmed(gAuthService *service, const wchar_t *login, const wchar_t *code, bool power)
 {
-    if (!service || !repository || !path) {
+    return service && login && code && service->userCheck(login, code, power) == gAuthOk;
+}
+
+xPrivileges::xPrivileges(gAuthService *service, const wchar_t *administrator, const wchar_t *login,
+                         const wchar_t *code, gRepository *repository)
+{
+    if (!service || !repository) {
         X_INVALID_ARGS(kSource);
-        return 0;
+        return;
     }
-    if (!login || !code || service->userCheck(login, code, false) != gAuthOk)
-        return 0;
-    if (administrator && gStrcasesameW(login, administrator))
-        return gPrivAll;
+    if (!xAuthConfirmed(service, login, code, false))
+        return;
+    if (administrator && gStrcasesameW(login, administrator)) {
+        everywhere_ = gPrivAll;
+        return;
+    }
     JsonHolder items;
     if (service->settingsOfUser(repository, login, &items.json) != gAuthOk)
+        return;
+    settings_ = settingsByPath(items.json);
+    if (service->settingsGetDefault(repository, &fallback_) != gAuthOk)
+        fallback_ = gPrivNone;
+    everywhere_ = kLookUp;
+}
+
+int32_t xPrivileges::of(const wchar_t *path) const
+{
+    if (everywhere_ != kLookUp)
+        return everywhere_;
+    if (!path)
         return 0;
-    std::map<std::wstring, int32_t> settings = settingsByPath(items.json);
     // a/b/c is looked up as a/b/c, a/b, a and "/".
     for (std::wstring text = lookupPath(path); !text.empty();) {
-        auto found = settings.find(text);
-        if (found != settings.end())
+        auto found = settings_.find(text);
+        if (found != settings_.end())
             return found->second;
         size_t separator = text.rfind(L'/');
         text = separator == std::wstring::npos ? L"/" : text.substr(0, separator);
     }
-    int32_t fallback = gPrivNone;
-    if (service->settingsGetDefault(repository, &fallback) != gAuthOk)
-        return gPrivNone;
-    return fallback;
+    return fallback_;
+}
+
+int32_t xAdminPrivilegeOf(gAuthService *service, const wchar_t *administrator, const wchar_t *login,
+                          const wchar_t *code, gRepository *repository, const wchar_t *path)
+{
+    if (!path) {
+        X_INVALID_ARGS(kSource);
+        return 0;
+    }
+    return xPrivileges(service, administrator, login, code, repository).of(path);
 }

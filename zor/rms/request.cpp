@@ -30,7 +30,5 @@ bool gAdminAllowProcessRef(gHttpRequest *request, gRepository *)
         return false;
     if (!request)
         return X_INVALID_ARGS(kSource);
-    const wchar_t *login = gHttpRequestUser(request);
-    const wchar_t *code = gHttpRequestPassword(request);
-    return login && code && service->userCheck(login, code, true) == gAuthOk;
+    return xAuthConfirmed(service, gHttpRequestUser(request), gHttpRequestPassword(request), true);
 }

@@ -99,8 +99,11 @@ TEST_F(PrivilegeTest, TheNearestSettingOnThePathWins)
     for (const Case &c : cases)
         EXPECT_EQ(privilege(L"ann", L"good", c.path), c.privilege) << c.path;
 
+    // The top of the repository, as a folder or as the folder of a file at
+    // the top, is "/".
     answers.items = L"[{\"setting\":{\"path\":\"/\",\"privilege\":16}}]";
-    EXPECT_EQ(privilege(L"ann", L"good", L"z/y"), 16);
+    for (const wchar_t *path : {L"z/y", L"", L"/", L"z.dwx"})
+        EXPECT_EQ(privilege(L"ann", L"good", path), 16) << path;
 }
 
 TEST_F(PrivilegeTest, FailingQueriesFailClosed)

@@ -5,6 +5,7 @@
 
 #include "common/failure.h"
 #include "network/http/body.h"
+#include "network/http/reply.h"
 #include "zor/error.h"
 #include "zor/global.h"
 #include "zor/i18n.h"
@@ -140,12 +141,18 @@ gHttpResponse *gHttpResponseFormat(int32_t code, const wchar_t *format, ...)
     return xErrorReply(code, message);
 }
 
+gJson *xHttpRequestMessages(gHttpRequest *request, std::wstring *language)
+{
+    const wchar_t *asked = request ? gHttpHeaderAcceptLanguage(&request->header) : nullptr;
+    *language = asked ? asked : gStrsafeW(gLangProduct());
+    return gI18nLangLookup(language->c_str());
+}
+
 gHttpResponse *gHttpResponseError(const wchar_t *file, uint64_t line, gHttpRequest *request, int32_t code,
                                   const wchar_t *key, ...)
 {
-    const wchar_t *asked = request ? gHttpHeaderAcceptLanguage(&request->header) : nullptr;
-    std::wstring language = asked ? asked : gStrsafeW(gLangProduct());
-    gJson *table = gI18nLangLookup(language.c_str());
+    std::wstring language;
+    gJson *table = xHttpRequestMessages(request, &language);
     std::wstring text;
     if (!key || !*key) {
         text = xCodeText(table, code);

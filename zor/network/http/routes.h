@@ -1,5 +1,5 @@
-// The conventions that every repository route shares: method dispatch, the
-// repository named in the path, and error replies.
+// The route table and the conventions that every repository route shares:
+// the repository named in the path and error replies.
 #ifndef ZOR_NETWORK_HTTP_ROUTES_H
 #define ZOR_NETWORK_HTTP_ROUTES_H
 
@@ -8,6 +8,8 @@
 
 // Registers the service's routes in their order.
 bool xHttpAddRoutes(gHttpServer *server);
+// The service's routes in their order.
+const gHttpHandle *xHttpRoutes(size_t *count);
 
 // The error reply of a route, in the request's language, raised and logged.
 #define X_HTTP_ERROR(request, code, key, ...) \

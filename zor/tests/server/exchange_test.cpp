@@ -75,7 +75,7 @@ TEST_F(ExchangeTest, KeepAliveCarriesRequestsOneAfterAnother)
         EXPECT_EQ(reply.field("connection"), "Keep-Alive");
     }
     // A request that asks to close gets its reply, then the end.
-    ASSERT_TRUE(connection.send("GET /repos HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    ASSERT_TRUE(connection.send("GET /repos HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + kAdmin + "\r\n"));
     RawReply last = connection.read();
     EXPECT_EQ(last.status, 200);
     EXPECT_EQ(last.field("connection"), "close");
@@ -87,7 +87,7 @@ TEST_F(ExchangeTest, CompressedBodiesReachTheRouteInflated)
     ASSERT_TRUE(Start(Configuration()));
     std::string query = "{\"query\":{\"owner\":\"ann\",\"name\":\"plan\"}}";
     RawReply made = Exchange(port(), "POST", "/repos", Compress(query, MAX_WBITS),
-                             "Content-Type: application/json\r\nContent-Encoding: deflate\r\n");
+                             "Content-Type: application/json\r\nContent-Encoding: deflate\r\n" + kAdmin);
     EXPECT_EQ(made.status, 200) << made.body;
     RawReply broken = Exchange(port(), "POST", "/repos", "not deflate", "Content-Encoding: deflate\r\n");
     EXPECT_EQ(broken.status, 400);
@@ -125,7 +125,7 @@ TEST_F(ExchangeTest, SlowHeadsAndCrowdingPeersAreCutOff)
     RawConnection a(port()), b(port()), c(port());
     RawConnection d(port());
     EXPECT_TRUE(d.closedWithoutReply(5000));
-    ASSERT_TRUE(a.send("GET /repos HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(a.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
     EXPECT_EQ(a.read().status, 200);
 }
 

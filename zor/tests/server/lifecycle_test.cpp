@@ -95,7 +95,7 @@ TEST_F(LifecycleTest, OneServerAtATime)
     EXPECT_FALSE(StartsAndFails(Configuration()));
     EXPECT_EQ(gErrorCode(), EALREADY);
     // The first server still answers.
-    EXPECT_EQ(Exchange(port(), "GET", "/repos").status, 200);
+    EXPECT_EQ(Exchange(port(), "GET", "/repos", "", kAdmin).status, 200);
     Stop();
     EXPECT_TRUE(served_);
     EXPECT_EQ(gServerConfig(), nullptr);

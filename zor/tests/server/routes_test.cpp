@@ -17,14 +17,14 @@ protected:
     {
         ServerTest::SetUp();
         ASSERT_TRUE(Start(Configuration()));
-        RawReply made = Exchange(port(), "POST", "/repos", "{\"query\":{\"owner\":\"ann\",\"name\":\"plan\"}}");
+        RawReply made = Exchange(port(), "POST", "/repos", "{\"query\":{\"owner\":\"ann\",\"name\":\"plan\"}}", kAdmin);
         ASSERT_EQ(made.status, 200) << made.body;
     }
 
     // The status and the error message of a reply.
     std::pair<int, std::wstring> Answer(const std::string &method, const std::string &path)
     {
-        RawReply reply = Exchange(port(), method, path);
+        RawReply reply = Exchange(port(), method, path, "", kAdmin);
         gJson *body = reply.json();
         std::wstring message = body ? Text(body, L"error.message") : L"<no body>";
         gJsonFree(body);
@@ -40,15 +40,16 @@ TEST_F(RoutesTest, TheFirstMatchingRouteAnswers)
         int status;
     } cases[] = {
         // The commits route, not the repository route behind it.
-        {"GET", "/repos/ann/plan/commits", 501},
-        {"GET", "/Repos/ann/plan/COMMITS", 501},
-        {"POST", "/repos/ann/plan/objects/missings", 501},
-        {"POST", "/repos/ann/plan/tables/abc/pull", 501},
-        {"POST", "/rms", 501},
+        {"GET", "/repos/ann/plan/commits", 200},
+        {"GET", "/Repos/ann/plan/COMMITS", 200},
+        {"POST", "/repos/ann/plan/objects/missings", 400},
+        {"POST", "/repos/ann/plan/tables/0123456789012345678901234567890123456789/pull", 400},
+        {"POST", "/repos/ann/plan/rms", 400},
+        {"POST", "/rms", 400},
         // Combinations that no route lists.
         {"PUT", "/repos/ann/plan/commits", 400},
         {"GET", "/repos/ann/plan/blobs", 400},
-        {"POST", "/repos/ann/plan/tables/abc/merge", 400},
+        {"POST", "/repos/ann/plan/tables/0123456789012345678901234567890123456789/merge", 400},
         {"GET", "/rms", 400},
         {"POST", "/rms/users", 400},
         {"DELETE", "/repos/ann", 400},
@@ -63,7 +64,7 @@ TEST_F(RoutesTest, TheFirstMatchingRouteAnswers)
 
 TEST_F(RoutesTest, TheBaseIsCapturedAndCapturesWinOverTheQuery)
 {
-    RawReply reply = Exchange(port(), "GET", "/svc/api/repos/ann/plan?%3Aowner=bob&%3Arepo=x");
+    RawReply reply = Exchange(port(), "GET", "/svc/api/repos/ann/plan?%3Aowner=bob&%3Arepo=x", "", kAdmin);
     ASSERT_EQ(reply.status, 200) << reply.body;
     gJson *body = reply.json();
     EXPECT_EQ(Text(body, L"data.url"), L"/svc/api/repos/ann/plan");
@@ -75,7 +76,7 @@ TEST_F(RoutesTest, TheBaseIsCapturedAndCapturesWinOverTheQuery)
 
     // Listing: of one owner, and of every owner.
     for (const char *path : {"/repos/ann", "/repos"}) {
-        reply = Exchange(port(), "GET", path);
+        reply = Exchange(port(), "GET", path, "", kAdmin);
         ASSERT_EQ(reply.status, 200) << path;
         body = reply.json();
         ASSERT_EQ(gJsonArraySize(gJsonPathGet(body, L"data.entries")), 1u) << path;

@@ -13,6 +13,13 @@
 
 struct gJson;
 
+// The code clients send for "rerir", the administrator's default password.
+extern const char kAdminCode[];
+// Header lines that carry a login.
+std::string Login(const std::string &user, const std::string &code);
+// The administrator's login.
+extern const std::string kAdmin;
+
 std::wstring Widen(const std::string &utf8);
 std::string Narrow(const wchar_t *wide);
 // A port that nothing listens on at this moment.

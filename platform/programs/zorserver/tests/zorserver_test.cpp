@@ -114,7 +114,12 @@ std::string Get(int port, const std::string &path)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        // The administrator's login: "rerir" and the code of its default
+        // password (the configuration keeps the rights library's hashes
+        // cheap).
+        std::string request = "GET " + path +
+                              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-ZOR-USER: rerir\r\n"
+                              "X-ZOR-CODE: 374e5f38d0889c80a26e399b8d6d39408742f260\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         std::string reply;
         char bytes[4096];
@@ -145,7 +150,7 @@ TEST_F(ZorserverTest, ServesUntilSigtermAndExitsCleanly)
 {
     std::string conf = root_ + "/server.conf";
     std::ofstream(conf) << "{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\",\"port\":0},"
-                        << "\"path\":{\"root\":\"" << root_ << "\"}}";
+                        << "\"path\":{\"root\":\"" << root_ << "\"},\"auth\":{\"iterations\":1000}}";
     Child child;
     ASSERT_TRUE(child.start({conf}));
     std::string line = child.readLine();

@@ -1,57 +1,40 @@
 // Repositories of the service: bare repositories in
-// <path.repos>/<owner>/<name>.
+// <path.repos>/<owner>/<name>. Listing and reading need a confirmed login;
+// creating, renaming and deleting one need an administrator or power user.
 #include "network/rest/repos/repos.h"
 
-#include <memory>
-
-#include "network/http/routes.h"
+#include "network/rest/rest.h"
 #include "zor/file.h"
-#include "zor/json.h"
-#include "zor/oid.h"
 #include "zor/path.h"
 #include "zor/rights.h"
-#include "zor/stream.h"
-#include "zor/strings.h"
 #include "zor/uri.h"
 
 namespace {
 
 const wchar_t kSource[] = L"network/rest/repos";
-const size_t kUrlMax = 2048;
 const wchar_t kAdministratorRole[] = L"administrator";
 
-struct JsonFree {
-    void operator()(gJson *json) const { gJsonFree(json); }
-};
-using JsonPtr = std::unique_ptr<gJson, JsonFree>;
-
-struct RepositoryFree {
-    void operator()(gRepository *repository) const { gRepositoryFree(repository); }
-};
-using RepositoryPtr = std::unique_ptr<gRepository, RepositoryFree>;
-
-JsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
+xJsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
 {
     const gOid *id = gRepositoryId(repository, true);
-    wchar_t url[kUrlMax];
-    JsonPtr record(gJsonNewObject(nullptr));
+    wchar_t url[G_URL_BUFFER];
+    xJsonPtr record(gJsonNew(gJsonTObject));
     if (!id || !base || !gUrlBuild(url, base, L"repos", owner, name, NULL) ||
-        !gJsonPathSetString(record.get(), L"type", L"repo") || !gJsonPathSetString(record.get(), L"id", gOidToStr(id)) ||
-        !gJsonPathSetString(record.get(), L"owner", owner) || !gJsonPathSetString(record.get(), L"repo", name) ||
-        !gJsonPathSetString(record.get(), L"url", url))
+        !xRestSetTexts(record.get(),
+                       {{L"type", L"repo"}, {L"id", gOidToStr(id)}, {L"owner", owner}, {L"repo", name}, {L"url", url}}))
         return nullptr;
     return record;
 }
 
 // The body's "query" object, or NULL when the body is missing or unreadable.
-JsonPtr xQuery(gHttpRequest *request)
+xJsonPtr xQuery(gHttpRequest *request)
 {
     gStream *body = gHttpRequestBody(request);
     if (!body || !gStreamRewind(body))
         return nullptr;
-    JsonPtr document(gJsonReadStream(body));
-    gJson *query = document ? gJsonObjectDetach(document.get(), L"query") : nullptr;
-    return JsonPtr(query && gJsonIsObject(query) ? query : (gJsonFree(query), nullptr));
+    xJsonPtr document(gJsonReadStream(body));
+    xJsonPtr query(document ? gJsonObjectDetach(document.get(), L"query") : nullptr);
+    return xRestIs(gJsonTObject, query.get()) ? std::move(query) : nullptr;
 }
 
 // A required simple name: NULL with the reply that refuses it.
@@ -64,19 +47,13 @@ const wchar_t *xName(gHttpRequest *request, const wchar_t *value, const wchar_t 
     return *error ? nullptr : value;
 }
 
-gHttpResponse *xRead(gHttpServer *server, gHttpRequest *request)
+gHttpResponse *xRead(xRestCall &call)
 {
-    gHttpResponse *error = nullptr;
-    RepositoryPtr repository(xHttpFindRepository(server, request, &error));
-    if (!repository)
-        return error;
-    JsonPtr record = xRecord(repository.get(), gHttpRequestQuery(request, L":base"), gRepositoryOwner(repository.get()),
-                             gRepositoryName(repository.get()));
-    JsonPtr reply(gJsonNewObject(nullptr));
-    if (!record || !reply || !gJsonObjectPut(reply.get(), L"data", record.get()))
-        return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
-    record.release();
-    return gHttpResponseJson(200, reply.get());
+    gRepository *repository = call.repository;
+    xJsonPtr record = xRecord(repository, gHttpRequestQuery(call.request, L":base"), gRepositoryOwner(repository),
+                              gRepositoryName(repository));
+    gHttpResponse *reply = xRestData(200, std::move(record));
+    return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eInternalError");
 }
 
 // Appends the record of every repository in the owner's folder.
@@ -91,13 +68,9 @@ bool xListOwner(gJson *entries, const wchar_t *base, const wchar_t *folder, cons
             continue;
         wchar_t path[G_PATH_MAX];
         const wchar_t *name = gDirentName(entry);
-        RepositoryPtr repository(gPathBuild(path, folder, name, NULL) ? gRepositoryOpenBare(path) : nullptr);
-        if (!repository)
-            continue;
-        JsonPtr record = xRecord(repository.get(), base, owner, name);
-        ok = record && gJsonArrayPush(entries, record.get());
-        if (ok)
-            record.release();
+        xRepositoryPtr repository(gPathBuild(path, folder, name, NULL) ? gRepositoryOpenBare(path) : nullptr);
+        if (repository)
+            ok = xRestPush(entries, xRecord(repository.get(), base, owner, name));
     }
     gDirClose(listing);
     return ok;
@@ -115,7 +88,7 @@ gHttpResponse *xList(gHttpServer *server, gHttpRequest *request)
     if ((owner && (!xHttpSimpleName(owner) || !gPathBuild(folder, repos, owner, NULL))) ||
         !gPathDirExists(owner ? folder : repos))
         return X_HTTP_ERROR(request, 404, L"srv.eNoSuchOwner_s", owner ? owner : L"");
-    JsonPtr entries(gJsonNewArray(nullptr));
+    xJsonPtr entries(gJsonNewArray(nullptr));
     bool ok = entries != nullptr;
     if (ok && owner) {
         ok = xListOwner(entries.get(), base, folder, owner);
@@ -131,11 +104,8 @@ gHttpResponse *xList(gHttpServer *server, gHttpRequest *request)
         if (listing)
             gDirClose(listing);
     }
-    JsonPtr reply(ok ? gJsonNewPath(L"data.entries", entries.get()) : nullptr);
-    if (!reply)
-        return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
-    entries.release();
-    return gHttpResponseJson(200, reply.get());
+    gHttpResponse *reply = ok ? xRestEntries(std::move(entries)) : nullptr;
+    return reply ? reply : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
 }
 
 // The creator becomes the new repository's only administrator, with every
@@ -144,8 +114,7 @@ void xSetUpRights(gHttpServer *server, gHttpRequest *request, gRepository *repos
 {
     gAuthService *rights = gHttpServerAuth(server);
     const wchar_t *login = gHttpRequestUser(request);
-    const wchar_t *code = gHttpRequestPassword(request);
-    if (!rights || !login || !code || rights->userCheck(login, code, false) != gAuthOk)
+    if (!rights || !login)
         return;
     if (rights->roleCreate(repository, kAdministratorRole) == gAuthExists) {
         gJson *members = nullptr;
@@ -165,40 +134,81 @@ void xSetUpRights(gHttpServer *server, gHttpRequest *request, gRepository *repos
     rights->settingsAdd(repository, L"/", kAdministratorRole, gPrivAll);
 }
 
-RepositoryPtr xTemplate(const wchar_t *repos, const gJson *query)
+xRepositoryPtr xTemplate(const wchar_t *repos, const gJson *query)
 {
     const wchar_t *owner = gJsonPathGetString(query, L"tmpl_owner");
     const wchar_t *name = gJsonPathGetString(query, L"tmpl_name");
     wchar_t folder[G_PATH_MAX];
     if (!xHttpSimpleName(owner) || !xHttpSimpleName(name) || !gPathBuild(folder, repos, owner, name, NULL))
         return nullptr;
-    return RepositoryPtr(gRepositoryOpenBare(folder));
+    return xRepositoryPtr(gRepositoryOpenBare(folder));
 }
+
+// Makes the repository folder and what is missing above it; a create that
+// fails removes what it made, so that the name can be created again.
+class xNewFolder {
+public:
+    xNewFolder(const wchar_t *repos, const wchar_t *owner, const wchar_t *name)
+    {
+        made_ = gPathBuild(owner_, repos, owner, NULL) && gPathBuild(folder_, owner_, name, NULL);
+        if (!made_)
+            return;
+        ownerExisted_ = gPathDirExists(owner_);
+        folderExisted_ = gPathDirExists(folder_);
+        made_ = gDirMake(folder_, true);
+    }
+    ~xNewFolder()
+    {
+        if (kept_)
+            return;
+        if (!folderExisted_)
+            gDirRemove(folder_, true, true);
+        if (!ownerExisted_)
+            gDirRemove(owner_, false, false);
+    }
+    bool made() const { return made_; }
+    const wchar_t *path() const { return folder_; }
+    void keep() { kept_ = true; }
+
+private:
+    wchar_t owner_[G_PATH_MAX] = {};
+    wchar_t folder_[G_PATH_MAX] = {};
+    bool ownerExisted_ = true;
+    bool folderExisted_ = true;
+    bool made_ = false;
+    bool kept_ = false;
+};
 
 gHttpResponse *xCreate(gHttpServer *server, gHttpRequest *request)
 {
     const wchar_t *base = gHttpRequestQuery(request, L":base");
     if (!base)
         return X_HTTP_ERROR(request, 400, L"srv.eFieldRequired_s", L"base");
-    JsonPtr query = xQuery(request);
+    xJsonPtr query = xQuery(request);
     gHttpResponse *error = nullptr;
-    const wchar_t *owner = xName(request, query ? gJsonPathGetString(query.get(), L"owner") : nullptr, L"owner", &error);
+    const wchar_t *owner = xName(request, gJsonPathGetString(query.get(), L"owner"), L"owner", &error);
     const wchar_t *name = owner ? xName(request, gJsonPathGetString(query.get(), L"name"), L"name", &error) : nullptr;
     const wchar_t *repos = name ? xHttpReposFolder(server, request, &error) : nullptr;
     if (!repos)
         return error;
-    wchar_t folder[G_PATH_MAX];
-    if (!gPathBuild(folder, repos, owner, name, NULL) || !gDirMake(folder, true))
+    xNewFolder folder(repos, owner, name);
+    if (!folder.made())
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
-    if (RepositoryPtr(gRepositoryOpenBare(folder)))
+    if (xRepositoryPtr(gRepositoryOpenBare(folder.path()))) {
+        folder.keep();
         return X_HTTP_ERROR(request, 409, L"srv.eExistProject_s", name);
-    RepositoryPtr repository(gRepositoryInit(folder, true));
-    RepositoryPtr model = repository ? xTemplate(repos, query.get()) : nullptr;
+    }
+    xRepositoryPtr repository(gRepositoryInit(folder.path(), true));
+    xRepositoryPtr model = repository ? xTemplate(repos, query.get()) : nullptr;
     if (!repository || (model && !gRepositoryInitFrom(repository.get(), model.get())))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
     xSetUpRights(server, request, repository.get());
-    JsonPtr record = xRecord(repository.get(), base, owner, name);
-    return record ? gHttpResponseJson(200, record.get()) : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    xJsonPtr record = xRecord(repository.get(), base, owner, name);
+    gHttpResponse *reply = record ? gHttpResponseJson(200, record.get()) : nullptr;
+    if (!reply)
+        return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    folder.keep();
+    return reply;
 }
 
 // The captures of a rename or delete; NULL with the refusal.
@@ -217,10 +227,9 @@ gHttpResponse *xRename(gHttpServer *server, gHttpRequest *request)
     gHttpResponse *error = nullptr;
     const wchar_t *owner = nullptr;
     const wchar_t *name = xCapturedNames(request, &owner, &error);
-    JsonPtr query = name ? xQuery(request) : nullptr;
+    xJsonPtr query = name ? xQuery(request) : nullptr;
     const wchar_t *newName =
-        name ? xName(request, query ? gJsonPathGetString(query.get(), L"newname") : nullptr, L"newname", &error)
-             : nullptr;
+        name ? xName(request, gJsonPathGetString(query.get(), L"newname"), L"newname", &error) : nullptr;
     const wchar_t *repos = newName ? xHttpReposFolder(server, request, &error) : nullptr;
     if (!repos)
         return error;
@@ -228,9 +237,9 @@ gHttpResponse *xRename(gHttpServer *server, gHttpRequest *request)
     if (!gPathBuild(from, repos, owner, name, NULL) || !gPathBuild(to, repos, owner, newName, NULL) ||
         !gMove(from, to, false))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
-    RepositoryPtr repository(gRepositoryOpenBare(to));
-    JsonPtr record = repository ? xRecord(repository.get(), gHttpRequestQuery(request, L":base"), owner, newName)
-                                : nullptr;
+    xRepositoryPtr repository(gRepositoryOpenBare(to));
+    xJsonPtr record =
+        repository ? xRecord(repository.get(), gHttpRequestQuery(request, L":base"), owner, newName) : nullptr;
     return record ? gHttpResponseJson(200, record.get()) : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
 }
 
@@ -250,6 +259,33 @@ gHttpResponse *xDelete(gHttpServer *server, gHttpRequest *request)
     return gHttpResponseBlank(200);
 }
 
+// The operation of a method and the captures that are set, after the login
+// rule of that operation.
+gHttpResponse *xDispatch(gHttpServer *server, gHttpRequest *request, bool owner, bool repo)
+{
+    switch (gHttpRequestMethod(request)) {
+    case gHttpGet:
+        if (owner && repo)
+            return xRestServe(server, request, xRead);
+        if (gHttpResponse *refused = xRestRefuseLogin(server, request, false))
+            return refused;
+        return xList(server, request);
+    case gHttpPost:
+        if (gHttpResponse *refused = xRestRefuseLogin(server, request, true))
+            return refused;
+        return owner || repo ? xRename(server, request) : xCreate(server, request);
+    case gHttpDelete:
+        if (!owner || !repo)
+            break;
+        if (gHttpResponse *refused = xRestRefuseLogin(server, request, true))
+            return refused;
+        return xDelete(server, request);
+    default:
+        break;
+    }
+    return X_HTTP_ERROR(request, 400, nullptr);
+}
+
 } // namespace
 
 gHttpResponse *xReposRoute(gHttpServer *server, gHttpRequest *request)
@@ -257,19 +293,6 @@ gHttpResponse *xReposRoute(gHttpServer *server, gHttpRequest *request)
     // Paths beyond a repository belong to the routes before this one.
     if (gHttpRequestQuery(request, L":other"))
         return X_HTTP_ERROR(request, 400, nullptr);
-    bool owner = gHttpRequestQuery(request, L":owner") != nullptr;
-    bool repo = gHttpRequestQuery(request, L":repo") != nullptr;
-    switch (gHttpRequestMethod(request)) {
-    case gHttpGet:
-        return owner && repo ? xRead(server, request) : xList(server, request);
-    case gHttpPost:
-        return owner || repo ? xRename(server, request) : xCreate(server, request);
-    case gHttpDelete:
-        if (owner && repo)
-            return xDelete(server, request);
-        break;
-    default:
-        break;
-    }
-    return X_HTTP_ERROR(request, 400, nullptr);
+    return xDispatch(server, request, gHttpRequestQuery(request, L":owner") != nullptr,
+                     gHttpRequestQuery(request, L":repo") != nullptr);
 }

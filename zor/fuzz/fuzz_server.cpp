@@ -1,0 +1,195 @@
+#include "fuzz_server.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "zor/branch.h"
+#include "zor/commit.h"
+#include "zor/drawing.h"
+#include "zor/file.h"
+#include "zor/global.h"
+#include "zor/json.h"
+#include "zor/memory.h"
+#include "zor/path.h"
+#include "zor/rights.h"
+#include "zor/strings.h"
+#include "zor/table.h"
+#include "zor/tag.h"
+#include "zor/tree.h"
+
+namespace {
+
+char gScratch[] = "/tmp/zor-http-fuzz-XXXXXX";
+const unsigned kRefreshEvery = 256;
+
+std::wstring Wide(const std::string &text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+void xRemoveScratch()
+{
+    gDirRemove(Wide(gScratch).c_str(), true, true);
+}
+
+// The rights table: every operation succeeds, lists are empty.
+int32_t xCheck(const wchar_t *login, const wchar_t *code, bool)
+{
+    return login && code && gStrsameW(login, L"fuzz") ? gAuthOk : 108;
+}
+template <typename... Args> int32_t xOk(Args...)
+{
+    return gAuthOk;
+}
+// A listing operation whose arguments before the list are Args.
+template <typename... Args> struct EmptyList {
+    static int32_t call(Args..., gJson **list)
+    {
+        *list = gJsonNewArray(nullptr);
+        return gAuthOk;
+    }
+};
+int32_t xUserInfo(const wchar_t *, gJson **info)
+{
+    *info = gJsonReadTextual(L"{\"user\":{\"login\":\"fuzz\",\"name\":\"Fuzz\"}}");
+    return gAuthOk;
+}
+int32_t xGroupId(const wchar_t *, int32_t, int32_t *id)
+{
+    *id = 1;
+    return gAuthOk;
+}
+int32_t xGroupIdOf(int32_t, const wchar_t *, int32_t *id)
+{
+    *id = 1;
+    return gAuthOk;
+}
+int32_t xGroupRoot(int32_t *id)
+{
+    *id = 0;
+    return gAuthOk;
+}
+int32_t xGroupName(int32_t, wchar_t **name)
+{
+    *name = gStrdupW(L"team");
+    return gAuthOk;
+}
+int32_t xDefault(gRepository *, int32_t *privilege)
+{
+    *privilege = gPrivAll;
+    return gAuthOk;
+}
+
+gAuthService *xRights()
+{
+    static gAuthService rights = [] {
+        gAuthService table{};
+        table.userCreate = xOk;
+        table.userModify = xOk;
+        table.userDelete = xOk;
+        table.userResetPassword = xOk;
+        table.userGetInfo = xUserInfo;
+        table.userList = EmptyList<>::call;
+        table.userLogin = xCheck;
+        table.userCheck = xCheck;
+        table.groupCreate = xGroupId;
+        table.groupGet = xGroupIdOf;
+        table.groupGetName = xGroupName;
+        table.groupDelete = xOk;
+        table.groupGetRoot = xGroupRoot;
+        table.groupRename = xOk;
+        table.groupSetParent = xOk;
+        table.groupAddMember = xOk;
+        table.groupRemoveMember = xOk;
+        table.groupMemberList = EmptyList<int32_t>::call;
+        table.roleCreate = xOk;
+        table.roleDelete = xOk;
+        table.roleRename = xOk;
+        table.roleList = EmptyList<gRepository *>::call;
+        table.roleAddUser = xOk;
+        table.roleRemoveUser = xOk;
+        table.roleAddGroup = xOk;
+        table.roleRemoveGroup = xOk;
+        table.roleMemberList = EmptyList<gRepository *, const wchar_t *>::call;
+        table.settingsSetDefault = xOk;
+        table.settingsGetDefault = xDefault;
+        table.settingsAdd = xOk;
+        table.settingsRemove = xOk;
+        table.settingsClear = xOk;
+        table.settingsList = EmptyList<gRepository *, const wchar_t *>::call;
+        table.settingsOfRole = EmptyList<gRepository *, const wchar_t *>::call;
+        table.roleMemberPurge = xOk;
+        table.settingsOfUser = EmptyList<gRepository *, const wchar_t *>::call;
+        return table;
+    }();
+    return &rights;
+}
+
+// ann/plan: master with a drawing, a folder marker and a file, a tag, a
+// side branch and a table.
+void xMakeRepository(const std::wstring &repos)
+{
+    std::wstring folder = repos + L"/ann/plan";
+    gDirRemove(folder.c_str(), true, true);
+    gRepository *repository = gRepositoryInit(folder.c_str(), true);
+    if (!repository)
+        abort();
+    gTreeBuilder *builder = gTreeBuilderNew(repository, nullptr);
+    for (const wchar_t *path : {L"docs/a.dwx", L"docs/.gitkeep", L"top.txt"}) {
+        gBlob *blob = gBlobCreate(repository, path, 8);
+        if (!blob || !gTreeBuilderInsert(builder, path, gBlobId(blob)))
+            abort();
+        gBlobFree(blob);
+    }
+    gTree *tree = gTreeBuilderWrite(builder, repository);
+    gCommit *commit = tree ? gCommitCreate(repository, L"refs/heads/master", L"fuzz", L"first", tree) : nullptr;
+    gTag *tag = commit ? gTagCreate(repository, L"v1", commit, L"fuzz", L"tag", nullptr, true) : nullptr;
+    gOid id;
+    gTable *table =
+        gOidFromStr(&id, L"00112233445566778899aabbccddeeff00112233") ? gTableByid(repository, &id) : nullptr;
+    gSlice *key = gSliceNew("k", 1);
+    gBranch *side = commit ? gBranchCreate(repository, L"side", commit, true) : nullptr;
+    if (!tag || !table || !side || !gTablePut(table, key, key))
+        abort();
+    gBranchFree(side);
+    gSliceFree(key);
+    gTableFree(table);
+    gTagFree(tag);
+    gCommitFree(commit);
+    gTreeFree(tree);
+    gTreeBuilderFree(builder);
+    gRepositoryFree(repository);
+}
+
+} // namespace
+
+gHttpServer *xFuzzServer()
+{
+    static gHttpServer *server = [] {
+        const char *folder = mkdtemp(gScratch);
+        if (!folder || atexit(xRemoveScratch) != 0 || !gGlobalInit(nullptr, nullptr))
+            abort();
+        std::string text = std::string("{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\"},\"path\":{\"root\":\"") +
+                           folder + "\"}}";
+        gJson *configuration = gJsonReadTextual(Wide(text).c_str());
+        gServer *made = configuration ? gHttpServerNew(configuration, L"http") : nullptr;
+        gJsonFree(configuration);
+        if (!made)
+            abort();
+        made->rights = xRights();
+        return reinterpret_cast<gHttpServer *>(made);
+    }();
+    return server;
+}
+
+void xFuzzServerRefresh()
+{
+    static unsigned inputs = 0;
+    gHttpServer *server = xFuzzServer();
+    std::wstring repos = gJsonPathGetString(gHttpServerConfig(server), L"path.repos");
+    if (inputs++ % kRefreshEvery != 0 && gPathDirExists((repos + L"/ann/plan").c_str()))
+        return;
+    gDirRemove(repos.c_str(), true, true);
+    gDirMake(repos.c_str(), true);
+    xMakeRepository(repos);
+}
