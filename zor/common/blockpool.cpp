@@ -23,10 +23,6 @@ __thread xBlockCarver tBlockCarver;
 
 namespace {
 
-size_t xRound(size_t size) {
-    return (size + 7) & ~static_cast<size_t>(7);
-}
-
 // The header of a chunk. Balance counts the blocks given back by threads
 // other than the carving one, less, once the carving thread has moved on
 // to another chunk, the blocks it carved and did not give back itself; the
@@ -100,7 +96,7 @@ __attribute__((noinline)) bool xNewChunk(xCarver &carver) {
 }  // namespace
 
 void *xBlockTakeSlow(size_t size) {
-    size = xRound(size ? size : 1);
+    size = xBlockRound(size ? size : 1);
     if (size > kBlockLargest)
         return malloc(size);
     xCarver &carver = tBlockCarver;

@@ -16,6 +16,11 @@
 // Sizes up to this many bytes are carved; larger ones go to the heap.
 const size_t kBlockLargest = 256;
 
+// Blocks are carved in steps of eight bytes.
+inline size_t xBlockRound(size_t size) {
+    return (size + 7) & ~static_cast<size_t>(7);
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define X_BLOCKS_ON_HEAP 1
@@ -59,7 +64,7 @@ void xBlockGiveSlow(void *block, size_t size);
 // and not cleared; NULL when memory runs out. Not counted by the fault
 // switch: callers that stand for gMalloc ask it.
 inline void *xBlockTake(size_t size) {
-    size_t rounded = (size + 7) & ~static_cast<size_t>(7);
+    size_t rounded = xBlockRound(size);
     xBlockCarver &carver = tBlockCarver;
     // A size of zero wraps round and goes the slow way.
     if (rounded - 1 < kBlockLargest && rounded <= static_cast<size_t>(carver.end - carver.next)) {
@@ -83,7 +88,7 @@ inline void xBlockGive(void *block, size_t size) {
         }
         if (carver.chunk && chunk == carver.chunk) {
             // The last block carved is carved again by the next take.
-            if (static_cast<char *>(block) + ((size + 7) & ~static_cast<size_t>(7)) == carver.next && size)
+            if (size && static_cast<char *>(block) + xBlockRound(size) == carver.next)
                 carver.next = static_cast<char *>(block);
             carver.carved--;
             return;

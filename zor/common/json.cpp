@@ -187,8 +187,10 @@ bool xRetype(gJson *json, int32_t type) {
     return true;
 }
 
-gJson *xNewRecord(int32_t type) {
-    gJson *json = xTakeRecord(0);
+// A parentless record of the type with an empty payload, and room for
+// textRoom characters after it.
+gJson *xNewRecord(int32_t type, size_t textRoom = 0) {
+    gJson *json = xTakeRecord(textRoom);
     if (!json) {
         X_NO_MEMORY(kJsonSource);
         return nullptr;
@@ -373,15 +375,11 @@ gJson *xJsonNewShortString(size_t room) {
         X_INVALID_ARGS(kJsonSource);
         return nullptr;
     }
-    gJson *json = xTakeRecord(room);
-    if (!json) {
-        X_NO_MEMORY(kJsonSource);
-        return nullptr;
+    gJson *json = xNewRecord(gJsonTString, room);
+    if (json) {
+        json->value.string = xInlineText(json);
+        json->value.string[0] = L'\0';
     }
-    json->parent = nullptr;
-    json->type = gJsonTString;
-    json->value.string = xInlineText(json);
-    json->value.string[0] = L'\0';
     return json;
 }
 
