@@ -10,5 +10,7 @@ QVHOST_API int qvedGetVar(const wchar_t* name, resbuf* result);
 // range (SURFTAB1 2 to 32766, the DIVMESH counts, MESHTYPE, ...), inside
 // it. RTERROR otherwise, and the variable keeps its value.
 QVHOST_API int qvedSetVar(const wchar_t* name, const resbuf* value);
+// Writes an integer variable.
+QVHOST_API int qvedSetVarI(const wchar_t* name, int value);
 // Puts every variable back to its default, as a fresh host session has it.
 QVHOST_API void qvhostResetSysVars();
