@@ -47,12 +47,7 @@ int classify(const OdDbObjectId& id, bool& closed) {
 }  // namespace
 
 int CQvRulesurfCmd::execute() {
-  surfTab1 = readShortVar(L"SURFTAB1");
-  meshType = readShortVar(L"MESHTYPE");
-  qvutPrintf(L"%s",
-             fillText(loadResString(4302, L"\n当前线框密度: SURFTAB1=%d").text(), {std::to_wstring(surfTab1)}).c_str());
-  // The division step divides by the density.
-  if (surfTab1 < 1)
+  if (readRuledDensity(4302, L"\n当前线框密度: SURFTAB1=%d", surfTab1, meshType) != RTNORM)
     return RTERROR;
   Defining first, second;
   if (selectFirstRuleCurve(first) != RTNORM || selectSecondRuleCurve(first, second) != RTNORM)
@@ -73,26 +68,21 @@ int CQvRulesurfCmd::execute() {
     m.push_back(merged.indexOf(p));
   const int L = static_cast<int>(m.size()), h = L / 2;
   OdInt32Array faces;
-  auto add = [&](std::initializer_list<int32_t> face) {
-    faces.append(static_cast<int32_t>(face.size()));
-    for (int32_t index : face)
-      faces.append(index);
-  };
   if (first.isPoint) {
     for (int k = 1; k + 1 < L; ++k)
-      add({0, m[k], m[k + 1]});
+      appendFace(faces, {0, m[k], m[k + 1]});
     if (closedMesh)
-      add({0, 1, m[L - 1]});
+      appendFace(faces, {0, 1, m[L - 1]});
   } else if (second.isPoint) {
     for (int k = 0; k + 2 < L; ++k)
-      add({m[L - 1], m[k], m[k + 1]});
+      appendFace(faces, {m[L - 1], m[k], m[k + 1]});
     if (closedMesh)
-      add({m[L - 1], 0, m[L - 2]});
+      appendFace(faces, {m[L - 1], 0, m[L - 2]});
   } else {
     for (int j = 0; j + 1 < h; ++j)
-      add({m[j], m[j + 1], m[h + j + 1], m[h + j]});
+      appendFace(faces, {m[j], m[j + 1], m[h + j + 1], m[h + j]});
     if (closedMesh)
-      add({0, m[h - 1], m[2 * h - 1], m[h]});
+      appendFace(faces, {0, m[h - 1], m[2 * h - 1], m[h]});
   }
   return postSubDMesh(merged.vertices(), faces);
 }

@@ -1,5 +1,9 @@
 #include "meshes/surftab/SurfaceShared.h"
 
+#include <string>
+
+#include "core/ResString.h"
+#include "core/TextFill.h"
 #include "host/DocManager.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -37,6 +41,19 @@ short readErrno() {
 short readShortVar(const wchar_t* name) {
   short value = -1;
   return tvutads::getVar(name, value) == RTNORM ? value : -1;
+}
+
+int readRuledDensity(unsigned textId, const wchar_t* text, short& surfTab1, short& meshType) {
+  surfTab1 = readShortVar(L"SURFTAB1");
+  meshType = readShortVar(L"MESHTYPE");
+  qvutPrintf(L"%s", fillText(loadResString(textId, text).text(), {std::to_wstring(surfTab1)}).c_str());
+  return surfTab1 < 1 ? RTERROR : RTNORM;
+}
+
+void appendFace(OdInt32Array& faces, std::initializer_list<int32_t> corners) {
+  faces.append(static_cast<int32_t>(corners.size()));
+  for (int32_t corner : corners)
+    faces.append(corner);
 }
 
 PickAddOff::PickAddOff() {

@@ -2,6 +2,7 @@
 // variables, merging of coincident points and posting of the two mesh
 // forms.
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "oda/DbObjectId.h"
@@ -21,6 +22,11 @@ short readErrno();
 
 // A density or mesh-type variable, -1 when it can't be read.
 short readShortVar(const wchar_t* name);
+// Reads SURFTAB1 and MESHTYPE and prints the density line of the text
+// (one %d). RTERROR when SURFTAB1 is below 1: the divisions divide by it.
+int readRuledDensity(unsigned textId, const wchar_t* text, short& surfTab1, short& meshType);
+// Appends a face (its vertex count, then its indices) to a face list.
+void appendFace(OdInt32Array& faces, std::initializer_list<int32_t> corners);
 
 // PICKADD at 0 for the life of the object.
 class PickAddOff {

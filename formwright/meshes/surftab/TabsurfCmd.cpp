@@ -52,12 +52,7 @@ bool pickNearerEnd(const OdDbCurve& curve, const OdGePoint3d& pick) {
 }  // namespace
 
 int CQvTabsurfCmd::execute() {
-  surfTab1 = readShortVar(L"SURFTAB1");
-  meshType = readShortVar(L"MESHTYPE");
-  qvutPrintf(L"%s",
-             fillText(loadResString(5200, L"\n当前线框密度: SURFTAB1=%d").text(), {std::to_wstring(surfTab1)}).c_str());
-  // The division step divides by the density.
-  if (surfTab1 < 1)
+  if (readRuledDensity(5200, L"\n当前线框密度: SURFTAB1=%d", surfTab1, meshType) != RTNORM)
     return RTERROR;
   if (selectPathCurve() != RTNORM || selectDirectionVector() != RTNORM)
     return RTERROR;
@@ -83,15 +78,10 @@ int CQvTabsurfCmd::execute() {
     m.push_back(merged.indexOf(p));
   const int h = static_cast<int>(m.size()) / 2;
   OdInt32Array faces;
-  auto add = [&](std::initializer_list<int32_t> face) {
-    faces.append(static_cast<int32_t>(face.size()));
-    for (int32_t index : face)
-      faces.append(index);
-  };
   for (int j = 0; j + 1 < h; ++j)
-    add({m[j], m[h + j], m[h + j + 1], m[j + 1]});
+    appendFace(faces, {m[j], m[h + j], m[h + j + 1], m[j + 1]});
   if (closed)
-    add({m[h - 1], m[2 * h - 1], m[h], m[0]});
+    appendFace(faces, {m[h - 1], m[2 * h - 1], m[h], m[0]});
   return postSubDMesh(merged.vertices(), faces);
 }
 
