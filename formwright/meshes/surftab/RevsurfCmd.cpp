@@ -273,9 +273,7 @@ int CQvRevsurfCmd::execute() {
     return postPolygonMesh(ringPoints, m, static_cast<int>(ringPoints.size()) / m, full, closed, false);
   }
   MergedVertices merged;
-  std::vector<int32_t> map;
-  for (const OdGePoint3d& q : ringPoints)
-    map.push_back(merged.indexOf(q));
+  const std::vector<int32_t> map = merged.indicesOf(ringPoints);
   const int rings = static_cast<int>(map.size()) / p;
   OdInt32Array faces;
   auto addQuad = [&](std::initializer_list<int32_t> quad) {

@@ -63,9 +63,7 @@ int CQvRulesurfCmd::execute() {
   if (meshType != 1)
     return RTNORM;
   MergedVertices merged;
-  std::vector<int32_t> m;
-  for (const OdGePoint3d& p : points)
-    m.push_back(merged.indexOf(p));
+  const std::vector<int32_t> m = merged.indicesOf(points);
   const int L = static_cast<int>(m.size()), h = L / 2;
   OdInt32Array faces;
   if (first.isPoint) {

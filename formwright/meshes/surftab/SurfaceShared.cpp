@@ -74,6 +74,13 @@ int32_t MergedVertices::indexOf(const OdGePoint3d& point) {
   return static_cast<int32_t>(m_vertices.append(point));
 }
 
+std::vector<int32_t> MergedVertices::indicesOf(const std::vector<OdGePoint3d>& points) {
+  std::vector<int32_t> indices;
+  for (const OdGePoint3d& point : points)
+    indices.push_back(indexOf(point));
+  return indices;
+}
+
 int postPolygonMesh(const std::vector<OdGePoint3d>& points, int m, int n, bool mClosed, bool nClosed,
                     bool databaseDefaults) {
   auto* mesh = new OdDbPolygonMesh;

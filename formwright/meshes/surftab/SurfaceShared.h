@@ -44,6 +44,8 @@ private:
 class MergedVertices {
 public:
   int32_t indexOf(const OdGePoint3d& point);
+  // The index of each point, in order.
+  std::vector<int32_t> indicesOf(const std::vector<OdGePoint3d>& points);
   const OdGePoint3dArray& vertices() const { return m_vertices; }
 
 private:

@@ -73,9 +73,7 @@ int CQvTabsurfCmd::execute() {
   if (meshType != 1)
     return RTNORM;
   MergedVertices merged;
-  std::vector<int32_t> m;
-  for (const OdGePoint3d& p : points)
-    m.push_back(merged.indexOf(p));
+  const std::vector<int32_t> m = merged.indicesOf(points);
   const int h = static_cast<int>(m.size()) / 2;
   OdInt32Array faces;
   for (int j = 0; j + 1 < h; ++j)
