@@ -34,11 +34,11 @@ void printRangeMessage(int vertexCount) {
 
 int CQvPFaceCmd::execute() {
   auto* mesh = new OdDbPolyFaceMesh;
-  OdDbObjectId id;
   if (askVertices(*mesh) && collectLayerNames() && askFaces(*mesh) == RTNONE) {
+    // Posting takes the mesh over, kept or deleted.
     OdDbEntity* posted = mesh;
-    id = tvutads::postToDb(posted, nullptr, nullptr, true);
-    mesh = nullptr;
+    tvutads::postToDb(posted, nullptr, nullptr, true);
+    return RTNORM;
   }
   delete mesh;
   return RTNORM;
