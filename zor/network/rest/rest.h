@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/held.h"
 #include "network/http/routes.h"
 #include "rms/authsvc.h"
 #include "zor/commit.h"
@@ -19,10 +20,6 @@
 #include "zor/tag.h"
 #include "zor/tree.h"
 
-template <typename T, void (*Free)(T *)> struct xFreer {
-    void operator()(T *held) const { Free(held); }
-};
-template <typename T, void (*Free)(T *)> using xHeld = std::unique_ptr<T, xFreer<T, Free>>;
 
 using xJsonPtr = xHeld<gJson, gJsonFree>;
 using xRepositoryPtr = xHeld<gRepository, gRepositoryFree>;
