@@ -31,6 +31,7 @@ using xCheckoutOptsHeld = xHeld<gCheckoutOpts, gCheckoutOptsFree>;
 using xTransactionHeld = xHeld<gTransaction, gTransactionFree>;
 using xConflictListHeld = xHeld<gConflictList, gConflictListFree>;
 using xTreeBuilderHeld = xHeld<gTreeBuilder, gTreeBuilderFree>;
+using xReferenceHeld = xHeld<gReference, gReferenceFree>;
 
 struct Commit {
     gRemote *remote = nullptr;
@@ -203,8 +204,8 @@ bool publish(Commit &c)
         gRemoteOops(c.remote, L"%s", xMessageText(L"net.eFailedToPushLocalChanages"));
         return false;
     }
-    gReference *tracking = gBranchReference(c.tracking.get());
-    if (!gRemoteDownloadObject(c.remote, &server) || !tracking || !gReferenceSetTarget(tracking, &server))
+    xReferenceHeld tracking(gBranchReference(c.tracking.get()));
+    if (!gRemoteDownloadObject(c.remote, &server) || !tracking || !gReferenceSetTarget(tracking.get(), &server))
         return reported(c, __LINE__, L"odb.eFailedToUpdateBranch_s", gBranchDisplayName(c.tracking.get()));
     xObjectHeld adopted(gCommitByid(c.repository, &server));
     xObjectHeld tree(gBranchTree(c.head.get()));

@@ -4,7 +4,6 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
-#include "remote/http/pending.h"
 #include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -93,9 +92,6 @@ bool gHttpRemoteUpdateSummary(gRemote *remote)
 
 bool gHttpRemoteUpdateAuthdb(gRemote *remote)
 {
-    // Until the rights refresh is part of the library the file stays as it is.
-    if (!gAuthdbPath || !gAuthdbUpdate)
-        return remote != nullptr;
     wchar_t file[G_PATH_MAX];
     if (!remote || !gAuthdbPath(file, remote->repository))
         return X_INVALID_ARGS(kHttpRemoteSource);

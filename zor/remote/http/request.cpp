@@ -9,7 +9,7 @@
 #include "objects/message.h"
 #include "zor/error.h"
 #include "zor/global.h"
-#include "remote/http/pending.h"
+#include "zor/login.h"
 #include "zor/notify.h"
 #include "zor/strings.h"
 
@@ -135,8 +135,8 @@ gHttpRequest *gHttpRemoteConnect(gRemote *remote)
             X_LOG_FAILURE(kHttpRemoteSource);
             return nullptr;
         }
-        wchar_t user[1024], code[1024];
-        if (gLoginInfoGet && gLoginInfoGet(user, nullptr, code))
+        wchar_t user[G_LOGIN_TEXT_MAX], code[G_LOGIN_TEXT_MAX];
+        if (gLoginInfoGet(user, nullptr, code))
             gHttpRequestSetAccount(http->request, user, code);
     }
     gHttpRequest *request = http->request;
