@@ -13,7 +13,9 @@
 #include "zor/login.h"
 #include "zor/pathspec.h"
 #include "zor/remote.h"
+#include "zor/revision.h"
 #include "zor/shell.h"
+#include "zor/tag.h"
 #include "zor/table.h"
 #include "zor/tree.h"
 
@@ -224,6 +226,98 @@ TEST_F(Road, ACommitThatTheRightsForbidFailsAndIsRolledBack)
     local = gCommitHead(ours.get());
     EXPECT_EQ(gOidToStr(gCommitId(local)), localBefore) << "the local commit is undone";
     gCommitFree(local);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the tags of each state in the working copy's tag list.
+int TagState(gRepository *copy, const wchar_t *name)
+{
+    gTagList *tags = gTagListBuild(copy, nullptr, true);
+    gTagEntry *entry = tags ? gTagListLookup(tags, name) : nullptr;
+    int state = entry ? gTagEntryType(entry) : -1;
+    gTagListFree(tags);
+    return state;
+}
+
+TEST_F(Road, TagsAreSharedFetchedAndUnsharedWithTheRightToChangeReferences)
+{
+    gLoginInfoSet(L"rerir", nullptr, Widen(kAdminCode).c_str());
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    Write(ours.get(), "a.txt", "tagged");
+    ASSERT_TRUE(Commit(ours.get(), L"to tag"));
+    gCommit *head = gCommitHead(ours.get());
+    gTag *tag = gTagCreate(ours.get(), L"v1", head, L"ann", L"first", nullptr, false);
+    ASSERT_NE(tag, nullptr);
+    gTagFree(tag);
+    gCommitFree(head);
+    EXPECT_EQ(TagState(ours.get(), L"v1"), 0) << "private";
+
+    ASSERT_TRUE(gTagShare(ours.get(), L"v1", false, false, nullptr)) << Narrow(gErrorDetail());
+    EXPECT_EQ(Answer("GET", "/tags/v1").first, 200);
+    EXPECT_EQ(TagState(ours.get(), L"v1"), 1) << "public";
+    EXPECT_FALSE(gTagShare(ours.get(), L"v1", false, false, nullptr)) << "the server has it already";
+
+    ASSERT_TRUE(gTagFetch(theirs.get(), L"v1", false, nullptr)) << Narrow(gErrorDetail());
+    EXPECT_TRUE(gTagExists(theirs.get(), L"v1"));
+    EXPECT_EQ(TagState(theirs.get(), L"v1"), 1);
+    EXPECT_FALSE(gTagFetch(theirs.get(), L"v1", false, nullptr)) << "a local tag of that name exists";
+
+    ASSERT_TRUE(gTagUnshare(ours.get(), L"v1", nullptr)) << Narrow(gErrorDetail());
+    EXPECT_EQ(Answer("GET", "/tags/v1").first, 404);
+    EXPECT_EQ(TagState(ours.get(), L"v1"), 0) << "private again";
+}
+
+TEST_F(Road, WithoutTheRightToChangeReferencesNothingIsSent)
+{
+    Repository ours = Checkout("ours");
+    gCommit *head = gCommitHead(ours.get());
+    gTagFree(gTagCreate(ours.get(), L"v1", head, L"ann", L"first", nullptr, false));
+    gCommitFree(head);
+    EXPECT_FALSE(gTagShare(ours.get(), L"v1", false, false, nullptr));
+    EXPECT_EQ(gErrorClass(), gErrPermissionDenied);
+    EXPECT_EQ(Answer("GET", "/tags/v1").first, 404);
+    gRemote *remote = gRemoteOpen(ours.get(), nullptr);
+    EXPECT_FALSE(gRemoteCreateBranch(remote, L"team", gCommitId(head = gCommitHead(ours.get())), false));
+    EXPECT_EQ(gErrorClass(), gErrPermissionDenied);
+    gCommitFree(head);
+    gRemoteClose(remote);
+    EXPECT_EQ(Answer("GET", "/branches/team").first, 404);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Road, TheHistoryOfASharedBranchComesFromTheServer)
+{
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    for (const wchar_t *message : {L"one", L"two", L"three"}) {
+        Write(ours.get(), "plan.txt", Narrow(message));
+        ASSERT_TRUE(Commit(ours.get(), message));
+    }
+    // The other working copy has not updated: its history still comes
+    // with the server's commits and their changes.
+    gRevList *history = gRevListBuild(theirs.get(), nullptr);
+    ASSERT_NE(history, nullptr) << Narrow(gErrorDetail());
+    ASSERT_GE(gRevListLength(history), 3u);
+    std::vector<std::wstring> messages;
+    for (uint64_t i = 0; i < 3; ++i)
+        messages.push_back(gRevisionMessage(gRevListEntry(history, i)));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"three", L"two", L"one"}));
+    gRevision *newest = gRevListEntry(history, 0);
+    gDiffList *changes = gRevisionChanges(newest);
+    ASSERT_NE(changes, nullptr);
+    EXPECT_EQ(gDiffListLength(changes), 1u);
+    gObject *file = gRevisionEntry(newest, L"plan.txt");
+    ASSERT_NE(file, nullptr) << "the file's content is fetched on demand";
+    EXPECT_EQ(std::string(static_cast<const char *>(gBlobData(file)), gBlobSize(file)), "three");
+    gObjectFree(file);
+    gRevListFree(history);
 }
 
 } // namespace
