@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "repository_support.h"
+#include "zor/branch.h"
 #include "zor/compare.h"
 #include "zor/drawing.h"
 #include "zor/error.h"
@@ -318,6 +319,53 @@ TEST_F(Road, TheHistoryOfASharedBranchComesFromTheServer)
     EXPECT_EQ(std::string(static_cast<const char *>(gBlobData(file)), gBlobSize(file)), "three");
     gObjectFree(file);
     gRevListFree(history);
+}
+
+} // namespace
+
+namespace {
+
+class StoppedRoad : public Road {
+protected:
+    // Stops the server at the first action the commit reports: the change
+    // is committed locally and being replayed, nothing has been sent yet.
+    static void StopAtFirstAction(gNotify *, const wchar_t *, const wchar_t *)
+    {
+        if (running->running_)
+            running->Stop();
+    }
+    static StoppedRoad *running;
+};
+StoppedRoad *StoppedRoad::running = nullptr;
+
+TEST_F(StoppedRoad, AServerThatStopsDuringACommitLeavesTheWorkingCopyAsItWas)
+{
+    Repository ours = Checkout("ours");
+    ASSERT_TRUE(Update(ours.get()));
+    std::string served = Head();
+    gCommit *local = gCommitHead(ours.get());
+    std::wstring localBefore = gOidToStr(gCommitId(local));
+    gCommitFree(local);
+    gBranch *tracking = gUpstreamLookup(ours.get(), L"origin", L"master");
+    std::wstring trackingBefore = gOidToStr(gBranchCommitId(tracking));
+    gBranchFree(tracking);
+
+    running = this;
+    Lines lines;
+    lines.table.action = StopAtFirstAction;
+    Write(ours.get(), "a.txt", "text");
+    EXPECT_FALSE(Commit(ours.get(), L"cut short", &lines.table));
+    EXPECT_FALSE(running_);
+    EXPECT_EQ(Head(), served) << "nothing reached the server's branch";
+    local = gCommitHead(ours.get());
+    EXPECT_EQ(gOidToStr(gCommitId(local)), localBefore);
+    gCommitFree(local);
+    tracking = gUpstreamLookup(ours.get(), L"origin", L"master");
+    EXPECT_EQ(gOidToStr(gBranchCommitId(tracking)), trackingBefore);
+    gBranchFree(tracking);
+    gIndex *index = gIndexHead(ours.get(), false);
+    EXPECT_NE(gIndexEntryBypath(index, L"a.txt"), nullptr) << "the change is still staged";
+    gIndexFree(index);
 }
 
 } // namespace
