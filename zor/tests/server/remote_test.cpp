@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "repository_support.h"
+#include <filesystem>
+
+#include "zor/branch.h"
 #include "zor/commit.h"
+#include "zor/i18n.h"
+#include "zor/pathspec.h"
 #include "zor/drawing.h"
 #include "zor/error.h"
 #include "zor/login.h"
@@ -292,6 +297,82 @@ TEST_F(RemoteTest, ObjectQuestionsTellAbsentFromFailed)
     EXPECT_EQ(gRemoteObjectExists(remote_, &stored), 1);
     Stop();
     EXPECT_EQ(gRemoteObjectExists(remote_, &stored), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RemoteTest, ARemoteNeedsAnOriginAndAnAnonymousOneCleansUp)
+{
+    Repository bare(gRepositoryInit(Widen(root() + "/alone").c_str(), false));
+    EXPECT_EQ(gRemoteOpen(bare.get(), nullptr), nullptr);
+    EXPECT_EQ(gErrorClass(), gErrNotFound);
+    EXPECT_STREQ(gErrorMsg(), gI18nTextLookup(gI18nCurrentLang(), L"odb.eNoRemoteSpecified"));
+    EXPECT_FALSE(gRemoteRedirectAnonymous(remote_, L"http://127.0.0.1:1/repos/a/b"));
+    EXPECT_EQ(gErrorClass(), gErrInvalidArgs);
+
+    gRemote *anonymous = gRemoteAnonymous(gRemoteUrl(remote_), nullptr);
+    ASSERT_NE(anonymous, nullptr);
+    std::string folder = Narrow(gRepositoryWorkdir(gRemoteOwner(anonymous)));
+    EXPECT_TRUE(gRemoteRedirectAnonymous(anonymous, L"http://127.0.0.1:1/repos/a/b"));
+    EXPECT_STREQ(gRemoteUrl(anonymous), L"http://127.0.0.1:1/repos/a/b");
+    EXPECT_TRUE(std::filesystem::exists(folder));
+    gRemoteClose(anonymous);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(RemoteTest, TheSummaryAdoptsTheServersIdAndRefusesAnother)
+{
+    ASSERT_TRUE(gRemoteUpdateSummary(remote_)) << Narrow(gErrorDetail());
+    Json served = Body(Call("GET", ""));
+    EXPECT_EQ(Narrow(gOidToStr(gRepositoryId(local_.get(), false))), Text(served.get(), L"data.id"));
+    EXPECT_TRUE(gRemoteUpdateSummary(remote_)) << "the same id again";
+    gOid other;
+    gOidRand(&other);
+    ASSERT_TRUE(gRepositorySetId(local_.get(), &other));
+    EXPECT_FALSE(gRemoteUpdateSummary(remote_));
+    EXPECT_STREQ(gErrorMsg(), gI18nTextLookup(gI18nCurrentLang(), L"net.eUnmatchedRepositoryId"));
+}
+
+TEST_F(RemoteTest, BranchesOfTheServerAreListedCreatedFetchedAndPruned)
+{
+    gLoginInfoSet(L"rerir", nullptr, Widen(kAdminCode).c_str());
+    gRemoteClose(remote_);
+    remote_ = gRemoteOpen(local_.get(), nullptr);
+    ASSERT_TRUE(gRemoteUpdateAuthdb(remote_)) << Narrow(gErrorDetail());
+    gOid head;
+    ASSERT_TRUE(gOidFromStr(&head, Widen(Head()).c_str()));
+    gCommit *commit = gRemotePeelObject(remote_, &head, gOTypeCommit);
+    ASSERT_NE(commit, nullptr);
+
+    EXPECT_EQ(gRemoteBranchExists(remote_, L"team"), 0);
+    ASSERT_TRUE(gRemoteCreateBranch(remote_, L"team", &head, false)) << Narrow(gErrorDetail());
+    EXPECT_EQ(gRemoteBranchExists(remote_, L"team"), 1);
+    EXPECT_TRUE(gUpstreamExists(local_.get(), L"origin", L"team")) << "the reply becomes the tracking branch";
+
+    gPathSpec *branches = gPathSpecNew(L"refs/heads/*", 0);
+    gRemoteHeadList *heads = gRemoteListHeads(remote_, branches);
+    ASSERT_NE(heads, nullptr);
+    std::vector<std::wstring> names;
+    for (uint64_t i = 0; i < gRemoteHeadListLength(heads); ++i)
+        names.push_back(gRemoteHeadShorthand(gRemoteHeadListEntry(heads, i)));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"master", L"team"}));
+    EXPECT_TRUE(gRemoteHeadIsDirect(gRemoteHeadListEntry(heads, 0)));
+    EXPECT_EQ(gRemoteHeadListEntry(heads, 2), nullptr);
+    gRemoteHeadListFree(heads);
+    gPathSpecFree(branches);
+
+    // Gone from the server: its tracking branch and its local branch go.
+    gBranch *local = gBranchCreate(local_.get(), L"team", commit, false);
+    gBranchSetUpstream(local, L"origin", L"team");
+    gBranchFree(local);
+    gCommitFree(commit);
+    ASSERT_TRUE(gRemoteDeleteBranch(remote_, L"team"));
+    ASSERT_TRUE(gRemoteFetchBranches(remote_, nullptr, true, true)) << Narrow(gErrorDetail());
+    EXPECT_FALSE(gUpstreamExists(local_.get(), L"origin", L"team"));
+    EXPECT_FALSE(gBranchExists(local_.get(), L"team"));
+    EXPECT_TRUE(gUpstreamExists(local_.get(), L"origin", L"master"));
 }
 
 } // namespace
