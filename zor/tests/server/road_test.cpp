@@ -16,6 +16,7 @@
 #include "zor/remote.h"
 #include "zor/revision.h"
 #include "zor/shell.h"
+#include "zor/switch.h"
 #include "zor/tag.h"
 #include "zor/table.h"
 #include "zor/tree.h"
@@ -111,10 +112,10 @@ protected:
     }
 
     // Whether the server's branch holds the path.
-    bool ServerHas(const std::string &path)
+    bool ServerHas(const std::string &path, const std::string &branch = "refs/heads/master")
     {
         Repository server = Open();
-        gTree *tree = gTreeByref(server.get(), L"refs/heads/master");
+        gTree *tree = gTreeByref(server.get(), Widen(branch).c_str());
         gTreeEntry *entry = tree ? gTreeEntryBypath(tree, Widen(path).c_str()) : nullptr;
         gTreeEntryFree(entry);
         gTreeFree(tree);
@@ -366,6 +367,38 @@ TEST_F(StoppedRoad, AServerThatStopsDuringACommitLeavesTheWorkingCopyAsItWas)
     gIndex *index = gIndexHead(ours.get(), false);
     EXPECT_NE(gIndexEntryBypath(index, L"a.txt"), nullptr) << "the change is still staged";
     gIndexFree(index);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Road, ABranchIsSharedPulledAndUnshared)
+{
+    gLoginInfoSet(L"rerir", nullptr, Widen(kAdminCode).c_str());
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    gCommit *head = gCommitHead(ours.get());
+    gBranchFree(gBranchCreate(ours.get(), L"team", head, false));
+    gCommitFree(head);
+    ASSERT_TRUE(gBranchCheckout(ours.get(), L"team", nullptr, nullptr)) << Narrow(gErrorDetail());
+    Write(ours.get(), "team.txt", "team work");
+    gPathSpec *spec = gPathSpecNew(L"team.txt", 0);
+    ASSERT_TRUE(gShellAdd(ours.get(), spec) && gShellCommit(ours.get(), spec, L"ann", L"team work"));
+    gPathSpecFree(spec);
+
+    ASSERT_TRUE(gBranchShare(ours.get(), L"team", false, false, nullptr)) << Narrow(gErrorDetail());
+    EXPECT_EQ(Answer("GET", "/branches/team").first, 200);
+    EXPECT_TRUE(ServerHas("team.txt", "refs/heads/team"));
+
+    ASSERT_TRUE(gBranchPull(theirs.get(), L"team", nullptr, false, nullptr)) << Narrow(gErrorDetail());
+    EXPECT_TRUE(gUpstreamExists(theirs.get(), L"origin", L"team"));
+    ASSERT_TRUE(gBranchCheckout(theirs.get(), L"team", nullptr, nullptr)) << Narrow(gErrorDetail());
+    EXPECT_EQ(Read(theirs.get(), "team.txt"), "team work");
+
+    ASSERT_TRUE(gBranchCheckout(ours.get(), L"master", nullptr, nullptr));
+    ASSERT_TRUE(gBranchUnshare(ours.get(), L"team", nullptr)) << Narrow(gErrorDetail());
+    EXPECT_EQ(Answer("GET", "/branches/team").first, 404);
 }
 
 } // namespace
