@@ -131,6 +131,9 @@ gAuthdb *gAuthdbOpen(gRepository *repository)
         X_NO_MEMORY(kSource);
         return nullptr;
     }
+    // No file means no restrictions known yet; that is no failure to log.
+    if (!gPathFileExists(file))
+        return rights;
     gJson *json = gJsonReadFile(file);
     if (!json && gErrorClass() == gErrNotFound)
         return rights;
