@@ -25,13 +25,10 @@ namespace {
 // Unchanged, renamed and type-changed entries stay out of the listings.
 const uint32_t kExcluded = 0x10000 | 0x1000000 | 0x100000;
 
-using xBranchHeld = xHeld<gBranch, gBranchFree>;
-using xIndexHeld = xHeld<gIndex, gIndexFree>;
-using xCheckoutOptsHeld = xHeld<gCheckoutOpts, gCheckoutOptsFree>;
-using xTransactionHeld = xHeld<gTransaction, gTransactionFree>;
-using xConflictListHeld = xHeld<gConflictList, gConflictListFree>;
-using xTreeBuilderHeld = xHeld<gTreeBuilder, gTreeBuilderFree>;
-using xReferenceHeld = xHeld<gReference, gReferenceFree>;
+using xIndexPtr = xHeld<gIndex, gIndexFree>;
+using xCheckoutOptsPtr = xHeld<gCheckoutOpts, gCheckoutOptsFree>;
+using xTransactionPtr = xHeld<gTransaction, gTransactionFree>;
+using xConflictListPtr = xHeld<gConflictList, gConflictListFree>;
 
 struct Commit {
     gRemote *remote = nullptr;
@@ -40,10 +37,10 @@ struct Commit {
     const wchar_t *author = nullptr;
     const wchar_t *message = nullptr;
     gNotify *notify = nullptr;
-    xCheckoutOptsHeld options;
-    xTransactionHeld transaction;
-    xBranchHeld head;
-    xBranchHeld tracking;
+    xCheckoutOptsPtr options;
+    xTransactionPtr transaction;
+    xBranchPtr head;
+    xBranchPtr tracking;
     bool nothingToCommit = false;
 };
 
@@ -65,7 +62,7 @@ int stopAtFirst(const wchar_t *, gStatus, void *user)
 // Whether the paths hold a change; a failure counts as none, reported.
 bool hasChanges(Commit &c)
 {
-    xIndexHeld index(gIndexHead(c.repository, false));
+    xIndexPtr index(gIndexHead(c.repository, false));
     if (!index) {
         reported(c, __LINE__, L"odb.eUnableToOpenIndex");
         return false;
@@ -116,10 +113,10 @@ bool lock(Commit &c)
 
 bool commitLocally(Commit &c)
 {
-    xIndexHeld index(gIndexHead(c.repository, false));
+    xIndexPtr index(gIndexHead(c.repository, false));
     if (!index)
         return reported(c, __LINE__, L"odb.eUnableToOpenIndex");
-    xConflictListHeld conflicts(gConflictMatch(index.get(), c.spec));
+    xConflictListPtr conflicts(gConflictMatch(index.get(), c.spec));
     if (conflicts && gConflictListLength(conflicts.get()) > 0) {
         gRaiseError(gErrOther, -1, xMessageText(L"odb.eNeedResolveConflicts"), nullptr);
         return reported(c, __LINE__, nullptr);
@@ -130,7 +127,7 @@ bool commitLocally(Commit &c)
         c.nothingToCommit = true;
         return true;
     }
-    xObjectHeld commit(gIndexCommit(index.get(), c.spec, gBranchRefname(c.head.get()), c.author, c.message));
+    xObjectPtr commit(gIndexCommit(index.get(), c.spec, gBranchRefname(c.head.get()), c.author, c.message));
     if (!commit)
         return reported(c, __LINE__, nullptr);
     // The branch handle caches its target: read it again.
@@ -165,25 +162,25 @@ bool replayChange(Commit &c, gTreeBuilder *builder, gDiffEntry *change, bool del
 gCommit *replay(Commit &c)
 {
     const wchar_t *failed = L"odb.eFailedToMergeLocalChanages";
-    xObjectHeld local(gBranchCommit(c.head.get()));
+    xObjectPtr local(gBranchCommit(c.head.get()));
     if (!local) {
         reported(c, __LINE__, L"odb.eFailedToResolveCommit_s", gBranchDisplayName(c.head.get()));
         return nullptr;
     }
     gPathSpec *all = gPathSpecNewMulti(0, nullptr, kExcluded | 0x1);
-    xDiffListHeld changes(all ? gCommitChanges(local.get(), all, nullptr) : nullptr);
+    xDiffListPtr changes(all ? gCommitChanges(local.get(), all, nullptr) : nullptr);
     gPathSpecFree(all);
     if (!changes) {
         reported(c, __LINE__, failed);
         return nullptr;
     }
-    xObjectHeld base(gBranchTree(c.tracking.get()));
-    xTreeBuilderHeld builder(gTreeBuilderNew(c.repository, base.get()));
+    xObjectPtr base(gBranchTree(c.tracking.get()));
+    xTreeBuilderPtr builder(gTreeBuilderNew(c.repository, base.get()));
     bool built = builder != nullptr;
     for (int pass = 0; built && pass < 2; ++pass)
         for (size_t i = 0; built && i < gDiffListLength(changes.get()); ++i)
             built = replayChange(c, builder.get(), gDiffListEntry(changes.get(), i), pass == 0);
-    xObjectHeld tree(built ? gTreeBuilderWrite(builder.get(), c.repository) : nullptr);
+    xObjectPtr tree(built ? gTreeBuilderWrite(builder.get(), c.repository) : nullptr);
     gCommit *replayed = tree ? gCommitCreate(c.repository, gBranchRefname(c.tracking.get()), gCommitAuthor(local.get()),
                                              gCommitMessage(local.get()), tree.get())
                              : nullptr;
@@ -194,7 +191,7 @@ gCommit *replay(Commit &c)
 
 bool publish(Commit &c)
 {
-    xObjectHeld replayed(replay(c));
+    xObjectPtr replayed(replay(c));
     if (!replayed)
         return false;
     const gOid *parent = gCommitParentId(replayed.get());
@@ -204,11 +201,11 @@ bool publish(Commit &c)
         gRemoteOops(c.remote, L"%s", xMessageText(L"net.eFailedToPushLocalChanages"));
         return false;
     }
-    xReferenceHeld tracking(gBranchReference(c.tracking.get()));
+    xReferencePtr tracking(gBranchReference(c.tracking.get()));
     if (!gRemoteDownloadObject(c.remote, &server) || !tracking || !gReferenceSetTarget(tracking.get(), &server))
         return reported(c, __LINE__, L"odb.eFailedToUpdateBranch_s", gBranchDisplayName(c.tracking.get()));
-    xObjectHeld adopted(gCommitByid(c.repository, &server));
-    xObjectHeld tree(gBranchTree(c.head.get()));
+    xObjectPtr adopted(gCommitByid(c.repository, &server));
+    xObjectPtr tree(gBranchTree(c.head.get()));
     if (!adopted || !tree || !gBranchCover(c.head.get(), tree.get(), adopted.get()))
         return reported(c, __LINE__, L"odb.eFailedToUpdateBranch_s", gBranchDisplayName(c.head.get()));
     return true;

@@ -13,15 +13,13 @@
 
 namespace {
 
-using xDrawingHeld = xHeld<gDrawing, gDrawingFree>;
-using xDiffHeld = xHeld<gDwxDiff, gDwxDiffFree>;
-using xSliceListHeld = xHeld<gSliceList, gSliceListFree>;
-using xTableHeld = xHeld<gTable, gTableFree>;
+using xDrawingPtr = xHeld<gDrawing, gDrawingFree>;
+using xDiffPtr = xHeld<gDwxDiff, gDwxDiffFree>;
 
 // The keys of the new side of every delta.
 gSliceList *keysOf(gDwxDiff *diff)
 {
-    xSliceListHeld keys(gSliceListNew());
+    xSliceListPtr keys(gSliceListNew());
     for (uint64_t i = 0; keys && i < gDwxDiffCount(diff); ++i) {
         gSlice *key = gDwxKeyToSlice(gDwxDeltaNewKey(gDwxDiffDelta(diff, i)));
         if (!key || !gSliceListPush(keys.get(), key)) {
@@ -46,10 +44,10 @@ bool gRemoteDownloadDrawing(gRemote *remote, const gOid *blob, const wchar_t *di
     const wchar_t *key = L"net.eFailedToDownloadDrawing_s";
     if (!gRemoteDownloadObject(remote, blob))
         return drawingFailed(remote, __LINE__, key, blob, display);
-    xDrawingHeld drawing(gDrawingByid(remote->repository, blob));
-    xDiffHeld diff(drawing ? gDrawingCompare(remote->repository, nullptr, drawing.get(), 0) : nullptr);
-    xSliceListHeld keys(diff ? keysOf(diff.get()) : nullptr);
-    xTableHeld table(keys ? gTableByid(remote->repository, gDrawingTableId(drawing.get())) : nullptr);
+    xDrawingPtr drawing(gDrawingByid(remote->repository, blob));
+    xDiffPtr diff(drawing ? gDrawingCompare(remote->repository, nullptr, drawing.get(), 0) : nullptr);
+    xSliceListPtr keys(diff ? keysOf(diff.get()) : nullptr);
+    xTablePtr table(keys ? gTableByid(remote->repository, gDrawingTableId(drawing.get())) : nullptr);
     if (!table || !gRemoteUpdateTable(remote, table.get(), keys.get(), false))
         return drawingFailed(remote, __LINE__, key, blob, display);
     return true;
@@ -67,13 +65,13 @@ bool gRemoteUploadDrawing(gRemote *remote, const gOid *blob, const gOid *base, c
             return drawingFailed(remote, __LINE__, key, blob, display);
         hasBase = exists == 1;
     }
-    xDrawingHeld drawing(gDrawingByid(remote->repository, blob));
-    xDrawingHeld older(drawing && hasBase ? gDrawingByid(remote->repository, base) : nullptr);
+    xDrawingPtr drawing(gDrawingByid(remote->repository, blob));
+    xDrawingPtr older(drawing && hasBase ? gDrawingByid(remote->repository, base) : nullptr);
     if (!drawing || (hasBase && !older))
         return drawingFailed(remote, __LINE__, key, blob, display);
-    xDiffHeld diff(gDrawingCompare(remote->repository, older.get(), drawing.get(), 2));
-    xSliceListHeld keys(diff ? keysOf(diff.get()) : nullptr);
-    xTableHeld table(keys ? gTableByid(remote->repository, gDwxDiffBackend(diff.get())) : nullptr);
+    xDiffPtr diff(gDrawingCompare(remote->repository, older.get(), drawing.get(), 2));
+    xSliceListPtr keys(diff ? keysOf(diff.get()) : nullptr);
+    xTablePtr table(keys ? gTableByid(remote->repository, gDwxDiffBackend(diff.get())) : nullptr);
     if (!table || !gRemoteCommitTable(remote, table.get(), keys.get(), false) || !gRemoteUploadObject(remote, blob))
         return drawingFailed(remote, __LINE__, key, blob, display);
     return true;

@@ -71,10 +71,10 @@ gDiffList *gRemoteListChanges(gRemote *remote, const gOid *newTreeish, const gOi
         X_INVALID_ARGS(kRemoteSource);
         return nullptr;
     }
-    xObjectHeld newer(localTree(remote, newTreeish));
+    xObjectPtr newer(localTree(remote, newTreeish));
     if (!newer)
         return nullptr;
-    xObjectHeld older(oldTreeish ? localTree(remote, oldTreeish) : nullptr);
+    xObjectPtr older(oldTreeish ? localTree(remote, oldTreeish) : nullptr);
     if (oldTreeish && !older)
         return nullptr;
     gPathSpec *spec = gPathSpecNewMulti(0, nullptr, kChangesOnly);
@@ -91,9 +91,9 @@ gOidList *gRemoteMissingCommits(gRemote *remote, const gOid *commit)
         X_INVALID_ARGS(kRemoteSource);
         return nullptr;
     }
-    xObjectHeld head(gRemotePeelObject(remote, commit, gOTypeCommit));
-    xOidListHeld line(head ? gOidListNew() : nullptr);
-    for (xObjectHeld at(head ? gObjectDup(head.get()) : nullptr); line && at;
+    xObjectPtr head(gRemotePeelObject(remote, commit, gOTypeCommit));
+    xOidListPtr line(head ? gOidListNew() : nullptr);
+    for (xObjectPtr at(head ? gObjectDup(head.get()) : nullptr); line && at;
          at.reset(gCommitParent(at.get())))
         if (!gOidListPush(line.get(), gCommitId(at.get())))
             line.reset();
@@ -124,7 +124,7 @@ bool gRemotePullCommit(gRemote *remote, const gOid *commit, gPathSpec *spec)
 {
     if (!remote || !commit)
         return X_INVALID_ARGS(kRemoteSource);
-    xObjectHeld peeled(gRemotePeelObject(remote, commit, gOTypeCommit));
+    xObjectPtr peeled(gRemotePeelObject(remote, commit, gOTypeCommit));
     if (peeled && gRemoteDownloadTree(remote, gCommitTreeId(peeled.get()), gOTypeAny, spec))
         return true;
     X_LOG_FAILURE(kRemoteSource);

@@ -22,12 +22,12 @@ bool gRemotePushCommit(gOid *out, gRemote *remote, const wchar_t *update, const 
     if (!remote || !commit)
         return X_INVALID_ARGS(kRemoteSource);
     const gOid local = *commit;
-    xObjectHeld pushed(gCommitByid(remote->repository, &local));
+    xObjectPtr pushed(gCommitByid(remote->repository, &local));
     if (!pushed) {
         gRaiseNotFound(L"%s", xMessageFormat(L"odb.eObjectNotFound_s", gOidToStr(&local)));
         return pushFailed(remote, __LINE__, &local);
     }
-    xObjectHeld base;
+    xObjectPtr base;
     if (parent) {
         const gOid parentId = *parent;
         int exists = gRemoteObjectExists(remote, &parentId);
@@ -51,7 +51,7 @@ bool gRemotePushCommit(gOid *out, gRemote *remote, const wchar_t *update, const 
 // (the server's newest commit of the line) or NULL.
 gObject *xRemotePushChain(gRemote *remote, const gOid *head, bool squash)
 {
-    xOidListHeld missing(gRemoteMissingCommits(remote, head));
+    xOidListPtr missing(gRemoteMissingCommits(remote, head));
     if (!missing)
         return nullptr;
     if (gOidListIsEmpty(missing.get())) {
@@ -63,7 +63,7 @@ gObject *xRemotePushChain(gRemote *remote, const gOid *head, bool squash)
     gOid base;
     gOidZero(&base);
     {
-        xObjectHeld oldest(gCommitByid(remote->repository, gOidListLast(missing.get())));
+        xObjectPtr oldest(gCommitByid(remote->repository, gOidListLast(missing.get())));
         const gOid *parent = oldest ? gCommitParentId(oldest.get()) : nullptr;
         if (parent)
             gOidCopy(&base, parent);
@@ -83,6 +83,6 @@ bool gRemotePushRevisions(gOid *out, gRemote *remote, const gOid *commit, bool s
 {
     if (!out || !remote || !commit)
         return X_INVALID_ARGS(kRemoteSource);
-    xObjectHeld published(xRemotePushChain(remote, commit, squash));
+    xObjectPtr published(xRemotePushChain(remote, commit, squash));
     return published && gOidCopy(out, gCommitId(published.get()));
 }

@@ -16,12 +16,6 @@
 extern const wchar_t kRemoteSource[];
 extern const wchar_t kHttpRemoteSource[];
 
-using xObjectHeld = xHeld<gObject, gObjectFree>;
-using xOidListHeld = xHeld<gOidList, gOidListFree>;
-using xJsonHeld = xHeld<gJson, gJsonFree>;
-using xStreamHeld = xHeld<gStream, gStreamFree>;
-using xDiffListHeld = xHeld<gDiffList, gDiffListFree>;
-using xTagHeld = xHeld<gTag, gTagFree>;
 
 // Logs the failure raised last, puts the text of the key (formatted with
 // the values) into the error record's message, and returns false.

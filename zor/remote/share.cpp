@@ -11,8 +11,7 @@
 
 namespace {
 
-using xBranchHeld = xHeld<gBranch, gBranchFree>;
-using xPathSpecHeld = xHeld<gPathSpec, gPathSpecFree>;
+using xPathSpecPtr = xHeld<gPathSpec, gPathSpecFree>;
 
 bool oops(gRemote *remote, uint64_t line, const wchar_t *key, const wchar_t *name)
 {
@@ -27,11 +26,20 @@ bool refuseExisting(const wchar_t *key, const wchar_t *name)
     return false;
 }
 
+// The rights allow it, and unless forced the server lacks the reference.
+bool mayPush(gRemote *remote, const wchar_t *name, bool force, int (*exists)(gRemote *, const wchar_t *),
+             const wchar_t *existsKey)
+{
+    if (!xRemoteMayProcessRefs(remote))
+        return false;
+    return force || exists(remote, name) != 1 || refuseExisting(existsKey, name);
+}
+
 bool takeTag(gRemote *remote, const wchar_t *name, gPathSpec *spec, bool pull, bool force)
 {
     if (!force && gTagExists(remote->repository, name))
         return refuseExisting(L"odb.eTagAlreadExists_s", name);
-    xTagHeld tag(gRemoteGetTag(remote, name));
+    xTagPtr tag(gRemoteGetTag(remote, name));
     if (!tag)
         return false;
     if (pull && !gRemoteDownloadTree(remote, gTagTargetId(tag.get()), gOTypeAny, spec))
@@ -63,13 +71,9 @@ bool gRemotePushTag(gRemote *remote, const wchar_t *name, bool squash, bool forc
 {
     if (!remote || !name)
         return X_INVALID_ARGS(kRemoteSource);
-    if (!xRemoteMayProcessRefs(remote))
+    if (!mayPush(remote, name, force, gRemoteTagExists, L"odb.eTagAlreadyExists_s"))
         return oops(remote, __LINE__, L"odb.eFailedToPushTag_s", name);
-    if (!force && gRemoteTagExists(remote, name) == 1) {
-        refuseExisting(L"odb.eTagAlreadyExists_s", name);
-        return oops(remote, __LINE__, L"odb.eFailedToPushTag_s", name);
-    }
-    xTagHeld local(gTagLookup(remote->repository, name));
+    xTagPtr local(gTagLookup(remote->repository, name));
     if (!local) {
         gRaiseNotFound(L"%s", xMessageFormat(L"odb.eTagNotFound_s", name));
         return oops(remote, __LINE__, L"odb.eFailedToPushTag_s", name);
@@ -78,9 +82,9 @@ bool gRemotePushTag(gRemote *remote, const wchar_t *name, bool squash, bool forc
         gRaiseNotFound(L"%s", xMessageFormat(L"odb.eFailedToResolveCommit_s", name));
         return oops(remote, __LINE__, L"odb.eFailedToPushTag_s", name);
     }
-    xObjectHeld published(xRemotePushChain(remote, gTagTargetId(local.get()), squash));
+    xObjectPtr published(xRemotePushChain(remote, gTagTargetId(local.get()), squash));
     gTime time = gTagTime(local.get());
-    xTagHeld created(published ? gRemoteCreateTag(remote, name, gCommitId(published.get()), gTagTagger(local.get()),
+    xTagPtr created(published ? gRemoteCreateTag(remote, name, gCommitId(published.get()), gTagTagger(local.get()),
                                                   gTagMessage(local.get()), &time, force)
                                : nullptr);
     if (!created || !gTagReborn(remote->repository, created.get(), true))
@@ -96,10 +100,10 @@ bool gRemotePullBranch(gRemote *remote, const wchar_t *name, gPathSpec *spec, bo
         refuseExisting(L"odb.eBranchAlreadExists_s", name);
         return oops(remote, __LINE__, L"odb.eFailedToFetchBranch_s", name);
     }
-    xPathSpecHeld exact(gPathSpecNew(name, gPathSpecExactPath));
+    xPathSpecPtr exact(gPathSpecNew(name, gPathSpecExactPath));
     if (!exact || !gRemoteFetchBranches(remote, exact.get(), true, force))
         return oops(remote, __LINE__, L"odb.eFailedToFetchBranch_s", name);
-    xBranchHeld tracking(gUpstreamLookup(remote->repository, remote->name, name));
+    xBranchPtr tracking(gUpstreamLookup(remote->repository, remote->name, name));
     const gOid *commit = tracking ? gBranchCommitId(tracking.get()) : nullptr;
     if (!commit || !gRemotePullCommit(remote, commit, spec))
         return oops(remote, __LINE__, L"odb.eFailedToFetchBranch_s", name);
@@ -110,19 +114,15 @@ bool gRemotePushBranch(gRemote *remote, const wchar_t *name, bool squash, bool f
 {
     if (!remote || !name)
         return X_INVALID_ARGS(kRemoteSource);
-    if (!xRemoteMayProcessRefs(remote))
+    if (!mayPush(remote, name, force, gRemoteBranchExists, L"odb.eBranchAlreadyExists_s"))
         return oops(remote, __LINE__, L"odb.eFailedToPushBranch_s", name);
-    if (!force && gRemoteBranchExists(remote, name) == 1) {
-        refuseExisting(L"odb.eBranchAlreadyExists_s", name);
-        return oops(remote, __LINE__, L"odb.eFailedToPushBranch_s", name);
-    }
-    xBranchHeld tracking(gUpstreamLookup(remote->repository, remote->name, name));
+    xBranchPtr tracking(gUpstreamLookup(remote->repository, remote->name, name));
     const gOid *commit = tracking ? gBranchCommitId(tracking.get()) : nullptr;
     if (!commit) {
         gRaiseNotFound(L"%s", xMessageFormat(L"odb.eBranchNotFound_s", name));
         return oops(remote, __LINE__, L"odb.eFailedToPushBranch_s", name);
     }
-    xObjectHeld published(xRemotePushChain(remote, commit, squash));
+    xObjectPtr published(xRemotePushChain(remote, commit, squash));
     if (!published || !gRemoteCreateBranch(remote, name, gCommitId(published.get()), true))
         return oops(remote, __LINE__, L"odb.eFailedToPushBranch_s", name);
     return true;

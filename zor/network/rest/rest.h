@@ -21,14 +21,6 @@
 #include "zor/tree.h"
 
 
-using xJsonPtr = xHeld<gJson, gJsonFree>;
-using xRepositoryPtr = xHeld<gRepository, gRepositoryFree>;
-using xObjectPtr = xHeld<gObject, gObjectFree>;
-using xCommitPtr = xHeld<gCommit, gCommitFree>;
-using xTreePtr = xHeld<gTree, gTreeFree>;
-using xTagPtr = xHeld<gTag, gTagFree>;
-using xStreamPtr = xHeld<gStream, gStreamFree>;
-using xReferencePtr = xHeld<gReference, gReferenceFree>;
 
 // Times in records and request bodies, always UTC.
 extern const wchar_t kRestTimeFormat[];

@@ -8,7 +8,6 @@
 
 namespace {
 
-using xRevListHeld = xHeld<gRevList, gRevListFree>;
 
 } // namespace
 
@@ -20,8 +19,8 @@ gRevList *gHttpRemoteListRevisions(gRemote *remote, const gOid *head, int32_t li
     }
     wchar_t query[128];
     gSnprintfW(query, 128, L"head=%s&limit=%d&brief=%s", gOidToStr(head), limit, brief ? L"yes" : L"no");
-    xJsonHeld entries(gHttpRemoteGetList(remote, L"revisions", query));
-    xRevListHeld list(entries ? gRevListNew() : nullptr);
+    xJsonPtr entries(gHttpRemoteGetList(remote, L"revisions", query));
+    xRevListPtr list(entries ? gRevListNew() : nullptr);
     if (!list) {
         xHttpRemoteOops(remote, __LINE__, L"net.eFailedToFetchRevisions");
         return nullptr;
@@ -46,10 +45,10 @@ bool gHttpRemoteDownloadCommits(gRemote *remote, const gOid *head, int32_t limit
         gSnprintfW(query, 96, L"head=%s&limit=%d", gOidToStr(head), limit);
     else
         gSnprintfW(query, 96, L"head=%s", gOidToStr(head));
-    xJsonHeld entries(gHttpRemoteGetList(remote, L"commits", query));
+    xJsonPtr entries(gHttpRemoteGetList(remote, L"commits", query));
     if (!entries)
         return xHttpRemoteFailed(remote, __LINE__, L"net.eFailedToFetchCommits");
-    xOidListHeld wanted(gOidListNew());
+    xOidListPtr wanted(gOidListNew());
     if (!wanted)
         return false;
     gOdb *odb = gRemoteOdb(remote);
@@ -70,7 +69,7 @@ bool gHttpRemoteCreateCommit(gOid *out, gRemote *remote, const wchar_t *update, 
 {
     if (!remote || !author || !message || !tree)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xJsonHeld body(gJsonNew(gJsonTObject));
+    xJsonPtr body(gJsonNew(gJsonTObject));
     bool made = body && gJsonPathSetString(body.get(), L"query.author", author) &&
                 gJsonPathSetString(body.get(), L"query.message", message) &&
                 gJsonPathSetId(body.get(), L"query.tree", tree) &&
@@ -91,7 +90,7 @@ bool gHttpRemoteCreateCommit(gOid *out, gRemote *remote, const wchar_t *update, 
         return true;
     }
     gStream *reply = gHttpRemotePostJson(remote, L"commits", kJsonType, body.get());
-    xJsonHeld json(reply ? gJsonReadStream(reply) : nullptr);
+    xJsonPtr json(reply ? gJsonReadStream(reply) : nullptr);
     if (reply && !(json && xHttpRemoteId(out, json.get(), L"data.id")))
         xHttpRemoteWrongData(__LINE__, L"net.eWrongDataFromServer");
     if (!json || !xHttpRemoteId(out, json.get(), L"data.id"))

@@ -89,9 +89,9 @@ gOidList *gHttpRemoteMissingObjects(gRemote *remote, gOidList *ids)
         X_INVALID_ARGS(kHttpRemoteSource);
         return nullptr;
     }
-    xJsonHeld query(idQuery(ids, nullptr, nullptr));
+    xJsonPtr query(idQuery(ids, nullptr, nullptr));
     gStream *reply = query ? gHttpRemotePostJson(remote, L"objects/missings", kJsonType, query.get()) : nullptr;
-    xJsonHeld json(reply ? gJsonReadStream(reply) : nullptr);
+    xJsonPtr json(reply ? gJsonReadStream(reply) : nullptr);
     gJson *entries = json ? gJsonPathGet(json.get(), L"data.entries") : nullptr;
     gOidList *missing = gJsonIsArray(entries) ? gOidListFromJson(entries, nullptr, nullptr) : nullptr;
     if (!missing) {
@@ -106,7 +106,7 @@ bool gHttpRemoteDownloadPack(gRemote *remote, gOidList *ids)
 {
     if (!remote || !ids)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xJsonHeld query(idQuery(ids, localOnly, remote));
+    xJsonPtr query(idQuery(ids, localOnly, remote));
     if (query && gJsonArraySize(gJsonPathGet(query.get(), L"query.entries")) == 0)
         return true;
     gStream *pack = query ? gHttpRemotePostJson(remote, L"packs/pull", kOctetType, query.get()) : nullptr;
@@ -119,7 +119,7 @@ bool gHttpRemoteUploadPack(gRemote *remote, gOidList *ids)
 {
     if (!remote || !ids)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xOidListHeld missing(gHttpRemoteMissingObjects(remote, ids));
+    xOidListPtr missing(gHttpRemoteMissingObjects(remote, ids));
     if (!missing)
         return false;
     if (gOidListIsEmpty(missing.get()))

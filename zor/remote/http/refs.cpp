@@ -17,9 +17,9 @@
 
 namespace {
 
-using xHeadListHeld = xHeld<gRemoteHeadList, gRemoteHeadListFree>;
-using xTagListHeld = xHeld<gTagList, gTagListFree>;
-using xBranchListHeld = xHeld<gBranchList, gBranchListFree>;
+using xHeadListPtr = xHeld<gRemoteHeadList, gRemoteHeadListFree>;
+using xTagListPtr = xHeld<gTagList, gTagListFree>;
+using xBranchListPtr = xHeld<gBranchList, gBranchListFree>;
 
 std::wstring routeOf(const wchar_t *family, const wchar_t *name)
 {
@@ -84,8 +84,8 @@ gRemoteHeadList *gHttpRemoteListHeads(gRemote *remote, gPathSpec *spec)
         X_INVALID_ARGS(kHttpRemoteSource);
         return nullptr;
     }
-    xJsonHeld entries(gHttpRemoteGetList(remote, L"refs", nullptr));
-    xHeadListHeld heads(entries ? gRemoteHeadListNew() : nullptr);
+    xJsonPtr entries(gHttpRemoteGetList(remote, L"refs", nullptr));
+    xHeadListPtr heads(entries ? gRemoteHeadListNew() : nullptr);
     for (uint64_t i = 0; heads && i < gJsonArraySize(entries.get()); ++i) {
         const gJson *entry = gJsonArrayAt(entries.get(), i);
         gRemoteHead *head = headOf(entry);
@@ -109,8 +109,8 @@ gTagList *gHttpRemoteListTags(gRemote *remote, gPathSpec *spec)
         X_INVALID_ARGS(kHttpRemoteSource);
         return nullptr;
     }
-    xJsonHeld entries(gHttpRemoteGetList(remote, L"tags", nullptr));
-    xOidListHeld objects(gOidListNew());
+    xJsonPtr entries(gHttpRemoteGetList(remote, L"tags", nullptr));
+    xOidListPtr objects(gOidListNew());
     if (!entries || !objects) {
         xHttpRemoteFailed(remote, __LINE__, L"odb.eFailedToFetchTags");
         return nullptr;
@@ -127,11 +127,11 @@ gTagList *gHttpRemoteListTags(gRemote *remote, gPathSpec *spec)
         gOidListPush(objects.get(), &id);
         gOidListPush(objects.get(), &target);
     }
-    xTagListHeld tags(gRemoteDownloadPack(remote, objects.get()) ? gTagListNew() : nullptr);
+    xTagListPtr tags(gRemoteDownloadPack(remote, objects.get()) ? gTagListNew() : nullptr);
     for (uint64_t i = 0; tags && i < count; ++i) {
         gOid id;
         xHttpRemoteId(&id, gJsonArrayAt(entries.get(), i), L"id");
-        xTagHeld tag(gTagByid(remote->repository, &id));
+        xTagPtr tag(gTagByid(remote->repository, &id));
         if (!tag)
             tags.reset();
         else if ((!spec || gPathSpecMatched(spec, gTagName(tag.get()))) &&
@@ -149,7 +149,7 @@ gTag *gHttpRemoteGetTag(gRemote *remote, const wchar_t *name)
         X_INVALID_ARGS(kHttpRemoteSource);
         return nullptr;
     }
-    xJsonHeld data(gHttpRemoteGetData(remote, routeOf(L"tags", name).c_str(), nullptr));
+    xJsonPtr data(gHttpRemoteGetData(remote, routeOf(L"tags", name).c_str(), nullptr));
     if (!data) {
         xHttpRemoteFailed(remote, __LINE__, L"odb.eFailedToFetchTag_s", name);
         return nullptr;
@@ -182,7 +182,7 @@ gTag *gHttpRemoteCreateTag(gRemote *remote, const wchar_t *name, const gOid *tar
         X_INVALID_ARGS(kHttpRemoteSource);
         return nullptr;
     }
-    xJsonHeld body(gJsonNew(gJsonTObject));
+    xJsonPtr body(gJsonNew(gJsonTObject));
     bool made = body && gJsonPathSetString(body.get(), L"query.name", name) &&
                 gJsonPathSetId(body.get(), L"query.target", target) &&
                 gJsonPathSetString(body.get(), L"query.tagger", tagger ? tagger : L"") &&
@@ -208,10 +208,10 @@ bool gHttpRemoteFetchBranches(gRemote *remote, gPathSpec *spec, uint8_t pruneFla
 {
     if (!remote)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xJsonHeld entries(gHttpRemoteGetList(remote, L"branches", nullptr));
+    xJsonPtr entries(gHttpRemoteGetList(remote, L"branches", nullptr));
     if (!entries)
         return xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToFetchBranches");
-    xBranchListHeld local(pruneFlag ? gBranchListPublic(remote->repository, spec, false) : nullptr);
+    xBranchListPtr local(pruneFlag ? gBranchListPublic(remote->repository, spec, false) : nullptr);
     if (pruneFlag && !local)
         return xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToFetchBranches");
     bool fetched = true;
@@ -229,7 +229,7 @@ bool gHttpRemoteFetchBranches(gRemote *remote, gPathSpec *spec, uint8_t pruneFla
         gOid target;
         bool ok = true;
         if (xHttpRemoteId(&target, entry, L"target.value")) {
-            xObjectHeld commit(gRemotePeelObject(remote, &target, gOTypeCommit));
+            xObjectPtr commit(gRemotePeelObject(remote, &target, gOTypeCommit));
             ok = commit != nullptr;
         }
         if (!ok || !gBranchJsonIn(remote->repository, remote->name, entry, force)) {
@@ -259,7 +259,7 @@ bool gHttpRemoteCreateBranch(gRemote *remote, const wchar_t *name, const gOid *t
 {
     if (!remote || !name || !target)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xJsonHeld body(gJsonNew(gJsonTObject));
+    xJsonPtr body(gJsonNew(gJsonTObject));
     bool made = body && gJsonPathSetString(body.get(), L"query.name", name) &&
                 gJsonPathSetBool(body.get(), L"query.force", force) &&
                 gJsonPathSetString(body.get(), L"query.target.type", L"direct") &&
@@ -267,7 +267,7 @@ bool gHttpRemoteCreateBranch(gRemote *remote, const wchar_t *name, const gOid *t
     gStream *reply = made ? gHttpRemotePostJson(remote, L"branches", kJsonType, body.get()) : nullptr;
     if (!reply)
         return xHttpRemoteFailed(remote, __LINE__, L"odb.eFailedToPushBranch_s", name);
-    xJsonHeld json(gJsonReadStream(reply));
+    xJsonPtr json(gJsonReadStream(reply));
     gJson *data = json ? gJsonPathGet(json.get(), L"data") : nullptr;
     if (!data) {
         xHttpRemoteWrongData(__LINE__, L"net.eWrongDataFromServer");

@@ -71,7 +71,7 @@ bool gHttpRemoteUpdateSummary(gRemote *remote)
 {
     if (!remote)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xJsonHeld data(gHttpRemoteGetData(remote, L"", nullptr));
+    xJsonPtr data(gHttpRemoteGetData(remote, L"", nullptr));
     gOid server;
     if (!data)
         return summaryFailed(remote, __LINE__);

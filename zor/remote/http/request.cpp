@@ -209,28 +209,32 @@ gJson *gHttpRemoteGetJson(gRemote *remote, const wchar_t *route, const wchar_t *
     return json;
 }
 
-gJson *gHttpRemoteGetData(gRemote *remote, const wchar_t *route, const wchar_t *query)
+namespace {
+
+// The member at the path of a JSON reply, detached; wrong data without it.
+gJson *memberOf(gRemote *remote, const wchar_t *route, const wchar_t *query, const wchar_t *path, bool array)
 {
-    xJsonHeld json(gHttpRemoteGetJson(remote, route, query));
+    xJsonPtr json(gHttpRemoteGetJson(remote, route, query));
     if (!json)
         return nullptr;
-    gJson *data = gJsonObjectDetach(json.get(), L"data");
-    if (!data)
+    gJson *member = gJsonPathGet(json.get(), path);
+    if (!member || (array && !gJsonIsArray(member))) {
         xHttpRemoteWrongData(__LINE__, L"net.eWrongDataFromServer");
-    return data;
+        return nullptr;
+    }
+    return gJsonPathDeatch(json.get(), path);
+}
+
+} // namespace
+
+gJson *gHttpRemoteGetData(gRemote *remote, const wchar_t *route, const wchar_t *query)
+{
+    return memberOf(remote, route, query, L"data", false);
 }
 
 gJson *gHttpRemoteGetList(gRemote *remote, const wchar_t *route, const wchar_t *query)
 {
-    xJsonHeld json(gHttpRemoteGetJson(remote, route, query));
-    if (!json)
-        return nullptr;
-    gJson *entries = gJsonIsArray(gJsonPathGet(json.get(), L"data.entries"))
-                         ? gJsonPathDeatch(json.get(), L"data.entries")
-                         : nullptr;
-    if (!entries)
-        xHttpRemoteWrongData(__LINE__, L"net.eWrongDataFromServer");
-    return entries;
+    return memberOf(remote, route, query, L"data.entries", true);
 }
 
 gStream *gHttpRemoteGetOctet(gRemote *remote, const wchar_t *route, const wchar_t *query)

@@ -11,7 +11,6 @@ namespace {
 // Keys per request, both ways.
 const uint64_t kTableBatch = 50000;
 
-using xSliceListHeld = xHeld<gSliceList, gSliceListFree>;
 
 void routeOf(wchar_t *route, gTable *table, const wchar_t *direction)
 {
@@ -37,7 +36,7 @@ bool pushBatch(gRemote *remote, gTable *table, const wchar_t *route, gSliceList 
         return false;
     }
     gStream *reply = gHttpRemotePostOctet(remote, route, kJsonType, rows);
-    xJsonHeld json(reply ? gJsonReadStream(reply) : nullptr);
+    xJsonPtr json(reply ? gJsonReadStream(reply) : nullptr);
     if (!json) {
         if (reply)
             xHttpRemoteWrongData(__LINE__, L"net.eWrongDataFromServer");
@@ -46,15 +45,16 @@ bool pushBatch(gRemote *remote, gTable *table, const wchar_t *route, gSliceList 
     return gTableTagSet(table, static_cast<uint64_t>(gJsonPathGetLarge(json.get(), L"data.tag")));
 }
 
-} // namespace
-
-bool gHttpRemoteUpdateTable(gRemote *remote, gTable *table, gSliceList *keys, uint8_t force)
+// Sends the keys in batches, each when full or at the last key; without
+// force only the keys the local table lacks go.
+bool inBatches(gRemote *remote, gTable *table, gSliceList *keys, bool force, const wchar_t *direction,
+               bool (*send)(gRemote *, gTable *, const wchar_t *, gSliceList *))
 {
     if (!remote || !table || !keys)
         return X_INVALID_ARGS(kHttpRemoteSource);
     wchar_t route[96];
-    routeOf(route, table, L"pull");
-    xSliceListHeld batch(gSliceListNew());
+    routeOf(route, table, direction);
+    xSliceListPtr batch(gSliceListNew());
     if (!batch)
         return false;
     uint64_t count = gSliceListLength(keys);
@@ -69,34 +69,21 @@ bool gHttpRemoteUpdateTable(gRemote *remote, gTable *table, gSliceList *keys, ui
         }
         if (gSliceListLength(batch.get()) < kTableBatch && i + 1 < count)
             continue;
-        if (!pullBatch(remote, table, route, batch.get()))
+        if (!send(remote, table, route, batch.get()))
             return xHttpRemoteFailed(remote, __LINE__, nullptr);
         gSliceListClear(batch.get());
     }
     return true;
 }
 
+} // namespace
+
+bool gHttpRemoteUpdateTable(gRemote *remote, gTable *table, gSliceList *keys, uint8_t force)
+{
+    return inBatches(remote, table, keys, force, L"pull", pullBatch);
+}
+
 bool gHttpRemoteCommitTable(gRemote *remote, gTable *table, gSliceList *keys, uint8_t)
 {
-    if (!remote || !table || !keys)
-        return X_INVALID_ARGS(kHttpRemoteSource);
-    wchar_t route[96];
-    routeOf(route, table, L"push");
-    xSliceListHeld batch(gSliceListNew());
-    if (!batch)
-        return false;
-    uint64_t count = gSliceListLength(keys);
-    for (uint64_t i = 0; i < count; ++i) {
-        gSlice *copy = gSliceDup(gSliceListEntry(keys, i));
-        if (!copy || !gSliceListPush(batch.get(), copy)) {
-            gSliceFree(copy);
-            return xHttpRemoteFailed(remote, __LINE__, nullptr);
-        }
-        if (gSliceListLength(batch.get()) < kTableBatch && i + 1 < count)
-            continue;
-        if (!pushBatch(remote, table, route, batch.get()))
-            return xHttpRemoteFailed(remote, __LINE__, nullptr);
-        gSliceListClear(batch.get());
-    }
-    return true;
+    return inBatches(remote, table, keys, true, L"push", pushBatch);
 }

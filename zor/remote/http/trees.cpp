@@ -56,7 +56,7 @@ public:
 
 private:
     gRemote *remote_;
-    xOidListHeld pending_;
+    xOidListPtr pending_;
     int64_t total_ = 0;
 };
 
@@ -91,7 +91,7 @@ gJson *changeEntry(const gDiffEntry *change)
 // their rows, small blobs in one pack, large ones alone.
 bool uploadContents(gRemote *remote, gDiffList *changes)
 {
-    xOidListHeld small(gOidListNew());
+    xOidListPtr small(gOidListNew());
     if (!small)
         return false;
     for (size_t i = 0; i < gDiffListLength(changes); ++i) {
@@ -122,7 +122,7 @@ bool gHttpRemoteDownloadTree(gRemote *remote, const gOid *id, gOType type, gPath
 {
     if (!remote || !id)
         return X_INVALID_ARGS(kHttpRemoteSource);
-    xObjectHeld tree(gRemotePeelObject(remote, id, gOTypeTree));
+    xObjectPtr tree(gRemotePeelObject(remote, id, gOTypeTree));
     if (!tree)
         return xHttpRemoteFailed(remote, __LINE__, L"net.eFailedToFetchTrees");
     if (gTreeAudit(tree.get(), type, spec))
@@ -131,7 +131,7 @@ bool gHttpRemoteDownloadTree(gRemote *remote, const gOid *id, gOType type, gPath
     gSnprintfW(route, 64, L"trees/%s", gOidToStr(gObjectId(tree.get())));
     if (type != gOTypeAny)
         gSnprintfW(query, 32, L"otype=%s", gOTypeName(type));
-    xJsonHeld entries(gHttpRemoteGetList(remote, route, type == gOTypeAny ? nullptr : query));
+    xJsonPtr entries(gHttpRemoteGetList(remote, route, type == gOTypeAny ? nullptr : query));
     PackGatherer packs(remote);
     if (!entries || !packs.ready())
         return xHttpRemoteFailed(remote, __LINE__, L"net.eFailedToFetchTrees");
@@ -163,7 +163,7 @@ bool gHttpRemoteUploadTree(gRemote *remote, const gOid *tree, const gOid *base)
         gRaiseNotFound(L"%s", xMessageFormat(L"odb.eObjectNotFound_s", gOidToStr(base)));
         return xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToPushTree_s", treeText);
     }
-    xDiffListHeld changes(gRemoteListChanges(remote, tree, base));
+    xDiffListPtr changes(gRemoteListChanges(remote, tree, base));
     if (!changes) {
         gSetErrorMsg(L"%s", xMessageText(L"odb.eFailedToPushLocalChanages"));
         return xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToPushTree_s", treeText);
@@ -171,7 +171,7 @@ bool gHttpRemoteUploadTree(gRemote *remote, const gOid *tree, const gOid *base)
     if (!uploadContents(remote, changes.get()))
         return xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToPushTree_s", treeText);
     gJson *entries = gJsonNewArray(nullptr);
-    xJsonHeld body(entries ? gJsonNewPath(L"query.entries", entries) : nullptr);
+    xJsonPtr body(entries ? gJsonNewPath(L"query.entries", entries) : nullptr);
     if (entries && !body)
         gJsonFree(entries);
     bool made = body && (!base || gJsonPathSetId(body.get(), L"query.base", base));
@@ -182,7 +182,7 @@ bool gHttpRemoteUploadTree(gRemote *remote, const gOid *tree, const gOid *base)
             gJsonFree(entry);
     }
     gStream *reply = made ? gHttpRemotePostJson(remote, L"trees", kJsonType, body.get()) : nullptr;
-    xJsonHeld json(reply ? gJsonReadStream(reply) : nullptr);
+    xJsonPtr json(reply ? gJsonReadStream(reply) : nullptr);
     if (!json) {
         if (reply)
             xHttpRemoteWrongData(__LINE__, L"net.eFailedToPushLocalChanages");

@@ -6,18 +6,14 @@
 // and the server with a complete commit on its branch, a table that holds
 // every record of each drawing in it, and every commit a client saw
 // published.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
-#include <thread>
 
+#include "../kill_loop.h"
 #include "repository_support.h"
 #include "zor/branch.h"
 #include "zor/checkout.h"
@@ -243,36 +239,12 @@ protected:
 TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
 {
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 300);
-    std::uniform_int_distribution<int> stepsFirst(0, 2);
-    auto start = std::chrono::steady_clock::now();
-    int kills = 0;
-    while (kills < kKillsWanted && std::chrono::steady_clock::now() - start < kTimeBudget) {
-        int steps[2];
-        ASSERT_EQ(pipe(steps), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            Work(kills, steps[1]);
-        close(steps[1]);
-        int wanted = 1 + stepsFirst(random);
-        char byte;
-        for (struct pollfd step = {steps[0], POLLIN, 0}; wanted > 0 && poll(&step, 1, 10000) == 1; --wanted)
-            (void)!::read(steps[0], &byte, 1);
-        close(steps[0]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
-        ++kills;
-        CheckAfterKill();
-        if (HasFatalFailure() || HasNonfatalFailure()) {
-            ADD_FAILURE() << "after kill " << kills << ", seed " << seed;
-            return;
-        }
-    }
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, 300, 10000}, seed,
+                                    [this](int kill, int steps) { Work(kill, steps); },
+                                    [this] {
+                                        CheckAfterKill();
+                                        return !HasFatalFailure() && !HasNonfatalFailure();
+                                    });
     EXPECT_GE(kills, kKillsNeeded);
     std::ifstream in(journal_);
     int commits = 0;

@@ -122,6 +122,23 @@ protected:
         return entry != nullptr;
     }
 
+    // Whether a reference of the working copy holds the path.
+    static bool Holds(gRepository *copy, const wchar_t *reference, const wchar_t *path)
+    {
+        gTree *tree = gTreeByref(copy, reference);
+        gTreeEntry *entry = tree ? gTreeEntryBypath(tree, path) : nullptr;
+        gTreeEntryFree(entry);
+        gTreeFree(tree);
+        return entry != nullptr;
+    }
+    static bool Staged(gRepository *copy, const wchar_t *path)
+    {
+        gIndex *index = gIndexHead(copy, false);
+        bool staged = index && gIndexEntryBypath(index, path);
+        gIndexFree(index);
+        return staged;
+    }
+
     static bool Update(gRepository *copy) { return gShellUpdate(copy, nullptr, nullptr); }
 
     std::wstring url_;
@@ -213,10 +230,6 @@ TEST_F(Road, ACommitThatTheRightsForbidFailsAndIsRolledBack)
     std::string before = Head();
     LoginAs(L"reader");
     Write(ours.get(), "a.txt", "text");
-    ASSERT_TRUE(Update(ours.get()));
-    gCommit *local = gCommitHead(ours.get());
-    std::wstring localBefore = gOidToStr(gCommitId(local));
-    gCommitFree(local);
     Lines lines;
     EXPECT_FALSE(Commit(ours.get(), L"forbidden", &lines.table));
     EXPECT_EQ(Head(), before);
@@ -225,9 +238,8 @@ TEST_F(Road, ACommitThatTheRightsForbidFailsAndIsRolledBack)
     for (const std::wstring &line : lines.errors)
         told = told || line.find(refused) != std::wstring::npos;
     EXPECT_TRUE(told) << "the user hears that the server refused the change";
-    local = gCommitHead(ours.get());
-    EXPECT_EQ(gOidToStr(gCommitId(local)), localBefore) << "the local commit is undone";
-    gCommitFree(local);
+    EXPECT_FALSE(Holds(ours.get(), L"refs/heads/master", L"a.txt")) << "the local commit is undone";
+    EXPECT_TRUE(Staged(ours.get(), L"a.txt")) << "the change is still staged";
 }
 
 } // namespace
@@ -328,11 +340,12 @@ namespace {
 
 class StoppedRoad : public Road {
 protected:
-    // Stops the server at the first action the commit reports: the change
-    // is committed locally and being replayed, nothing has been sent yet.
-    static void StopAtFirstAction(gNotify *, const wchar_t *, const wchar_t *)
+    // Stops the server when the commit replays the new file onto the
+    // tracking branch: it is committed locally, nothing has been sent yet.
+    static void StopAtReplay(gNotify *, const wchar_t *name, const wchar_t *text)
     {
-        if (running->running_)
+        if (running->running_ && std::wstring(text) == L"a.txt" &&
+            std::wstring(name) == gI18nTextLookup(gI18nCurrentLang(), L"action.sAdded"))
             running->Stop();
     }
     static StoppedRoad *running;
@@ -342,31 +355,28 @@ StoppedRoad *StoppedRoad::running = nullptr;
 TEST_F(StoppedRoad, AServerThatStopsDuringACommitLeavesTheWorkingCopyAsItWas)
 {
     Repository ours = Checkout("ours");
-    ASSERT_TRUE(Update(ours.get()));
     std::string served = Head();
-    gCommit *local = gCommitHead(ours.get());
-    std::wstring localBefore = gOidToStr(gCommitId(local));
-    gCommitFree(local);
     gBranch *tracking = gUpstreamLookup(ours.get(), L"origin", L"master");
     std::wstring trackingBefore = gOidToStr(gBranchCommitId(tracking));
     gBranchFree(tracking);
 
     running = this;
     Lines lines;
-    lines.table.action = StopAtFirstAction;
+    lines.table.action = StopAtReplay;
     Write(ours.get(), "a.txt", "text");
-    EXPECT_FALSE(Commit(ours.get(), L"cut short", &lines.table));
+    gPathSpec *spec = gPathSpecNewMulti(0, nullptr, 0);
+    ASSERT_TRUE(gShellAdd(ours.get(), spec));
+    gPathSpecSetNotify(spec, &lines.table);
+    EXPECT_FALSE(gShellCommit(ours.get(), spec, L"ann", L"cut short"));
+    gPathSpecFree(spec);
     EXPECT_FALSE(running_);
     EXPECT_EQ(Head(), served) << "nothing reached the server's branch";
-    local = gCommitHead(ours.get());
-    EXPECT_EQ(gOidToStr(gCommitId(local)), localBefore);
-    gCommitFree(local);
+    EXPECT_FALSE(Holds(ours.get(), L"refs/heads/master", L"a.txt")) << "the local commit is undone";
+    EXPECT_FALSE(Holds(ours.get(), L"refs/remotes/origin/master", L"a.txt"));
     tracking = gUpstreamLookup(ours.get(), L"origin", L"master");
     EXPECT_EQ(gOidToStr(gBranchCommitId(tracking)), trackingBefore);
     gBranchFree(tracking);
-    gIndex *index = gIndexHead(ours.get(), false);
-    EXPECT_NE(gIndexEntryBypath(index, L"a.txt"), nullptr) << "the change is still staged";
-    gIndexFree(index);
+    EXPECT_TRUE(Staged(ours.get(), L"a.txt")) << "the change is still staged";
 }
 
 } // namespace
