@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "oda/CmColor.h"
 #include "oda/DbSymbolTable.h"
 #include "oda/OdArray.h"
 
@@ -54,6 +55,12 @@ public:
   OdDbObjectId currentSpaceId() const { return m_modelSpace; }
   OdDbObjectId getCLAYER() const { return m_currentLayer; }
   void setCLAYER(const OdDbObjectId& layer) { m_currentLayer = layer; }
+  // The colour new entities take (by layer at first); kept for the
+  // session, not in the file.
+  OdCmColor cecolor() const { return m_currentColor; }
+  void setCecolor(const OdCmColor& color) { m_currentColor = color; }
+  // The linetype record "Continuous".
+  OdDbObjectId getLinetypeContinuousId() const;
 
   // Makes a new object resident, owned by owner. The object is left open
   // for write. Throws OdError(eAlreadyInDb) for a resident object.
@@ -88,6 +95,9 @@ public:
 
   const OdString& getFilename() const { return m_fileName; }
   OdDbSummaryInfo& summaryInfo() { return m_summaryInfo; }
+  // TILEMODE: 1 while model space is the current space (not filed).
+  bool tilemode() const { return m_tilemode; }
+  void setTilemode(bool model) { m_tilemode = model; }
   // An educational drawing.
   bool isEMR() const { return m_emr; }
   // The preview image: a packed device-independent bitmap, or empty.
@@ -113,6 +123,7 @@ private:
   OdDbHandle m_nextHandle = 1;
   OdDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer;
   OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
+  OdCmColor m_currentColor;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   bool m_undoBlockOpen = false;
   bool m_undoDisabled = false;
@@ -122,6 +133,7 @@ private:
   OdString m_fileName;
   OdDbSummaryInfo m_summaryInfo;
   bool m_emr = false;
+  bool m_tilemode = true;
   std::vector<uint8_t> m_thumbnail;
 };
 
