@@ -179,7 +179,7 @@ protected:
 TEST_F(Crash, KilledAtRandomMomentsTheWorkingCopyRecovers)
 {
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, 100, 5000}, seed,
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 100, 5000}, seed,
                                     [this](int kill, int steps) { work((unsigned)kill, steps); },
                                     [this] {
                                         checkAfterKill();

@@ -19,6 +19,7 @@
 struct KillLoop {
     int wanted;                      // kills to reach
     std::chrono::seconds budget;     // unless the time runs out first
+    int needed;                      // kills worth a run: a slow machine may take twice the budget for them
     int maxDelayMs;                  // longest wait after the last step seen
     int stepWaitMs;                  // longest wait for one step
 };
@@ -34,7 +35,11 @@ inline int KillAtRandomMoments(const KillLoop &loop, unsigned seed, const std::f
     std::uniform_int_distribution<int> stepsFirst(0, 2);
     auto start = std::chrono::steady_clock::now();
     int kills = 0;
-    while (kills < loop.wanted && std::chrono::steady_clock::now() - start < loop.budget) {
+    auto goOn = [&] {
+        auto spent = std::chrono::steady_clock::now() - start;
+        return kills < loop.wanted && (spent < loop.budget || (kills < loop.needed && spent < 2 * loop.budget));
+    };
+    while (goOn()) {
         int steps[2];
         EXPECT_EQ(pipe(steps), 0);
         pid_t child = fork();

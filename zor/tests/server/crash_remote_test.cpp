@@ -239,7 +239,7 @@ protected:
 TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
 {
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, 300, 10000}, seed,
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 300, 10000}, seed,
                                     [this](int kill, int steps) { Work(kill, steps); },
                                     [this] {
                                         CheckAfterKill();
