@@ -323,13 +323,16 @@ void checkPoint(const std::string &templateFolder, const Operation &operation, u
     std::string where = pointName(n, error);
     if (!thrown.empty())
         report.findings.push_back(where + ": an exception escaped: " + thrown);
-    if (!fired) {
-        report.findings.push_back(where + ": the call was not reached");
-        return;
-    }
     // Lock files left by a failed unlink are the cleanup's to remove.
     WorkState after = xCaptureState(run.folder);
     bool locksLeft = after.parts.erase("locks") > 0;
+    if (!fired) {
+        // The count of allocations varies a little between runs (libgit2's
+        // caches): a run that ended before the point must still be whole.
+        if (!done || !(after == completed))
+            report.findings.push_back(where + ": the call was not reached");
+        return;
+    }
     if (done) {
         ++report.successes;
         if (!(after == completed))
