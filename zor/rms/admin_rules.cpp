@@ -1,0 +1,52 @@
+// The login code and the name rule of the administration calls.
+#include <cwchar>
+#include <string>
+
+#include "common/utf8.h"
+#include "rms/admin.h"
+#include "zor/oid.h"
+#include "zor/strings.h"
+
+namespace {
+
+const wchar_t kSource[] = L"rms/admin";
+
+// Longest name the rights service accepts.
+const size_t kNameMax = 64;
+
+// Characters that paths, queries and the rights files give a meaning.
+const wchar_t kForbidden[] = L"<>/\\\":;?*|,=`@&#$^~%\t\r\n";
+
+} // namespace
+
+bool xAdminHashPassword(const wchar_t *password, wchar_t code[kAdminCodeLength + 1])
+{
+    std::u16string units;
+    if (!password || !xUtf16Encode(password, std::wcslen(password), units))
+        return false;
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    gOid digest;
+    return gOidFromBuffer(&digest, bytes.data(), bytes.size()) && gOidFormat(code, &digest);
+}
+
+bool xAdminCode(const wchar_t *password, bool hashed, wchar_t code[kAdminCodeLength + 1])
+{
+    if (hashed && gStrnlenW(password, kAdminCodeLength + 1) <= kAdminCodeLength) {
+        std::wcscpy(code, password);
+        return true;
+    }
+    if (!hashed && xAdminHashPassword(password, code))
+        return true;
+    return X_INVALID_ARGS(kSource);
+}
+
+bool xAdminCheckLogin(const wchar_t *name)
+{
+    size_t length = name ? gStrnlenW(name, kNameMax + 1) : 0;
+    return length > 0 && length <= kNameMax && std::wcscspn(name, kForbidden) == length;
+}
