@@ -4,6 +4,7 @@
 
 #include "zor/admin.h"
 #include "zor/memory.h"
+#include "zor/uri.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(AdminTest, LogInStatusesComeFromTheServerOrFromTheClientBeforeSending)
     // Nothing listens there: whatever is sent answers without a status.
     const std::wstring dead = L"http://127.0.0.1:" + std::to_wstring(FreePort());
     const std::wstring wrongCode(40, L'f'), longCode = adminCode + L"0", name64(64, L'a'), name65(65, L'a');
-    const std::wstring beyond = server + L"/rms";
+    const std::wstring beyond = server + L"/rms", tooLong = server + L"/" + std::wstring(G_URL_BUFFER, L'x');
     const struct {
         const wchar_t *server, *login, *password;
         bool hashed, power;
@@ -83,6 +84,7 @@ TEST_F(AdminTest, LogInStatusesComeFromTheServerOrFromTheClientBeforeSending)
         {dead.c_str(), name64.c_str(), L"abc", false, false, gAdminNoStatus},
         {dead.c_str(), L"rerir", nullptr, false, false, gAdminMissingArgs},
         {nullptr, L"rerir", L"rerir", false, false, gAdminMissingArgs},
+        {tooLong.c_str(), L"rerir", L"rerir", false, false, gAdminMissingArgs},
         {dead.c_str(), L"rerir", longCode.c_str(), true, false, gAdminMissingArgs},
         // The server answers a path beyond its rights route with 400.
         {beyond.c_str(), L"rerir", L"rerir", false, false, gAdminNoReply},
@@ -252,6 +254,10 @@ TEST_F(AdminTest, AnAdministratorManagesRolesAndPrivilegesOfARepository)
     // A repository that does not exist answers an error without a status.
     gJson *roles = nullptr;
     EXPECT_EQ(gAdminRoleList(s, L"ann", L"none", &roles), gAdminNoStatus);
+    EXPECT_EQ(roles, nullptr);
+    // An owner too long for a URL is not dropped from it: the query would
+    // reach the repository that the rest of the URL names.
+    EXPECT_EQ(gAdminRoleList(s, std::wstring(G_URL_BUFFER, L'x').c_str(), L"ann/plan", &roles), gAdminNoReply);
     EXPECT_EQ(roles, nullptr);
 }
 
