@@ -10,6 +10,7 @@ packages=(
   libgit2-dev libuv1-dev libleveldb-dev libsqlite3-dev libpcre2-dev
   libhttp-parser-dev zlib1g-dev libssl-dev libjsoncpp-dev libmuparser-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libminizip-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include
   libocct-visualization-dev
   # the DCL grammar is generated for the C target at build time

@@ -6,9 +6,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Console.h"
+#include "host/Dispatcher.h"
 #include "host/Host.h"
 #include "oda/RxDynamicLinker.h"
 #include "win/Text.h"
@@ -61,9 +63,7 @@ int main(int argc, char** argv) {
   }
 
   std::stringstream text;
-  if (scriptPath == "-") {
-    text << std::cin.rdbuf();
-  } else {
+  if (scriptPath != "-") {
     std::ifstream file(scriptPath);
     if (!file) {
       std::cerr << "qvad: can't read the script " << scriptPath << "\n";
@@ -85,8 +85,27 @@ int main(int argc, char** argv) {
       host.shutDown();
       return 2;
     }
-  console.pushScript(qvwin::wide(text.str()));
+  // Standard input is read as it comes, so that the host keeps serving
+  // (posted work, a debugger's editor) while it waits for the next line.
+  std::thread reader;
+  if (scriptPath == "-") {
+    console.setInputOpen(true);
+    reader = std::thread([] {
+      auto& dispatcher = QvHostDispatcher::instance();
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+          line.pop_back();
+        dispatcher.post([input = qvwin::wide(line)] { QvHostConsole::instance().pushInput(input); });
+      }
+      dispatcher.post([] { QvHostConsole::instance().setInputOpen(false); });
+    });
+  } else {
+    console.pushScript(qvwin::wide(text.str()));
+  }
   host.runScript();
+  if (reader.joinable())
+    reader.join();
   for (auto it = modules.rbegin(); it != modules.rend(); ++it)
     host.unloadModule(qvwin::wide(*it));
   host.shutDown();

@@ -63,7 +63,8 @@ const QvEdCommand* OdEdCommandStack::lookupCmd(const wchar_t* typed) const {
   if (!typed)
     return nullptr;
   if (typed[0] == L'_')
-    return lookupGlobalCmd(typed + 1);
+    if (const QvEdCommand* global = lookupGlobalCmd(typed + 1))
+      return global;
   const QvEdCommand* local = lookupLocalCmd(typed);
   return local ? local : lookupGlobalCmd(typed);
 }

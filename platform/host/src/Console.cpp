@@ -1,5 +1,8 @@
 #include "host/Console.h"
 
+#include "host/Dispatcher.h"
+#include "win/Handle.h"
+
 QvHostConsole& QvHostConsole::instance() {
   static QvHostConsole console;
   return console;
@@ -20,6 +23,8 @@ void QvHostConsole::pushScript(const std::wstring& text) {
 }
 
 bool QvHostConsole::nextInput(std::wstring& line) {
+  if (m_inputs.empty() && m_inputOpen)
+    QvHostDispatcher::instance().pumpUntil([this] { return !m_inputs.empty() || !m_inputOpen; }, INFINITE);
   if (m_inputs.empty())
     return false;
   line = m_inputs.front();

@@ -3,12 +3,14 @@
 #include "HostCommands.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
+#include "host/Dispatcher.h"
 #include "host/DocManager.h"
 #include "host/LispCall.h"
 #include "host/ResBuf.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
 #include "oda/RxDynamicLinker.h"
+#include "mfc/DialogDriver.h"
 #include "win/Window.h"
 
 namespace {
@@ -38,6 +40,7 @@ QvHost::QvHost() {
   addHostCommand(L"CIRCLE", qvhost::drawCircle);
   addHostCommand(L"ARC", qvhost::drawArc);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
+  qvmfc::setNoticeSink([](const std::wstring& text) { QvHostConsole::instance().print(text); });
 }
 
 void QvHost::startUp() {
@@ -45,13 +48,15 @@ void QvHost::startUp() {
   qvhostResetSysVars();
   qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
   qvDocManagerPtr()->newDocument();
-  m_mainWindow = CreateWindowExW(0, L"QvadMainFrame", L"qvad", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  QvHostDispatcher::instance().attach();
+  m_mainFrame.Attach(
+      CreateWindowExW(0, L"QvadMainFrame", L"qvad", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
 }
 
 void QvHost::shutDown() {
-  if (m_mainWindow)
-    DestroyWindow(m_mainWindow);
-  m_mainWindow = nullptr;
+  if (HWND window = m_mainFrame.Detach())
+    DestroyWindow(window);
+  QvHostDispatcher::instance().detach();
   qvDocManagerPtr()->closeAll();
 }
 
@@ -100,6 +105,7 @@ void QvHost::runScript() {
   auto& console = QvHostConsole::instance();
   std::wstring line;
   for (;;) {
+    QvHostDispatcher::instance().pump();
     console.print(L"\nCommand: ");
     if (!console.nextInput(line))
       break;

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "GdiFonts.h"
+
 struct HBITMAP__ {
   BITMAPINFOHEADER header;
   std::vector<RGBQUAD> colors;
@@ -53,6 +55,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+  if (qvwin::deleteFont(object))
+    return TRUE;
   auto* bitmap = static_cast<HBITMAP>(object);
   {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -64,6 +68,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 int GetObjectW(HGDIOBJ object, int size, void* out) {
+  if (int font = qvwin::fontObject(object, size, out))
+    return font;
   auto* bitmap = static_cast<HBITMAP>(object);
   if (!known(bitmap) || !out)
     return 0;

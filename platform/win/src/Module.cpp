@@ -7,25 +7,17 @@
 #include <cwchar>
 #include <string>
 
+#include "ProgramFolder.h"
 #include "res/StringTable.h"
 #include "win/Text.h"
 
 namespace {
 
-std::string programFolder() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0)
-    return ".";
-  std::string exe(path, static_cast<size_t>(n));
-  return exe.substr(0, exe.rfind('/'));
-}
-
 // Windows paths arrive with backslashes; a bare name means the program folder.
 std::string resolve(LPCWSTR name) {
   std::string path = qvwin::localPath(name);
   if (path.find('/') == std::string::npos)
-    path = programFolder() + "/" + path;
+    path = qvwin::programFolder() + "/" + path;
   return path;
 }
 
@@ -46,6 +38,19 @@ void* openResolved(LPCWSTR name, int flags) {
 }
 
 }  // namespace
+
+namespace qvwin {
+
+std::string programFolder() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0)
+    return ".";
+  std::string exe(path, static_cast<size_t>(n));
+  return exe.substr(0, exe.rfind('/'));
+}
+
+}  // namespace qvwin
 
 HMODULE LoadLibraryW(LPCWSTR fileName) {
   if (!fileName || !*fileName)

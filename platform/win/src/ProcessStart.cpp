@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -35,17 +34,11 @@ public:
       close(m_pidFd);
   }
 
-  DWORD wait(DWORD milliseconds) override {
-    pollfd p{m_pidFd, POLLIN, 0};
-    int timeout = milliseconds == INFINITE ? -1 : static_cast<int>(milliseconds);
-    while (!ended()) {
-      int ready = poll(&p, 1, timeout);
-      if (ready == 0)
-        return WAIT_TIMEOUT;
-      if (ready < 0 && errno != EINTR)
-        return WAIT_FAILED;
-    }
-    return WAIT_OBJECT_0;
+  bool addWaitables(std::vector<Waitable>& out) override {
+    if (m_pidFd < 0)
+      return false;
+    out.push_back({m_pidFd, [this] { return ended(); }});
+    return true;
   }
 
   bool ended() {
@@ -54,6 +47,13 @@ public:
       return true;
     int status = 0;
     pid_t reaped = waitpid(pid, &status, WNOHANG);
+    if (reaped < 0 && errno == ECHILD) {
+      // Reaped by another wait of this process: the program has ended and
+      // its code is lost.
+      m_ended = true;
+      m_exitCode = m_terminated ? m_terminateCode : 1;
+      return true;
+    }
     if (reaped != pid)
       return false;
     m_ended = true;
@@ -114,7 +114,7 @@ private:
 class ThreadObject : public KernelObject {
 public:
   explicit ThreadObject(std::shared_ptr<ProcessObject> process) : process(std::move(process)) {}
-  DWORD wait(DWORD milliseconds) override { return process->wait(milliseconds); }
+  bool addWaitables(std::vector<Waitable>& out) override { return process->addWaitables(out); }
   const std::shared_ptr<ProcessObject> process;
 };
 

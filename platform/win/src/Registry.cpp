@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -132,6 +133,23 @@ bool keyExists(const Json::Value& root, const std::string& path) {
       return true;
   }
   return false;
+}
+
+// The names of the key's direct subkeys, ordered ignoring case.
+std::vector<std::string> subKeyNames(const Json::Value& root, const std::string& path) {
+  std::string prefix = path.empty() ? std::string() : lower(path) + "\\";
+  std::map<std::string, std::string> names;  // by lower-case name
+  for (const std::string& key : root.getMemberNames()) {
+    if (lower(key).compare(0, prefix.size(), prefix) != 0 || key.size() == prefix.size())
+      continue;
+    std::string rest = key.substr(prefix.size());
+    std::string name = rest.substr(0, rest.find('\\'));
+    names.emplace(lower(name), name);
+  }
+  std::vector<std::string> ordered;
+  for (const auto& [key, name] : names)
+    ordered.push_back(name);
+  return ordered;
 }
 
 LONG openHandle(const OpenKey& where, PHKEY result) {
@@ -265,4 +283,43 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
       values.removeMember(existing);
   values[name] = stored;
   return writeHive(where.hive, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+LONG RegQueryInfoKeyW(HKEY key, LPWSTR, DWORD*, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLength, DWORD*,
+                      DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD*, FILETIME*) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  OpenKey where;
+  if (!locate(key, nullptr, where))
+    return ERROR_INVALID_HANDLE;
+  std::vector<std::string> names = subKeyNames(readHive(where.hive), where.path);
+  if (subKeys)
+    *subKeys = static_cast<DWORD>(names.size());
+  if (maxSubKeyLength) {
+    *maxSubKeyLength = 0;
+    for (const std::string& name : names)
+      *maxSubKeyLength = std::max(*maxSubKeyLength, static_cast<DWORD>(qvwin::wide(name).size()));
+  }
+  for (DWORD* zero : {values, maxValueNameLength, maxValueLength})
+    if (zero)
+      *zero = 0;
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*, LPWSTR, DWORD*, FILETIME*) {
+  if (!name || !nameLength)
+    return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> guard(g_lock);
+  OpenKey where;
+  if (!locate(key, nullptr, where))
+    return ERROR_INVALID_HANDLE;
+  std::vector<std::string> names = subKeyNames(readHive(where.hive), where.path);
+  if (index >= names.size())
+    return ERROR_NO_MORE_ITEMS;
+  std::wstring found = qvwin::wide(names[index]);
+  if (found.size() >= *nameLength)
+    return ERROR_MORE_DATA;
+  std::copy(found.begin(), found.end(), name);
+  name[found.size()] = L'\0';
+  *nameLength = static_cast<DWORD>(found.size());
+  return ERROR_SUCCESS;
 }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(FindWindow, FindsTopLevelWindowsByTitleAndClass) {
   HWND harness = CreateWindowExW(0, L"Harness", L"AutoTest", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  HWND child = CreateWindowExW(0, L"Child", L"Inner", 0, 0, 0, 0, 0, harness, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, L"Child", L"Inner", WS_CHILD, 0, 0, 0, 0, harness, nullptr, nullptr, nullptr);
   EXPECT_EQ(FindWindowW(nullptr, L"AutoTest"), harness);
   EXPECT_EQ(FindWindowW(L"Harness", nullptr), harness);
   EXPECT_EQ(FindWindowW(L"Other", L"AutoTest"), nullptr);

@@ -6,28 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "TempHome.h"
 #include "win/Registry.h"
 #include "win/Text.h"
 
 namespace {
 
 // Each test keeps its machine state in a fresh folder.
-class Registry : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char folder[] = "/tmp/qv-home-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    m_home = folder;
-    setenv("QV_HOME", folder, 1);
-  }
-  void TearDown() override {
-    std::system(("rm -rf " + m_home).c_str());
-    unsetenv("QV_HOME");
-  }
-
-private:
-  std::string m_home;
-};
+class Registry : public TempHome {};
 
 TEST_F(Registry, ValuesWrittenUnderACreatedKeyReadBackIgnoringCase) {
   HKEY key = nullptr;

@@ -37,7 +37,8 @@ public:
   // The command of that global name (the latest registered wins), or null.
   const QvEdCommand* lookupGlobalCmd(const wchar_t* name) const;
   const QvEdCommand* lookupLocalCmd(const wchar_t* name) const;
-  // As typed: "_NAME" is a global name, otherwise local, then global.
+  // As typed: "_NAME" is the global name NAME when there is one; otherwise
+  // the text is a local name, then a global one ("_VLIDE" itself).
   const QvEdCommand* lookupCmd(const wchar_t* typed) const;
 
 private:

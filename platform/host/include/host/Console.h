@@ -15,8 +15,11 @@ public:
   void pushInput(const std::wstring& line) { m_inputs.push_back(line); }
   // Splits the text at line ends; a trailing line end adds no empty input.
   void pushScript(const std::wstring& text);
-  // False when the script has run out.
+  // False when the script has run out. While the input is open and none is
+  // queued, waits for more, running the work posted to the main thread.
   bool nextInput(std::wstring& line);
+  // Input that arrives while the host runs (a script read as it comes).
+  void setInputOpen(bool open) { m_inputOpen = open; }
   bool hasInput() const { return !m_inputs.empty(); }
   void clearInputs() {
     m_inputs.clear();
@@ -35,6 +38,7 @@ public:
 
 private:
   std::deque<std::wstring> m_inputs;
+  bool m_inputOpen = false;
   size_t m_lispPending = 0;
   std::wstring m_transcript;
   std::function<void(const std::wstring&)> m_sink;

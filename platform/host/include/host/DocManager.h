@@ -11,10 +11,14 @@ public:
   QvApDocument();
   OdDbDatabase* database() { return &m_database; }
   QvEdInputPointManager* inputPointManager() { return &m_inputPoints; }
+  // The drawing's modified flag (see host/Dbmod.h).
+  int dbmod() const { return m_dbmod; }
+  void setDbmod(int value) { m_dbmod = value; }
 
 private:
   OdDbDatabase m_database;
   QvEdInputPointManager m_inputPoints;
+  int m_dbmod = 0;
 };
 
 class QVHOST_API QvApDocManagerReactor {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Export.h"
+#include "mfc/Wnd.h"
 #include "oda/OdString.h"
 #include "win/Types.h"
 
@@ -16,9 +17,11 @@ public:
   // A fresh session: default system variables, world UCS, one new drawing
   // and the main window.
   void startUp();
-  // Closes the drawings and the main window; loaded modules stay loaded.
+  // Closes the drawings and the main window and drops work posted to the
+  // main thread; loaded modules stay loaded.
   void shutDown();
-  HWND mainWindow() const { return m_mainWindow; }
+  HWND mainWindow() const { return m_mainFrame.m_hWnd; }
+  CWnd* mainFrame() { return m_mainFrame.m_hWnd ? &m_mainFrame : nullptr; }
 
   // A module file by path or by name in the program folder.
   bool loadModule(const OdString& fileName);
@@ -27,7 +30,8 @@ public:
   // Runs the command typed as name (local, global, or "_" and the global
   // name), or a command of the host itself. False when there is none.
   bool runCommand(const std::wstring& typed);
-  // Reads commands from the queued inputs until they run out.
+  // Reads commands from the queued inputs until they run out, running the
+  // work posted to the main thread before each.
   void runScript();
 
   // Commands of the host itself, found after the registered ones.
@@ -36,7 +40,7 @@ public:
 private:
   QvHost();
 
-  HWND m_mainWindow = nullptr;
+  CWnd m_mainFrame;
   std::map<std::wstring, std::function<void()>> m_hostCommands;
 };
 

@@ -3,7 +3,8 @@
 // hive's lock file, read afresh by every call so that all processes see one
 // store. Key paths ignore case.
 #pragma once
-#include "win/Types.h"
+#include "win/Error.h"
+#include "win/Time.h"
 
 struct HKEY__;
 typedef HKEY__* HKEY;
@@ -12,13 +13,6 @@ typedef DWORD REGSAM;
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001)))
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000002)))
-
-#define ERROR_SUCCESS 0L
-#define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_ACCESS_DENIED 5L
-#define ERROR_INVALID_HANDLE 6L
-#define ERROR_INVALID_PARAMETER 87L
-#define ERROR_MORE_DATA 234L
 
 #define REG_NONE 0
 #define REG_SZ 1
@@ -39,3 +33,15 @@ QVWIN_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DW
                                 DWORD* size);
 QVWIN_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                               DWORD size);
+// Only the number of subkeys and the longest subkey name are reported;
+// the other outputs are set to 0.
+QVWIN_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR className, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
+                                DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                                DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptor,
+                                FILETIME* lastWriteTime);
+// Subkeys in the order of their names ignoring case. nameLength gives the
+// buffer's size in characters and receives the name's length without the
+// terminator; ERROR_MORE_DATA when it does not fit, ERROR_NO_MORE_ITEMS
+// past the last.
+QVWIN_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved,
+                             LPWSTR className, DWORD* classLength, FILETIME* lastWriteTime);

@@ -30,6 +30,19 @@ typedef void* LPVOID;
 typedef void* HANDLE;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t INT_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef uint32_t ULONG;
+typedef void* LPVOID;
+typedef uint16_t ATOM;
+
+// A kernel object's handle (events, threads, processes, files, pipes).
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
 typedef void* HINSTANCE;
 typedef HINSTANCE HMODULE;
 struct HWND__;
@@ -54,6 +67,11 @@ struct RECT {
   LONG top;
   LONG right;
   LONG bottom;
+};
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
 };
 
 struct MSG {

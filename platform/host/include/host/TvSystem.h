@@ -1,0 +1,27 @@
+// The host's system object: the product's names and the host-wide
+// services that modules ask it for.
+#pragma once
+#include <atomic>
+
+#include "host/DocManager.h"
+#include "host/LispDebug.h"
+
+class QVHOST_API CTvSystem {
+public:
+  static CTvSystem* instance();
+
+  const wchar_t* productName() const;
+  // The beginning of the product's window titles.
+  const wchar_t* productTitle() const;
+  // The product's key under HKEY_CURRENT_USER.
+  const wchar_t* productKey() const;
+  QvApDocManager* documentManager() const { return qvDocManagerPtr(); }
+
+  // The LISP engine's debug interface, or null while no engine offers one.
+  LispDebugInterface* lispDebugInterface() const { return m_lispDebug; }
+  void setLispDebugInterface(LispDebugInterface* debug) { m_lispDebug = debug; }
+
+private:
+  CTvSystem() = default;
+  std::atomic<LispDebugInterface*> m_lispDebug{nullptr};
+};

@@ -1,0 +1,20 @@
+#include "host/TvSystem.h"
+
+#include "host/Host.h"
+
+CTvSystem* CTvSystem::instance() {
+  static CTvSystem system;
+  return &system;
+}
+
+const wchar_t* CTvSystem::productName() const {
+  return L"OrbelCAD";
+}
+
+const wchar_t* CTvSystem::productTitle() const {
+  return L"OrbelCAD ";
+}
+
+const wchar_t* CTvSystem::productKey() const {
+  return qvrxProductKey();
+}

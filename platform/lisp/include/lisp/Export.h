@@ -1,0 +1,2 @@
+#pragma once
+#define QVLISP_API __attribute__((visibility("default")))

@@ -1,0 +1,2 @@
+#pragma once
+#define QVMFC_API __attribute__((visibility("default")))

@@ -1,0 +1,87 @@
+// Message maps: a class lists the messages, commands and notifications it
+// handles between BEGIN_MESSAGE_MAP and END_MESSAGE_MAP; a window looks
+// its class's map up first, then its bases' maps. Each entry holds a small
+// function that unpacks the message and calls the member.
+#pragma once
+#include "mfc/Geometry.h"
+#include "mfc/Object.h"
+#include "win/Message.h"
+#include "win/Window.h"
+
+class CCmdTarget;
+typedef LRESULT (*AFX_HANDLER)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+
+struct AFX_MSGMAP_ENTRY {
+  UINT nMessage;  // WM_COMMAND for commands and control notifications
+  UINT nCode;     // the notification code of a WM_COMMAND entry
+  UINT nID;       // the first and last command or control id
+  UINT nLastID;
+  AFX_HANDLER pfn;
+};
+
+struct AFX_MSGMAP {
+  const AFX_MSGMAP* (*pfnGetBaseMap)();
+  const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+class QVMFC_API CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
+public:
+  // Runs the handler of the command or notification; false when no map
+  // names one.
+  virtual bool OnCmdMsg(UINT id, UINT code);
+  virtual const AFX_MSGMAP* GetMessageMap() const;
+
+protected:
+  static const AFX_MSGMAP* GetThisMessageMap();
+  // The first entry of this object's maps for the message, or null.
+  const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT code, UINT id) const;
+};
+
+#define DECLARE_MESSAGE_MAP()                    \
+protected:                                       \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
+  const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                               \
+    typedef theClass ThisClass;                                                   \
+    typedef baseClass TheBaseClass;                                               \
+    static_assert(sizeof(ThisClass) > 0, "");                                     \
+    static const AFX_MSGMAP_ENTRY entries[] = {
+#define END_MESSAGE_MAP()                                                  \
+  {0, 0, 0, 0, nullptr}};                                                  \
+  static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries}; \
+  return &map;                                                             \
+  }
+
+#define ON_MESSAGE(message, member)                                 \
+  {message, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT { \
+     return static_cast<ThisClass*>(w)->member(wp, lp);             \
+   }},
+#define ON_CONTROL(code, id, member)                         \
+  {WM_COMMAND, code, id, id, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(w)->member();                    \
+     return 0;                                                \
+   }},
+#define ON_COMMAND(id, member) ON_CONTROL(0, id, member)
+#define ON_BN_CLICKED(id, member) ON_CONTROL(BN_CLICKED, id, member)
+#define ON_WM_PAINT()                                           \
+  {WM_PAINT, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(w)->OnPaint();                     \
+     return 0;                                                  \
+   }},
+#define ON_WM_MOUSEMOVE()                                                                     \
+  {WM_MOUSEMOVE, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                     \
+     static_cast<ThisClass*>(w)->OnMouseMove(static_cast<UINT>(wp),                           \
+                                             CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));     \
+     return 0;                                                                                \
+   }},
+#define ON_WM_LBUTTONDOWN()                                                                   \
+  {WM_LBUTTONDOWN, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                   \
+     static_cast<ThisClass*>(w)->OnLButtonDown(static_cast<UINT>(wp),                         \
+                                               CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));   \
+     return 0;                                                                                \
+   }},

@@ -1,0 +1,3 @@
+#include "sharedkit/QvUiCmdDialog.h"
+
+IMPLEMENT_DYNAMIC(CQvUiCmdDialog, CQvUiDialog)

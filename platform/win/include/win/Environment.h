@@ -1,0 +1,8 @@
+// Environment variables, their names ignoring case as on Windows.
+// USERPROFILE falls back to $HOME, the Linux user's profile folder.
+#pragma once
+#include "win/Error.h"
+
+// The length copied (without the terminator), or the size needed with it
+// when the buffer is too small; 0 and ERROR_ENVVAR_NOT_FOUND when unset.
+QVWIN_API DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);

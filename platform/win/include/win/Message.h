@@ -1,0 +1,71 @@
+// Messages: every thread has a queue for its thread messages and the
+// messages of its windows. SendMessage to a window of another thread waits
+// until that thread takes the message out of its queue (in GetMessage,
+// PeekMessage or a SendMessage of its own) and answers it.
+#pragma once
+#include "win/Handle.h"
+
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_ENABLE 0x000A
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_SHOWWINDOW 0x0018
+#define WM_SETCURSOR 0x0020
+#define WM_NCDESTROY 0x0082
+#define WM_KEYDOWN 0x0100
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_USER 0x0400
+#define WM_APP 0x8000
+
+#define SC_MINIMIZE 0xF020
+#define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
+
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
+#define QS_ALLINPUT 0x04FF
+#define QS_ALLPOSTMESSAGE 0x0100
+
+#define LOWORD(l) (static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF))
+#define HIWORD(l) (static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xFFFF))
+#define MAKELONG(a, b) \
+  (static_cast<LONG>(static_cast<DWORD>(static_cast<WORD>(a)) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
+#define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+#define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+#define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
+#define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
+
+// Both take the thread's next message in the range (0, 0 meaning all) for
+// the window (null: any window or none; (HWND)-1: thread messages only).
+// GetMessage waits; it returns 0 for WM_QUIT and -1 for a bad window.
+// With no posted message left, a window of the thread that needs painting
+// yields WM_PAINT.
+QVWIN_API BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last);
+QVWIN_API BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+QVWIN_API BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Fails with ERROR_INVALID_THREAD_ID for a thread that has no queue.
+QVWIN_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+QVWIN_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QVWIN_API LRESULT DispatchMessageW(const MSG* message);
+QVWIN_API BOOL TranslateMessage(const MSG* message);
+QVWIN_API void PostQuitMessage(int exitCode);
+// Also returns WAIT_OBJECT_0 + count when the thread's queue holds a
+// message (posted or sent) at the call or later.
+QVWIN_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                         DWORD wakeMask);
