@@ -33,6 +33,12 @@ bool xAdminHashPassword(const wchar_t *password, wchar_t code[kAdminCodeLength +
 // logged, for a code longer than a code or a password that cannot be hashed.
 bool xAdminCode(const wchar_t *password, bool hashed, wchar_t code[kAdminCodeLength + 1]);
 
+// The checks of a login and its password before they are sent: gAuthOk
+// with the code made, gAdminBadName for a login that breaks the name rule,
+// gAdminMissingArgs for a password without a code.
+int32_t xAdminCredentials(const wchar_t *login, const wchar_t *password, bool hashed,
+                          wchar_t code[kAdminCodeLength + 1]);
+
 // Whether a login, department or role name may be sent: present, at most 64
 // characters and free of the characters that paths, queries and the rights
 // files give a meaning.

@@ -19,6 +19,16 @@ bool xFolderQuery(gAdminSession *session, const wchar_t *owner, const wchar_t *r
     return xAdminQuery(session, owner, repo, L"directories", name, args, reply) == gAuthOk;
 }
 
+// Creates or deletes one folder.
+bool xFolderChange(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *name,
+                   const wchar_t *reference, const wchar_t *path)
+{
+    if (!session || !owner || !repo || !path)
+        return X_INVALID_ARGS(kSource);
+    return xFolderQuery(session, owner, repo, name,
+                        xAdminArgs().text(L"ref", xReference(reference)).text(L"path", path));
+}
+
 // One request on the repository routes below "<server>/repos"; its reply,
 // which belongs to the session's request, or NULL.
 gHttpResponse *xRepoRequest(gAdminSession *session, std::initializer_list<const wchar_t *> parts, int32_t method,
@@ -47,19 +57,13 @@ bool gAdminRepoDirectories(gAdminSession *session, const wchar_t *owner, const w
 bool gAdminRepoCreateDir(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *reference,
                          const wchar_t *path)
 {
-    if (!session || !owner || !repo || !path)
-        return X_INVALID_ARGS(kSource);
-    return xFolderQuery(session, owner, repo, L"create",
-                        xAdminArgs().text(L"ref", xReference(reference)).text(L"path", path));
+    return xFolderChange(session, owner, repo, L"create", reference, path);
 }
 
 bool gAdminRepoDeleteDir(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *reference,
                          const wchar_t *path)
 {
-    if (!session || !owner || !repo || !path)
-        return X_INVALID_ARGS(kSource);
-    return xFolderQuery(session, owner, repo, L"delete",
-                        xAdminArgs().text(L"ref", xReference(reference)).text(L"path", path));
+    return xFolderChange(session, owner, repo, L"delete", reference, path);
 }
 
 bool gAdminRepoRenameDir(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *reference,

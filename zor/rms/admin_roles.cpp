@@ -13,24 +13,49 @@ int32_t xRepoQuery(gAdminSession *session, const wchar_t *owner, const wchar_t *
     return xAdminQuery(session, owner, repo, target, name, args, reply);
 }
 
+// A change of one role as a whole: create, delete, member-purge.
+int32_t xRoleChange(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *name,
+                    const wchar_t *role)
+{
+    if (!session || !owner || !repo || !role)
+        return X_ADMIN_MISSING(kSource);
+    if (!xAdminCheckLogin(role))
+        return gAdminBadName;
+    return xRepoQuery(session, owner, repo, L"role", name, xAdminArgs().text(L"name", role));
+}
+
+// Adds a login to a role or removes it.
+int32_t xRoleUser(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *name,
+                  const wchar_t *role, const wchar_t *login)
+{
+    if (!session || !owner || !repo || !role || !login)
+        return X_ADMIN_MISSING(kSource);
+    if (!xAdminCheckLogin(role) || !xAdminCheckLogin(login))
+        return gAdminBadName;
+    return xRepoQuery(session, owner, repo, L"role", name, xAdminArgs().text(L"name", role).text(L"user", login));
+}
+
+// Adds a department to a role or removes it.
+int32_t xRoleGroup(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *name,
+                   const wchar_t *role, int32_t group)
+{
+    if (!session || !owner || !repo || !role)
+        return X_ADMIN_MISSING(kSource);
+    if (!xAdminCheckLogin(role))
+        return gAdminBadName;
+    return xRepoQuery(session, owner, repo, L"role", name, xAdminArgs().text(L"name", role).integer(L"id", group));
+}
+
 } // namespace
 
 int32_t gAdminCreateRole(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role)
 {
-    if (!session || !owner || !repo || !role)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"create", xAdminArgs().text(L"name", role));
+    return xRoleChange(session, owner, repo, L"create", role);
 }
 
 int32_t gAdminDeleteRole(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role)
 {
-    if (!session || !owner || !repo || !role)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"delete", xAdminArgs().text(L"name", role));
+    return xRoleChange(session, owner, repo, L"delete", role);
 }
 
 int32_t gAdminRenameRole(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role,
@@ -54,45 +79,25 @@ int32_t gAdminRoleList(gAdminSession *session, const wchar_t *owner, const wchar
 int32_t gAdminRoleAddUser(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role,
                           const wchar_t *login)
 {
-    if (!session || !owner || !repo || !role || !login)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role) || !xAdminCheckLogin(login))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"add-user",
-                      xAdminArgs().text(L"name", role).text(L"user", login));
+    return xRoleUser(session, owner, repo, L"add-user", role, login);
 }
 
 int32_t gAdminRoleRemoveUser(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role,
                              const wchar_t *login)
 {
-    if (!session || !owner || !repo || !role || !login)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role) || !xAdminCheckLogin(login))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"remove-user",
-                      xAdminArgs().text(L"name", role).text(L"user", login));
+    return xRoleUser(session, owner, repo, L"remove-user", role, login);
 }
 
 int32_t gAdminRoleAddGroup(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role,
                            int32_t group)
 {
-    if (!session || !owner || !repo || !role)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"add-group",
-                      xAdminArgs().text(L"name", role).integer(L"id", group));
+    return xRoleGroup(session, owner, repo, L"add-group", role, group);
 }
 
 int32_t gAdminRoleRemoveGroup(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role,
                               int32_t group)
 {
-    if (!session || !owner || !repo || !role)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"remove-group",
-                      xAdminArgs().text(L"name", role).integer(L"id", group));
+    return xRoleGroup(session, owner, repo, L"remove-group", role, group);
 }
 
 int32_t gAdminRoleMembers(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role,
@@ -107,11 +112,7 @@ int32_t gAdminRoleMembers(gAdminSession *session, const wchar_t *owner, const wc
 
 int32_t gAdminRoleMembersPurge(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, const wchar_t *role)
 {
-    if (!session || !owner || !repo || !role)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(role))
-        return gAdminBadName;
-    return xRepoQuery(session, owner, repo, L"role", L"member-purge", xAdminArgs().text(L"name", role));
+    return xRoleChange(session, owner, repo, L"member-purge", role);
 }
 
 int32_t gAdminSetDefaultPrivilege(gAdminSession *session, const wchar_t *owner, const wchar_t *repo, int32_t privilege)

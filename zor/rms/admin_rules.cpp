@@ -5,6 +5,7 @@
 #include "common/utf8.h"
 #include "rms/admin.h"
 #include "zor/oid.h"
+#include "zor/rights.h"
 #include "zor/strings.h"
 
 namespace {
@@ -49,4 +50,12 @@ bool xAdminCheckLogin(const wchar_t *name)
 {
     size_t length = name ? gStrnlenW(name, kNameMax + 1) : 0;
     return length > 0 && length <= kNameMax && std::wcscspn(name, kForbidden) == length;
+}
+
+int32_t xAdminCredentials(const wchar_t *login, const wchar_t *password, bool hashed,
+                          wchar_t code[kAdminCodeLength + 1])
+{
+    if (!xAdminCheckLogin(login))
+        return gAdminBadName;
+    return xAdminCode(password, hashed, code) ? gAuthOk : gAdminMissingArgs;
 }

@@ -43,11 +43,10 @@ int32_t xAccountQuery(const wchar_t *server, const wchar_t *login, const wchar_t
     wchar_t url[G_URL_BUFFER];
     if (!server || !login || !password || !xServerUrl(server, url))
         return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(login))
-        return gAdminBadName;
     wchar_t code[kAdminCodeLength + 1];
-    if (!xAdminCode(password, hashed, code))
-        return gAdminMissingArgs;
+    int32_t checked = xAdminCredentials(login, password, hashed, code);
+    if (checked != gAuthOk)
+        return checked;
     xAdminArgs args;
     args.text(L"login", login).text(L"password", code).boolean(L"power", power);
     xAdminReply reply;

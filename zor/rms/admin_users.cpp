@@ -26,6 +26,16 @@ int32_t xGroupIdQuery(gAdminSession *session, const wchar_t *name, const xAdminA
     return reply.status();
 }
 
+// Adds a login to a department or removes it.
+int32_t xGroupMember(gAdminSession *session, const wchar_t *name, int32_t id, const wchar_t *login)
+{
+    if (!session || !login)
+        return X_ADMIN_MISSING(kSource);
+    if (!xAdminCheckLogin(login))
+        return gAdminBadName;
+    return xServerQuery(session, L"group", name, xAdminArgs().text(L"user", login).integer(L"id", id));
+}
+
 } // namespace
 
 int32_t gAdminCreateUser(gAdminSession *session, const wchar_t *login, const wchar_t *name, const wchar_t *password,
@@ -33,11 +43,10 @@ int32_t gAdminCreateUser(gAdminSession *session, const wchar_t *login, const wch
 {
     if (!session || !login || !password)
         return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(login))
-        return gAdminBadName;
     wchar_t code[kAdminCodeLength + 1];
-    if (!xAdminCode(password, false, code))
-        return gAdminMissingArgs;
+    int32_t checked = xAdminCredentials(login, password, false, code);
+    if (checked != gAuthOk)
+        return checked;
     xAdminArgs args;
     args.text(L"login", login).text(L"name", name).text(L"password", code).text(L"mail", mail);
     return xServerQuery(session, L"user", L"create", args.boolean(L"power", power).boolean(L"lock", lock));
@@ -70,11 +79,10 @@ int32_t gAdminResetPassword(gAdminSession *session, const wchar_t *login, const 
 {
     if (!session || !login || !password)
         return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(login))
-        return gAdminBadName;
     wchar_t code[kAdminCodeLength + 1];
-    if (!xAdminCode(password, false, code))
-        return gAdminMissingArgs;
+    int32_t checked = xAdminCredentials(login, password, false, code);
+    if (checked != gAuthOk)
+        return checked;
     return xServerQuery(session, L"user", L"reset-password",
                         xAdminArgs().text(L"login", login).text(L"password", code));
 }
@@ -163,20 +171,12 @@ int32_t gAdminSetGroupOwner(gAdminSession *session, int32_t id, int32_t parent)
 
 int32_t gAdminGroupAddUser(gAdminSession *session, int32_t id, const wchar_t *login)
 {
-    if (!session || !login)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(login))
-        return gAdminBadName;
-    return xServerQuery(session, L"group", L"add-member", xAdminArgs().text(L"user", login).integer(L"id", id));
+    return xGroupMember(session, L"add-member", id, login);
 }
 
 int32_t gAdminGroupRemoveUser(gAdminSession *session, int32_t id, const wchar_t *login)
 {
-    if (!session || !login)
-        return X_ADMIN_MISSING(kSource);
-    if (!xAdminCheckLogin(login))
-        return gAdminBadName;
-    return xServerQuery(session, L"group", L"rem-member", xAdminArgs().text(L"user", login).integer(L"id", id));
+    return xGroupMember(session, L"rem-member", id, login);
 }
 
 int32_t gAdminGroupMembers(gAdminSession *session, int32_t id, gJson **members)
