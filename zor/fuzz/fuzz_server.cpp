@@ -125,7 +125,8 @@ gAuthService *xRights()
     return &rights;
 }
 
-// ann/plan: master with two files, a tag, a side branch and a table.
+// ann/plan: master with a drawing, a folder marker and a file, a tag, a
+// side branch and a table.
 void xMakeRepository(const std::wstring &repos)
 {
     std::wstring folder = repos + L"/ann/plan";

@@ -100,6 +100,16 @@ TEST_F(DirectoriesTest, ARenamedFolderTakesEverythingBelowIt)
     Json log = Body(Call("GET", "/commits?limit=1"));
     EXPECT_EQ(Text(gJsonArrayAt(gJsonPathGet(log.get(), L"data.entries"), 0), L"message"), "Rename folder");
     EXPECT_EQ(Ask("rename", "\"path\":\"Plans\",\"ref\":\"HEAD\"").status, 400);
+
+    // A name git refuses is no rename: no commit, nothing moved.
+    head = Head();
+    before = Files();
+    for (const char *refused : {"..", ".git"}) {
+        std::string args = std::string("\"path\":\"Plans/New\",\"ref\":\"HEAD\",\"newname\":\"") + refused + "\"";
+        EXPECT_EQ(Ask("rename", args).status, 400) << refused;
+    }
+    EXPECT_EQ(Head(), head);
+    EXPECT_EQ(Files(), before);
 }
 
 } // namespace

@@ -115,9 +115,11 @@ bool xRename(const xRmsQuery &query, const wchar_t *path, const wchar_t *ref, co
         xTreeEntryPtr held(gTreeEntryBypath(base.get(), entry.c_str()));
         if (!held || entry.size() <= folder.size() + 1)
             continue;
+        // A name git refuses (".." or ".git") moves nothing, so nothing is committed.
         std::wstring target = renamed + L"/" + entry.substr(folder.size() + 1);
-        if (gTreeBuilderInsert(builder.get(), target.c_str(), gTreeEntryId(held.get())))
-            gTreeBuilderRemove(builder.get(), entry.c_str());
+        if (!gTreeBuilderInsert(builder.get(), target.c_str(), gTreeEntryId(held.get())))
+            return false;
+        gTreeBuilderRemove(builder.get(), entry.c_str());
     }
     return xCommit(query, builder.get(), ref, L"admin.sLogRenameDirectory");
 }

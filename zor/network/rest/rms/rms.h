@@ -34,6 +34,15 @@ bool xRmsRequired(const xRmsQuery &query, std::initializer_list<std::pair<const 
 gHttpResponse *xRmsReply(gHttpRequest *request, int32_t status, xJsonPtr result = nullptr);
 // The refusal of a malformed query: 400 "srv.eBadRequest".
 gHttpResponse *xRmsBadRequest(gHttpRequest *request);
+// The rights reply of an operation that hands its JSON result back through
+// its last argument.
+template <typename Operation, typename... Args>
+gHttpResponse *xRmsJsonReply(const xRmsQuery &query, Operation operation, Args... args)
+{
+    gJson *result = nullptr;
+    int32_t status = operation(args..., &result);
+    return xRmsReply(query.request, status, xJsonPtr(result));
+}
 
 // Who may ask a query: anyone (the queries that check credentials
 // themselves), a confirmed user, an administrator or power user, or a

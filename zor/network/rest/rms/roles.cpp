@@ -30,9 +30,7 @@ gHttpResponse *xRoleRename(xRmsQuery &q)
 
 gHttpResponse *xRoleList(xRmsQuery &q)
 {
-    gJson *roles = nullptr;
-    int32_t status = q.rights->roleList(q.repository, &roles);
-    return xRmsReply(q.request, status, xJsonPtr(roles));
+    return xRmsJsonReply(q, q.rights->roleList, q.repository);
 }
 
 gHttpResponse *xRoleAddUser(xRmsQuery &q)
@@ -72,9 +70,7 @@ gHttpResponse *xRoleMemberList(xRmsQuery &q)
     const wchar_t *name;
     if (!xRmsRequired(q, {{&name, L"name"}}))
         return xRmsBadRequest(q.request);
-    gJson *members = nullptr;
-    int32_t status = q.rights->roleMemberList(q.repository, name, &members);
-    return xRmsReply(q.request, status, xJsonPtr(members));
+    return xRmsJsonReply(q, q.rights->roleMemberList, q.repository, name);
 }
 
 gHttpResponse *xRoleMemberPurge(xRmsQuery &q)
@@ -129,9 +125,7 @@ gHttpResponse *xListSettings(xRmsQuery &q)
     const wchar_t *path;
     if (!xRmsRequired(q, {{&path, L"path"}}))
         return xRmsBadRequest(q.request);
-    gJson *settings = nullptr;
-    int32_t status = q.rights->settingsList(q.repository, path, &settings);
-    return xRmsReply(q.request, status, xJsonPtr(settings));
+    return xRmsJsonReply(q, q.rights->settingsList, q.repository, path);
 }
 
 gHttpResponse *xRoleSettings(xRmsQuery &q)
@@ -139,9 +133,7 @@ gHttpResponse *xRoleSettings(xRmsQuery &q)
     const wchar_t *role;
     if (!xRmsRequired(q, {{&role, L"role"}}))
         return xRmsBadRequest(q.request);
-    gJson *settings = nullptr;
-    int32_t status = q.rights->settingsOfRole(q.repository, role, &settings);
-    return xRmsReply(q.request, status, xJsonPtr(settings));
+    return xRmsJsonReply(q, q.rights->settingsOfRole, q.repository, role);
 }
 
 gHttpResponse *xUserSettings(xRmsQuery &q)
@@ -149,9 +141,7 @@ gHttpResponse *xUserSettings(xRmsQuery &q)
     const wchar_t *user;
     if (!xRmsRequired(q, {{&user, L"user"}}))
         return xRmsBadRequest(q.request);
-    gJson *settings = nullptr;
-    int32_t status = q.rights->settingsOfUser(q.repository, user, &settings);
-    return xRmsReply(q.request, status, xJsonPtr(settings));
+    return xRmsJsonReply(q, q.rights->settingsOfUser, q.repository, user);
 }
 
 } // namespace

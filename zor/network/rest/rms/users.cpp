@@ -14,6 +14,15 @@ gHttpResponse *xWithId(const xRmsQuery &query, int32_t status, const wchar_t *me
     return xRmsReply(query.request, status, std::move(result));
 }
 
+// {"name": name}; NULL without a name.
+xJsonPtr xNamed(const wchar_t *name)
+{
+    xJsonPtr result(name ? gJsonNew(gJsonTObject) : nullptr);
+    if (result && !xRestSetTexts(result.get(), {{L"name", name}}))
+        result.reset();
+    return result;
+}
+
 gHttpResponse *xUserCreate(xRmsQuery &q)
 {
     const wchar_t *login, *password;
@@ -54,9 +63,7 @@ gHttpResponse *xUserGetInfo(xRmsQuery &q)
     const wchar_t *login;
     if (!xRmsRequired(q, {{&login, L"login"}}))
         return xRmsBadRequest(q.request);
-    gJson *info = nullptr;
-    int32_t status = q.rights->userGetInfo(login, &info);
-    return xRmsReply(q.request, status, xJsonPtr(info));
+    return xRmsJsonReply(q, q.rights->userGetInfo, login);
 }
 
 gHttpResponse *xUserDisName(xRmsQuery &q)
@@ -70,21 +77,13 @@ gHttpResponse *xUserDisName(xRmsQuery &q)
     gJson *info = nullptr;
     status = q.rights->userGetInfo(login, &info);
     xJsonPtr held(info);
-    xJsonPtr result;
-    const wchar_t *name = gJsonPathGetString(info, L"user.name");
-    if (status == gAuthOk && name) {
-        result.reset(gJsonNew(gJsonTObject));
-        if (!xRestSetTexts(result.get(), {{L"name", name}}))
-            result.reset();
-    }
+    xJsonPtr result = status == gAuthOk ? xNamed(gJsonPathGetString(info, L"user.name")) : nullptr;
     return xRmsReply(q.request, status, std::move(result));
 }
 
 gHttpResponse *xUserList(xRmsQuery &q)
 {
-    gJson *users = nullptr;
-    int32_t status = q.rights->userList(&users);
-    return xRmsReply(q.request, status, xJsonPtr(users));
+    return xRmsJsonReply(q, q.rights->userList);
 }
 
 gHttpResponse *xUserLogin(xRmsQuery &q)
@@ -127,12 +126,7 @@ gHttpResponse *xGroupGetName(xRmsQuery &q)
 {
     wchar_t *name = nullptr;
     int32_t status = q.rights->groupGetName(xRmsInt(q, L"id"), &name);
-    xJsonPtr result;
-    if (name) {
-        result.reset(gJsonNew(gJsonTObject));
-        if (!xRestSetTexts(result.get(), {{L"name", name}}))
-            result.reset();
-    }
+    xJsonPtr result = xNamed(name);
     gFree(name);
     return xRmsReply(q.request, status, std::move(result));
 }
@@ -189,9 +183,7 @@ gHttpResponse *xGroupMemberList(xRmsQuery &q)
     int32_t id = xRmsInt(q, L"id");
     if (id < 0)
         return xRmsBadRequest(q.request);
-    gJson *members = nullptr;
-    int32_t status = q.rights->groupMemberList(id, &members);
-    return xRmsReply(q.request, status, xJsonPtr(members));
+    return xRmsJsonReply(q, q.rights->groupMemberList, id);
 }
 
 } // namespace
