@@ -2,6 +2,8 @@
 
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
+#include "primitives/helix/HelixCmd.h"
+#include "primitives/polysolid/PolysolidCmd.h"
 #include "primitives/pyramid/PyramidCmd.h"
 #include "primitives/sphere/SphereCmd.h"
 #include "primitives/torus/TorusCmd.h"
@@ -21,6 +23,8 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Sphere", 63003, L"Sphere", 0, CQvSphereCmd),
       QV_COMMAND_ROW(L"Dish", 63004, L"Dish", 0, CQvDishCmd),
       QV_COMMAND_ROW(L"Dome", 63005, L"Dome", 0, CQvDomeCmd),
+      QV_COMMAND_ROW(L"Polysolid", 64417, L"POLYSOLID", 0, CQvPolysolidCmd),
+      QV_COMMAND_ROW(L"HELIX", 63121, L"HELIX", 0, CQvHelixCmd),
   };
   return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ResString.h"
 #include "host/EdInput.h"
+#include "host/Format.h"
 #include "sharedkit/tvutads.h"
 
 std::wstring fillText(const wchar_t* text, std::initializer_list<std::wstring> values) {
@@ -21,6 +22,17 @@ std::wstring fillText(const wchar_t* text, std::initializer_list<std::wstring> v
 std::wstring distanceText(double value) {
   wchar_t formatted[256] = L"";
   tvutads::formatRealOf3dsolid(value, formatted, 256, 1);
+  return formatted;
+}
+
+std::wstring promptDistance(double value) {
+  short dimzin = 0;
+  bool saved = tvutads::getVar(L"DIMZIN", dimzin) == RTNORM;
+  tvutads::setVar(L"DIMZIN", static_cast<short>(1));
+  wchar_t formatted[260] = L"";
+  qvdbRToS(value, value >= 1e11 ? 1 : -1, -1, formatted, 260);
+  if (saved)
+    tvutads::setVar(L"DIMZIN", dimzin);
   return formatted;
 }
 

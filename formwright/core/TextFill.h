@@ -9,5 +9,7 @@ std::wstring fillText(const wchar_t* text, std::initializer_list<std::wstring> v
 // A length in the current units with DIMZIN at 1 meanwhile, as the prompts
 // show remembered values.
 std::wstring distanceText(double value);
+// The same in scientific units from 1e11 up.
+std::wstring promptDistance(double value);
 // The message printed on the command line.
 void printMessage(unsigned id, const wchar_t* defaultText);

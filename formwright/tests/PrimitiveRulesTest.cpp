@@ -233,12 +233,18 @@ TEST_F(PrimitiveRules, RecordsComeBackFromTheSavedDrawing) {
 }
 
 TEST_F(PrimitiveRules, EveryCommandIsRegisteredInTheModellingGroup) {
-  for (const wchar_t* name :
-       {L"BOX", L"Wedge", L"Cone", L"Cylinder", L"PYRAMID", L"Torus", L"Sphere", L"Dish", L"Dome"}) {
-    const QvEdCommand* command = odedRegCmds()->lookupGlobalCmd(name);
-    ASSERT_NE(command, nullptr) << std::wstring(name).size();
+  struct Row {
+    const wchar_t* global;
+    const wchar_t* local;
+  };
+  for (const Row& row : {Row{L"BOX", L"BOX"}, Row{L"Wedge", L"Wedge"}, Row{L"Cone", L"Cone"},
+                         Row{L"Cylinder", L"Cylinder"}, Row{L"PYRAMID", L"PYRAMID"}, Row{L"Torus", L"Torus"},
+                         Row{L"Sphere", L"Sphere"}, Row{L"Dish", L"Dish"}, Row{L"Dome", L"Dome"},
+                         Row{L"Polysolid", L"POLYSOLID"}, Row{L"HELIX", L"HELIX"}}) {
+    const QvEdCommand* command = odedRegCmds()->lookupGlobalCmd(row.global);
+    ASSERT_NE(command, nullptr) << std::wstring(row.global).size();
     EXPECT_EQ(command->group, OdString(L"QVAD_COMMAND_GROUP"));
-    EXPECT_EQ(command->localName, OdString(name));
+    EXPECT_EQ(command->localName, OdString(row.local));
   }
 }
 

@@ -13,8 +13,11 @@
 #include "verbhub3d/Export.h"
 #include "win/Types.h"
 
+class CCommandSSGetFilterReactor;
 class OdDbDatabase;
 class OdEdUIContext;
+class QvApDocument;
+class QvEdSelectionSetService;
 
 struct RxCommandDesc {
   const wchar_t* className;
@@ -43,7 +46,8 @@ public:
   static void operator delete(void* memory, const std::nothrow_t&) noexcept;
 
   RxCommand();
-  // Restores the pushed system variables, newest first, while the host's
+  // Ends a selection-filter reactor still started (its copies go), then
+  // restores the pushed system variables, newest first, while the host's
   // main window exists.
   ~RxCommand() override;
   RxCommand(const RxCommand&) = delete;
@@ -69,6 +73,13 @@ public:
   virtual int functionCode() const;
   virtual HINSTANCE resourceHandle() const;
   virtual void OnMessage(MSG* message);
+  // The selection filter's questions and reports (see
+  // startSSGetFilterReactor): true keeps the object out of the selection.
+  virtual bool isSSGetFilterObject(const OdDbObjectId& id);
+  virtual void notifyFilterResult(const OdDbObjectIdArray& selectionSet, const OdDbObjectIdArray& adding,
+                                  const OdDbObjectIdArray& filteredOut);
+  virtual void notifyWhenAddFailed(int ssgetFlags, int ssgetMode, QvEdSelectionSetService& service,
+                                   const OdDbObjectIdArray& selectionSet, resbuf* points);
   virtual const wchar_t* cmdClassName() const = 0;
   virtual int execute() = 0;
 
@@ -112,6 +123,16 @@ public:
 
   static HINSTANCE m_resourceHandle;
 
+protected:
+  // The command's selection filter, made once: attached to every open
+  // document, or to one. Ending it detaches and deletes it, which erases
+  // the copies it made.
+  void startSSGetFilterReactor();
+  void startSSGetFilterReactor(QvApDocument* document);
+  void endSSGetFilterReactor();
+  void endSSGetFilterReactor(QvApDocument* document);
+  CCommandSSGetFilterReactor* ssgetFilter() const { return m_ssgetFilter; }
+
 private:
   struct SavedVar {
     std::wstring name;
@@ -121,5 +142,6 @@ private:
   OdGePoint3d m_lastInputPoint;
   bool m_lastInputPointValid = false;
   bool m_monitorActive = false;
+  CCommandSSGetFilterReactor* m_ssgetFilter = nullptr;
   int m_undoMarks = 0;
 };

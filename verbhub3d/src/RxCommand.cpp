@@ -11,6 +11,7 @@
 #include "oda/DbDatabase.h"
 #include "sharedkit/SelectSet.h"
 #include "sharedkit/tvutads.h"
+#include "verbhub3d/CommandSSGetFilterReactor.h"
 #include "verbhub3d/ResourceHandle.h"
 
 HINSTANCE RxCommand::m_resourceHandle = nullptr;
@@ -68,6 +69,8 @@ void RxCommand::operator delete(void* memory, const std::nothrow_t&) noexcept {
 RxCommand::RxCommand() = default;
 
 RxCommand::~RxCommand() {
+  // A command that ends early must not leave its temporary copies behind.
+  endSSGetFilterReactor();
   if (hostMainWindowExists()) {
     if (m_monitorActive)
       deActiveIPM();
@@ -147,6 +150,48 @@ int RxCommand::SetresourceHandle(HINSTANCE module) {
 }
 
 void RxCommand::OnMessage(MSG*) {}
+
+bool RxCommand::isSSGetFilterObject(const OdDbObjectId&) {
+  return false;
+}
+
+void RxCommand::notifyFilterResult(const OdDbObjectIdArray&, const OdDbObjectIdArray&, const OdDbObjectIdArray&) {}
+
+void RxCommand::notifyWhenAddFailed(int, int, QvEdSelectionSetService&, const OdDbObjectIdArray&, resbuf*) {}
+
+void RxCommand::startSSGetFilterReactor() {
+  QvApDocManager* manager = qvDocManagerPtr();
+  if (m_ssgetFilter || !manager)
+    return;
+  m_ssgetFilter = new CCommandSSGetFilterReactor(this);
+  for (const auto& document : manager->documents())
+    manager->addSSgetFilterInputContextReactor(document.get(), m_ssgetFilter);
+}
+
+void RxCommand::startSSGetFilterReactor(QvApDocument* document) {
+  QvApDocManager* manager = qvDocManagerPtr();
+  if (!document || m_ssgetFilter || !manager)
+    return;
+  m_ssgetFilter = new CCommandSSGetFilterReactor(this);
+  manager->addSSgetFilterInputContextReactor(document, m_ssgetFilter);
+}
+
+void RxCommand::endSSGetFilterReactor() {
+  if (!m_ssgetFilter)
+    return;
+  if (QvApDocManager* manager = qvDocManagerPtr())
+    for (const auto& document : manager->documents())
+      manager->removeSSgetFilterInputContextReactor(document.get(), m_ssgetFilter);
+  delete m_ssgetFilter;
+  m_ssgetFilter = nullptr;
+}
+
+void RxCommand::endSSGetFilterReactor(QvApDocument* document) {
+  // The reactor is detached from every document before it goes, so none
+  // is left holding it.
+  if (document)
+    endSSGetFilterReactor();
+}
 
 void RxCommand::activeIPM() {
   if (m_monitorActive)

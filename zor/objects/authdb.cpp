@@ -1,4 +1,5 @@
 // The repository's access rights, read from its rights file.
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -7,7 +8,6 @@
 #include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/json.h"
-#include "zor/memory.h"
 #include "zor/path.h"
 #include "zor/strings.h"
 
@@ -17,107 +17,139 @@ const wchar_t kSource[] = L"objects/authdb";
 const int32_t kAllRights = 112;
 const int32_t kRead = 0x10;
 const int32_t kWrite = 0x20;
+const int32_t kExport = 0x40;
+const size_t kPathMax = G_PATH_MAX - 1;
 
 struct Entry {
-    std::wstring path; // without a trailing "/", except the root "/"
+    std::wstring path; // "/" separators, no leading or trailing "/" except the root "/"
     int32_t privilege;
 };
 
-std::wstring trimmed(const wchar_t *path)
+bool before(const Entry &a, const Entry &b)
 {
-    std::wstring text = path ? path : L"";
-    while (text.size() > 1 && text.back() == L'/')
-        text.pop_back();
-    if (text.size() > 1 && text.front() == L'/')
-        text.erase(0, 1);
-    return text;
+    return gStrcasecmpW(a.path.c_str(), b.path.c_str()) < 0;
 }
 
-// The entry path equals the path or names one of its parent folders.
-bool covers(const std::wstring &entry, const std::wstring &path)
+// The server writes folder paths with or without their slashes; the root
+// stays "/".
+std::wstring trimmed(std::wstring text)
 {
-    if (entry == L"/")
-        return true;
-    if (entry.size() > path.size() || !gStrncasesameW(entry.c_str(), path.c_str(), entry.size()))
-        return false;
-    return entry.size() == path.size() || path[entry.size()] == L'/';
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    while (text.size() > 1 && text.back() == L'/')
+        text.pop_back();
+    size_t first = text.find_first_not_of(L'/');
+    if (first == std::wstring::npos)
+        return text.empty() ? text : L"/";
+    return text.substr(first);
 }
 
 } // namespace
 
 struct gAuthdb {
-    int32_t privilege;
+    gRepository *repository; // borrowed
+    int32_t privilege;       // of the paths no entry covers
     bool refop;
-    std::vector<Entry> entries;
+    std::vector<Entry> entries; // sorted by path without case
 };
 
 namespace {
 
-int32_t privilegeOf(gAuthdb *rights, const wchar_t *path)
+const Entry *find(const gAuthdb *rights, const std::wstring &path)
 {
-    std::wstring wanted = trimmed(path);
-    const wchar_t *name = gPathFindName(wanted.c_str());
-    if (name && gStrsameW(name, L".gitkeep"))
+    Entry wanted{path, 0};
+    auto hit = std::lower_bound(rights->entries.begin(), rights->entries.end(), wanted, before);
+    if (hit == rights->entries.end() || !gStrcasesameW(hit->path.c_str(), path.c_str()))
+        return nullptr;
+    return &*hit;
+}
+
+int32_t privilegeOf(const gAuthdb *rights, const wchar_t *path)
+{
+    if (gStrcasesameW(gPathFindName(path), L".gitkeep"))
         return kAllRights;
-    const Entry *best = nullptr;
-    for (const Entry &entry : rights->entries) {
-        if (!covers(entry.path, wanted))
-            continue;
-        // The root entry counts only when nothing longer names the path.
-        bool root = entry.path == L"/";
-        if (!best || (best->path == L"/" && !root) || (!root && entry.path.size() > best->path.size()))
-            best = &entry;
+    if (rights->entries.empty())
+        return rights->privilege;
+    wchar_t canonical[G_PATH_MAX];
+    std::wstring text = trimmed(gPathCanonicalized(canonical, path) ? canonical : path);
+    // The path, each of its folders from the nearest up, then the root.
+    while (!text.empty()) {
+        if (const Entry *entry = find(rights, text))
+            return entry->privilege;
+        if (text == L"/")
+            break;
+        size_t slash = text.rfind(L'/');
+        text = slash == std::wstring::npos ? std::wstring(L"/") : text.substr(0, slash);
     }
-    return best ? best->privilege : rights->privilege;
+    return rights->privilege;
 }
 
 bool readEntries(gAuthdb *rights, const gJson *entries)
 {
     for (uint64_t i = 0; i < gJsonArraySize(entries); ++i) {
         const gJson *entry = gJsonArrayAt(entries, i);
-        const wchar_t *path = gJsonPathGetString(entry, L"setting.path");
+        const wchar_t *path = gJsonIsObject(entry) ? gJsonPathGetString(entry, L"setting.path") : nullptr;
         if (!path)
             continue;
-        rights->entries.push_back({trimmed(path), static_cast<int32_t>(gJsonPathGetInt(entry, L"setting.privilege"))});
+        std::wstring text(path, std::min(wcslen(path), kPathMax));
+        int32_t privilege = static_cast<int32_t>(gJsonPathGetInt(entry, L"setting.privilege"));
+        rights->entries.push_back({trimmed(text), privilege});
     }
+    std::stable_sort(rights->entries.begin(), rights->entries.end(), before);
     return true;
+}
+
+// True with the bit of the path's privilege; false with invalid arguments
+// logged for a missing argument.
+bool hasRight(gAuthdb *rights, const wchar_t *path, int32_t bit, uint64_t line)
+{
+    if (!rights || !path)
+        return xFailInvalidArgs(kSource, line);
+    return (privilegeOf(rights, path) & bit) != 0;
 }
 
 } // namespace
 
+const wchar_t *gAuthdbName(void)
+{
+    return L"AUTHZ";
+}
+
+bool gAuthdbPath(wchar_t *buffer, gRepository *repository)
+{
+    if (!buffer || !repository)
+        return X_INVALID_ARGS(kSource);
+    return gPathBuild(buffer, gRepositoryPath(repository), gAuthdbName(), NULL);
+}
+
 gAuthdb *gAuthdbOpen(gRepository *repository)
 {
-    if (!repository) {
-        X_INVALID_ARGS(kSource);
-        return nullptr;
-    }
     wchar_t file[G_PATH_MAX];
-    if (!gPathBuild(file, gRepositoryPath(repository), gAuthdbName(), NULL)) {
-        X_INVALID_ARGS(kSource);
+    if (!gAuthdbPath(file, repository))
         return nullptr;
-    }
-    auto *rights = new (std::nothrow) gAuthdb{kAllRights, true, {}};
+    auto *rights = new (std::nothrow) gAuthdb{repository, kAllRights, false, {}};
     if (!rights) {
-        gRaiseNoMemory(nullptr);
-        X_LOG_FAILURE(kSource);
+        X_NO_MEMORY(kSource);
         return nullptr;
     }
+    // No file means no restrictions known yet; that is no failure to log.
     if (!gPathFileExists(file))
         return rights;
     gJson *json = gJsonReadFile(file);
+    if (!json && gErrorClass() == gErrNotFound)
+        return rights;
     const gJson *entries = json ? gJsonPathGet(json, L"settings.entries") : nullptr;
     if (!json || (entries && !gJsonIsArray(entries))) {
         if (json)
-            gRaiseInvalidArgs(nullptr);
+            gRaiseInvalidArgs(L"%s", file);
         X_LOG_FAILURE(kSource);
         gJsonFree(json);
         delete rights;
         return nullptr;
     }
-    if (gJsonPathExists(json, L"settings.default"))
-        rights->privilege = static_cast<int32_t>(gJsonPathGetInt(json, L"settings.default"));
-    if (gJsonPathExists(json, L"settings.refop"))
-        rights->refop = gJsonPathGetBool(json, L"settings.refop");
+    rights->privilege = gJsonPathExists(json, L"settings.default")
+                            ? static_cast<int32_t>(gJsonPathGetInt(json, L"settings.default"))
+                            : 0;
+    rights->refop = gJsonPathExists(json, L"settings.refop") && gJsonPathGetBool(json, L"settings.refop");
     if (entries)
         readEntries(rights, entries);
     gJsonFree(json);
@@ -129,43 +161,38 @@ void gAuthdbFree(gAuthdb *rights)
     delete rights;
 }
 
-const wchar_t *gAuthdbName(void)
-{
-    return L"AUTHZ";
-}
-
 bool gAuthdbIsEmpty(gAuthdb *rights)
 {
-    if (!rights) {
-        X_INVALID_ARGS(kSource);
-        return true;
-    }
+    if (!rights)
+        return !X_INVALID_ARGS(kSource);
     return rights->entries.empty() && (rights->privilege & kRead);
+}
+
+int32_t gAuthdbEntryMode(gAuthdb *rights, const wchar_t *path)
+{
+    if (!rights || !path)
+        return X_INVALID_ARGS(kSource);
+    return privilegeOf(rights, path);
 }
 
 bool gAuthdbEntryReadable(gAuthdb *rights, const wchar_t *path)
 {
-    if (!rights || !path) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
-    return (privilegeOf(rights, path) & kRead) != 0;
+    return hasRight(rights, path, kRead, __LINE__);
 }
 
 bool gAuthdbEntryWritable(gAuthdb *rights, const wchar_t *path)
 {
-    if (!rights || !path) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
-    return (privilegeOf(rights, path) & kWrite) != 0;
+    return hasRight(rights, path, kWrite, __LINE__);
+}
+
+bool gAuthdbEntryExportable(gAuthdb *rights, const wchar_t *path)
+{
+    return hasRight(rights, path, kExport, __LINE__);
 }
 
 bool gAuthAllowProcessRef(gAuthdb *rights)
 {
-    if (!rights) {
-        X_INVALID_ARGS(kSource);
-        return false;
-    }
+    if (!rights)
+        return X_INVALID_ARGS(kSource);
     return rights->refop;
 }

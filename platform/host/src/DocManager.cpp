@@ -74,6 +74,32 @@ void QvApDocManager::closeAll() {
     closeDocument(m_documents.back().get());
 }
 
+OdResult QvApDocManager::addSSgetFilterInputContextReactor(QvApDocument* document, QvEdSSGetFilter* filter) {
+  if (!document || !filter)
+    return eInvalidInput;
+  auto& filters = document->m_ssgetFilters;
+  if (std::find(filters.begin(), filters.end(), filter) != filters.end())
+    return eDuplicateKey;
+  filters.push_back(filter);
+  return eOk;
+}
+
+OdResult QvApDocManager::removeSSgetFilterInputContextReactor(QvApDocument* document, QvEdSSGetFilter* filter) {
+  if (!document)
+    return eInvalidInput;
+  auto& filters = document->m_ssgetFilters;
+  auto it = std::find(filters.begin(), filters.end(), filter);
+  if (it == filters.end())
+    return eKeyNotFound;
+  filters.erase(it);
+  return eOk;
+}
+
+void QvEdSSGetFilter::ssgetAddFilter(int, QvEdSelectionSetService&, const OdDbObjectIdArray&,
+                                     const OdDbObjectIdArray&) {}
+
+void QvEdSSGetFilter::ssgetAddFailed(int, int, QvEdSelectionSetService&, const OdDbObjectIdArray&, resbuf*) {}
+
 void QvApDocManager::addReactor(QvApDocManagerReactor* reactor) {
   if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
     m_reactors.push_back(reactor);

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cwchar>
+#include <vector>
 
 #include "HostCommands.h"
 #include "Prompting.h"
@@ -8,6 +10,7 @@
 #include "oda/DbCircle.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbLine.h"
+#include "oda/DbPolyline.h"
 #include "oda/GeCircArc3d.h"
 
 namespace qvhost {
@@ -111,6 +114,97 @@ void drawArc() {
   arc->setStartAngle(a0);
   arc->setEndAngle(a2);
   post(arc);
+}
+
+namespace {
+
+// The state of a lightweight polyline being drawn in the UCS plane.
+struct PlineDrawing {
+  PlineDrawing(OdDbPolyline* made, const OdGeMatrix3d& plane) : polyline(made), toPlane(plane) {}
+
+  OdDbPolyline* polyline;
+  OdGeMatrix3d toPlane;
+  double direction = 0;  // of travel at the last vertex, in the plane
+  std::vector<double> directions;
+
+  OdGePoint2d inPlane(const OdGePoint3d& world) const {
+    OdGePoint3d p = world;
+    p.transformBy(toPlane);
+    return {p.x, p.y};
+  }
+  double angleTo(const OdGePoint2d& p) const {
+    OdGePoint2d last;
+    polyline->getPointAt(polyline->numVerts() - 1, last);
+    return std::atan2(p.y - last.y, p.x - last.x);
+  }
+  // The segment from the last vertex to p: straight, or an arc that goes
+  // on in the direction of travel.
+  void addSegment(const OdGePoint2d& p, bool arc) {
+    unsigned last = polyline->numVerts() - 1;
+    double a = angleTo(p);
+    if (arc) {
+      polyline->setBulgeAt(last, std::tan((a - direction) / 2));
+      direction = 2 * a - direction;
+    } else {
+      direction = a;
+    }
+    if (p.distanceTo(polyline->points()[last]) > 0) {
+      polyline->addVertexAt(last + 1, p);
+      directions.push_back(direction);
+    }
+  }
+};
+
+}  // namespace
+
+void drawPolyline() {
+  OdGePoint3d start;
+  if (!askPoint(L"\nSpecify start point: ", nullptr, start))
+    return;
+  OdGeVector3d normal = ucsZ();
+  PlineDrawing drawing(new OdDbPolyline, OdGeMatrix3d::planeToWorld(normal).inverse());
+  OdGePoint3d inPlane = start;
+  inPlane.transformBy(drawing.toPlane);
+  drawing.polyline->setNormal(normal);
+  drawing.polyline->setElevation(inPlane.z);
+  drawing.polyline->addVertexAt(0, {inPlane.x, inPlane.y});
+  bool arcs = false;
+  for (;;) {
+    qvedInitGet(0, arcs ? L"Line Close Undo _Line Close Undo" : L"Arc Close Undo _Arc Close Undo");
+    qv_point answer;
+    int result = qvedGetPoint(nullptr,
+                              arcs ? L"\nSpecify end point of arc or [Line/Close/Undo]: "
+                                   : L"\nSpecify next point or [Arc/Close/Undo]: ",
+                              answer);
+    if (result == RTNORM) {
+      drawing.addSegment(drawing.inPlane(ucsToWcs(OdGePoint3d(answer[0], answer[1], answer[2]))), arcs);
+      continue;
+    }
+    if (result != RTKWORD)
+      break;
+    wchar_t keyword[32] = L"";
+    qvedGetInput(keyword, 32);
+    if (wcscmp(keyword, L"Arc") == 0 || wcscmp(keyword, L"Line") == 0) {
+      arcs = keyword[0] == L'A';
+    } else if (wcscmp(keyword, L"Undo") == 0 && drawing.polyline->numVerts() > 1) {
+      drawing.polyline->removeVertexAt(drawing.polyline->numVerts() - 1);
+      drawing.polyline->setBulgeAt(drawing.polyline->numVerts() - 1, 0);
+      drawing.directions.pop_back();
+      drawing.direction = drawing.directions.empty() ? 0 : drawing.directions.back();
+    } else if (wcscmp(keyword, L"Close") == 0 && drawing.polyline->numVerts() > 1) {
+      OdGePoint2d first = drawing.polyline->points().front();
+      if (arcs)
+        drawing.polyline->setBulgeAt(drawing.polyline->numVerts() - 1,
+                                     std::tan((drawing.angleTo(first) - drawing.direction) / 2));
+      drawing.polyline->setClosed(true);
+      break;
+    }
+  }
+  if (drawing.polyline->numVerts() < 2) {
+    delete drawing.polyline;
+    return;
+  }
+  post(drawing.polyline);
 }
 
 }  // namespace qvhost

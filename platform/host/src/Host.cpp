@@ -39,6 +39,7 @@ QvHost::QvHost() {
   addHostCommand(L"LINE", qvhost::drawLines);
   addHostCommand(L"CIRCLE", qvhost::drawCircle);
   addHostCommand(L"ARC", qvhost::drawArc);
+  addHostCommand(L"PLINE", qvhost::drawPolyline);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   qvmfc::setNoticeSink([](const std::wstring& text) { QvHostConsole::instance().print(text); });
 }

@@ -11,4 +11,7 @@ void saveDrawing();
 void drawLines();
 void drawCircle();
 void drawArc();
+// PLINE: a lightweight polyline in the UCS plane, point by point, with
+// straight segments and tangent arcs (Arc, Line), Undo and Close.
+void drawPolyline();
 }  // namespace qvhost

@@ -23,6 +23,20 @@ size_t shortestForm(const std::wstring& word) {
   return n == 0 ? word.size() : n;
 }
 
+// A keyword that starts in lower case is shortened to the capitals inside
+// it ("H" for "turnHeight", "W" for "tWist"); empty otherwise.
+std::wstring innerCapitals(const std::wstring& word) {
+  if (word.empty() || !iswlower(static_cast<wint_t>(word[0])))
+    return L"";
+  size_t start = 0;
+  while (start < word.size() && iswlower(static_cast<wint_t>(word[start])))
+    ++start;
+  size_t end = start;
+  while (end < word.size() && !iswlower(static_cast<wint_t>(word[end])))
+    ++end;
+  return word.substr(start, end - start);
+}
+
 int find(const std::vector<std::wstring>& words, const std::wstring& input) {
   if (input.empty())
     return -1;
@@ -32,6 +46,11 @@ int find(const std::vector<std::wstring>& words, const std::wstring& input) {
   for (size_t i = 0; i < words.size(); ++i)
     if (input.size() >= shortestForm(words[i]) && equalNoCase(words[i], input, input.size()))
       return static_cast<int>(i);
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::wstring capitals = innerCapitals(words[i]);
+    if (!capitals.empty() && capitals.size() == input.size() && equalNoCase(capitals, input, input.size()))
+      return static_cast<int>(i);
+  }
   return -1;
 }
 

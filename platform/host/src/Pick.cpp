@@ -5,6 +5,8 @@
 #include "Prompting.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
+#include "oda/DbAttribute.h"
+#include "oda/DbBlockReference.h"
 #include "oda/DbDatabase.h"
 
 namespace qvhost {
@@ -20,17 +22,32 @@ OdGeVector3d viewDirection() {
   return OdGeVector3d(to[0], to[1], to[2]);
 }
 
+bool readHandle(const std::wstring& text, OdDbHandle& handle) {
+  if (text.size() < 2 || text[0] != L'#')
+    return false;
+  wchar_t* end = nullptr;
+  handle = wcstoull(text.c_str() + 1, &end, 16);
+  return end && *end == L'\0';
+}
+
+// The entity of that handle, opened for read; the caller closes it.
+OdDbEntity* entityOf(OdDbDatabase* database, const std::wstring& text) {
+  OdDbHandle handle;
+  OdDbEntity* entity = nullptr;
+  if (!readHandle(text, handle) ||
+      oddbOpenObjectAs(entity, database->getOdDbObjectId(handle), OdDb::kForRead) != eOk)
+    return nullptr;
+  return entity;
+}
+
 }  // namespace
 
 bool readPick(const std::wstring& input, QvEdPick& pick) {
-  if (input.size() < 2 || input[0] != L'#')
+  OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();
+  if (!database)
     return false;
   size_t at = input.find(L'@');
-  std::wstring handleText = input.substr(1, at == std::wstring::npos ? std::wstring::npos : at - 1);
-  wchar_t* end = nullptr;
-  unsigned long long handle = wcstoull(handleText.c_str(), &end, 16);
-  if (handleText.empty() || !end || *end != L'\0')
-    return false;
+  std::wstring path = input.substr(0, at);
   pick = QvEdPick{};
   if (at != std::wstring::npos) {
     OdGePoint3d typed;
@@ -40,16 +57,44 @@ bool readPick(const std::wstring& input, QvEdPick& pick) {
     pick.pickPoint = ucsToWcs(typed);
     pick.pickDirection = viewDirection();
   }
-  OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();
-  if (!database)
-    return false;
-  pick.id = database->getOdDbObjectId(handle);
-  OdDbEntity* entity = nullptr;
-  if (oddbOpenObjectAs(entity, pick.id, OdDb::kForRead) != eOk)
-    return false;
-  bool inSpace = entity->ownerId() == database->currentSpaceId();
-  entity->close();
-  return inSpace;
+  // Each step picks an entity of the block the reference before it shows
+  // (placed by that reference), or one of that reference's attributes
+  // (placed already).
+  OdDbObjectId intoBlock, intoReference;
+  OdGeMatrix3d intoPlacement;
+  size_t start = 0;
+  for (;;) {
+    size_t step = path.find(L'>', start);
+    OdDbEntity* entity = entityOf(database, path.substr(start, step - start));
+    if (!entity)
+      return false;
+    bool found = false;
+    if (pick.id.isNull()) {
+      found = entity->ownerId() == database->currentSpaceId();
+      pick.id = entity->objectId();
+    } else {
+      if (entity->ownerId() == intoBlock) {
+        found = true;
+        pick.nestedPlacement = pick.nestedPlacement * intoPlacement;
+      } else {
+        found = entity->ownerId() == intoReference && entity->isKindOf(OdDbAttribute::desc());
+      }
+      pick.nested.push_back(entity->objectId());
+    }
+    // Only a block reference can be picked into.
+    auto* reference = odrxCast<OdDbBlockReference>(entity);
+    if (reference) {
+      intoBlock = reference->blockTableRecord();
+      intoReference = reference->objectId();
+      intoPlacement = reference->blockTransform();
+    }
+    entity->close();
+    if (!found || step == std::wstring::npos)
+      return found;
+    if (!reference)
+      return false;
+    start = step + 1;
+  }
 }
 
 }  // namespace qvhost

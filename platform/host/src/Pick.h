@@ -1,5 +1,6 @@
-// Reading a pick: "#HANDLE[@x,y,z]" names an entity of the current space
-// by its handle, with the pick point in the current UCS.
+// Reading a pick: "#HANDLE[>#HANDLE...][@x,y,z]" names an entity of the
+// current space by its handle (and, inside block references, the entities
+// picked in them), with the pick point in the current UCS.
 #pragma once
 #include <string>
 

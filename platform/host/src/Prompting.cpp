@@ -7,11 +7,11 @@
 #include "host/Console.h"
 #include "host/DocManager.h"
 #include "host/EdInput.h"
+#include "host/EntityName.h"
 #include "host/Keywords.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
 #include "oda/DbDatabase.h"
-#include "oda/RxClass.h"
 
 namespace qvhost {
 namespace {
@@ -81,6 +81,7 @@ const wchar_t* interpret(const std::wstring& input, Want want, const OdGePoint3d
       break;
     case Want::String:
     case Want::Keyword:
+    case Want::Entity:
       return L"\nInvalid option keyword.";
   }
   if ((flags & 2) && number == 0)
@@ -152,6 +153,18 @@ Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs) {
       answer.text = lastKeyword();
       return answer;
     }
+    if (want == Want::Entity) {
+      // Anything but a pick of an entity selects nothing: the caller says so.
+      QvEdPick pick;
+      if (!readPick(input, pick)) {
+        answer.status = RTERROR;
+        return answer;
+      }
+      answer.picked = pick.id;
+      if (pick.hasPickPoint)
+        answer.point = wcsToUcs(pick.pickPoint);
+      return answer;
+    }
     const wchar_t* refusal = interpret(input, want, baseUcs, request.flags, answer);
     if (!refusal)
       return answer;
@@ -185,18 +198,12 @@ OdDbEntity* copyOfEntity(const OdDbObjectId& id) {
   OdDbEntity* original = nullptr;
   if (oddbOpenObjectAs(original, id, OdDb::kForRead) != eOk)
     return nullptr;
-  OdRxObjectPtr made = original->isA()->create();
-  auto* copy = odrxCast<OdDbEntity>(made.get());
-  if (copy) {
-    made.detach();
-    OdDbMemoryFiler writer(OdDbDwgFiler::kCopyFiler, id.database());
-    original->dwgOutFields(&writer);
-    OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, id.database());
-    reader.setBuffer(writer.buffer());
-    copy->dwgInFields(&reader);
-  }
+  OdDbObject* copy = original->clone();
   original->close();
-  return copy;
+  if (auto* entity = odrxCast<OdDbEntity>(copy))
+    return entity;
+  delete copy;
+  return nullptr;
 }
 
 bool readBase(const qv_point base, OdGePoint3d& point) {
@@ -237,6 +244,20 @@ int qvedGetPointEx(int, const qv_point base, const wchar_t* prompt, qv_point res
   }
   if (entity && !answer.picked.isNull())
     *entity = copyOfEntity(answer.picked);
+  return RTNORM;
+}
+
+int qvedEntSel(const wchar_t* prompt, ads_name entity, qv_point point) {
+  Answer answer = ask(prompt ? prompt : L"\nSelect object: ", Want::Entity, nullptr);
+  if (answer.status != RTNORM)
+    return answer.status;
+  if (entity && oddbGetAdsName(entity, answer.picked) != eOk)
+    return RTERROR;
+  if (point) {
+    point[0] = answer.point.x;
+    point[1] = answer.point.y;
+    point[2] = answer.point.z;
+  }
   return RTNORM;
 }
 

@@ -7,13 +7,13 @@
 
 namespace qvhost {
 
-enum class Want { Point, PointOrPick, Distance, Angle, Real, Integer, String, Keyword };
+enum class Want { Point, PointOrPick, Entity, Distance, Angle, Real, Integer, String, Keyword };
 
 struct Answer {
   explicit Answer(int result) : status(result) {}
   int status;
   OdGePoint3d point;  // UCS
-  OdDbObjectId picked;  // PointOrPick: the entity picked at the point
+  OdDbObjectId picked;  // PointOrPick, Entity: the entity picked
   double number = 0;
   std::wstring text;
 };

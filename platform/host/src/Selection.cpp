@@ -1,5 +1,6 @@
 #include "host/Selection.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -7,10 +8,187 @@
 #include "Pick.h"
 #include "Prompting.h"
 #include "host/Console.h"
+#include "host/DocManager.h"
+#include "host/EntityName.h"
+#include "host/SSGetFilter.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
 #include "oda/DbDatabase.h"
 
+namespace {
+
+enum Method : short { kPicked = 1, kWindowed = 3 };
+
+resbuf* append(resbuf*& tail, short type) {
+  resbuf* rb = odutNewRb(type);
+  tail->rbnext = rb;
+  tail = rb;
+  return rb;
+}
+
+void appendPoint(resbuf*& tail, const OdGePoint3d& p) {
+  resbuf* rb = append(tail, RT3DPOINT);
+  rb->resval.rpoint[0] = p.x;
+  rb->resval.rpoint[1] = p.y;
+  rb->resval.rpoint[2] = p.z;
+}
+
+void appendName(resbuf*& tail, const OdDbObjectId& id) {
+  oddbGetAdsName(append(tail, RTENAME)->resval.rlname, id);
+}
+
+OdDbObjectIdArray idsOf(const std::vector<QvEdPick>& picks) {
+  OdDbObjectIdArray ids;
+  for (const QvEdPick& pick : picks)
+    ids.append(pick.id);
+  return ids;
+}
+
+// The objects one input is about to add, as the filters see them.
+class Adding : public QvEdSelectionSetService {
+public:
+  Adding(std::vector<QvEdPick> picks, Method method, const OdGePoint3d& corner1, const OdGePoint3d& corner2)
+      : m_picks(std::move(picks)), m_removed(m_picks.size(), false), m_method(method), m_corner1(corner1),
+        m_corner2(corner2) {}
+
+  int ssNameX(int index, resbuf*& description) override {
+    if (index < 0 || static_cast<size_t>(index) >= m_picks.size())
+      return RTERROR;
+    const QvEdPick& pick = m_picks[static_cast<size_t>(index)];
+    description = odutNewRb(RTSHORT);
+    description->resval.rint = m_method;
+    resbuf* tail = description;
+    appendName(tail, pick.id);
+    appendName(tail, pick.nested.empty() ? pick.id : pick.nested.back());
+    append(tail, RTLONG)->resval.rlong = 0;
+    if (m_method == kWindowed) {
+      appendPoint(tail, m_corner1);
+      appendPoint(tail, m_corner2);
+      return RTNORM;
+    }
+    if (pick.hasPickPoint)
+      appendPoint(tail, pick.pickPoint);
+    if (!pick.nested.empty()) {
+      append(tail, RTSHORT)->resval.rint = static_cast<short>(pick.nested.size());
+      OdGePoint3d origin;
+      OdGeVector3d axes[3];
+      pick.nestedPlacement.getCoordSystem(origin, axes[0], axes[1], axes[2]);
+      for (const OdGeVector3d& axis : axes)
+        appendPoint(tail, OdGePoint3d(axis.x, axis.y, axis.z));
+      appendPoint(tail, origin);
+    }
+    return RTNORM;
+  }
+
+  int add(const resbuf* list) override {
+    for (const resbuf* rb = list; rb; rb = rb->rbnext) {
+      OdDbObjectId id;
+      if (rb->restype != RTENAME || oddbGetObjectId(id, rb->resval.rlname) != eOk)
+        continue;
+      // What a filter adds takes the place of the input's pick.
+      QvEdPick added = m_picks.empty() ? QvEdPick{} : m_picks.front();
+      added.id = id;
+      added.nested.clear();
+      added.nestedPlacement = OdGeMatrix3d();
+      m_added.push_back(added);
+      return RTNORM;
+    }
+    return RTERROR;
+  }
+
+  int remove(const OdArray<int>& indices) override {
+    for (int index : indices)
+      if (index >= 0 && static_cast<size_t>(index) < m_picks.size())
+        m_removed[static_cast<size_t>(index)] = true;
+    return RTNORM;
+  }
+
+  OdDbObjectIdArray ids() const { return idsOf(m_picks); }
+
+  // What the input adds once the filters have had their say.
+  std::vector<QvEdPick> result() const {
+    std::vector<QvEdPick> kept;
+    for (size_t i = 0; i < m_picks.size(); ++i)
+      if (!m_removed[i])
+        kept.push_back(m_picks[i]);
+    kept.insert(kept.end(), m_added.begin(), m_added.end());
+    return kept;
+  }
+
+private:
+  std::vector<QvEdPick> m_picks;
+  std::vector<bool> m_removed;
+  std::vector<QvEdPick> m_added;
+  Method m_method;
+  OdGePoint3d m_corner1, m_corner2;
+};
+
+std::vector<QvEdSSGetFilter*> currentFilters() {
+  QvApDocManager* manager = qvDocManagerPtr();
+  QvApDocument* document = manager ? manager->curDocument() : nullptr;
+  return document ? document->ssgetFilters() : std::vector<QvEdSSGetFilter*>();
+}
+
+bool askCorner(const wchar_t* prompt, OdGePoint3d& corner) {
+  auto& console = QvHostConsole::instance();
+  console.print(prompt);
+  std::wstring input;
+  if (!console.nextInput(input))
+    return false;
+  console.print(input);
+  OdGePoint3d typed;
+  if (!qvhost::parseUcsPoint(input, typed))
+    return false;
+  corner = qvhost::ucsToWcs(typed);
+  return true;
+}
+
+// The entities of the current space inside the box in world X and Y.
+std::vector<QvEdPick> windowed(const OdGePoint3d& a, const OdGePoint3d& b) {
+  std::vector<QvEdPick> found;
+  OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();
+  OdDbBlockTableRecord* space = nullptr;
+  if (!database || oddbOpenObjectAs(space, database->currentSpaceId(), OdDb::kForRead) != eOk)
+    return found;
+  double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  for (const OdDbObjectId& id : space->entityIds()) {
+    OdDbEntity* entity = nullptr;
+    if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
+      continue;
+    OdGeExtents3d extents;
+    if (entity->getGeomExtents(extents) == eOk && extents.minPoint().x >= x0 && extents.maxPoint().x <= x1 &&
+        extents.minPoint().y >= y0 && extents.maxPoint().y <= y1) {
+      QvEdPick pick{};
+      pick.id = id;
+      found.push_back(pick);
+    }
+    entity->close();
+  }
+  space->close();
+  return found;
+}
+
+void tellAddFailed(const std::vector<QvEdPick>& picked, const std::wstring& input) {
+  std::vector<QvEdSSGetFilter*> filters = currentFilters();
+  if (filters.empty())
+    return;
+  Adding nothing({}, kPicked, OdGePoint3d(), OdGePoint3d());
+  resbuf* points = nullptr;
+  OdGePoint3d typed;
+  size_t at = input.find(L'@');
+  if (qvhost::parseUcsPoint(at == std::wstring::npos ? input : input.substr(at + 1), typed)) {
+    points = odutNewRb(RT3DPOINT);
+    OdGePoint3d p = qvhost::ucsToWcs(typed);
+    points->resval.rpoint[0] = p.x;
+    points->resval.rpoint[1] = p.y;
+    points->resval.rpoint[2] = p.z;
+  }
+  for (QvEdSSGetFilter* filter : filters)
+    filter->ssgetAddFailed(0, kPicked, nothing, idsOf(picked), points);
+  odutRelRb(points);
+}
+
+}  // namespace
 
 int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*), void* context,
                std::vector<QvEdPick>& picked) {
@@ -28,17 +206,33 @@ int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDb
     console.print(input);
     if (input.empty())
       return picked.empty() ? RTNONE : RTNORM;
+    std::vector<QvEdPick> found;
+    Method method = kPicked;
+    OdGePoint3d corner1, corner2;
     QvEdPick pick;
-    if (!qvhost::readPick(input, pick)) {
+    if (OdString(input).iCompare(L"W") == 0) {
+      method = kWindowed;
+      if (askCorner(L"\nSpecify first corner: ", corner1) && askCorner(L"\nSpecify opposite corner: ", corner2))
+        found = windowed(corner1, corner2);
+    } else if (qvhost::readPick(input, pick)) {
+      found.push_back(pick);
+    }
+    if (found.empty()) {
+      tellAddFailed(picked, input);
       console.print(L"\n0 found");
       continue;
     }
-    if (accept && !accept(pick.id, context))
-      continue;
-    picked.push_back(pick);
-    if (pick.hasPickPoint)
-      qvhost::notifyPointInput(pick.pickPoint);
-    if (singleOnly)
+    Adding adding(found, method, corner1, corner2);
+    for (QvEdSSGetFilter* filter : currentFilters())
+      filter->ssgetAddFilter(0, adding, idsOf(picked), adding.ids());
+    for (const QvEdPick& added : adding.result()) {
+      if (accept && !accept(added.id, context))
+        continue;
+      picked.push_back(added);
+      if (added.hasPickPoint)
+        qvhost::notifyPointInput(added.pickPoint);
+    }
+    if (singleOnly && !picked.empty())
       return RTNORM;
   }
 }

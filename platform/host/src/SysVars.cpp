@@ -30,6 +30,13 @@ Value realVar(double v) {
   return value;
 }
 
+// An angle in radians, handed out as an angle result buffer.
+Value angleVar(double v) {
+  Value value(RTANG);
+  value.real = v;
+  return value;
+}
+
 Value pointVar(double x, double y, double z) {
   Value value(RT3DPOINT);
   value.point[0] = x;
@@ -43,7 +50,10 @@ std::map<std::wstring, Value> defaults() {
       {L"AUNITS", shortVar(0)},       {L"AUPREC", shortVar(0)},
       {L"AUTOSNAP", shortVar(63)},    {L"CMDACTIVE", shortVar(0)},
       {L"DIMZIN", shortVar(8)},       {L"DYNMODE", shortVar(3)},
-      {L"ELEVATION", realVar(0)},     {L"LASTANGLE", realVar(0)},
+      {L"DELOBJ", shortVar(3)},       {L"ELEVATION", realVar(0)},
+      {L"LASTANGLE", angleVar(0)},    {L"PSOLHEIGHT", realVar(4)},
+      {L"PSOLWIDTH", realVar(0.25)},  {L"SURFACEASSOCIATIVITY", shortVar(1)},
+      {L"SURFACEMODELINGMODE", shortVar(0)},
       {L"LASTPOINT", pointVar(0, 0, 0)}, {L"TILEMODE", shortVar(1)},
       {L"LUNITS", shortVar(2)},       {L"LUPREC", shortVar(4)},
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
@@ -69,6 +79,11 @@ bool isInteger(short type) {
   return type == RTSHORT || type == RTLONG;
 }
 
+// Reals and angles are both a double; either may set the other.
+bool isReal(short type) {
+  return type == RTREAL || type == RTANG;
+}
+
 }  // namespace
 
 int qvedGetVar(const wchar_t* name, resbuf* result) {
@@ -84,6 +99,7 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
       result->resval.rlong = value->integer;
       break;
     case RTREAL:
+    case RTANG:
       result->resval.rreal = value->real;
       break;
     case RT3DPOINT:
@@ -105,12 +121,13 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     target->integer = value->restype == RTSHORT ? value->resval.rint : value->resval.rlong;
     return RTNORM;
   }
+  if (isReal(target->type) && isReal(value->restype)) {
+    target->real = value->resval.rreal;
+    return RTNORM;
+  }
   if (target->type != value->restype)
     return RTERROR;
   switch (value->restype) {
-    case RTREAL:
-      target->real = value->resval.rreal;
-      break;
     case RT3DPOINT:
       for (int i = 0; i < 3; ++i)
         target->point[i] = value->resval.rpoint[i];

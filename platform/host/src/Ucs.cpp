@@ -16,6 +16,16 @@ int convert(const OdGeMatrix3d& m, const qv_point from, qv_point to, bool displa
   return RTNORM;
 }
 
+bool ecsOf(const qv_point normal, OdGeMatrix3d& ecs) {
+  if (!normal)
+    return false;
+  OdGeVector3d n(normal[0], normal[1], normal[2]);
+  if (n.isZeroLength())
+    return false;
+  ecs = OdGeMatrix3d::planeToWorld(n.normal());
+  return true;
+}
+
 }  // namespace
 
 int qvedGetCurrentUCS(OdGeMatrix3d& ucs) {
@@ -44,4 +54,16 @@ int qvdbUcs2Wcs(const qv_point from, qv_point to, bool displacement) {
 
 int qvdbWcs2Ucs(const qv_point from, qv_point to, bool displacement) {
   return convert(currentUcs().inverse(), from, to, displacement);
+}
+
+int qvdbWcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool displacement) {
+  OdGeMatrix3d ecs;
+  return ecsOf(normal, ecs) ? convert(ecs.inverse(), from, to, displacement) : RTERROR;
+}
+
+int qvdbUcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool displacement) {
+  qv_point world;
+  if (qvdbUcs2Wcs(from, world, displacement) != RTNORM)
+    return RTERROR;
+  return qvdbWcs2Ecs(world, to, normal, displacement);
 }

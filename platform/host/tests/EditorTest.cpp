@@ -33,6 +33,11 @@ TEST(KeywordList, MatchesLocalAndUnderscoredGlobalNamesWholeOrAbbreviated) {
   EXPECT_EQ(list.match(L"x"), -1);
   EXPECT_EQ(list.match(L""), -1);
   EXPECT_EQ(list.global(2), L"2Point");
+  QvKeywordList inner(L"Turns turnHeight tWist _Turns turnHeight tWist");
+  EXPECT_EQ(inner.match(L"h"), 1) << "the capitals inside a word";
+  EXPECT_EQ(inner.match(L"W"), 2);
+  EXPECT_EQ(inner.match(L"turnh"), -1);
+  EXPECT_EQ(inner.match(L"TURNHEIGHT"), 1);
 }
 
 TEST(CommandStack, AddsLooksUpAndRemovesByGroupAndName) {

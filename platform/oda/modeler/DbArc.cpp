@@ -1,7 +1,5 @@
 #include "oda/DbArc.h"
 
-#include <BndLib_Add3dCurve.hxx>
-#include <Bnd_Box.hxx>
 #include <Geom_Circle.hxx>
 
 #include <cmath>
@@ -67,18 +65,6 @@ bool OdDbArc::curveGeometry(OdGeCurveGeometry& geometry) const {
   geometry.first = m_startAngle;
   geometry.last = m_startAngle + totalAngle();
   return true;
-}
-
-OdResult OdDbArc::getGeomExtents(OdGeExtents3d& extents) const {
-  OdGeCurveGeometry g;
-  if (!curveGeometry(g))
-    return eInvalidExtents;
-  Bnd_Box box;
-  BndLib_Add3dCurve::AddOptimal(g.adaptor(), 0.0, box);
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  extents = OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
-  return eOk;
 }
 
 OdResult OdDbArc::transformBy(const OdGeMatrix3d& transform) {

@@ -1,3 +1,7 @@
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_PEquation.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -11,6 +15,7 @@
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "PiecewiseCurve.h"
 #include "oda/GeCurve3d.h"
 
 using qvoda::fromPnt;
@@ -20,6 +25,8 @@ using qvoda::toPnt;
 namespace {
 
 const double kOnCurve = 1e-6;
+// Lengths along curves are integrated to about this.
+const double kLengthTolerance = 1e-10;
 
 bool isFiniteParam(double param) {
   return !Precision::IsInfinite(param);
@@ -30,11 +37,70 @@ bool inRange(const OdGeCurveGeometry& g, double param) {
   return param >= g.first - slack && param <= g.last + slack;
 }
 
+// The parameter at a length along the curve from its start.
+bool paramAtLength(const OdGeCurveGeometry& g, double dist, double& param) {
+  if (g.pieces.empty()) {
+    GCPnts_AbscissaPoint along(kLengthTolerance, g.adaptor(), dist, g.first);
+    if (!along.IsDone())
+      return false;
+    param = along.Parameter();
+    return inRange(g, param);
+  }
+  double walked = 0;
+  for (const OdGeCurvePiece& piece : g.pieces) {
+    if (piece.scale() <= 0)
+      continue;
+    GeomAdaptor_Curve curve(piece.curve, piece.first, piece.last);
+    double length = GCPnts_AbscissaPoint::Length(curve, kLengthTolerance);
+    if (dist <= walked + length + Precision::Confusion()) {
+      GCPnts_AbscissaPoint along(kLengthTolerance, curve, std::min(dist - walked, length), piece.first);
+      if (!along.IsDone())
+        return false;
+      param = piece.start + (along.Parameter() - piece.first) / piece.scale();
+      return inRange(g, param);
+    }
+    walked += length;
+  }
+  return false;
+}
+
 }  // namespace
 
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbCurve, OdDbEntity, nullptr, L"AcDbCurve", L"")
 
+std::vector<OdGeCurvePiece> OdGeCurveGeometry::smoothPieces() const {
+  if (!pieces.empty())
+    return pieces;
+  return {OdGeCurvePiece{curve, first, last, first, last}};
+}
+
 namespace qvoda {
+
+void setPieces(OdGeCurveGeometry& g, std::vector<OdGeCurvePiece> pieces) {
+  g.first = pieces.front().start;
+  g.last = pieces.back().end;
+  g.curve = new PiecewiseCurve(pieces);
+  g.pieces = std::move(pieces);
+}
+
+namespace {
+
+// Points along the curve for the planarity test: every piece sampled at
+// its ends and between, so no vertex of a polyline is missed.
+void samplePoints(const OdGeCurveGeometry& g, std::vector<gp_Pnt>& points) {
+  if (g.pieces.empty()) {
+    const int samples = 64;
+    for (int i = 0; i < samples; ++i)
+      points.push_back(g.curve->Value(g.first + (g.last - g.first) * i / (samples - 1)));
+    return;
+  }
+  const int perPiece = 8;
+  for (const OdGeCurvePiece& piece : g.pieces)
+    for (int i = 0; i <= perPiece; ++i)
+      points.push_back(piece.curve->Value(piece.first + (piece.last - piece.first) * i / perPiece));
+}
+
+}  // namespace
 
 OdDb::Planarity curvePlane(const OdGeCurveGeometry& g, gp_Pln& plane) {
   GeomAdaptor_Curve curve = g.adaptor();
@@ -56,10 +122,11 @@ OdDb::Planarity curvePlane(const OdGeCurveGeometry& g, gp_Pln& plane) {
   }
   if (!isFiniteParam(g.first) || !isFiniteParam(g.last))
     return OdDb::kNonPlanar;
-  const int samples = 64;
-  TColgp_Array1OfPnt points(1, samples);
-  for (int i = 0; i < samples; ++i)
-    points.SetValue(i + 1, curve.Value(g.first + (g.last - g.first) * i / (samples - 1)));
+  std::vector<gp_Pnt> samples;
+  samplePoints(g, samples);
+  TColgp_Array1OfPnt points(1, static_cast<int>(samples.size()));
+  for (size_t i = 0; i < samples.size(); ++i)
+    points.SetValue(static_cast<int>(i) + 1, samples[i]);
   GProp_PEquation equation(points, kOnCurve);
   if (equation.IsLinear()) {
     gp_Lin line = equation.Line();
@@ -74,28 +141,69 @@ OdDb::Planarity curvePlane(const OdGeCurveGeometry& g, gp_Pln& plane) {
 }
 
 bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, double& param) {
-  double first = extend ? g.curve->FirstParameter() : g.first;
-  double last = extend ? g.curve->LastParameter() : g.last;
   double best = Precision::Infinite();
-  auto consider = [&](double u) {
-    double d = g.curve->Value(u).Distance(p);
+  auto consider = [&](const OdGeCurvePiece& piece, double u) {
+    double d = piece.curve->Value(u).Distance(p);
     if (d < best) {
       best = d;
-      param = u;
+      // The parameter of a curve of one piece is its basis curve's.
+      if (g.pieces.empty())
+        param = u;
+      else
+        param = piece.scale() > 0 ? piece.start + (u - piece.first) / piece.scale() : piece.start;
     }
   };
   try {
-    GeomAPI_ProjectPointOnCurve feet(p, g.curve, first, last);
-    for (int i = 1; i <= feet.NbPoints(); ++i)
-      consider(feet.Parameter(i));
-    if (isFiniteParam(first))
-      consider(first);
-    if (isFiniteParam(last))
-      consider(last);
+    for (const OdGeCurvePiece& piece : g.smoothPieces()) {
+      // Only a curve of one piece extends: a polyline has no whole basis.
+      bool whole = extend && g.pieces.empty();
+      double first = whole ? piece.curve->FirstParameter() : piece.first;
+      double last = whole ? piece.curve->LastParameter() : piece.last;
+      if (last > first) {
+        GeomAPI_ProjectPointOnCurve feet(p, piece.curve, first, last);
+        for (int i = 1; i <= feet.NbPoints(); ++i)
+          consider(piece, feet.Parameter(i));
+      }
+      if (isFiniteParam(first))
+        consider(piece, first);
+      if (isFiniteParam(last))
+        consider(piece, last);
+    }
   } catch (const Standard_Failure&) {
     return false;
   }
   return isFiniteParam(best);
+}
+
+double lengthBetween(const OdGeCurveGeometry& g, double from, double to) {
+  if (g.pieces.empty())
+    return GCPnts_AbscissaPoint::Length(g.adaptor(), from, to, kLengthTolerance);
+  double length = 0;
+  for (const OdGeCurvePiece& piece : g.pieces) {
+    double a = std::max(from, piece.start), b = std::min(to, piece.end);
+    if (b <= a || piece.scale() <= 0)
+      continue;
+    GeomAdaptor_Curve curve(piece.curve, piece.first, piece.last);
+    length += GCPnts_AbscissaPoint::Length(curve, piece.toBasis(a), piece.toBasis(b), kLengthTolerance);
+  }
+  return length;
+}
+
+TopoDS_Wire wireOf(const OdGeCurveGeometry& g) {
+  if (!isFiniteParam(g.first) || !isFiniteParam(g.last))
+    return TopoDS_Wire();
+  BRepBuilderAPI_MakeWire wire;
+  for (const OdGeCurvePiece& piece : g.smoothPieces()) {
+    if (!(piece.last > piece.first) || piece.scale() <= 0)
+      continue;
+    BRepBuilderAPI_MakeEdge edge(piece.curve, piece.first, piece.last);
+    if (!edge.IsDone())
+      return TopoDS_Wire();
+    wire.Add(edge.Edge());
+    if (!wire.IsDone())
+      return TopoDS_Wire();
+  }
+  return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
 }
 
 }  // namespace qvoda
@@ -177,8 +285,7 @@ OdResult OdDbCurve::getDistAtParam(double param, double& dist) const {
   if (!inRange(g, param) || !isFiniteParam(g.first))
     return eInvalidInput;
   try {
-    GeomAdaptor_Curve curve = g.adaptor();
-    dist = GCPnts_AbscissaPoint::Length(curve, g.first, param);
+    dist = qvoda::lengthBetween(g, g.first, param);
   } catch (const Standard_Failure&) {
     return eInvalidInput;
   }
@@ -192,11 +299,8 @@ OdResult OdDbCurve::getParamAtDist(double dist, double& param) const {
   if (dist < 0 || !isFiniteParam(g.first))
     return eInvalidInput;
   try {
-    GeomAdaptor_Curve curve = g.adaptor();
-    GCPnts_AbscissaPoint along(curve, dist, g.first);
-    if (!along.IsDone() || !inRange(g, along.Parameter()))
+    if (!paramAtLength(g, dist, param))
       return eInvalidInput;
-    param = along.Parameter();
   } catch (const Standard_Failure&) {
     return eInvalidInput;
   }
@@ -292,6 +396,19 @@ OdResult OdDbCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
   if (planarity == OdDb::kNonPlanar)
     return eNotApplicable;
   plane = OdGePlane(fromPnt(found.Location()), fromVec(found.Axis().Direction()));
+  return eOk;
+}
+
+OdResult OdDbCurve::getGeomExtents(OdGeExtents3d& extents) const {
+  OdGeCurveGeometry g;
+  if (!curveGeometry(g) || !isFiniteParam(g.first) || !isFiniteParam(g.last))
+    return eInvalidExtents;
+  Bnd_Box box;
+  for (const OdGeCurvePiece& piece : g.smoothPieces())
+    BndLib_Add3dCurve::AddOptimal(GeomAdaptor_Curve(piece.curve, piece.first, piece.last), 0.0, box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  extents = OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
   return eOk;
 }
 

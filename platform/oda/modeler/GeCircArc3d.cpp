@@ -116,8 +116,8 @@ OdGeCircArc3d& OdGeCircArc3d::set(const OdGeCurve3d& curve1, const OdGeCurve3d& 
     gp_Circ2d circle = solver.ThisSolution(best);
     gp_Pnt centre = ElSLib::Value(circle.Location().X(), circle.Location().Y(), plane);
     gp_Dir n = plane.Axis().Direction();
-    OdGeCurveGeometry wholeA{a.curve, a.curve->FirstParameter(), a.curve->LastParameter()};
-    OdGeCurveGeometry wholeB{b.curve, b.curve->FirstParameter(), b.curve->LastParameter()};
+    OdGeCurveGeometry wholeA{a.curve, a.curve->FirstParameter(), a.curve->LastParameter(), {}};
+    OdGeCurveGeometry wholeB{b.curve, b.curve->FirstParameter(), b.curve->LastParameter(), {}};
     qvoda::nearestParam(wholeA, ElSLib::Value(bestA.X(), bestA.Y(), plane), true, param1);
     qvoda::nearestParam(wholeB, ElSLib::Value(bestB.X(), bestB.Y(), plane), true, param2);
     set(fromPnt(centre), OdGeVector3d(n.X(), n.Y(), n.Z()), radius);

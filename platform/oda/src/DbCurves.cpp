@@ -55,6 +55,11 @@ OdResult OdDbPolyline::addVertexAt(unsigned index, const OdGePoint2d& point, dou
                                    double endWidth) {
   if (index > numVerts())
     return eInvalidInput;
+  double constant = 0;
+  if ((startWidth < 0 || endWidth < 0) && getConstantWidth(constant) != eOk)
+    constant = 0;
+  startWidth = startWidth < 0 ? constant : startWidth;
+  endWidth = endWidth < 0 ? constant : endWidth;
   assertWriteEnabled();
   m_points.insert(m_points.begin() + index, point);
   m_bulges.insert(m_bulges.begin() + index, bulge);
@@ -89,6 +94,38 @@ OdResult OdDbPolyline::getBulgeAt(unsigned index, double& bulge) const {
   if (index >= numVerts())
     return eInvalidInput;
   bulge = entryAt(m_bulges, index);
+  return eOk;
+}
+
+OdResult OdDbPolyline::setPointAt(unsigned index, const OdGePoint2d& point) {
+  if (index >= numVerts())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_points[index] = point;
+  return eOk;
+}
+
+OdResult OdDbPolyline::setBulgeAt(unsigned index, double bulge) {
+  if (index >= numVerts())
+    return eInvalidInput;
+  assertWriteEnabled();
+  m_bulges.resize(numVerts(), 0.0);
+  m_bulges[index] = bulge;
+  return eOk;
+}
+
+OdResult OdDbPolyline::removeVertexAt(unsigned index) {
+  if (index >= numVerts())
+    return eInvalidInput;
+  assertWriteEnabled();
+  auto drop = [index](auto& values) {
+    if (index < values.size())
+      values.erase(values.begin() + index);
+  };
+  drop(m_points);
+  drop(m_bulges);
+  drop(m_startWidths);
+  drop(m_endWidths);
   return eOk;
 }
 

@@ -95,6 +95,15 @@ OdDbObjectId OdDbDatabase::getMLStyleDictionaryId() const {
   return id;
 }
 
+OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const {
+  OdDbLinetypeTable* linetypes = nullptr;
+  if (oddbOpenObjectAs(linetypes, m_linetypeTable, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId id = linetypes->getAt(L"Continuous");
+  linetypes->close();
+  return id;
+}
+
 #define ODDB_GET_SYMBOL_TABLE(TableClass, member)                                          \
   OdResult OdDbDatabase::getSymbolTable(TableClass*& table, OdDb::OpenMode mode) const { \
     return oddbOpenObjectAs(table, member, mode);                                       \

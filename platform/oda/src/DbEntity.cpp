@@ -41,6 +41,17 @@ void OdDbEntity::setDatabaseDefaults(OdDbDatabase* database) {
   }
 }
 
+void OdDbEntity::setPropertiesFrom(const OdDbEntity* other) {
+  if (!other || other == this)
+    return;
+  assertWriteEnabled();
+  m_layerId = other->m_layerId;
+  m_color = other->m_color;
+#define ODDB_COPY_FIELD(Type, Getter, Setter, Initial) m_##Getter = other->m_##Getter;
+  ODDB_ENTITY_FIELDS(ODDB_COPY_FIELD)
+#undef ODDB_COPY_FIELD
+}
+
 OdResult OdDbEntity::getPlane(OdGePlane&, OdDb::Planarity& planarity) const {
   planarity = OdDb::kNonPlanar;
   return eNotApplicable;

@@ -1,4 +1,5 @@
 #include "Builtin.h"
+#include "oda/RxClass.h"
 #include "DbStub.h"
 #include "oda/DbDatabase.h"
 
@@ -82,6 +83,21 @@ void OdDbObject::dwgOutFields(OdDbDwgFiler* filer) const {
 OdResult OdDbObject::dwgInFields(OdDbDwgFiler* filer) {
   m_ownerId = filer->rdSoftPointerId();
   return eOk;
+}
+
+OdDbObject* OdDbObject::clone() const {
+  OdRxObjectPtr made = isA()->create();
+  auto* copy = odrxCast<OdDbObject>(made.get());
+  if (!copy)
+    return nullptr;
+  made.detach();
+  OdDbMemoryFiler writer(OdDbDwgFiler::kCopyFiler, database());
+  dwgOutFields(&writer);
+  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, database());
+  reader.setBuffer(writer.buffer());
+  copy->dwgInFields(&reader);
+  copy->setOwnerId(OdDbObjectId());
+  return copy;
 }
 
 OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenMode mode, bool openErased) {

@@ -20,6 +20,26 @@ OdResult OdDbText::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const 
   return odPlaneThrough(m_position, m_normal, plane, planarity);
 }
 
+OdResult OdDbText::transformBy(const OdGeMatrix3d& transform) {
+  if (!transform.isUniScaledOrtho())
+    return eInvalidInput;
+  OdGeVector3d baseline(std::cos(m_rotation), std::sin(m_rotation), 0);
+  baseline.transformBy(OdGeMatrix3d::planeToWorld(m_normal)).transformBy(transform);
+  OdGeVector3d normal = m_normal;
+  normal.transformBy(transform).normalize();
+  assertWriteEnabled();
+  m_position.transformBy(transform);
+  m_alignmentPoint.transformBy(transform);
+  m_normal = normal;
+  OdGeVector3d x = normal.perpVector(), y = normal.crossProduct(x);
+  m_rotation = std::atan2(baseline.dotProduct(y), baseline.dotProduct(x));
+  m_height *= transform.scale();
+  m_thickness *= transform.scale();
+  if (transform.det() < 0)
+    m_isMirroredInX = !m_isMirroredInX;
+  return eOk;
+}
+
 ODDB_DEFINE_FILING(OdDbText, OdDbEntity, ODDB_TEXT_FIELDS)
 
 namespace {

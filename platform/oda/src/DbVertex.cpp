@@ -40,6 +40,10 @@ OdResult OdDbVertexList::appendOwned(OdDbEntity* owner, OdDbEntity* vertex, OdDb
   return eOk;
 }
 
+void OdDbVertexList::writeOwnedIds(OdDbDwgFiler* filer) const {
+  odWriteField(filer, filer->filerType() == OdDbDwgFiler::kCopyFiler ? std::vector<OdDbObjectId>() : m_vertexIds);
+}
+
 int OdDbVertexList::countOwned(const OdRxClass* rxClass) const {
   int count = 0;
   for (const OdDbObjectId& id : m_vertexIds) {
@@ -88,7 +92,7 @@ OdResult OdDbFaceRecord::dwgInFields(OdDbDwgFiler* filer) {
   void ClassName::dwgOutFields(OdDbDwgFiler* filer) const {           \
     ParentName::dwgOutFields(filer);                                  \
     FIELDS(ODDB_WRITE_FIELD)                                          \
-    odWriteField(filer, m_vertexIds);                                 \
+    writeOwnedIds(filer);                                             \
   }                                                                   \
   OdResult ClassName::dwgInFields(OdDbDwgFiler* filer) {              \
     OdResult result = ParentName::dwgInFields(filer);                 \

@@ -27,7 +27,7 @@ int getVar(const wchar_t* name, short& value) {
 int getVar(const wchar_t* name, double& value) {
   resbuf rb{};
   int result = qvedGetVar(name, &rb);
-  if (result != RTNORM || rb.restype != RTREAL)
+  if (result != RTNORM || (rb.restype != RTREAL && rb.restype != RTANG))
     return RTERROR;
   value = rb.resval.rreal;
   return RTNORM;

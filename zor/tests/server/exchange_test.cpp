@@ -122,10 +122,11 @@ TEST_F(ExchangeTest, SlowHeadsAndCrowdingPeersAreCutOff)
     EXPECT_TRUE(silent.closedWithoutReply(5000));
 
     // The fourth connection from one address is refused; the others work.
+    // The head goes out at once: a head slower than the limit is cut off.
     RawConnection a(port()), b(port()), c(port());
+    ASSERT_TRUE(a.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
     RawConnection d(port());
     EXPECT_TRUE(d.closedWithoutReply(5000));
-    ASSERT_TRUE(a.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
     EXPECT_EQ(a.read().status, 200);
 }
 

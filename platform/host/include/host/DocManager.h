@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/InputPointMonitor.h"
+#include "host/SSGetFilter.h"
 #include "oda/DbDatabase.h"
 
 class QVHOST_API QvApDocument {
@@ -11,13 +12,17 @@ public:
   QvApDocument();
   OdDbDatabase* database() { return &m_database; }
   QvEdInputPointManager* inputPointManager() { return &m_inputPoints; }
+  // The selection filters attached to the document, in attaching order.
+  const std::vector<QvEdSSGetFilter*>& ssgetFilters() const { return m_ssgetFilters; }
   // The drawing's modified flag (see host/Dbmod.h).
   int dbmod() const { return m_dbmod; }
   void setDbmod(int value) { m_dbmod = value; }
 
 private:
+  friend class QvApDocManager;
   OdDbDatabase m_database;
   QvEdInputPointManager m_inputPoints;
+  std::vector<QvEdSSGetFilter*> m_ssgetFilters;
   int m_dbmod = 0;
 };
 
@@ -45,6 +50,12 @@ public:
   void closeDocument(QvApDocument* document);
   void closeAll();
   const std::vector<std::unique_ptr<QvApDocument>>& documents() const { return m_documents; }
+
+  // eDuplicateKey when the filter is attached to the document already;
+  // eInvalidInput for a null document or filter.
+  OdResult addSSgetFilterInputContextReactor(QvApDocument* document, QvEdSSGetFilter* filter);
+  // eKeyNotFound when it is not attached there.
+  OdResult removeSSgetFilterInputContextReactor(QvApDocument* document, QvEdSSGetFilter* filter);
 
   void addReactor(QvApDocManagerReactor* reactor);
   void removeReactor(QvApDocManagerReactor* reactor);

@@ -12,3 +12,8 @@ QVHOST_API OdGeVector3d ucsYDir();
 // With displacement true the values are a direction: no origin shift.
 QVHOST_API int qvdbUcs2Wcs(const qv_point from, qv_point to, bool displacement);
 QVHOST_API int qvdbWcs2Ucs(const qv_point from, qv_point to, bool displacement);
+// From the world (or the UCS) to the entity coordinate system of a
+// normal (its X axis by the arbitrary-axis rule). A zero normal is
+// refused (RTERROR).
+QVHOST_API int qvdbWcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool displacement);
+QVHOST_API int qvdbUcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool displacement);

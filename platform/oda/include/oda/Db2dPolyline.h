@@ -1,5 +1,8 @@
 // A 2D polyline of the older kind: vertices that are objects of their own,
-// in the plane of its normal.
+// in the plane of its normal (their positions in its coordinate system, at
+// its elevation). As a curve it runs through the vertices that lie on it
+// (not the control vertices of a spline fit) with their bulges, vertex i
+// at parameter i; a fitted polyline is taken through its fit vertices.
 #pragma once
 #include "oda/Db2dVertex.h"
 
@@ -27,4 +30,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+protected:
+  bool curveGeometry(OdGeCurveGeometry& geometry) const override;
 };

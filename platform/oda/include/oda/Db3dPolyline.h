@@ -1,5 +1,7 @@
 // A 3D polyline: straight segments (or a spline fit) through vertices that
-// are objects of their own.
+// are objects of their own. As a curve it runs straight through the
+// vertices that lie on it (not the control vertices of a spline fit),
+// vertex i at parameter i.
 #pragma once
 #include "oda/Db3dPolylineVertex.h"
 
@@ -22,4 +24,7 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+protected:
+  bool curveGeometry(OdGeCurveGeometry& geometry) const override;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "oda/DbEntity.h"
+#include "oda/DbSweepOptions.h"
 #include "oda/GePlane.h"
 #include "oda/ShHistory.h"
 
@@ -43,6 +44,14 @@ public:
   // top at +height/2, with outer radii radius (base) and topRadius (top; 0
   // makes an apex); one base edge faces +X, its midpoint on the X axis.
   OdResult createPyramid(double height, int sides, double radius, double topRadius);
+  // The closed planar curve swept along the path curve as the options say
+  // (only without draft: eNotImplementedYet otherwise). Along a planar
+  // path the profile keeps its angle to the path's plane; corners of the
+  // path are mitred. A closed path makes a ring. eInvalidInput for a
+  // profile that is not a closed planar curve or a path that checkPathCurve
+  // refuses; the solid stays as it was on any failure. The solid keeps no
+  // primitive record.
+  OdResult createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
   // back as a new solid (null when there is none; the caller owns it). A

@@ -28,7 +28,6 @@ public:
   double totalAngle() const;
   double length() const { return m_radius * totalAngle(); }
 
-  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales (a mirror keeps the arc's points and
   // swaps its ends); eInvalidInput otherwise.
   OdResult transformBy(const OdGeMatrix3d& transform) override;

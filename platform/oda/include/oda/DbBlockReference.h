@@ -25,10 +25,16 @@ public:
   OdDbObjectId appendAttribute(OdDbAttribute* attribute);
   // Whether exploding treats it as a plain block reference.
   virtual bool treatAsOdDbBlockRefForExplode() const { return true; }
+  // From the block's coordinates (its origin at the base point) to the
+  // world: scaled, turned by the rotation in the plane of the normal and
+  // placed at the position.
+  OdGeMatrix3d blockTransform() const;
 
   // The plane through the position across the normal.
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override { return true; }
+  // The block's entities as placed; eInvalidExtents when none has extents.
+  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 

@@ -46,6 +46,8 @@ public:
   // (kLinear); for a curve that is not planar, kNonPlanar.
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override;
+  // The box around the curve's geometry; eInvalidExtents without one.
+  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // A geometry copy of the curve that the caller deletes.
   virtual OdResult getOdGeCurve(OdGeCurve3d*& curve) const;
 

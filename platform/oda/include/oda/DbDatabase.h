@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "oda/CmColor.h"
 #include "oda/DbSymbolTable.h"
 #include "oda/OdArray.h"
 
@@ -54,6 +55,12 @@ public:
   OdDbObjectId currentSpaceId() const { return m_modelSpace; }
   OdDbObjectId getCLAYER() const { return m_currentLayer; }
   void setCLAYER(const OdDbObjectId& layer) { m_currentLayer = layer; }
+  // The colour new entities take (by layer at first); kept for the
+  // session, not in the file.
+  OdCmColor cecolor() const { return m_currentColor; }
+  void setCecolor(const OdCmColor& color) { m_currentColor = color; }
+  // The linetype record "Continuous".
+  OdDbObjectId getLinetypeContinuousId() const;
 
   // Makes a new object resident, owned by owner. The object is left open
   // for write. Throws OdError(eAlreadyInDb) for a resident object.
@@ -113,6 +120,7 @@ private:
   OdDbHandle m_nextHandle = 1;
   OdDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer;
   OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
+  OdCmColor m_currentColor;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   bool m_undoBlockOpen = false;
   bool m_undoDisabled = false;

@@ -1,4 +1,6 @@
-// An elliptical arc (a whole ellipse from 0 to 2 pi).
+// An elliptical arc (a whole ellipse from 0 to 2 pi). As a curve its
+// parameter is the ellipse's angle parameter, counter-clockwise about the
+// normal from the major axis, from the start to the end angle.
 #pragma once
 #include <cmath>
 
@@ -24,6 +26,12 @@ public:
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override { return true; }
+  // Rigid motions and uniform scales (a mirror reverses the angles);
+  // eInvalidInput otherwise.
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+protected:
+  bool curveGeometry(OdGeCurveGeometry& geometry) const override;
 };

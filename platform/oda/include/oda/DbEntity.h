@@ -6,6 +6,9 @@
 #include "oda/GePlane.h"
 #include "oda/OdString.h"
 
+class OdGiWorldDraw;
+class OdGiViewportDraw;
+
 namespace OdDb {
 // Line weights in hundredths of a millimetre, or by layer, block, default.
 enum LineWeight : int32_t {
@@ -44,6 +47,16 @@ public:
   void setColorIndex(int16_t index);
   // Takes the database's current layer and the linetype ByLayer.
   void setDatabaseDefaults(OdDbDatabase* database);
+  // Takes the other entity's common properties: layer, colour, linetype
+  // and its scale, lineweight, material, visibility and shadows.
+  void setPropertiesFrom(const OdDbEntity* other);
+  // Whether a drag may work on a copy of the entity (clone) rather than
+  // draw the entity itself moved.
+  virtual bool cloneMeForDragging() const { return true; }
+  // The entity draws itself into the graphics system's context: the world
+  // draw first, the viewport draw when it answered false.
+  bool worldDraw(OdGiWorldDraw* draw) const { return subWorldDraw(draw); }
+  void viewportDraw(OdGiViewportDraw* draw) const { subViewportDraw(draw); }
 
   // The plane the entity lies in: eNotApplicable (and kNonPlanar) for an
   // entity whose class does not know it.
@@ -57,6 +70,11 @@ public:
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+protected:
+  // The stand-in's entities draw nothing of their own yet.
+  virtual bool subWorldDraw(OdGiWorldDraw*) const { return true; }
+  virtual void subViewportDraw(OdGiViewportDraw*) const {}
 
 private:
   OdDbObjectId m_layerId;

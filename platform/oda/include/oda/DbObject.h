@@ -47,6 +47,12 @@ public:
   virtual void dwgOutFields(OdDbDwgFiler* filer) const;
   virtual OdResult dwgInFields(OdDbDwgFiler* filer);
 
+  // A copy of the object's fields (through the copy filer) in a new object
+  // of its class, in no database, that the caller deletes; null for a
+  // class that makes no objects. Objects this one owns (vertices,
+  // attributes) are not copied: the copy owns none.
+  virtual OdDbObject* clone() const;
+
 private:
   friend class OdDbDatabase;
   friend class QvDwxReadWriter;

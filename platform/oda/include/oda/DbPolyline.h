@@ -1,5 +1,6 @@
 // A lightweight polyline: 2D vertices with bulges and widths in the plane
-// of its normal, at its elevation.
+// of its normal, at its elevation. As a curve, vertex i sits at parameter
+// i; along an arc segment the parameter runs at an even angle.
 #pragma once
 #include <vector>
 
@@ -24,13 +25,18 @@ public:
   bool isClosed() const override { return m_closed; }
   unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
   // Inserts a vertex before index (at the end when index is numVerts()).
-  OdResult addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0.0, double startWidth = 0.0,
-                       double endWidth = 0.0);
+  // A negative width is the polyline's constant width (0 without one).
+  OdResult addVertexAt(unsigned index, const OdGePoint2d& point, double bulge = 0.0, double startWidth = -1.0,
+                       double endWidth = -1.0);
   // eInvalidInput outside the vertex range. getPointAt gives the vertex in
   // world coordinates.
   OdResult getPointAt(unsigned index, OdGePoint3d& point) const;
   OdResult getPointAt(unsigned index, OdGePoint2d& point) const;
   OdResult getBulgeAt(unsigned index, double& bulge) const;
+  // eInvalidInput outside the vertex range.
+  OdResult setPointAt(unsigned index, const OdGePoint2d& point);
+  OdResult setBulgeAt(unsigned index, double bulge);
+  OdResult removeVertexAt(unsigned index);
   OdResult getWidthsAt(unsigned index, double& startWidth, double& endWidth) const;
   // eOk when every segment has one and the same width; eNotApplicable
   // otherwise (and width untouched).
@@ -40,8 +46,20 @@ public:
   bool hasBulges() const { return !isOnlyLines(); }
   bool hasWidth() const;
 
+  // Takes the vertices, bulges, widths and plane of a 2D polyline (its
+  // vertices read, the polyline itself left as it is); eInvalidInput for
+  // another entity. The lightweight polyline takes no id of the other.
+  OdResult convertFrom(const OdDbEntity* polyline);
+
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override { return true; }
+  // Rigid motions and uniform scales (a mirror turns the bulges);
+  // eInvalidInput otherwise.
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
+  void list() const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+protected:
+  bool curveGeometry(OdGeCurveGeometry& geometry) const override;
 };

@@ -1,9 +1,12 @@
 // A spline: NURBS data (degree, control points, weights, knots) and, for a
-// spline made through fit points, its fit data.
+// spline made through fit points, its fit data. As a curve it is the
+// B-spline of its NURBS data over the knots' range, or without control
+// points the cubic interpolation of its fit points (closed: periodic).
 #pragma once
 #include <vector>
 
 #include "oda/DbEntity.h"
+#include "oda/GeKnotVector.h"
 
 #define ODDB_SPLINE_FIELDS(X)                                                      \
   X(int32_t, degree, setDegree, 3)                                                 \
@@ -38,6 +41,20 @@ public:
   // eNotApplicable without fit data.
   OdResult getFitTangents(OdGeVector3d& startTangent, OdGeVector3d& endTangent) const;
 
+  // The NURBS data; for a spline of fit points only, those of its
+  // interpolation. eNotApplicable for a spline that is no curve.
+  OdResult getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic, OdGePoint3dArray& controlPoints,
+                        OdGeKnotVector& knots, OdGeDoubleArray& weights, double& controlPtTol) const;
+  // Replaces the spline by the NURBS data (fit data dropped); weights are
+  // read when rational. eInvalidInput for data that make no curve.
+  OdResult setNurbsData(int degree, bool rational, bool closed, bool periodic, const OdGePoint3dArray& controlPoints,
+                        const OdGeKnotVector& knots, const OdGeDoubleArray& weights, double controlPtTol);
+  // Any non-singular affine transform moves the control and fit data.
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
+
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+
+protected:
+  bool curveGeometry(OdGeCurveGeometry& geometry) const override;
 };

@@ -35,6 +35,10 @@ public:
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override { return true; }
+  // Rigid motions and uniform scales: the points move, the height scales,
+  // the rotation follows the turned baseline (a mirror mirrors the text in
+  // X); eInvalidInput otherwise.
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 };

@@ -17,6 +17,9 @@ public:
   // caller deletes.
   OdDbObjectIterator* vertexIterator() const { return new OdDbObjectIterator(m_vertexIds); }
   const std::vector<OdDbObjectId>& vertexIds() const { return m_vertexIds; }
+  // Files the owned ids; a copy (the copy filer) takes none of them, so a
+  // copy of an owner owns nothing.
+  void writeOwnedIds(OdDbDwgFiler* filer) const;
 
 protected:
   // Makes the vertex resident, owned by owner (which must be resident and

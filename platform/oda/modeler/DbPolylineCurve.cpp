@@ -1,0 +1,97 @@
+// The lightweight polyline as a curve: its geometry, motions and the
+// conversion from a 2D polyline.
+#include "DbPlane.h"
+#include "PolylineGeometry.h"
+#include "VertexCurves.h"
+#include "oda/DbDatabase.h"
+#include "oda/DbPolyline.h"
+
+bool OdDbPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
+  std::vector<OdGePoint3d> points(numVerts());
+  std::vector<double> bulges(numVerts());
+  for (unsigned i = 0; i < numVerts(); ++i) {
+    getPointAt(i, points[i]);
+    getBulgeAt(i, bulges[i]);
+  }
+  return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+}
+
+OdResult OdDbPolyline::transformBy(const OdGeMatrix3d& transform) {
+  if (!transform.isUniScaledOrtho())
+    return eInvalidInput;
+  OdGeVector3d moved = normal();
+  moved.transformBy(transform);
+  OdGeVector3d newNormal;
+  if (!qvoda::unitOf(moved, newNormal))
+    return eInvalidInput;
+  OdGeMatrix3d toPlane = OdGeMatrix3d::planeToWorld(newNormal).inverse();
+  std::vector<OdGePoint2d> newPoints(numVerts());
+  double newElevation = elevation();
+  for (unsigned i = 0; i < numVerts(); ++i) {
+    OdGePoint3d p;
+    getPointAt(i, p);
+    p.transformBy(transform).transformBy(toPlane);
+    newPoints[i].set(p.x, p.y);
+    newElevation = p.z;
+  }
+  // Seen from the new normal, a mirrored arc turns the other way.
+  std::vector<double> newBulges(numVerts());
+  double sign = transform.det() < 0 ? -1.0 : 1.0;
+  for (unsigned i = 0; i < numVerts(); ++i) {
+    getBulgeAt(i, newBulges[i]);
+    newBulges[i] *= sign;
+  }
+  double scale = transform.scale();
+  std::vector<double> starts = startWidths(), ends = endWidths();
+  for (double& w : starts)
+    w *= scale;
+  for (double& w : ends)
+    w *= scale;
+  setPoints(newPoints);
+  setBulges(newBulges);
+  setStartWidths(starts);
+  setEndWidths(ends);
+  setElevation(newElevation);
+  setNormal(newNormal);
+  setThickness(thickness() * scale);
+  return eOk;
+}
+
+OdResult OdDbPolyline::convertFrom(const OdDbEntity* entity) {
+  auto* polyline = odrxCast<OdDb2dPolyline>(entity);
+  if (!polyline)
+    return eInvalidInput;
+  std::vector<OdGePoint2d> points;
+  std::vector<double> bulges, starts, ends;
+  for (const OdDb2dVertex* vertex : qvoda::curveVertices(*polyline)) {
+    points.emplace_back(vertex->position().x, vertex->position().y);
+    bulges.push_back(vertex->bulge());
+    starts.push_back(vertex->startWidth());
+    ends.push_back(vertex->endWidth());
+  }
+  setPoints(points);
+  setBulges(bulges);
+  setStartWidths(starts);
+  setEndWidths(ends);
+  setClosed(polyline->isClosed());
+  setElevation(polyline->elevation());
+  setThickness(polyline->thickness());
+  setNormal(polyline->normal());
+  setPropertiesFrom(polyline);
+  return eOk;
+}
+
+void OdDbPolyline::list() const {
+  OdDbEntity::list();
+  for (unsigned i = 0; i < numVerts(); ++i) {
+    OdGePoint3d p;
+    double bulge = 0;
+    getPointAt(i, p);
+    getBulgeAt(i, bulge);
+    qvoda::listPoint(L"vertex", p);
+    if (bulge != 0)
+      qvoda::listValue(L"bulge", bulge);
+  }
+  if (isClosed())
+    oddbHostApplicationServices()->print(L"\n  closed");
+}

@@ -1,0 +1,128 @@
+// The spline as a curve: its B-spline, NURBS data in and out, motions.
+#include <GeomAPI_Interpolate.hxx>
+#include <Standard_Failure.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+
+#include "CurveGeometry.h"
+#include "NurbsData.h"
+#include "oda/DbSpline.h"
+
+namespace {
+
+Handle(Geom_BSplineCurve) interpolation(const OdDbSpline& spline) {
+  std::vector<OdGePoint3d> points = spline.fitPoints();
+  bool periodic = spline.isClosed();
+  if (periodic && points.size() > 2 && points.front().isEqualTo(points.back()))
+    points.pop_back();
+  if (points.size() < 2)
+    return nullptr;
+  Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, static_cast<int>(points.size()));
+  for (size_t i = 0; i < points.size(); ++i)
+    through->SetValue(static_cast<int>(i) + 1, qvoda::toPnt(points[i]));
+  try {
+    GeomAPI_Interpolate interpolate(through, periodic, 1e-9);
+    OdGeVector3d start = spline.fitStartTangent(), end = spline.fitEndTangent();
+    if (!periodic && !start.isZeroLength() && !end.isZeroLength())
+      interpolate.Load(qvoda::toVec(start), qvoda::toVec(end));
+    interpolate.Perform();
+    return interpolate.IsDone() ? interpolate.Curve() : nullptr;
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+qvoda::NurbsData storedData(const OdDbSpline& spline) {
+  qvoda::NurbsData data;
+  data.degree = spline.degree();
+  data.controlPoints = spline.controlPoints();
+  if (spline.isRational())
+    data.weights = spline.weights();
+  data.knots = spline.knots();
+  return data;
+}
+
+// The spline's B-spline: of its control points when it has some, else
+// through its fit points.
+Handle(Geom_BSplineCurve) bsplineOfSpline(const OdDbSpline& spline) {
+  if (spline.numControlPoints() > 0)
+    return qvoda::bsplineOf(storedData(spline));
+  return interpolation(spline);
+}
+
+}  // namespace
+
+bool OdDbSpline::curveGeometry(OdGeCurveGeometry& geometry) const {
+  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  if (curve.IsNull())
+    return false;
+  geometry.curve = curve;
+  geometry.first = curve->FirstParameter();
+  geometry.last = curve->LastParameter();
+  return true;
+}
+
+OdResult OdDbSpline::getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic,
+                                  OdGePoint3dArray& controlPoints, OdGeKnotVector& knots, OdGeDoubleArray& weights,
+                                  double& controlPtTol) const {
+  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  if (curve.IsNull())
+    return eNotApplicable;
+  qvoda::NurbsData data = numControlPoints() > 0 ? storedData(*this) : qvoda::nurbsDataOf(curve);
+  degree = data.degree;
+  rational = !data.weights.empty();
+  closed = isClosed();
+  periodic = isPeriodic();
+  controlPoints.clear();
+  for (const OdGePoint3d& p : data.controlPoints)
+    controlPoints.append(p);
+  knots = OdGeKnotVector();
+  for (double k : data.knots)
+    knots.append(k);
+  weights.clear();
+  for (double w : data.weights)
+    weights.append(w);
+  controlPtTol = OdGeContext::gTol.equalPoint();
+  return eOk;
+}
+
+OdResult OdDbSpline::setNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                  const OdGePoint3dArray& controlPoints, const OdGeKnotVector& knots,
+                                  const OdGeDoubleArray& weights, double) {
+  qvoda::NurbsData data;
+  data.degree = degree;
+  data.controlPoints.assign(controlPoints.begin(), controlPoints.end());
+  if (rational)
+    data.weights.assign(weights.begin(), weights.end());
+  data.knots.assign(knots.asArray().begin(), knots.asArray().end());
+  data.knotTolerance = knots.tolerance();
+  if (qvoda::bsplineOf(data).IsNull())
+    return eInvalidInput;
+  setDegree(degree);
+  setRational(rational);
+  setClosed(closed);
+  setPeriodic(periodic);
+  setControlPoints(data.controlPoints);
+  setWeights(data.weights);
+  setKnots(data.knots);
+  setFitPoints({});
+  setFitTol(0.0);
+  setFitStartTangent(OdGeVector3d());
+  setFitEndTangent(OdGeVector3d());
+  return eOk;
+}
+
+OdResult OdDbSpline::transformBy(const OdGeMatrix3d& transform) {
+  if (std::fabs(transform.det()) <= 1e-300)
+    return eInvalidInput;
+  std::vector<OdGePoint3d> controls = controlPoints(), fits = fitPoints();
+  for (OdGePoint3d& p : controls)
+    p.transformBy(transform);
+  for (OdGePoint3d& p : fits)
+    p.transformBy(transform);
+  OdGeVector3d start = fitStartTangent(), end = fitEndTangent();
+  setControlPoints(controls);
+  setFitPoints(fits);
+  setFitStartTangent(start.transformBy(transform));
+  setFitEndTangent(end.transformBy(transform));
+  return eOk;
+}

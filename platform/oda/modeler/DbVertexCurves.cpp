@@ -1,0 +1,58 @@
+// The curves of 2D and 3D polylines through their vertex objects.
+#include "DbPlane.h"
+#include "DbStub.h"
+#include "PolylineGeometry.h"
+#include "VertexCurves.h"
+
+namespace qvoda {
+
+namespace {
+
+template <class Vertex>
+std::vector<const Vertex*> liveVertices(const std::vector<OdDbObjectId>& ids) {
+  std::vector<const Vertex*> vertices;
+  for (const OdDbObjectId& id : ids) {
+    auto* vertex = odrxCast<Vertex>(stubObject(id));
+    if (vertex && !vertex->isErased())
+      vertices.push_back(vertex);
+  }
+  return vertices;
+}
+
+}  // namespace
+
+std::vector<const OdDb2dVertex*> curveVertices(const OdDb2dPolyline& polyline) {
+  std::vector<const OdDb2dVertex*> vertices;
+  for (const OdDb2dVertex* vertex : liveVertices<OdDb2dVertex>(polyline.vertexIds()))
+    if (vertex->vertexType() != OdDb::k2dSplineCtlVertex)
+      vertices.push_back(vertex);
+  return vertices;
+}
+
+std::vector<const OdDb3dPolylineVertex*> curveVertices(const OdDb3dPolyline& polyline) {
+  std::vector<const OdDb3dPolylineVertex*> vertices;
+  for (const OdDb3dPolylineVertex* vertex : liveVertices<OdDb3dPolylineVertex>(polyline.vertexIds()))
+    if (vertex->vertexType() != OdDb::k3dControlVertex)
+      vertices.push_back(vertex);
+  return vertices;
+}
+
+}  // namespace qvoda
+
+bool OdDb2dPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
+  std::vector<OdGePoint3d> points;
+  std::vector<double> bulges;
+  for (const OdDb2dVertex* vertex : qvoda::curveVertices(*this)) {
+    OdGePoint3d p = vertex->position();
+    points.push_back(odEcsToWorld(OdGePoint2d(p.x, p.y), elevation(), normal()));
+    bulges.push_back(vertex->bulge());
+  }
+  return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+}
+
+bool OdDb3dPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
+  std::vector<OdGePoint3d> points;
+  for (const OdDb3dPolylineVertex* vertex : qvoda::curveVertices(*this))
+    points.push_back(vertex->position());
+  return qvoda::polylineGeometry(points, {}, isClosed(), OdGeVector3d::kZAxis, geometry);
+}
