@@ -24,12 +24,8 @@ constexpr size_t kAdminCodeLength = 40;
 // status of a missing argument.
 #define X_ADMIN_MISSING(source) (xFailInvalidArgs((source), __LINE__), gAdminMissingArgs)
 
-// The login code of a clear password: the SHA-1 of its UTF-16LE text as
-// lower-case hexadecimal digits. False for text that is not Unicode.
-bool xAdminHashPassword(const wchar_t *password, wchar_t code[kAdminCodeLength + 1]);
-
-// The code to send for a password argument: hashed, or taken as it stands
-// when the caller hands a code. False, with invalid arguments raised and
+// The code to send for a password argument: the login code of a clear
+// password, or the argument as it stands when the caller hands a code. False, with invalid arguments raised and
 // logged, for a code longer than a code or a password that cannot be hashed.
 bool xAdminCode(const wchar_t *password, bool hashed, wchar_t code[kAdminCodeLength + 1]);
 

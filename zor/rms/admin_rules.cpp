@@ -1,10 +1,8 @@
 // The login code and the name rule of the administration calls.
 #include <cwchar>
-#include <string>
 
-#include "common/utf8.h"
 #include "rms/admin.h"
-#include "zor/oid.h"
+#include "rms/cookie.h"
 #include "zor/rights.h"
 #include "zor/strings.h"
 
@@ -20,28 +18,13 @@ const wchar_t kForbidden[] = L"<>/\\\":;?*|,=`@&#$^~%\t\r\n";
 
 } // namespace
 
-bool xAdminHashPassword(const wchar_t *password, wchar_t code[kAdminCodeLength + 1])
-{
-    std::u16string units;
-    if (!password || !xUtf16Encode(password, std::wcslen(password), units))
-        return false;
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    gOid digest;
-    return gOidFromBuffer(&digest, bytes.data(), bytes.size()) && gOidFormat(code, &digest);
-}
-
 bool xAdminCode(const wchar_t *password, bool hashed, wchar_t code[kAdminCodeLength + 1])
 {
     if (hashed && gStrnlenW(password, kAdminCodeLength + 1) <= kAdminCodeLength) {
         std::wcscpy(code, password);
         return true;
     }
-    if (!hashed && xAdminHashPassword(password, code))
+    if (!hashed && password && xLoginCode(password, code))
         return true;
     return X_INVALID_ARGS(kSource);
 }

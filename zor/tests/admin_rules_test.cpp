@@ -21,7 +21,7 @@ TEST(AdminRules, TheLoginCodeIsTheSha1OfTheUtf16LeTextInLowerCaseHex)
     };
     for (const auto &c : cases) {
         wchar_t code[kAdminCodeLength + 1] = {};
-        ASSERT_TRUE(xAdminHashPassword(c.password, code)) << c.code;
+        ASSERT_TRUE(xAdminCode(c.password, false, code)) << c.code;
         EXPECT_STREQ(code, c.code);
     }
 }
