@@ -75,7 +75,7 @@ bool DCLLoader::loadFile(const wchar_t* fileName, int32_t* id) {
   if (!convertAndCheck(*tree, table))
     return false;
   *id = nextId_++;
-  files_[*id] = std::move(table);
+  files_[*id] = std::make_shared<TileDefTable>(std::move(table));
   return true;
 }
 
@@ -125,8 +125,8 @@ const TileDefinition* DCLLoader::findDialogDefinition(const std::wstring& name, 
   auto file = files_.find(id);
   if (file == files_.end())
     return nullptr;
-  auto found = file->second.find(name);
-  if (found == file->second.end())
+  auto found = file->second->find(name);
+  if (found == file->second->end())
     return nullptr;
   const TileDefinition& definition = *found->second;
   if (definition.tileClass != kDialogClass || hasDefaultOrCancel(definition))
@@ -139,7 +139,12 @@ bool DCLLoader::unloadDialogFile(int32_t id) { return files_.erase(id) != 0; }
 
 const TileDefTable* DCLLoader::dialogFile(int32_t id) const {
   auto file = files_.find(id);
-  return file == files_.end() ? nullptr : &file->second;
+  return file == files_.end() ? nullptr : file->second.get();
+}
+
+std::shared_ptr<const TileDefTable> DCLLoader::sharedDialogFile(int32_t id) const {
+  auto file = files_.find(id);
+  return file == files_.end() ? nullptr : file->second;
 }
 
 }  // namespace DCLNamespace

@@ -31,11 +31,15 @@ class DCLLoader {
   // refused with a message.
   const TileDefinition* findDialogDefinition(const std::wstring& name, int32_t id);
 
-  // Frees the file's definitions; false when no file has that id.
+  // Takes the id away; the definitions are freed once no holder of
+  // sharedDialogFile keeps them. False when no file has that id.
   bool unloadDialogFile(int32_t id);
 
   // Null when no file has that id.
   const TileDefTable* dialogFile(int32_t id) const;
+  // The same, kept alive for as long as the caller holds it (a dialog
+  // built from the file does).
+  std::shared_ptr<const TileDefTable> sharedDialogFile(int32_t id) const;
 
   DCLMessageList& messages() { return messages_; }
   // Null until the first load parsed the built-in sources.
@@ -47,7 +51,7 @@ class DCLLoader {
   bool convertAndCheck(const DCLAst& tree, TileDefTable& table);
 
   std::unique_ptr<DCLAst> builtIn_;
-  std::map<int32_t, TileDefTable> files_;
+  std::map<int32_t, std::shared_ptr<TileDefTable>> files_;
   DCLMessageList messages_;
   DCLSourceStack sources_;
   int32_t nextId_ = 1;

@@ -49,6 +49,7 @@ std::map<std::wstring, Value> defaults() {
   return {
       {L"AUNITS", shortVar(0)},       {L"AUPREC", shortVar(0)},
       {L"AUTOSNAP", shortVar(63)},    {L"CMDACTIVE", shortVar(0)},
+      {L"DIASTAT", shortVar(0)},
       {L"DIMZIN", shortVar(8)},       {L"DYNMODE", shortVar(3)},
       {L"DELOBJ", shortVar(3)},       {L"ELEVATION", realVar(0)},
       {L"LASTANGLE", angleVar(0)},    {L"PSOLHEIGHT", realVar(4)},
@@ -137,6 +138,13 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
       break;
   }
   return RTNORM;
+}
+
+int qvedSetVarI(const wchar_t* name, int value) {
+  resbuf buffer{};
+  buffer.restype = RTLONG;
+  buffer.resval.rlong = value;
+  return qvedSetVar(name, &buffer);
 }
 
 void qvhostResetSysVars() {

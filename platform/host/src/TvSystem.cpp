@@ -2,6 +2,8 @@
 
 #include "host/Host.h"
 
+CTvSystem::CTvSystem() { m_services.add(L"CTvSlide", std::make_shared<CTvSlide>()); }
+
 CTvSystem* CTvSystem::instance() {
   static CTvSystem system;
   return &system;

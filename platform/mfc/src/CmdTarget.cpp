@@ -17,8 +17,11 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT message, UINT code, UINT id) 
     for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
       if (entry->nMessage != message)
         continue;
-      if (message != WM_COMMAND || (entry->nCode == code && id >= entry->nID && id <= entry->nLastID))
-        return entry;
+      if (message == WM_COMMAND && (entry->nCode != code || id < entry->nID || id > entry->nLastID))
+        continue;
+      if (message == WM_REFLECT_BASE + WM_COMMAND && entry->nCode != code)
+        continue;
+      return entry;
     }
   return nullptr;
 }

@@ -2,3 +2,165 @@
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+
+namespace {
+
+LRESULT send(const CWnd* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return ::SendMessageW(window->m_hWnd, message, wParam, lParam);
+}
+
+LPARAM textParameter(const wchar_t* text) { return reinterpret_cast<LPARAM>(text); }
+
+int itemText(const CWnd* window, UINT lengthMessage, UINT textMessage, int index, std::wstring& text) {
+  LRESULT length = send(window, lengthMessage, static_cast<WPARAM>(index));
+  if (length < 0)
+    return static_cast<int>(length);
+  text.assign(static_cast<size_t>(length) + 1, L'\0');
+  send(window, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return static_cast<int>(length);
+}
+
+}  // namespace
+
+bool CStatic::Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(L"Static", text, style, rect, parent, id);
+}
+
+bool CButton::Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(L"Button", caption, style, rect, parent, id);
+}
+
+int CButton::GetCheck() const { return static_cast<int>(send(this, BM_GETCHECK)); }
+
+void CButton::SetCheck(int check) { send(this, BM_SETCHECK, static_cast<WPARAM>(check)); }
+
+UINT CButton::GetState() const { return static_cast<UINT>(send(this, BM_GETSTATE)); }
+
+void CButton::SetState(bool pushed) { send(this, BM_SETSTATE, pushed); }
+
+UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+
+void CButton::SetButtonStyle(UINT style, bool redraw) { send(this, BM_SETSTYLE, style, redraw); }
+
+bool CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM)
+    return CWnd::OnChildNotify(message, wParam, lParam, result);
+  DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+  return true;
+}
+
+bool CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(L"Edit", L"", style, rect, parent, id);
+}
+
+void CEdit::SetSel(int start, int end, bool noScroll) {
+  send(this, EM_SETSEL, static_cast<WPARAM>(start), end);
+  if (!noScroll)
+    send(this, EM_SCROLLCARET);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  DWORD first = 0, last = 0;
+  send(this, EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+  start = static_cast<int>(first);
+  end = static_cast<int>(last);
+}
+
+void CEdit::ReplaceSel(const wchar_t* text) { send(this, EM_REPLACESEL, 0, textParameter(text)); }
+
+void CEdit::LimitText(int limit) { send(this, EM_LIMITTEXT, static_cast<WPARAM>(limit)); }
+
+UINT CEdit::GetLimitText() const { return static_cast<UINT>(send(this, EM_GETLIMITTEXT)); }
+
+void CEdit::SetPasswordChar(wchar_t character) { send(this, EM_SETPASSWORDCHAR, character); }
+
+wchar_t CEdit::GetPasswordChar() const { return static_cast<wchar_t>(send(this, EM_GETPASSWORDCHAR)); }
+
+bool CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(L"ListBox", L"", style, rect, parent, id);
+}
+
+int CListBox::AddString(const wchar_t* text) { return static_cast<int>(send(this, LB_ADDSTRING, 0, textParameter(text))); }
+
+int CListBox::InsertString(int index, const wchar_t* text) {
+  return static_cast<int>(send(this, LB_INSERTSTRING, static_cast<WPARAM>(index), textParameter(text)));
+}
+
+int CListBox::DeleteString(UINT index) { return static_cast<int>(send(this, LB_DELETESTRING, index)); }
+
+void CListBox::ResetContent() { send(this, LB_RESETCONTENT); }
+
+int CListBox::GetCount() const { return static_cast<int>(send(this, LB_GETCOUNT)); }
+
+int CListBox::GetText(int index, std::wstring& text) const {
+  return itemText(this, LB_GETTEXTLEN, LB_GETTEXT, index, text);
+}
+
+int CListBox::SetCurSel(int index) { return static_cast<int>(send(this, LB_SETCURSEL, static_cast<WPARAM>(index))); }
+
+int CListBox::GetCurSel() const { return static_cast<int>(send(this, LB_GETCURSEL)); }
+
+int CListBox::SetSel(int index, bool select) { return static_cast<int>(send(this, LB_SETSEL, select, index)); }
+
+int CListBox::GetSel(int index) const { return static_cast<int>(send(this, LB_GETSEL, static_cast<WPARAM>(index))); }
+
+int CListBox::GetSelCount() const { return static_cast<int>(send(this, LB_GETSELCOUNT)); }
+
+std::vector<int> CListBox::GetSelItems() const {
+  int count = GetSelCount();
+  std::vector<int> items(static_cast<size_t>(count > 0 ? count : 0));
+  if (count > 0)
+    send(this, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
+  return items;
+}
+
+bool CListBox::SetTabStops(int count, const int* stops) {
+  return send(this, LB_SETTABSTOPS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(stops)) != 0;
+}
+
+int CListBox::GetCaretIndex() const { return static_cast<int>(send(this, LB_GETCARETINDEX)); }
+
+bool CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(L"ComboBox", L"", style, rect, parent, id);
+}
+
+int CComboBox::AddString(const wchar_t* text) { return static_cast<int>(send(this, CB_ADDSTRING, 0, textParameter(text))); }
+
+int CComboBox::InsertString(int index, const wchar_t* text) {
+  return static_cast<int>(send(this, CB_INSERTSTRING, static_cast<WPARAM>(index), textParameter(text)));
+}
+
+int CComboBox::DeleteString(UINT index) { return static_cast<int>(send(this, CB_DELETESTRING, index)); }
+
+void CComboBox::ResetContent() { send(this, CB_RESETCONTENT); }
+
+int CComboBox::GetCount() const { return static_cast<int>(send(this, CB_GETCOUNT)); }
+
+int CComboBox::SetCurSel(int index) { return static_cast<int>(send(this, CB_SETCURSEL, static_cast<WPARAM>(index))); }
+
+int CComboBox::GetCurSel() const { return static_cast<int>(send(this, CB_GETCURSEL)); }
+
+int CComboBox::GetLBText(int index, std::wstring& text) const {
+  return itemText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
+}
+
+bool CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(L"ScrollBar", L"", style, rect, parent, id);
+}
+
+void CScrollBar::SetScrollRange(int minimum, int maximum, bool redraw) {
+  ::SetScrollRange(m_hWnd, SB_CTL, minimum, maximum, redraw);
+}
+
+void CScrollBar::GetScrollRange(int* minimum, int* maximum) const {
+  ::GetScrollRange(m_hWnd, SB_CTL, minimum, maximum);
+}
+
+int CScrollBar::SetScrollPos(int position, bool redraw) { return ::SetScrollPos(m_hWnd, SB_CTL, position, redraw); }
+
+int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "mfc/DataExchange.h"
+#include "mfc/DialogDriver.h"
+#include "win/Controls.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -68,6 +70,7 @@ HWND CWnd::Detach() {
 bool CWnd::SubclassWindow(HWND window) {
   if (!Attach(window))
     return false;
+  PreSubclassWindow();
   m_superProcedure = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
   return true;
@@ -75,6 +78,26 @@ bool CWnd::SubclassWindow(HWND window) {
 
 bool CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   return parent && SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
+}
+
+bool CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id) {
+  if (m_hWnd)
+    return false;
+  HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr;
+  HWND window = ::CreateWindowExW(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, nullptr, nullptr);
+  if (!window)
+    return false;
+  if (!SubclassWindow(window)) {
+    ::DestroyWindow(window);
+    return false;
+  }
+  return true;
+}
+
+bool CWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CreateEx(0, className, windowName, style, rect, parent, id);
 }
 
 bool CWnd::DestroyWindow() {
@@ -111,6 +134,13 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     *result = 0;
     return OnCommand(wParam, lParam);
   }
+  if (message == WM_DRAWITEM || message == WM_HSCROLL || message == WM_VSCROLL) {
+    HWND control = message == WM_DRAWITEM ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem
+                                          : reinterpret_cast<HWND>(lParam);
+    CWnd* child = control ? FromHandle(control) : nullptr;
+    if (child && child != this && child->OnChildNotify(message, wParam, lParam, result))
+      return true;
+  }
   const AFX_MSGMAP_ENTRY* entry = FindEntry(message, 0, 0);
   if (!entry)
     return false;
@@ -118,8 +148,27 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   return true;
 }
 
-bool CWnd::OnCommand(WPARAM wParam, LPARAM) {
+bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  CWnd* control = lParam ? FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr;
+  LRESULT ignored = 0;
+  if (control && control != this && control->OnChildNotify(WM_COMMAND, wParam, lParam, &ignored))
+    return true;
   return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return ReflectChildNotify(message, wParam, lParam, result);
+}
+
+bool CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  UINT code = message == WM_COMMAND ? HIWORD(wParam) : 0;
+  const AFX_MSGMAP_ENTRY* entry = FindEntry(WM_REFLECT_BASE + message, code, 0);
+  if (!entry)
+    return false;
+  LRESULT handled = entry->pfn(this, wParam, lParam);
+  if (result)
+    *result = handled;
+  return true;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,6 +189,71 @@ CWnd* CWnd::GetParent() const {
 
 int CWnd::GetDlgCtrlID() const {
   return ::GetDlgCtrlID(m_hWnd);
+}
+
+DWORD CWnd::GetStyle() const {
+  return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
+}
+
+DWORD CWnd::GetExStyle() const {
+  return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE));
+}
+
+bool CWnd::ModifyStyle(DWORD remove, DWORD add) {
+  DWORD style = GetStyle();
+  DWORD changed = (style & ~remove) | add;
+  if (changed == style)
+    return false;
+  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, changed);
+  return true;
+}
+
+void CWnd::SetFont(HFONT font, bool redraw) {
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+  if (redraw)
+    Invalidate();
+}
+
+HFONT CWnd::GetFont() const {
+  return reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+}
+
+CWnd* CWnd::SetFocus() {
+  return FromHandle(::SetFocus(m_hWnd));
+}
+
+CWnd* CWnd::GetFocus() {
+  return FromHandle(::GetFocus());
+}
+
+bool CWnd::IsWindowEnabled() const {
+  return ::IsWindowEnabled(m_hWnd);
+}
+
+void CWnd::ScreenToClient(POINT* point) const {
+  ::ScreenToClient(m_hWnd, point);
+}
+
+void CWnd::ScreenToClient(RECT* rect) const {
+  ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rect->left));
+  ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rect->right));
+}
+
+void CWnd::ClientToScreen(POINT* point) const {
+  ::ClientToScreen(m_hWnd, point);
+}
+
+void CWnd::ClientToScreen(RECT* rect) const {
+  ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&rect->left));
+  ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&rect->right));
+}
+
+void CWnd::CheckRadioButton(int first, int last, int check) {
+  ::CheckRadioButton(m_hWnd, first, last, check);
+}
+
+void CWnd::SetRedraw(bool redraw) {
+  SendMessage(WM_SETREDRAW, redraw);
 }
 
 void CWnd::SetWindowText(const wchar_t* text) {
@@ -202,6 +316,66 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+int CWnd::RunModalLoop(DWORD) {
+  m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
+  int idleTurns = 0;
+  bool driven = false;
+  while (ContinueModal()) {
+    MSG message;
+    if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        EndModalLoop(-1);
+        break;
+      }
+      if (!WalkPreTranslateTree(&message)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+      }
+      continue;
+    }
+    // Nothing left to do: the user's turn.
+    switch (idleTurns++) {
+      case 0:
+        driven = qvmfc::driveModalLoop(*this);
+        break;
+      case 1:
+        qvmfc::notice(qvmfc::abandonedLoopNotice(*this, driven));
+        qvmfc::pressKeyIn(*this, VK_ESCAPE);
+        break;
+      default:
+        EndModalLoop(IDCANCEL);
+        break;
+    }
+  }
+  m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
+  return m_nModalResult;
+}
+
+bool CWnd::ContinueModal() {
+  return (m_nFlags & WF_CONTINUEMODAL) != 0;
+}
+
+void CWnd::EndModalLoop(int result) {
+  m_nModalResult = result;
+  m_nFlags &= ~WF_CONTINUEMODAL;
+}
+
+bool CWnd::PreTranslateMessage(MSG*) {
+  return false;
+}
+
+bool CWnd::WalkPreTranslateTree(MSG* message) {
+  for (HWND window = message->hwnd; window; window = ::GetParent(window)) {
+    CWnd* object = FromHandle(window);
+    if (object && object->PreTranslateMessage(message))
+      return true;
+    if (!(::GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
+      break;
+  }
+  return false;
 }
 
 bool CWnd::UpdateData(bool saveAndValidate) {

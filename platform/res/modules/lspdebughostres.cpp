@@ -9,7 +9,7 @@ const QvResControl kTipsControls[] = {
     {1005, L"Static", L"", 17, 30, 450, 120, 0},
     {2, L"Button", L"OK", 392, 158, 75, 22, 0},
 };
-const QvResDialog kDialogs[] = {{1000, L"", 0, 0, 500, 230, kTipsControls, 4}};
+const QvResDialog kDialogs[] = {{1000, L"", 0, 0, 500, 230, kTipsControls, 4, 0}};
 }  // namespace
 
 extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};

@@ -5,7 +5,10 @@
 const QvResDialog* qvresFindDialog(void* module, unsigned id) {
   if (!module)
     return nullptr;
-  auto* table = static_cast<const QvResDialogTable*>(dlsym(module, "qvResDialogTable"));
+  return qvresFindDialogIn(static_cast<const QvResDialogTable*>(dlsym(module, "qvResDialogTable")), id);
+}
+
+const QvResDialog* qvresFindDialogIn(const QvResDialogTable* table, unsigned id) {
   if (!table)
     return nullptr;
   for (size_t i = 0; i < table->count; ++i)

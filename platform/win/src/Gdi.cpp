@@ -2,33 +2,52 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <set>
-#include <vector>
 
-#include "GdiFonts.h"
+#include "Bitmap.h"
+#include "GdiObjects.h"
 
-struct HBITMAP__ {
-  BITMAPINFOHEADER header;
-  std::vector<RGBQUAD> colors;
-  std::vector<BYTE> bits;
-};
+namespace qvwin {
 
 namespace {
 
-std::mutex g_lock;
-std::set<HBITMAP> g_bitmaps;
-
-bool known(HBITMAP bitmap) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  return g_bitmaps.count(bitmap) != 0;
+std::set<HGDIOBJ>& bitmaps() {
+  static auto* instance = new std::set<HGDIOBJ>;
+  return *instance;
 }
 
-LONG strideOf(const BITMAPINFOHEADER& header) {
-  return ((header.biWidth * header.biBitCount + 31) / 32) * 4;
+LONG strideOf(const BITMAPINFOHEADER& header) { return ((header.biWidth * header.biBitCount + 31) / 32) * 4; }
+
+HBITMAP addBitmap(const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD colorCount) {
+  auto* bitmap = new HBITMAP__;
+  bitmap->header = header;
+  bitmap->colors.assign(colors, colors + colorCount);
+  bitmap->bits.assign(static_cast<size_t>(strideOf(header)) * static_cast<size_t>(bitmap->height()), 0);
+  std::lock_guard<std::mutex> hold(bitmapLock());
+  bitmaps().insert(bitmap);
+  return bitmap;
+}
+
+bool acceptableSize(LONG width, LONG height) {
+  return width > 0 && height != 0 && width <= 65536 && height <= 65536 && height >= -65536;
 }
 
 }  // namespace
+
+std::mutex& bitmapLock() {
+  static auto* instance = new std::mutex;
+  return *instance;
+}
+
+bool isBitmapLocked(HGDIOBJ object) { return bitmaps().count(object) != 0; }
+
+std::vector<TextDraw> bitmapText(HBITMAP bitmap) {
+  std::vector<TextDraw> text;
+  withBitmap(bitmap, [&](HBITMAP__& found) { text = found.text; });
+  return text;
+}
+
+}  // namespace qvwin
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, DWORD) {
   if (bits)
@@ -36,54 +55,55 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
   if (!info)
     return nullptr;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biWidth <= 0 || header.biHeight == 0 || header.biBitCount == 0 || header.biBitCount > 32 ||
-      header.biWidth > 65536 || header.biHeight > 65536 || header.biHeight < -65536)
+  if (!qvwin::acceptableSize(header.biWidth, header.biHeight) || header.biBitCount == 0 || header.biBitCount > 32)
     return nullptr;
-  auto* bitmap = new HBITMAP__;
-  bitmap->header = header;
   DWORD colors = header.biClrUsed;
   if (colors == 0 && header.biBitCount <= 8)
     colors = 1u << header.biBitCount;
-  bitmap->colors.assign(info->bmiColors, info->bmiColors + std::min<DWORD>(colors, 256));
-  LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-  bitmap->bits.assign(static_cast<size_t>(strideOf(header)) * static_cast<size_t>(height), 0);
+  HBITMAP bitmap = qvwin::addBitmap(header, info->bmiColors, std::min<DWORD>(colors, 256));
   if (bits)
     *bits = bitmap->bits.data();
-  std::lock_guard<std::mutex> hold(g_lock);
-  g_bitmaps.insert(bitmap);
   return bitmap;
 }
 
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+  if (!qvwin::acceptableSize(width, height) || height < 0)
+    return nullptr;
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return qvwin::addBitmap(header, nullptr, 0);
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
-  if (qvwin::deleteFont(object))
+  if (qvwin::deleteGdiObject(object))
     return TRUE;
-  auto* bitmap = static_cast<HBITMAP>(object);
   {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_bitmaps.erase(bitmap))
+    std::lock_guard<std::mutex> hold(qvwin::bitmapLock());
+    if (!qvwin::bitmaps().erase(object))
       return FALSE;
   }
-  delete bitmap;
+  delete static_cast<HBITMAP>(object);
   return TRUE;
 }
 
 int GetObjectW(HGDIOBJ object, int size, void* out) {
-  if (int font = qvwin::fontObject(object, size, out))
-    return font;
-  auto* bitmap = static_cast<HBITMAP>(object);
-  if (!known(bitmap) || !out)
-    return 0;
-  BITMAP summary{0, bitmap->header.biWidth, bitmap->header.biHeight, strideOf(bitmap->header),
-                 bitmap->header.biPlanes, bitmap->header.biBitCount, bitmap->bits.data()};
-  if (size == static_cast<int>(sizeof(DIBSECTION))) {
-    DIBSECTION section{};
-    section.dsBm = summary;
-    section.dsBmih = bitmap->header;
-    std::memcpy(out, &section, sizeof section);
-    return size;
-  }
-  if (size < static_cast<int>(sizeof(BITMAP)))
-    return 0;
-  std::memcpy(out, &summary, sizeof summary);
-  return static_cast<int>(sizeof summary);
+  if (int info = qvwin::gdiObjectInfo(object, size, out))
+    return info;
+  int written = 0;
+  qvwin::withBitmap(object, [&](HBITMAP__& bitmap) {
+    if (!out)
+      return;
+    BITMAP summary{0, bitmap.header.biWidth, bitmap.header.biHeight, qvwin::strideOf(bitmap.header),
+                   bitmap.header.biPlanes, bitmap.header.biBitCount, bitmap.bits.data()};
+    if (size == static_cast<int>(sizeof(DIBSECTION))) {
+      DIBSECTION section{};
+      section.dsBm = summary;
+      section.dsBmih = bitmap.header;
+      std::memcpy(out, &section, sizeof section);
+      written = size;
+    } else if (size >= static_cast<int>(sizeof(BITMAP))) {
+      std::memcpy(out, &summary, sizeof summary);
+      written = static_cast<int>(sizeof summary);
+    }
+  });
+  return written;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "ControlProcedures.h"
 #include "MessageQueue.h"
 #include "WindowTable.h"
 #include "win/Error.h"
@@ -65,6 +66,8 @@ HWND addWindow(std::shared_ptr<WindowEntry> entry) {
   table.next += 2;
   if (entry->isTopLevel())
     table.zOrder.insert(table.zOrder.begin(), entry->handle);
+  else if (WindowEntry* parent = entry->isChild() ? findWindowLocked(entry->parent) : nullptr)
+    parent->children.insert(entry->handle);
   HWND handle = entry->handle;
   table.windows.emplace(handle, std::move(entry));
   return handle;
@@ -78,12 +81,17 @@ LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 WNDPROC classProcedure(const std::wstring& className) {
-  ClassTable& classes = classTable();
-  std::lock_guard<std::mutex> guard(classes.lock);
-  auto it = classes.procedures.find(lower(className));
-  if (it != classes.procedures.end())
-    return it->second;
-  return className == L"#32770" ? &dialogProcedure : nullptr;
+  std::wstring name = lower(className);
+  {
+    ClassTable& classes = classTable();
+    std::lock_guard<std::mutex> guard(classes.lock);
+    auto it = classes.procedures.find(name);
+    if (it != classes.procedures.end())
+      return it->second;
+  }
+  if (name == L"#32770")
+    return &dialogProcedure;
+  return controlProcedure(name);
 }
 
 std::vector<HWND> windowsOfThread(DWORD threadId) {
@@ -142,7 +150,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   entry->rect = RECT{x, y, x + width, y + height};
   // A hidden window is painted when it is shown.
   entry->needsPaint = (style & WS_VISIBLE) != 0;
-  entry->update = RECT{0, 0, width, height};
+  entry->update = qvwin::clientRect(*entry);
   qvwin::currentQueue();  // the owner thread takes the window's messages
   HWND window = qvwin::addWindow(std::move(entry));
   CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
@@ -162,9 +170,8 @@ BOOL DestroyWindow(HWND window) {
   {
     qvwin::WindowTable& table = qvwin::windowTable();
     std::lock_guard<std::mutex> guard(table.lock);
-    for (const auto& [handle, entry] : table.windows)
-      if (entry->parent == window)
-        children.push_back(handle);
+    if (WindowEntry* entry = qvwin::findWindowLocked(window))
+      children.assign(entry->children.begin(), entry->children.end());
   }
   for (HWND child : children)
     DestroyWindow(child);
@@ -177,9 +184,14 @@ BOOL DestroyWindow(HWND window) {
     return FALSE;
   gone = std::move(it->second);
   table.windows.erase(it);
-  table.zOrder.erase(std::remove(table.zOrder.begin(), table.zOrder.end(), window), table.zOrder.end());
+  if (gone->isTopLevel())
+    table.zOrder.erase(std::remove(table.zOrder.begin(), table.zOrder.end(), window), table.zOrder.end());
+  else if (WindowEntry* parent = gone->isChild() ? qvwin::findWindowLocked(gone->parent) : nullptr)
+    parent->children.erase(window);
   if (table.active == window)
     table.active = nullptr;
+  if (table.focus == window)
+    table.focus = nullptr;
   return TRUE;
 }
 

@@ -12,18 +12,6 @@ using qvwin::WindowTable;
 namespace qvwin {
 namespace {
 
-// Runs `change` on the entry under the table's lock; false for no window.
-template <class Change>
-bool withWindow(HWND window, Change change) {
-  WindowTable& table = windowTable();
-  std::lock_guard<std::mutex> guard(table.lock);
-  WindowEntry* entry = findWindowLocked(window);
-  if (!entry)
-    return false;
-  change(*entry);
-  return true;
-}
-
 void restore(WindowEntry& entry) {
   entry.style &= ~WS_MINIMIZE;
   entry.style |= WS_VISIBLE;
@@ -118,6 +106,14 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_SETFONT:
+      qvwin::withWindow(window, [wParam](WindowEntry& entry) { entry.font = reinterpret_cast<HGDIOBJ>(wParam); });
+      return 0;
+    case WM_GETFONT: {
+      HGDIOBJ font = nullptr;
+      qvwin::withWindow(window, [&font](WindowEntry& entry) { font = entry.font; });
+      return reinterpret_cast<LRESULT>(font);
+    }
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
@@ -152,11 +148,41 @@ BOOL IsChild(HWND parent, HWND window) {
 HWND GetDlgItem(HWND dialog, int id) {
   WindowTable& table = qvwin::windowTable();
   std::lock_guard<std::mutex> guard(table.lock);
-  for (const auto& [handle, entry] : table.windows)
-    if (entry->parent == dialog && dialog && entry->id == id)
-      return handle;
+  if (WindowEntry* entry = qvwin::findWindowLocked(dialog))
+    for (HWND child : entry->children)
+      if (table.windows[child]->id == id)
+        return child;
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return nullptr;
+}
+
+HWND GetWindow(HWND window, UINT command) {
+  WindowTable& table = qvwin::windowTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  WindowEntry* entry = qvwin::findWindowLocked(window);
+  if (!entry)
+    return nullptr;
+  if (command == GW_CHILD)
+    return entry->children.empty() ? nullptr : *entry->children.begin();
+  if (command == GW_OWNER)
+    return entry->owner;
+  std::vector<HWND> siblings;
+  if (entry->isChild()) {
+    const std::set<HWND>& children = table.windows[entry->parent]->children;
+    siblings.assign(children.begin(), children.end());
+  } else if (entry->isTopLevel()) {
+    siblings = table.zOrder;
+  }
+  auto at = std::find(siblings.begin(), siblings.end(), window);
+  if (at == siblings.end())
+    return nullptr;
+  switch (command) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return at + 1 == siblings.end() ? nullptr : *(at + 1);
+    case GW_HWNDPREV: return at == siblings.begin() ? nullptr : *(at - 1);
+    default: return nullptr;
+  }
 }
 
 int GetDlgCtrlID(HWND window) {
@@ -205,7 +231,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (!(flags & SWP_NOZORDER) && entry.isTopLevel())
       qvwin::placeInZOrder(qvwin::windowTable(), entry, insertAfter);
     entry.needsPaint = true;
-    entry.update = RECT{0, 0, entry.rect.right - entry.rect.left, entry.rect.bottom - entry.rect.top};
+    entry.update = qvwin::clientRect(entry);
   });
 }
 
@@ -222,20 +248,55 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   if (!entry)
     return FALSE;
   *rect = entry->rect;
-  for (WindowEntry* up = qvwin::findWindowLocked(entry->parent); up; up = qvwin::findWindowLocked(up->parent)) {
-    rect->left += up->rect.left;
-    rect->right += up->rect.left;
-    rect->top += up->rect.top;
-    rect->bottom += up->rect.top;
+  if (WindowEntry* parent = entry->isChild() ? qvwin::findWindowLocked(entry->parent) : nullptr) {
+    POINT origin = qvwin::clientOriginLocked(*parent);
+    *rect = RECT{rect->left + origin.x, rect->top + origin.y, rect->right + origin.x, rect->bottom + origin.y};
   }
   return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+  WindowTable& table = qvwin::windowTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  WindowEntry* entry = qvwin::findWindowLocked(window);
+  if (!entry || !point)
+    return FALSE;
+  POINT origin = qvwin::clientOriginLocked(*entry);
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+  WindowTable& table = qvwin::windowTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  WindowEntry* entry = qvwin::findWindowLocked(window);
+  if (!entry || !point)
+    return FALSE;
+  POINT origin = qvwin::clientOriginLocked(*entry);
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  POINT offset{0, 0};
+  if (from)
+    ClientToScreen(from, &offset);
+  if (to)
+    ScreenToClient(to, &offset);
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += offset.x;
+    points[i].y += offset.y;
+  }
+  return MAKELONG(offset.x, offset.y);
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
   if (!rect)
     return FALSE;
   return qvwin::withWindow(window, [rect](WindowEntry& entry) {
-    *rect = RECT{0, 0, entry.rect.right - entry.rect.left, entry.rect.bottom - entry.rect.top};
+    *rect = qvwin::clientRect(entry);
   });
 }
 
@@ -263,7 +324,7 @@ BOOL ShowWindow(HWND window, int command) {
     }
     if (!wasVisible && entry.visible()) {
       entry.needsPaint = true;
-      entry.update = RECT{0, 0, entry.rect.right - entry.rect.left, entry.rect.bottom - entry.rect.top};
+      entry.update = qvwin::clientRect(entry);
     }
   });
   return found && wasVisible;
@@ -322,6 +383,33 @@ HWND GetActiveWindow() {
   WindowTable& table = qvwin::windowTable();
   std::lock_guard<std::mutex> guard(table.lock);
   return table.active;
+}
+
+HWND SetFocus(HWND window) {
+  WindowTable& table = qvwin::windowTable();
+  HWND previous;
+  {
+    std::lock_guard<std::mutex> guard(table.lock);
+    if (window && !qvwin::findWindowLocked(window))
+      return nullptr;
+    previous = table.focus;
+    if (previous == window)
+      return previous;
+    // The new focus is set before the old one hears of it, as on Windows:
+    // a kill-focus handler that moves the focus again wins.
+    table.focus = window;
+  }
+  if (previous)
+    SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window && GetFocus() == window)
+    SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  return previous;
+}
+
+HWND GetFocus() {
+  WindowTable& table = qvwin::windowTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  return table.focus;
 }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {

@@ -5,13 +5,38 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "win/Controls.h"
 #include "win/Gdi.h"
 #include "win/Window.h"
 
 namespace qvwin {
+
+// What a standard control keeps (win/Controls.h); each kind uses its part.
+struct ControlState {
+  // Buttons.
+  UINT check = BST_UNCHECKED;
+  bool pushed = false;
+  // Edit controls: the selection and the most characters typing may give.
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  DWORD limit = 30000;
+  wchar_t passwordChar = 0;
+  // List and combo boxes: the items with their selection marks, the
+  // selected item (single selection) and the item with the caret.
+  std::vector<std::wstring> items;
+  std::vector<bool> selected;
+  int current = -1;
+  int caret = 0;
+  std::vector<int> tabStops;
+  // Scroll bars.
+  int minimum = 0;
+  int maximum = 100;
+  int position = 0;
+};
 
 struct WindowEntry {
   HWND handle = nullptr;
@@ -28,17 +53,22 @@ struct WindowEntry {
   DWORD threadId = 0;  // 0 for another program's window
   DWORD processId = 0;
   RECT rect{};
+  std::set<HWND> children;  // handles grow, so this is creation order
+  HGDIOBJ font = nullptr;
+  ControlState control;
   bool topmost = false;
   // Painting: the part to repaint, and what the last paint drew.
   bool needsPaint = true;
   bool erase = true;
   RECT update{};
   std::vector<TextDraw> drawn;
+  std::vector<PaintOperation> operations;
   std::vector<std::wstring> journal;
 
   bool visible() const { return (style & WS_VISIBLE) != 0; }
   bool minimised() const { return (style & WS_MINIMIZE) != 0; }
   bool isTopLevel() const { return parent == nullptr; }
+  bool isChild() const { return parent && parent != HWND_MESSAGE; }
 };
 
 struct WindowTable {
@@ -47,6 +77,7 @@ struct WindowTable {
   // Top-level windows, front first; topmost ones lead.
   std::vector<HWND> zOrder;
   HWND active = nullptr;
+  HWND focus = nullptr;
   uintptr_t next = 0x10000;
 };
 
@@ -65,6 +96,24 @@ std::vector<HWND> windowsOfThread(DWORD threadId);
 HWND windowToPaint(DWORD threadId, HWND filter);
 // What another program's window does with a message sent or posted to it.
 LRESULT foreignWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The widths of the frame and caption around the client area, by side.
+RECT nonClientInsets(DWORD style, DWORD exStyle);
+// The client rectangle, at (0, 0).
+RECT clientRect(const WindowEntry& entry);
+// Where the window's client area starts on the screen. REQUIRES: the lock
+// is held.
+POINT clientOriginLocked(const WindowEntry& entry);
+// Runs `change` on the entry under the table's lock; false for no window.
+template <class Change>
+bool withWindow(HWND window, Change change) {
+  WindowTable& table = windowTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  WindowEntry* entry = findWindowLocked(window);
+  if (!entry)
+    return false;
+  change(*entry);
+  return true;
+}
 // Moves a top-level window in the z-order. REQUIRES: the lock is held.
 void placeInZOrder(WindowTable& table, WindowEntry& entry, HWND insertAfter);
 // Another program's main window, for a process the shell started.

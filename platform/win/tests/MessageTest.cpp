@@ -50,6 +50,9 @@ unsigned postBackAndEnd(void* argument) {
 
 TEST(ThreadMessages, ANewThreadTakesMessagesPostedBeforeItRunsInTheRangeItAsks) {
   DWORD self = GetCurrentThreadId();
+  // This thread needs its queue before the new one can answer into it.
+  MSG none;
+  PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);
   unsigned id = 0;
   auto thread = reinterpret_cast<HANDLE>(
       _beginthreadex(nullptr, 0, postBackAndEnd, reinterpret_cast<void*>(static_cast<uintptr_t>(self)), 0, &id));

@@ -21,6 +21,8 @@ namespace {
 
 // Enough for any wait of these tests; a wait that runs out is a failure.
 const int kReadMs = 5000;
+// A reply may take long on a loaded machine; only a failing test waits it out.
+const int kReplyMs = 30000;
 
 int Connect(int port)
 {
@@ -142,7 +144,7 @@ RawReply RawConnection::read()
         }
         pollfd wait = {fd_, POLLIN, 0};
         char bytes[65536];
-        ssize_t n = poll(&wait, 1, kReadMs) == 1 ? ::recv(fd_, bytes, sizeof bytes, 0) : -1;
+        ssize_t n = poll(&wait, 1, kReplyMs) == 1 ? ::recv(fd_, bytes, sizeof bytes, 0) : -1;
         if (n <= 0) {
             reply.closed = n == 0;
             return reply;

@@ -8,5 +8,7 @@ QVHOST_API int qvedGetVar(const wchar_t* name, resbuf* result);
 // Writes a variable; the value must be of the variable's kind (16-bit and
 // 32-bit integers are interchangeable). RTERROR otherwise.
 QVHOST_API int qvedSetVar(const wchar_t* name, const resbuf* value);
+// Writes an integer variable.
+QVHOST_API int qvedSetVarI(const wchar_t* name, int value);
 // Puts every variable back to its default, as a fresh host session has it.
 QVHOST_API void qvhostResetSysVars();

@@ -5,6 +5,7 @@
 
 #include "host/DocManager.h"
 #include "host/LispDebug.h"
+#include "host/Services.h"
 
 class QVHOST_API CTvSystem {
 public:
@@ -21,7 +22,11 @@ public:
   LispDebugInterface* lispDebugInterface() const { return m_lispDebug; }
   void setLispDebugInterface(LispDebugInterface* debug) { m_lispDebug = debug; }
 
+  // Holds "CTvSlide" from the start.
+  CTvServiceRegistry* serviceRegistry() { return &m_services; }
+
 private:
-  CTvSystem() = default;
+  CTvSystem();
+  CTvServiceRegistry m_services;
   std::atomic<LispDebugInterface*> m_lispDebug{nullptr};
 };

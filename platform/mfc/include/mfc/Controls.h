@@ -1,11 +1,92 @@
-// The plain controls: their windows come from a dialog template.
+// The standard controls (win/Controls.h) as objects: their windows come
+// from a dialog template or from Create.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "mfc/Wnd.h"
+#include "win/Controls.h"
 
 class QVMFC_API CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
+
+public:
+  bool Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 };
 
 class QVMFC_API CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
+
+public:
+  bool Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetCheck() const;
+  void SetCheck(int check);
+  UINT GetState() const;
+  void SetState(bool pushed);
+  UINT GetButtonStyle() const;
+  void SetButtonStyle(UINT style, bool redraw = true);
+  // Paints an owner-drawn button; the parent's WM_DRAWITEM comes here.
+  virtual void DrawItem(DRAWITEMSTRUCT*) {}
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+class QVMFC_API CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetSel(int start, int end, bool noScroll = false);
+  void GetSel(int& start, int& end) const;
+  void ReplaceSel(const wchar_t* text);
+  void LimitText(int limit = 0);
+  UINT GetLimitText() const;
+  void SetPasswordChar(wchar_t character);
+  wchar_t GetPasswordChar() const;
+};
+
+class QVMFC_API CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(const wchar_t* text);
+  int InsertString(int index, const wchar_t* text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetText(int index, std::wstring& text) const;
+  int SetCurSel(int index);
+  int GetCurSel() const;
+  int SetSel(int index, bool select = true);
+  int GetSel(int index) const;
+  int GetSelCount() const;
+  std::vector<int> GetSelItems() const;
+  bool SetTabStops(int count, const int* stops);
+  int GetCaretIndex() const;
+};
+
+class QVMFC_API CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(const wchar_t* text);
+  int InsertString(int index, const wchar_t* text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int SetCurSel(int index);
+  int GetCurSel() const;
+  int GetLBText(int index, std::wstring& text) const;
+};
+
+class QVMFC_API CScrollBar : public CWnd {
+  DECLARE_DYNAMIC(CScrollBar)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetScrollRange(int minimum, int maximum, bool redraw = true);
+  void GetScrollRange(int* minimum, int* maximum) const;
+  int SetScrollPos(int position, bool redraw = true);
+  int GetScrollPos() const;
 };

@@ -2,6 +2,12 @@
 // handles between BEGIN_MESSAGE_MAP and END_MESSAGE_MAP; a window looks
 // its class's map up first, then its bases' maps. Each entry holds a small
 // function that unpacks the message and calls the member.
+//
+// Reflected notifications: a control's notification (WM_COMMAND from a
+// control, WM_DRAWITEM, WM_HSCROLL and WM_VSCROLL from a scroll bar) is
+// first offered to the control's own object, whose ON_CONTROL_REFLECT
+// entries (or OnChildNotify) may take it; the parent handles it only when
+// the control does not.
 #pragma once
 #include "mfc/Geometry.h"
 #include "mfc/Object.h"
@@ -11,9 +17,12 @@
 class CCmdTarget;
 typedef LRESULT (*AFX_HANDLER)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 
+// A notification as its control sees it: WM_REFLECT_BASE + the message.
+#define WM_REFLECT_BASE 0xBC00
+
 struct AFX_MSGMAP_ENTRY {
   UINT nMessage;  // WM_COMMAND for commands and control notifications
-  UINT nCode;     // the notification code of a WM_COMMAND entry
+  UINT nCode;     // the notification code of a (reflected) WM_COMMAND entry
   UINT nID;       // the first and last command or control id
   UINT nLastID;
   AFX_HANDLER pfn;
@@ -68,6 +77,34 @@ protected:                                       \
    }},
 #define ON_COMMAND(id, member) ON_CONTROL(0, id, member)
 #define ON_BN_CLICKED(id, member) ON_CONTROL(BN_CLICKED, id, member)
+#define ON_CONTROL_REFLECT(code, member)                                           \
+  {WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(w)->member();                                         \
+     return 0;                                                                     \
+   }},
+#define ON_WM_SETFOCUS()                                                                   \
+  {WM_SETFOCUS, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {                     \
+     static_cast<ThisClass*>(w)->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wp)));  \
+     return 0;                                                                             \
+   }},
+#define ON_WM_KILLFOCUS()                                                                  \
+  {WM_KILLFOCUS, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {                    \
+     static_cast<ThisClass*>(w)->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wp))); \
+     return 0;                                                                             \
+   }},
+#define ON_WM_ERASEBKGND()                                                             \
+  {WM_ERASEBKGND, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {               \
+     return static_cast<ThisClass*>(w)->OnEraseBkgnd(reinterpret_cast<HDC>(wp)) ? 1 : 0; \
+   }},
+// Scroll positions arrive as 16 bits and are read as signed.
+#define QV_ON_SCROLL(message, member)                                                         \
+  {message, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                         \
+     static_cast<ThisClass*>(w)->member(LOWORD(wp), static_cast<int>(static_cast<short>(HIWORD(wp))), \
+                                        CWnd::FromHandle(reinterpret_cast<HWND>(lp)));          \
+     return 0;                                                                                \
+   }},
+#define ON_WM_HSCROLL() QV_ON_SCROLL(WM_HSCROLL, OnHScroll)
+#define ON_WM_VSCROLL() QV_ON_SCROLL(WM_VSCROLL, OnVScroll)
 #define ON_WM_PAINT()                                           \
   {WM_PAINT, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
      static_cast<ThisClass*>(w)->OnPaint();                     \

@@ -3,6 +3,14 @@
 // subclassed); what no map handles goes to the window's own procedure.
 // Objects are found from handles only while attached (FromHandle gives
 // null for a handle no object holds).
+//
+// Modal loops (RunModalLoop) pump the thread's messages, offering each to
+// PreTranslateMessage of its window and of the windows above it first, as
+// MFC's message pump does. When a loop has nothing left to do, the user
+// acts: a dialog's driver (mfc/DialogDriver.h) is called once; a loop still
+// running after it (or without one) writes one line to the notices, sends
+// Escape once, and then ends with IDCANCEL. So a loop never waits for a
+// user who is not there.
 #pragma once
 #include <string>
 
@@ -10,6 +18,10 @@
 #include "win/Gdi.h"
 
 class CDataExchange;
+
+#define WF_MODALLOOP 0x0008
+#define WF_CONTINUEMODAL 0x0010
+#define MLF_NOIDLEMSG 0x0001
 
 class QVMFC_API CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
@@ -30,6 +42,11 @@ public:
   // Attaches and routes the window's messages through the maps.
   bool SubclassWindow(HWND window);
   bool SubclassDlgItem(UINT id, CWnd* parent);
+  // Creates the window subclassed by this object; rect is in the parent's
+  // client coordinates, id the control id of a child.
+  bool CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id);
+  bool Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   virtual bool DestroyWindow();
 
   CWnd* GetDlgItem(int id) const;
@@ -37,6 +54,20 @@ public:
   int GetDlgCtrlID() const;
   void SetWindowText(const wchar_t* text);
   std::wstring GetWindowText() const;
+  DWORD GetStyle() const;
+  DWORD GetExStyle() const;
+  bool ModifyStyle(DWORD remove, DWORD add);
+  void SetFont(HFONT font, bool redraw = true);
+  HFONT GetFont() const;
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  bool IsWindowEnabled() const;
+  void ScreenToClient(POINT* point) const;
+  void ScreenToClient(RECT* rect) const;
+  void ClientToScreen(POINT* point) const;
+  void ClientToScreen(RECT* rect) const;
+  void CheckRadioButton(int first, int last, int check);
+  void SetRedraw(bool redraw = true);
   void MoveWindow(int x, int y, int width, int height, bool repaint = true);
   void MoveWindow(const RECT* rect, bool repaint = true);
   bool SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
@@ -53,10 +84,28 @@ public:
 
   bool UpdateData(bool saveAndValidate = true);
 
+  // Runs the thread's messages until EndModalLoop; returns its result.
+  int RunModalLoop(DWORD flags = 0);
+  virtual bool ContinueModal();
+  virtual void EndModalLoop(int result);
+  // Offers the message to this window before it is dispatched; true when
+  // the window took it.
+  virtual bool PreTranslateMessage(MSG* message);
+  // Offers the message to the window it is for and to those above it, up
+  // to a top-level window; true when one took it.
+  static bool WalkPreTranslateTree(MSG* message);
+  // A notification this control sent its parent, offered back to it;
+  // true when the control handled it (the parent then does not).
+  virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
   // The procedure of every subclassed window.
   static LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND m_hWnd = nullptr;
+  // WF_MODALLOOP while RunModalLoop runs, WF_CONTINUEMODAL until it is to
+  // end.
+  UINT m_nFlags = 0;
+  int m_nModalResult = 0;
 
 protected:
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -67,12 +116,21 @@ protected:
   virtual void DoDataExchange(CDataExchange*) {}
   // Called after the window has gone and the object is detached.
   virtual void PostNcDestroy() {}
+  // Called as the object is attached, before it sees any message.
+  virtual void PreSubclassWindow() {}
+  // The reflected-message entries of this object's maps.
+  bool ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // The default processing of the message being handled.
   LRESULT Default();
 
   void OnPaint() { Default(); }
   void OnMouseMove(UINT, CPoint) { Default(); }
   void OnLButtonDown(UINT, CPoint) { Default(); }
+  void OnSetFocus(CWnd*) { Default(); }
+  void OnKillFocus(CWnd*) { Default(); }
+  bool OnEraseBkgnd(HDC) { return Default() != 0; }
+  void OnHScroll(UINT, int, CWnd*) { Default(); }
+  void OnVScroll(UINT, int, CWnd*) { Default(); }
 
 private:
   WNDPROC m_superProcedure = nullptr;

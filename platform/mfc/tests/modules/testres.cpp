@@ -8,7 +8,7 @@ const QvResControl kControls[] = {
     {2, L"Button", L"Cancel", 80, 70, 60, 20, 0},
     {100, L"Static", L"Label", 10, 10, 130, 20, 0},
 };
-const QvResDialog kDialogs[] = {{500, L"Test", 0, 0, 160, 100, kControls, 3}};
+const QvResDialog kDialogs[] = {{500, L"Test", 0, 0, 160, 100, kControls, 3, 0}};
 }  // namespace
 
 extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};

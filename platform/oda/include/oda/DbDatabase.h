@@ -95,6 +95,9 @@ public:
 
   const OdString& getFilename() const { return m_fileName; }
   OdDbSummaryInfo& summaryInfo() { return m_summaryInfo; }
+  // TILEMODE: 1 while model space is the current space (not filed).
+  bool tilemode() const { return m_tilemode; }
+  void setTilemode(bool model) { m_tilemode = model; }
   // An educational drawing.
   bool isEMR() const { return m_emr; }
   // The preview image: a packed device-independent bitmap, or empty.
@@ -130,6 +133,7 @@ private:
   OdString m_fileName;
   OdDbSummaryInfo m_summaryInfo;
   bool m_emr = false;
+  bool m_tilemode = true;
   std::vector<uint8_t> m_thumbnail;
 };
 

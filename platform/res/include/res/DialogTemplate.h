@@ -21,6 +21,7 @@ struct QvResDialog {
   int x, y, width, height;
   const QvResControl* controls;
   size_t controlCount;
+  uint32_t style;  // beyond WS_POPUP: a caption, a frame, WS_VISIBLE
 };
 
 struct QvResDialogTable {
@@ -31,3 +32,5 @@ struct QvResDialogTable {
 // REQUIRES: module is a handle returned by dlopen (or null).
 // The template of the id, or null; it lives as long as the module.
 QVRES_API const QvResDialog* qvresFindDialog(void* module, unsigned id);
+// The template of the id in a table, or null.
+QVRES_API const QvResDialog* qvresFindDialogIn(const QvResDialogTable* table, unsigned id);

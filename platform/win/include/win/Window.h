@@ -2,7 +2,16 @@
 // the thread that created it. A window has a class (with its procedure), a
 // text, a rectangle (in its parent's client coordinates, on the screen for
 // a top-level window), show, enable and paint state, and no non-client
-// area: its client rectangle is its size.
+// area unless its style asks for one: a caption adds SM_CYCAPTION at the
+// top, a dialog frame (WS_DLGFRAME, WS_CAPTION or WS_EX_DLGMODALFRAME)
+// SM_CXDLGFRAME on every side, a sizing frame SM_CXFRAME, a plain border
+// SM_CXBORDER, and WS_EX_CLIENTEDGE SM_CXEDGE more (see GetSystemMetrics).
+// A child's rectangle is in its parent's client coordinates. Children are
+// kept in creation order, which is their z-order and their tab order.
+//
+// The keyboard focus is one window of the process; moving it sends
+// WM_KILLFOCUS (naming the new focus) to the window that had it, then
+// WM_SETFOCUS to the new one unless the focus moved on meanwhile.
 //
 // Programs that the shell starts (ShellExecuteEx with a showing command)
 // get one top-level window in this table, owned by their process: that is
@@ -62,6 +71,18 @@ struct CREATESTRUCTW {
 #define WS_MINIMIZE 0x20000000u
 #define WS_VISIBLE 0x10000000u
 #define WS_DISABLED 0x08000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_BORDER 0x00800000u
+#define WS_DLGFRAME 0x00400000u
+#define WS_VSCROLL 0x00200000u
+#define WS_HSCROLL 0x00100000u
+#define WS_SYSMENU 0x00080000u
+#define WS_THICKFRAME 0x00040000u
+#define WS_GROUP 0x00020000u
+#define WS_TABSTOP 0x00010000u
+#define WS_EX_DLGMODALFRAME 0x00000001u
+#define WS_EX_CLIENTEDGE 0x00000200u
+#define DS_MODALFRAME 0x80u
 
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
@@ -84,6 +105,27 @@ struct CREATESTRUCTW {
 #define IDOK 1
 #define IDCANCEL 2
 #define BN_CLICKED 0
+
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXEDGE 45
+#define SM_CYEDGE 46
 
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
@@ -132,6 +174,27 @@ QVWIN_API BOOL EnableWindow(HWND window, BOOL enable);
 QVWIN_API BOOL IsWindowEnabled(HWND window);
 QVWIN_API HWND SetActiveWindow(HWND window);
 QVWIN_API HWND GetActiveWindow();
+// The previous focus (null when none or on failure).
+QVWIN_API HWND SetFocus(HWND window);
+QVWIN_API HWND GetFocus();
+
+// Children in creation order, top-level windows in z-order; GW_OWNER for
+// a pop-up's owner.
+QVWIN_API HWND GetWindow(HWND window, UINT command);
+QVWIN_API BOOL ScreenToClient(HWND window, POINT* point);
+QVWIN_API BOOL ClientToScreen(HWND window, POINT* point);
+// Converts from one window's client coordinates to another's (null: the
+// screen); returns the offset as MAKELONG(dx, dy).
+QVWIN_API int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+
+// Fixed values: a 1920 x 1080 screen, 23-pixel captions, frames of 1
+// (border), 2 (edge), 3 (dialog) and 4 (sizing) pixels, 17-pixel scroll
+// bars; 0 for any other index.
+QVWIN_API int GetSystemMetrics(int index);
+// The pointer position on the screen; SetCursorPos is how the user moves
+// it (the dialog drivers do).
+QVWIN_API BOOL GetCursorPos(POINT* point);
+QVWIN_API BOOL SetCursorPos(int x, int y);
 
 // The owning thread (0 for another program's window) and process.
 QVWIN_API DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);

@@ -1,0 +1,2 @@
+#pragma once
+#define QVDCL_API __attribute__((visibility("default")))

@@ -1,0 +1,11 @@
+// The host's folders and path helpers.
+#pragma once
+#include "host/Export.h"
+
+// The host's application-data folder ($QV_HOME/AppData, made when missing;
+// the roaming flag chooses nothing here), with a trailing backslash. RTERROR
+// when it does not fit the buffer of `size` characters.
+QVHOST_API int qvutGetAppDataDir(wchar_t* path, int size, bool roaming);
+// Joins a folder and a relative path with one backslash. RTERROR when the
+// result does not fit.
+QVHOST_API int qvutCombinePath(wchar_t* result, int size, const wchar_t* folder, const wchar_t* relative);

@@ -1,0 +1,25 @@
+#include "ControlProcedures.h"
+
+namespace qvwin {
+
+WNDPROC controlProcedure(const std::wstring& lowerName) {
+  if (lowerName == L"button")
+    return &buttonProcedure;
+  if (lowerName == L"edit")
+    return &editProcedure;
+  if (lowerName == L"listbox")
+    return &listBoxProcedure;
+  if (lowerName == L"combobox")
+    return &comboBoxProcedure;
+  if (lowerName == L"scrollbar")
+    return &scrollBarProcedure;
+  return nullptr;
+}
+
+void notifyParent(HWND control, UINT code) {
+  HWND parent = GetParent(control);
+  if (parent)
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+}  // namespace qvwin
