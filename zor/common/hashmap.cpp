@@ -4,8 +4,11 @@
 
 #include <map>
 #include <new>
+#include <tuple>
+#include <utility>
 #include <cwchar>
 
+#include "common/blockpool.h"
 #include "common/failure.h"
 #include "common/hashmap.h"
 #include "common/utf8.h"
@@ -16,28 +19,67 @@ namespace {
 const wchar_t kSource[] = L"common/hashmap";
 
 // A copied key. Short keys, the common case of member names, live inside
-// the tree node, which saves an allocation per entry; longer ones go to the
-// heap. Nodes never move, so the key needs no copy or move.
+// the tree node, which saves an allocation per entry; longer ones go to a
+// block of their own, whose size the unused inline room remembers. Nodes
+// never move, so the key needs no copy or move.
 class xMapKey {
 public:
     // Throws std::bad_alloc.
-    explicit xMapKey(const wchar_t *text) {
-        size_t length = std::wcslen(text);
-        text_ = length < kInline ? inline_ : new wchar_t[length + 1];
+    xMapKey(const wchar_t *text, size_t length) {
+        text_ = inline_;
+        if (length < kInline) {
+            std::wmemcpy(inline_, text, length + 1);
+            return;
+        }
+        if (length == SIZE_MAX) {
+            // A short key is copied as it is measured.
+            for (size_t n = 0; n < kInline; n++)
+                if ((inline_[n] = text[n]) == L'\0')
+                    return;
+            length = kInline + std::wcslen(text + kInline);
+        }
+        bytes_ = (length + 1) * sizeof(wchar_t);
+        text_ = static_cast<wchar_t *>(xBlockTake(bytes_));
+        if (!text_)
+            throw std::bad_alloc();
         std::wmemcpy(text_, text, length + 1);
     }
     xMapKey(const xMapKey &) = delete;
     xMapKey &operator=(const xMapKey &) = delete;
     ~xMapKey() {
         if (text_ != inline_)
-            delete[] text_;
+            xBlockGive(text_, bytes_);
     }
     const wchar_t *c_str() const { return text_; }
 
 private:
     static const size_t kInline = 12;
-    wchar_t inline_[kInline];
+    union {
+        wchar_t inline_[kInline];
+        size_t bytes_;
+    };
     wchar_t *text_;
+};
+
+// Tree nodes come from the thread's block cache: a document's objects make
+// and drop them by the thousand.
+template <typename T>
+struct xNodeAllocator {
+    using value_type = T;
+    xNodeAllocator() = default;
+    template <typename U>
+    xNodeAllocator(const xNodeAllocator<U> &) {}
+    T *allocate(size_t n) {
+        void *block = n == 1 ? xBlockTake(sizeof(T)) : nullptr;
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<T *>(block);
+    }
+    void deallocate(T *node, size_t) { xBlockGive(node, sizeof(T)); }
+    template <typename U>
+    bool operator==(const xNodeAllocator<U> &) const { return true; }
+    template <typename U>
+    bool operator!=(const xNodeAllocator<U> &) const { return false; }
 };
 
 // Transparent, so that lookups by a plain text make no temporary key.
@@ -51,15 +93,15 @@ struct xUtf16Less {
     }
 };
 
+using xEntries = std::map<xMapKey, void *, xUtf16Less, xNodeAllocator<std::pair<const xMapKey, void *>>>;
+
 }  // namespace
 
 struct gHashmap {
-    std::map<xMapKey, void *, xUtf16Less> entries;
+    xEntries entries;
 };
 
 namespace {
-
-using xEntries = std::map<xMapKey, void *, xUtf16Less>;
 
 struct xMapIterator {
     gIterator slots;
@@ -137,15 +179,19 @@ gIterator *xNewIterator(gHashmap *map, const gIterator &slots) {
 }  // namespace
 
 gHashmap *gHashmapNew(void) {
-    gHashmap *map = new (std::nothrow) gHashmap();
-    if (!map) {
+    void *block = xBlockTake(sizeof(gHashmap));
+    if (!block) {
         X_NO_MEMORY(kSource);
+        return nullptr;
     }
-    return map;
+    return new (block) gHashmap();
 }
 
 void gHashmapFree(gHashmap *map) {
-    delete map;
+    if (!map)
+        return;
+    map->~gHashmap();
+    xBlockGive(map, sizeof(gHashmap));
 }
 
 uint64_t gHashmapSize(const gHashmap *map) {
@@ -219,16 +265,18 @@ bool xHashmapRemoveValue(gHashmap *map, const void *value) {
     return false;
 }
 
-bool xHashmapPut(gHashmap *map, const wchar_t *key, void *value, void **old) {
-    auto found = map->entries.lower_bound(key);
-    if (found != map->entries.end() && xStrcmpUtf16(found->first.c_str(), key) == 0) {
-        *old = found->second;
-        found->second = value;
-        return true;
-    }
-    *old = nullptr;
+bool xHashmapPut(gHashmap *map, const wchar_t *key, void *value, void **old, size_t length) {
+    // Keys that arrive in order, as written documents hold them, go to the
+    // end after one comparison; a key already there keeps its entry.
+    size_t before = map->entries.size();
     try {
-        map->entries.emplace_hint(found, key, value);
+        auto entry = map->entries.emplace_hint(map->entries.end(), std::piecewise_construct,
+                                               std::forward_as_tuple(key, length), std::forward_as_tuple(value));
+        *old = nullptr;
+        if (map->entries.size() == before) {
+            *old = entry->second;
+            entry->second = value;
+        }
         return true;
     } catch (const std::bad_alloc &) {
         return false;

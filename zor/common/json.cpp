@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/blockpool.h"
 #include "common/failure.h"
 #include "common/hashmap.h"
 #include "common/vectordesc.h"
@@ -11,6 +12,7 @@
 #include "zor/log.h"
 #include "zor/memory.h"
 #include "zor/strings.h"
+#include "system/fault.h"
 
 const wchar_t kJsonSource[] = L"common/json";
 
@@ -43,13 +45,79 @@ const gVectorDesc *xElementDescriptor() {
     return &descriptor;
 }
 
-gVector *xNewElements() {
-    gVector *vector = static_cast<gVector *>(gMalloc(sizeof(gVector)));
-    if (vector && !xVectorInitShared(vector, xElementDescriptor(), gVectorTPtr, 0)) {
-        gFree(vector);
+// Records, and the vectors of arrays, come from the block pool; the fault
+// switch counts them as the heap allocations they stand for.
+void *xTakeBlock(size_t size) {
+    return xFaultAlloc() ? nullptr : xBlockTake(size);
+}
+
+// A record made here sits in a pool block behind the block's size; a short
+// string made by xJsonNewShortString keeps its text in the same block, right
+// after the record, where only the pointer's identity tells it from a heap
+// text.
+struct xRecordHead {
+    uint64_t bytes;
+};
+
+gJson *xTakeRecord(size_t textRoom) {
+    size_t bytes = sizeof(xRecordHead) + sizeof(gJson) + textRoom * sizeof(wchar_t);
+    auto *head = static_cast<xRecordHead *>(xTakeBlock(bytes));
+    if (!head)
         return nullptr;
-    }
+    head->bytes = bytes;
+    return reinterpret_cast<gJson *>(head + 1);
+}
+
+void xGiveRecord(gJson *json) {
+    xRecordHead *head = reinterpret_cast<xRecordHead *>(json) - 1;
+    xBlockGive(head, head->bytes);
+}
+
+wchar_t *xInlineText(gJson *json) {
+    return reinterpret_cast<wchar_t *>(json + 1);
+}
+
+// An array's first few elements come from the block pool beside its other
+// records; past them the elements move to the heap, where they double. An
+// empty array has none. Only xJsonAdoptElement grows an array's vector, so
+// a capacity of kPooledElements always means pooled storage.
+const uint64_t kPooledElements = 4;
+
+gVector *xNewElements() {
+    gVector *vector = static_cast<gVector *>(xTakeBlock(sizeof(gVector)));
+    if (vector)
+        xVectorInitOver(vector, xElementDescriptor(), gVectorTPtr, nullptr, 0);
     return vector;
+}
+
+bool xGrowElements(gVector *vector) {
+    if (vector->capacity == 0) {
+        vector->data = xTakeBlock(kPooledElements * sizeof(gJson *));
+        if (!vector->data)
+            return X_NO_MEMORY(kJsonSource);
+        vector->capacity = kPooledElements;
+        return true;
+    }
+    if (vector->capacity != kPooledElements)
+        return gVectorReserve(vector, vector->count * 2);
+    void *data = gMalloc(2 * kPooledElements * sizeof(gJson *));
+    if (!data)
+        return X_NO_MEMORY(kJsonSource);
+    std::memcpy(data, vector->data, kPooledElements * sizeof(gJson *));
+    xBlockGive(vector->data, kPooledElements * sizeof(gJson *));
+    vector->data = data;
+    vector->capacity = 2 * kPooledElements;
+    return true;
+}
+
+// The elements' descriptor is shared and releases nothing, so only the
+// storage goes.
+void xFreeElements(gVector *vector) {
+    if (vector->capacity == kPooledElements)
+        xBlockGive(vector->data, kPooledElements * sizeof(gJson *));
+    else
+        gFree(vector->data);
+    xBlockGive(vector, sizeof(gVector));
 }
 
 bool xValidType(int32_t type) {
@@ -84,7 +152,8 @@ void xFreeEntry(const wchar_t *, void *member, void *) {
 void xFreePayload(gJson *json) {
     switch (json->type) {
     case gJsonTString:
-        gFree(json->value.string);
+        if (json->value.string != xInlineText(json))
+            gFree(json->value.string);
         break;
     case gJsonTObject: {
         xHashmapEach(json->value.object, xFreeEntry, nullptr);
@@ -96,7 +165,7 @@ void xFreePayload(gJson *json) {
         gJson **members = static_cast<gJson **>(gVectorData(vector));
         for (uint64_t i = 0; i < vector->count; i++)
             xFreeMember(members[i]);
-        gVectorFree(vector);
+        xFreeElements(vector);
         break;
     }
     default:
@@ -118,8 +187,10 @@ bool xRetype(gJson *json, int32_t type) {
     return true;
 }
 
-gJson *xNewRecord(int32_t type) {
-    gJson *json = static_cast<gJson *>(gMalloc(sizeof(gJson)));
+// A parentless record of the type with an empty payload, and room for
+// textRoom characters after it.
+gJson *xNewRecord(int32_t type, size_t textRoom = 0) {
+    gJson *json = xTakeRecord(textRoom);
     if (!json) {
         X_NO_MEMORY(kJsonSource);
         return nullptr;
@@ -127,7 +198,7 @@ gJson *xNewRecord(int32_t type) {
     json->parent = nullptr;
     json->type = type;
     if (!xMakePayload(json, type)) {
-        gFree(json);
+        xGiveRecord(json);
         X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
@@ -299,6 +370,19 @@ gJson *gJsonAttachString(wchar_t *text) {
     return json;
 }
 
+gJson *xJsonNewShortString(size_t room) {
+    if (room > kJsonShortString) {
+        X_INVALID_ARGS(kJsonSource);
+        return nullptr;
+    }
+    gJson *json = xNewRecord(gJsonTString, room);
+    if (json) {
+        json->value.string = xInlineText(json);
+        json->value.string[0] = L'\0';
+    }
+    return json;
+}
+
 gJson *gJsonNewInt(int64_t value) {
     gJson *json = xNewRecord(gJsonTInt);
     if (json)
@@ -334,7 +418,7 @@ void gJsonFree(gJson *json) {
         return;
     xFreePayload(json);
     xJsonUnlink(json);
-    gFree(json);
+    xGiveRecord(json);
 }
 
 int32_t gJsonType(const gJson *json) {
@@ -426,18 +510,22 @@ bool gJsonSetString(gJson *json, const wchar_t *text) {
     return true;
 }
 
-bool gJsonObjectPut(gJson *object, const wchar_t *name, gJson *value) {
-    if (!object || !name || object->type != gJsonTObject || !xAdoptable(object, value)) {
-        xJsonRefuse(__LINE__, L"member refused: not an object, or the value belongs elsewhere");
-        return false;
-    }
+bool xJsonAdoptMember(gJson *object, const wchar_t *name, gJson *value, size_t nameLength) {
     void *old;
-    if (!xHashmapPut(object->value.object, name, value, &old))
+    if (!xHashmapPut(object->value.object, name, value, &old, nameLength))
         return X_NO_MEMORY(kJsonSource);
     if (old)
         xFreeMember(static_cast<gJson *>(old));
     value->parent = object;
     return true;
+}
+
+bool gJsonObjectPut(gJson *object, const wchar_t *name, gJson *value) {
+    if (!object || !name || object->type != gJsonTObject || !xAdoptable(object, value)) {
+        xJsonRefuse(__LINE__, L"member refused: not an object, or the value belongs elsewhere");
+        return false;
+    }
+    return xJsonAdoptMember(object, name, value);
 }
 
 gJson *gJsonObjectAt(const gJson *object, const wchar_t *name) {
@@ -485,15 +573,22 @@ gIterator *gJsonObjectNewiter(gJson *object) {
     return gHashmapNewiter(object->value.object);
 }
 
+bool xJsonAdoptElement(gJson *array, gJson *value) {
+    gVector *elements = array->value.array;
+    if (elements->count == elements->capacity && !xGrowElements(elements))
+        return false;
+    static_cast<gJson **>(elements->data)[elements->count++] = value;
+    elements->sorted = false;
+    value->parent = array;
+    return true;
+}
+
 bool gJsonArrayPush(gJson *array, gJson *value) {
     if (!array || array->type != gJsonTArray || !xAdoptable(array, value)) {
         xJsonRefuse(__LINE__, L"element refused: not an array, or the value belongs elsewhere");
         return false;
     }
-    if (!gVectorPush(array->value.array, value))
-        return false;
-    value->parent = array;
-    return true;
+    return xJsonAdoptElement(array, value);
 }
 
 uint64_t gJsonArraySize(const gJson *array) {

@@ -16,7 +16,7 @@ enum : int8_t {
 };
 
 // Every character from 128 up is of the class C_ETC.
-const int8_t kAsciiClass[128] = {
+constexpr int8_t kAsciiClass[128] = {
     __,      __,      __,      __,      __,      __,      __,      __,
     __,      C_WHITE, C_WHITE, __,      __,      C_WHITE, __,      __,
     __,      __,      __,      __,      __,      __,      __,      __,
@@ -47,7 +47,7 @@ enum : int8_t { MODE_ARRAY, MODE_DONE, MODE_KEY, MODE_OBJECT };
 
 // Negative entries are actions: -9 empty "}", -8 "}", -7 "]", -6 "{",
 // -5 "[", -4 closing quote, -3 ",", -2 ":".
-const int8_t kTransitions[kStates][31] = {
+constexpr int8_t kTransitions[kStates][31] = {
 /*                 white                                      1-9                                   ABCDF  etc
                space |  {  }  [  ]  :  ,  "  \  /  +  -  .  0  |  a  b  c  d  e  f  l  n  r  s  t  u  |  E  |*/
     /*start  GO*/ {GO,GO,-6,__,-5,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__,__},
@@ -114,124 +114,65 @@ constexpr xJsonEvent xEventFor(int8_t from, int8_t to) {
     return xJsonNoEvent;
 }
 
-struct xEventTable {
-    xJsonEvent events[kStates][kStates];
-    constexpr xEventTable() : events() {
-        for (int8_t from = 0; from < kStates; from++)
-            for (int8_t to = 0; to < kStates; to++)
-                events[from][to] = xEventFor(from, to);
-    }
-};
-
-constexpr xEventTable kEvents;
-
 }  // namespace
+
+static_assert(kStates == 31 && C_ETC == 30 && MODE_OBJECT == 3, "the checker's tables are sized in its header");
+
+constexpr xJsonChecker::Tables xJsonChecker::build() {
+    Tables tables{};
+    for (int c = 0; c < 128; c++) {
+        tables.classes[c] = kAsciiClass[c];
+        uint8_t passes = 0;
+        if (c >= 0x20 && c != '"' && c != '\\')
+            passes |= kStringRun;
+        if (c >= '0' && c <= '9')
+            passes |= kDigitRun;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            passes |= kSpaceRun;
+        tables.passes[c] = passes;
+    }
+    for (int8_t from = 0; from < kStates; from++) {
+        for (int k = 0; k < kClasses; k++)
+            tables.transitions[from][k] = kTransitions[from][k];
+        for (int8_t to = 0; to < kStates; to++)
+            tables.events[from][to] = xEventFor(from, to);
+        // The runs are the self-transitions that raise no event.
+        if (from == ST)
+            tables.runs[from] = kStringRun;
+        else if (xIn(from, {IN, FR, E3}))
+            tables.runs[from] = kDigitRun;
+        else if (xIn(from, {GO, OK, OB, KE, CO, VA, AR}))
+            tables.runs[from] = kSpaceRun;
+    }
+    for (int action = 0; action < kActions; action++)
+        for (int mode = 0; mode < kModes; mode++)
+            tables.outcomes[action][mode] = {__, kKeep, 0, xJsonNoEvent};
+    // Empty "}", "}" and "]" close the container that their mode opened.
+    tables.outcomes[9][MODE_KEY] = {OK, kPop, 0, xJsonNoEvent};
+    tables.outcomes[8][MODE_OBJECT] = {OK, kPop, 0, xJsonNoEvent};
+    tables.outcomes[7][MODE_ARRAY] = {OK, kPop, 0, xJsonNoEvent};
+    for (int mode = 0; mode < kModes; mode++) {
+        tables.outcomes[6][mode] = {OB, kPush, MODE_KEY, xJsonObjectBegins};
+        tables.outcomes[5][mode] = {AR, kPush, MODE_ARRAY, xJsonArrayBegins};
+    }
+    // The closing quote of a member name, or of a value.
+    tables.outcomes[4][MODE_KEY] = {CO, kKeep, 0, xJsonNoEvent};
+    tables.outcomes[4][MODE_ARRAY] = {OK, kKeep, 0, xJsonNoEvent};
+    tables.outcomes[4][MODE_OBJECT] = {OK, kKeep, 0, xJsonNoEvent};
+    // A comma: the next member's name, or the next element.
+    tables.outcomes[3][MODE_OBJECT] = {KE, kReplace, MODE_KEY, xJsonNoEvent};
+    tables.outcomes[3][MODE_ARRAY] = {VA, kKeep, 0, xJsonNoEvent};
+    // A colon: the member's value.
+    tables.outcomes[2][MODE_KEY] = {VA, kReplace, MODE_OBJECT, xJsonNoEvent};
+    return tables;
+}
+
+const xJsonChecker::Tables xJsonChecker::kTables = build();
 
 xJsonChecker::xJsonChecker() : state_(GO), top_(0), stack_() {
     stack_[0] = MODE_DONE;
 }
 
-bool xJsonChecker::push(int8_t mode) {
-    if (top_ + 1 > kDepth)
-        return false;
-    stack_[++top_] = mode;
-    return true;
-}
-
-bool xJsonChecker::pop(int8_t mode) {
-    if (top_ < 0 || stack_[top_] != mode)
-        return false;
-    top_--;
-    return true;
-}
-
-bool xJsonChecker::take(uint32_t character, xJsonEvent &event, bool &closed) {
-    int8_t klass = character < 128 ? kAsciiClass[character] : static_cast<int8_t>(C_ETC);
-    if (klass == __)
-        return false;
-    int8_t from = state_;
-    int8_t next = kTransitions[from][klass];
-    event = xJsonNoEvent;
-    closed = false;
-    if (next >= 0) {
-        state_ = next;
-        event = kEvents.events[from][next];
-        return true;
-    }
-    switch (next) {
-    case -9:
-        if (!pop(MODE_KEY))
-            return false;
-        state_ = OK;
-        closed = true;
-        break;
-    case -8:
-        if (!pop(MODE_OBJECT))
-            return false;
-        state_ = OK;
-        closed = true;
-        break;
-    case -7:
-        if (!pop(MODE_ARRAY))
-            return false;
-        state_ = OK;
-        closed = true;
-        break;
-    case -6:
-        if (!push(MODE_KEY))
-            return false;
-        state_ = OB;
-        event = xJsonObjectBegins;
-        return true;
-    case -5:
-        if (!push(MODE_ARRAY))
-            return false;
-        state_ = AR;
-        event = xJsonArrayBegins;
-        return true;
-    case -4:
-        switch (stack_[top_]) {
-        case MODE_KEY:
-            state_ = CO;
-            break;
-        case MODE_ARRAY:
-        case MODE_OBJECT:
-            state_ = OK;
-            break;
-        default:
-            return false;
-        }
-        break;
-    case -3:
-        switch (stack_[top_]) {
-        case MODE_OBJECT:
-            if (!pop(MODE_OBJECT) || !push(MODE_KEY))
-                return false;
-            state_ = KE;
-            break;
-        case MODE_ARRAY:
-            state_ = VA;
-            break;
-        default:
-            return false;
-        }
-        break;
-    case -2:
-        if (!pop(MODE_KEY) || !push(MODE_OBJECT))
-            return false;
-        state_ = VA;
-        break;
-    default:
-        return false;
-    }
-    event = kEvents.events[from][state_];
-    return true;
-}
-
 bool xJsonChecker::complete() const {
     return state_ == OK && top_ == 0 && stack_[0] == MODE_DONE;
-}
-
-bool xJsonChecker::inString() const {
-    return state_ == ST;
 }

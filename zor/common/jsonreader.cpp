@@ -43,14 +43,22 @@ size_t xDecodeUtf8(const unsigned char *s, size_t length, wchar_t *out) {
     static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
     size_t count = 0;
     for (size_t i = 0; i < length;) {
+        // ASCII, the usual case: eight bytes at once, then one by one.
+        uint64_t word;
+        while (length - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
+            for (size_t k = 0; k < 8; k++)
+                out[count + k] = s[i + k];
+            count += 8;
+            i += 8;
+        }
+        while (i < length && s[i] < 0x80)
+            out[count++] = s[i++];
+        if (i == length)
+            break;
         unsigned char lead = s[i];
         size_t n;
         uint32_t c;
-        if (lead < 0x80) {
-            out[count++] = lead;
-            i++;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+        if (lead >= 0xC2 && lead <= 0xDF) {
             n = 2;
             c = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -87,10 +95,6 @@ uint32_t xCode(Unit unit) {
     return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
 }
 
-bool xPlainInString(uint32_t code) {
-    return code >= 0x20 && code != '"' && code != '\\';
-}
-
 }  // namespace
 
 template <typename Unit>
@@ -112,18 +116,28 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
         return false;
     try {
         size_t tokenStart = SIZE_MAX; // in this block; SIZE_MAX: none, or spilled
-        for (size_t i = 0; i < length; i++, position_++) {
-            if (checker_.inString() && xPlainInString(xCode(block[i])))
-                continue;
+        // The position of the block's first character; position_ follows i
+        // where a rejection may report it.
+        const uint64_t start = position_;
+        for (size_t i = 0; i < length; i++) {
+            i += checker_.passable(block + i, length - i);
+            if (i == length)
+                break;
+            position_ = start + i;
+            uint32_t character = xCode(block[i]);
             xJsonEvent event;
             bool closed;
-            if (!checker_.take(xCode(block[i]), event, closed))
+            if (!checker_.take(character, event, closed))
                 return reject();
-            if (event == xJsonTokenStarts) {
+            if (event == xJsonNoEvent) {
+                // Only a string can take a backslash.
+                escaped_ = escaped_ || character == '\\';
+            } else if (event == xJsonTokenStarts) {
                 inToken_ = true;
+                escaped_ = false;
                 spilled_.clear();
                 tokenStart = i;
-            } else if (event != xJsonNoEvent) {
+            } else {
                 const Unit *token = nullptr;
                 size_t tokenLength = 0;
                 if (inToken_ && tokenStart != SIZE_MAX) {
@@ -142,6 +156,7 @@ bool xJsonReader<Unit>::feed(const Unit *block, size_t length) {
             if (closed && current_ != root_)
                 current_ = current_->parent;
         }
+        position_ = start + length;
         if (inToken_)
             spilled_.append(block + (tokenStart == SIZE_MAX ? 0 : tokenStart),
                             block + length);
@@ -187,8 +202,19 @@ bool xJsonReader<Unit>::act(xJsonEvent event, const Unit *token, size_t length) 
     case xJsonStringEnds:
         return attach(makeString(token + 1, length - 2));
     case xJsonNameEnds:
-        name_.resize(length - 1);
-        hasName_ = decode(token + 1, length - 2, &name_[0]);
+        // Short names go to the reader's own room; the buffer for longer
+        // ones only grows, as names are decoded into it one after another.
+        nameText_ = nameRoom_;
+        if (length - 1 > kNameRoom) {
+            if (name_.size() < length - 1)
+                name_.resize(length - 1);
+            nameText_ = &name_[0];
+        }
+        nameLength_ = decode(token + 1, length - 2, nameText_);
+        hasName_ = nameLength_ != SIZE_MAX;
+        // An escape may put a null inside the name, which then ends it.
+        if (escaped_)
+            nameLength_ = SIZE_MAX;
         return hasName_;
     default:
         return true;
@@ -206,7 +232,9 @@ bool xJsonReader<Unit>::attach(gJson *value) {
         return true;
     }
     // A repeated member name replaces the earlier member: the last one wins.
-    bool placed = hasName_ ? gJsonObjectPut(current_, name_.c_str(), value) : gJsonArrayPush(current_, value);
+    // The checker lets names into objects only, and values are new.
+    bool placed =
+        hasName_ ? xJsonAdoptMember(current_, nameText_, value, nameLength_) : xJsonAdoptElement(current_, value);
     hasName_ = false;
     if (!placed) {
         gJsonFree(value);
@@ -219,24 +247,33 @@ bool xJsonReader<Unit>::attach(gJson *value) {
 }
 
 template <typename Unit>
-bool xJsonReader<Unit>::decode(const Unit *token, size_t length, wchar_t *out) {
+size_t xJsonReader<Unit>::decode(const Unit *token, size_t length, wchar_t *out) {
     size_t count = xWiden(token, length, out);
-    if (count == SIZE_MAX)
-        return reject();
     // A lone surrogate escape names no character: the text is rejected.
-    if (std::wmemchr(out, L'\\', count) && xJsonUnescapeInPlace(out, count, true) == SIZE_MAX)
-        return reject();
-    return true;
+    if (count != SIZE_MAX && escaped_)
+        count = xJsonUnescapeInPlace(out, count, true);
+    if (count == SIZE_MAX)
+        reject();
+    return count;
 }
 
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeString(const Unit *token, size_t length) {
+    // A token decodes to at most as many characters as it has units.
+    if (length < kJsonShortString) {
+        gJson *value = xJsonNewShortString(length + 1);
+        if (value && decode(token, length, value->value.string) == SIZE_MAX) {
+            gJsonFree(value);
+            return nullptr;
+        }
+        return value;
+    }
     wchar_t *text = static_cast<wchar_t *>(gMalloc((length + 1) * sizeof(wchar_t)));
     if (!text) {
         X_NO_MEMORY(kJsonSource);
         return nullptr;
     }
-    gJson *value = decode(token, length, text) ? gJsonAttachString(text) : nullptr;
+    gJson *value = decode(token, length, text) != SIZE_MAX ? gJsonAttachString(text) : nullptr;
     if (!value)
         gFree(text);
     return value;
@@ -259,6 +296,15 @@ std::errc xParseNumber(const Unit *token, size_t length, Number &value) {
 
 template <typename Unit>
 gJson *xJsonReader<Unit>::makeInteger(const Unit *token, size_t length) {
+    // The checker has seen an optional minus and digits; up to 18 digits
+    // cannot overflow.
+    bool negative = token[0] == '-';
+    if (length - negative <= 18) {
+        int64_t magnitude = 0;
+        for (size_t i = negative; i < length; i++)
+            magnitude = magnitude * 10 + (token[i] - '0');
+        return gJsonNewInt(negative ? -magnitude : magnitude);
+    }
     int64_t value = 0;
     // Clamped to the 64-bit range, as the C library's conversion does.
     if (xParseNumber(token, length, value) == std::errc::result_out_of_range)

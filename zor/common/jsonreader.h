@@ -3,6 +3,7 @@
 #ifndef ZOR_COMMON_JSONREADER_H
 #define ZOR_COMMON_JSONREADER_H
 
+#include <cstdint>
 #include <string>
 
 #include "common/jsonchecker.h"
@@ -30,7 +31,9 @@ private:
     bool reject();
     bool act(xJsonEvent event, const Unit *token, size_t length);
     bool attach(gJson *value);
-    bool decode(const Unit *token, size_t length, wchar_t *out);
+    // The token's text into out (room for length + 1), escapes decoded and
+    // terminated; the number of characters, or SIZE_MAX when rejected.
+    size_t decode(const Unit *token, size_t length, wchar_t *out);
     gJson *makeString(const Unit *token, size_t length);
     gJson *makeInteger(const Unit *token, size_t length);
     gJson *makeReal(const Unit *token, size_t length);
@@ -39,13 +42,20 @@ private:
     bool failed_ = false;
     gJson *root_ = nullptr;
     gJson *current_ = nullptr;
-    // The member name read last and not yet used.
+    // The member name read last and not yet used, in nameRoom_ or name_.
+    static const size_t kNameRoom = 32;
+    wchar_t nameRoom_[kNameRoom];
     std::wstring name_;
+    wchar_t *nameText_ = nameRoom_;
     bool hasName_ = false;
+    // Its length, or SIZE_MAX when it is to be measured.
+    size_t nameLength_ = SIZE_MAX;
     uint64_t position_ = 0;
     // A token that began in an earlier block, gathered here.
     std::basic_string<Unit> spilled_;
     bool inToken_ = false;
+    // The current token holds a backslash, so its escapes need decoding.
+    bool escaped_ = false;
 };
 
 extern template class xJsonReader<char>;

@@ -50,12 +50,7 @@ bool xVectorSetup(gVector *vector, gVectorDesc *desc, int32_t type, uint64_t cap
             gFree(desc);
         return X_NO_MEMORY(kSource);
     }
-    std::memset(vector, 0, sizeof *vector);
-    vector->data = data;
-    vector->capacity = capacity;
-    vector->type = type;
-    vector->descriptor = desc;
-    vector->marker = &kMarker;
+    xVectorInitOver(vector, desc, type, data, capacity);
     return true;
 }
 
@@ -87,6 +82,15 @@ int xCompareElements(const void *a, const void *b, void *context) {
 }
 
 }  // namespace
+
+void xVectorInitOver(gVector *vector, const gVectorDesc *desc, int32_t type, void *data, uint64_t capacity) {
+    std::memset(vector, 0, sizeof *vector);
+    vector->data = data;
+    vector->capacity = capacity;
+    vector->type = type;
+    vector->descriptor = const_cast<gVectorDesc *>(desc);
+    vector->marker = &kMarker;
+}
 
 bool xVectorInitShared(gVector *vector, const gVectorDesc *desc, int32_t type, uint64_t capacity) {
     return xVectorSetup(vector, const_cast<gVectorDesc *>(desc), type, capacity);
