@@ -67,6 +67,18 @@ ZOR_API bool gRefnameIsRemote(const wchar_t *name);
 ZOR_API bool gRefnameIsTag(const wchar_t *name);
 ZOR_API bool gRefnameIsNote(const wchar_t *name);
 
+/* Names translated through the refspecs of a remote: a local branch to its
+ * remote-tracking name and back; other names are copied unchanged. The
+ * destination holds G_PATH_MAX wide characters. */
+struct gRemote;
+ZOR_API bool gRefnameXform(wchar_t *destination, struct gRemote *remote, const wchar_t *name);
+ZOR_API bool gRefnameToRemote(wchar_t *destination, struct gRemote *remote, const wchar_t *name);
+ZOR_API bool gRefnameToBranch(wchar_t *destination, struct gRemote *remote, const wchar_t *name);
+/* The remote-tracking reference of a local branch, and the local branch of
+ * a remote-tracking one; NULL with not found raised when it is missing. */
+ZOR_API gReference *gReferenceRemote(struct gRemote *remote, gReference *branch);
+ZOR_API gReference *gReferenceBranch(struct gRemote *remote, gReference *tracking);
+
 ZOR_END_DECLS
 
 #endif

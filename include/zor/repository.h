@@ -12,6 +12,7 @@ struct git_repository;
 struct gOdb;
 struct gIndex;
 struct gReference;
+struct gCheckoutOpts;
 
 ZOR_API gRepository *gRepositoryNew(struct git_repository *git);
 ZOR_API gRepository *gRepositoryOpen(const wchar_t *folder);
@@ -51,6 +52,11 @@ ZOR_API struct gReference *gRepositoryHead(gRepository *repository);
 /* Valid until the next call on the same handle. */
 ZOR_API const wchar_t *gRepositoryRemoteUrl(gRepository *repository);
 ZOR_API bool gRepositoryHasRemote(gRepository *repository);
+/* Makes a working copy of the server's repository at the URL in the folder
+ * and checks the branch out at the revision ("master" and its newest
+ * commit by default); the folder is removed again on failure. */
+ZOR_API bool gRepositoryCheckout(const wchar_t *url, const wchar_t *folder, const wchar_t *branch,
+                                 const gOid *revision, struct gCheckoutOpts *options);
 
 ZOR_END_DECLS
 

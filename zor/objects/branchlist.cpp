@@ -4,7 +4,7 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
-#include "objects/awaited.h"
+#include "zor/remote.h"
 #include "objects/branch.h"
 #include "objects/reference.h"
 #include "objects/repository.h"
@@ -65,12 +65,9 @@ void fetchFirst(gRepository *repository, gPathSpec *spec)
 {
     if (!gRepositoryHasRemote(repository))
         return;
-    gRemote *remote = gRemoteOpen ? gRemoteOpen(repository, nullptr) : nullptr;
+    gRemote *remote = gRemoteOpen(repository, nullptr);
     if (!remote) {
-        gRaiseNotFound(nullptr);
-        gSetErrorMsg(L"%s", xMessageFormat(L"odb.eNoRemoteSpecified"));
         logged(__LINE__);
-        gSetErrorMsg(L"%s", xMessageFormat(L"zor.eOperationNotSupported"));
         return;
     }
     gRemoteFetchBranches(remote, spec, true, true);

@@ -2,7 +2,7 @@
 // repository's server.
 #include "common/failure.h"
 #include "objects/message.h"
-#include "objects/awaited.h"
+#include "zor/remote.h"
 #include "objects/branch.h"
 #include "zor/authdb.h"
 #include "zor/branchlist.h"
@@ -21,10 +21,11 @@ void logged(uint64_t line)
 // of a missing remote, as the remote layer reports it.
 gRemote *openRemote(gRepository *repository, gNotify *notify)
 {
-    gRemote *remote = gRemoteOpen && gRepositoryHasRemote(repository) ? gRemoteOpen(repository, notify) : nullptr;
-    if (!remote && (!gRemoteOpen || !gRepositoryHasRemote(repository)))
+    if (!gRepositoryHasRemote(repository)) {
         gRaiseNotFound(L"%s", xMessageFormat(L"odb.eNoRemoteSpecified"));
-    return remote;
+        return nullptr;
+    }
+    return gRemoteOpen(repository, notify);
 }
 
 gRemote *openRemoteOrReport(gRepository *repository, gNotify *notify, uint64_t line)

@@ -11,15 +11,19 @@
 #include "zor/commit.h"
 #include "zor/error.h"
 #include "zor/memory.h"
+#include "zor/remote.h"
 #include "zor/strings.h"
 #include "zor/tree.h"
 
 namespace {
 
-// The object of the tree's entry of that name.
-gObject *childOf(gTree *tree, const std::wstring &name)
+// The object of the tree's entry of that name, downloaded when missing
+// and a remote is open.
+gObject *childOf(gTree *tree, const std::wstring &name, gRemote *remote)
 {
     gTreeEntry *entry = gTreeEntryByname(tree, name.c_str());
+    if (entry && remote)
+        gRemoteDownloadObject(remote, gTreeEntryId(entry));
     gObject *child = entry ? gTreeEntryToObject(entry, tree->repository) : nullptr;
     gTreeEntryFree(entry);
     return child;
@@ -199,8 +203,12 @@ gObject *gRevisionEntry(gRevision *revision, const wchar_t *path)
         X_INVALID_ARGS(kRevisionSource);
         return nullptr;
     }
-    gCommit *commit = gCommitByid(revision->repository, &revision->id);
-    gObject *current = commit ? gCommitTree(commit) : nullptr;
+    gRepository *repository = revision->repository;
+    gRemote *remote = gRepositoryHasRemote(repository) ? gRemoteOpen(repository, nullptr) : nullptr;
+    bool present = !remote || gRemoteDownloadObject(remote, &revision->id);
+    gCommit *commit = present ? gCommitByid(repository, &revision->id) : nullptr;
+    present = commit && (!remote || gRemoteDownloadObject(remote, gCommitTreeId(commit)));
+    gObject *current = present ? gCommitTree(commit) : nullptr;
     gCommitFree(commit);
     for (const std::wstring &name : componentsOf(path)) {
         if (!current)
@@ -211,10 +219,11 @@ gObject *gRevisionEntry(gRevision *revision, const wchar_t *path)
             current = nullptr;
             break;
         }
-        gObject *child = childOf(current, name);
+        gObject *child = childOf(current, name, remote);
         gObjectFree(current);
         current = child;
     }
+    gRemoteClose(remote);
     if (!current)
         X_LOG_FAILURE(kRevisionSource);
     return current;

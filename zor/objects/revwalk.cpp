@@ -9,10 +9,14 @@
 #include "zor/error.h"
 #include "zor/notify.h"
 #include "zor/path.h"
+#include "zor/branchlist.h"
 #include "zor/reference.h"
+#include "zor/remote.h"
 
 namespace {
 
+// Commits and revisions come from the server in batches of this many.
+const int32_t kRemoteBatch = 2000;
 
 bool hasPatterns(const gPathSpec *spec)
 {
@@ -47,11 +51,17 @@ bool inWindow(const gRevSpec *spec, gTime time)
 }
 
 // The commit a start candidate denotes; a tag's id gives its commit's.
-bool peelStart(gRepository *repository, const gOid *candidate, gOid *start)
+// Through the remote, what is missing is downloaded first.
+bool peelStart(gRepository *repository, gRemote *remote, const gOid *candidate, gOid *start)
 {
-    gObject *object = gObjectByid(repository, candidate, gOTypeAny);
-    gCommit *commit = object ? gObjectPeel(object, gOTypeCommit) : nullptr;
-    gObjectFree(object);
+    gCommit *commit = nullptr;
+    if (remote) {
+        commit = gRemotePeelObject(remote, candidate, gOTypeCommit);
+    } else {
+        gObject *object = gObjectByid(repository, candidate, gOTypeAny);
+        commit = object ? gObjectPeel(object, gOTypeCommit) : nullptr;
+        gObjectFree(object);
+    }
     if (!commit) {
         X_LOG_FAILURE(kRevisionSource);
         return false;
@@ -61,21 +71,37 @@ bool peelStart(gRepository *repository, const gOid *candidate, gOid *start)
     return true;
 }
 
+// A shared branch is read from its remote-tracking reference.
+bool trackedName(wchar_t *full, gRepository *repository, gRemote *remote)
+{
+    if (!remote || !gRefnameIsBranch(full))
+        return true;
+    gBranchList *personal = gBranchListPrivate(repository, nullptr, false);
+    if (!personal)
+        return false;
+    bool isPrivate = gBranchListExists(personal, gRefnameShorthand(full));
+    gBranchListFree(personal);
+    return isPrivate || gRefnameToRemote(full, remote, full);
+}
+
 // The zero id stands for an empty history: an unborn branch or a missing
 // reference.
-bool resolveStart(gRepository *repository, const gRevBase *base, gOid *start)
+bool resolveStartWith(gRepository *repository, gRemote *remote, const gRevSpec *spec, gOid *start)
 {
+    const gRevBase *base = spec ? &spec->base : nullptr;
     gOidZero(start);
     if (base && base->type == gRevBaseByid) {
         if (gOidIsZero(base->id)) {
             X_INVALID_ARGS(kRevisionSource);
             return false;
         }
-        return peelStart(repository, base->id, start);
+        return peelStart(repository, remote, base->id, start);
     }
     const wchar_t *name = base && base->type == gRevBaseByref ? base->name : L"HEAD";
+    if (remote && !(spec && (spec->options & gRevSpecNoFetch)) && !gRemoteFetchBranches(remote, nullptr, true, true))
+        return false;
     wchar_t full[G_PATH_MAX];
-    if (!gRefnameResolve(full, repository, name))
+    if (!gRefnameResolve(full, repository, name) || !trackedName(full, repository, remote))
         return false;
     gOid candidate;
     if (!gRefnameToId(&candidate, repository, full)) {
@@ -85,32 +111,75 @@ bool resolveStart(gRepository *repository, const gRevBase *base, gOid *start)
         }
         return true;
     }
-    return peelStart(repository, &candidate, start);
+    return peelStart(repository, remote, &candidate, start);
 }
 
-// The revision of the id: cached, or built and cached.
-gRevision *revisionOf(gRevdb *cache, gRepository *repository, const gOid *id)
+bool resolveStart(gRepository *repository, const gRevSpec *spec, gOid *start)
+{
+    bool local = spec && (spec->options & gRevSpecLocalOnly);
+    gRemote *remote = !local && gRepositoryHasRemote(repository)
+                          ? gRemoteOpen(repository, spec ? spec->notify : nullptr)
+                          : nullptr;
+    bool resolved = resolveStartWith(repository, remote, spec, start);
+    if (!resolved)
+        gRemoteOops(remote, nullptr);
+    gRemoteClose(remote);
+    return resolved;
+}
+
+// Fills the cache with the server's revisions from the id on; a failure
+// only ends the prefetch.
+void prefetchRevisions(gRevdb *cache, gRemote *remote, const gOid *id)
+{
+    gRevList *served = gRemoteListRevisions(remote, id, kRemoteBatch, false);
+    for (uint64_t i = 0; served && i < gRevListLength(served); ++i) {
+        gRevision *revision = gRevListEntry(served, i);
+        if (!gRevdbExists(cache, gRevisionId(revision)) && !gRevdbInsert(cache, revision)) {
+            X_LOG_FAILURE(kRevisionSource);
+            break;
+        }
+    }
+    gRevListFree(served);
+}
+
+// The revision of the id: cached, fetched into the cache, or built and
+// cached.
+gRevision *revisionOf(gRevdb *cache, gRepository *repository, gRemote *remote, const gOid *id)
 {
     gRevision *revision = gRevdbLookup(cache, id);
     if (revision)
         return revision;
+    if (remote) {
+        prefetchRevisions(cache, remote, id);
+        if ((revision = gRevdbLookup(cache, id)))
+            return revision;
+    }
     revision = gRevisionNew(repository, id);
     if (revision)
         gRevdbInsert(cache, revision);
     return revision;
 }
 
-bool walk(gRevList *list, gRevdb *cache, gRepository *repository, gRevSpec *spec, gOid current)
+// The commit of the id, downloaded with its older line when missing.
+gCommit *commitOf(gRepository *repository, gRemote *remote, const gOid *id)
+{
+    gCommit *commit = gCommitByid(repository, id);
+    if (!commit && remote && gRemoteDownloadCommits(remote, id, kRemoteBatch))
+        commit = gCommitByid(repository, id);
+    return commit;
+}
+
+bool walk(gRevList *list, gRevdb *cache, gRepository *repository, gRemote *remote, gRevSpec *spec, gOid current)
 {
     for (bool done = false; !done;) {
         if (spec && gNotifyIsUsrbrk(spec->notify))
             return false;
-        gCommit *commit = gCommitByid(repository, &current);
+        gCommit *commit = commitOf(repository, remote, &current);
         if (!commit) {
             X_LOG_FAILURE(kRevisionSource);
             return false;
         }
-        gRevision *revision = revisionOf(cache, repository, &current);
+        gRevision *revision = revisionOf(cache, repository, remote, &current);
         if (!revision) {
             gCommitFree(commit);
             return false;
@@ -144,12 +213,17 @@ gRevList *gRevListBuild(gRepository *repository, gRevSpec *spec)
     gRevList *list = gRevListNew();
     if (!list)
         return nullptr;
+    bool local = spec && (spec->options & gRevSpecLocalOnly);
+    gRemote *remote = !local && gRepositoryHasRemote(repository)
+                          ? gRemoteOpen(repository, spec ? spec->notify : nullptr)
+                          : nullptr;
     gRevdb *cache = gRevdbOpen(repository);
     gOid start;
-    bool ok = cache && resolveStart(repository, spec ? &spec->base : nullptr, &start);
+    bool ok = cache && resolveStart(repository, spec, &start);
     if (ok && !gOidIsZero(&start))
-        ok = walk(list, cache, repository, spec, start);
+        ok = walk(list, cache, repository, remote, spec, start);
     gRevdbFree(cache);
+    gRemoteClose(remote);
     if (!ok) {
         gRevListFree(list);
         return nullptr;

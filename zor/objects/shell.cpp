@@ -201,12 +201,6 @@ bool gShellCheckout(const wchar_t *url, const wchar_t *path, const wchar_t *bran
         X_INVALID_ARGS(kSource);
         return false;
     }
-    // Making a working copy from a server needs the remote family.
-    if (!gRepositoryCheckout) {
-        gRaiseError(gErrNotSupported, 0, nullptr, nullptr);
-        X_LOG_FAILURE(kSource);
-        return false;
-    }
     return gRepositoryCheckout(url, path, branch, revision, options);
 }
 

@@ -10,7 +10,9 @@
 #include "objects/table.h"
 #include "objects/tableimpl.h"
 #include "system/io.h"
+#include "zor/drawing.h"
 #include "zor/error.h"
+#include "zor/remote.h"
 #include "zor/file.h"
 #include "zor/memory.h"
 #include "zor/path.h"
@@ -352,16 +354,24 @@ bool gTableUpdate(gTable *table, gSliceList *keys)
     gSliceList *missing = gTableMissings(table, keys);
     if (!missing)
         return false;
-    bool complete = gSliceListLength(missing) == 0;
-    gSliceListFree(missing);
-    if (complete)
+    if (gSliceListLength(missing) == 0) {
+        gSliceListFree(missing);
         return true;
-    // Missing records come only from the repository's server; this build
-    // has no client for it yet, so a table with a server cannot be
-    // completed either.
-    if (!table->owner || !gRepositoryHasRemote(table->owner))
+    }
+    // The server's tag counter comes along with the records.
+    gSlice *tag = gDwxKeyTablePrefix();
+    if (!tag || !gSliceListPush(missing, tag)) {
+        gSliceFree(tag);
+        gSliceListFree(missing);
+        return false;
+    }
+    gRemote *remote = table->owner ? gRemoteOpen(table->owner, nullptr) : nullptr;
+    if (!remote) {
+        gSliceListFree(missing);
         return X_INVALID_ARGS(xTableSource);
-    gRaiseError(gErrNotSupported, gErrNotSupported, L"Fetching table records from the server is not supported", nullptr);
-    X_LOG_FAILURE(xTableSource);
-    return false;
+    }
+    bool fetched = gRemoteUpdateTable(remote, table, missing, true);
+    gRemoteClose(remote);
+    gSliceListFree(missing);
+    return fetched;
 }

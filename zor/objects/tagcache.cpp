@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "zor/error.h"
+#include "zor/remote.h"
 #include "zor/json.h"
 #include "zor/memory.h"
 #include "zor/path.h"
@@ -198,18 +199,24 @@ bool gTagCacheUpdate(gTagCache *cache)
         X_INVALID_ARGS(kTagSource);
         return false;
     }
-    if (!gRepositoryHasRemote(cache->repository)) {
+    gRemote *remote = gRepositoryHasRemote(cache->repository) ? gRemoteOpen(cache->repository, nullptr) : nullptr;
+    if (!remote) {
         if (!resetList(cache)) {
             X_LOG_FAILURE(kTagSource);
             return false;
         }
         return true;
     }
-    // This build has no client for the server's tag list: the remote's
-    // answer is a failure, and the file stands in for it.
-    gRaiseError(gErrNotSupported, gErrNotSupported, L"Listing the server's tags is not supported", nullptr);
-    X_LOG_FAILURE(kTagSource);
-    return gTagCacheLoad(cache, false);
+    gTagList *served = gRemoteListTags(remote, nullptr);
+    gRemoteClose(remote);
+    if (!served) {
+        X_LOG_FAILURE(kTagSource);
+        return gTagCacheLoad(cache, false);
+    }
+    gTagListFree(cache->list);
+    cache->list = served;
+    cache->modified = true;
+    return true;
 }
 
 bool gTagCachePush(gTagCache *cache, gTag *tag)

@@ -4,18 +4,14 @@
 // reference, a readable index and the last completed commit intact.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "kill_loop.h"
 #include "workcopy.h"
 #include "zor/checkout.h"
 #include "zor/shell.h"
@@ -183,37 +179,12 @@ protected:
 TEST_F(Crash, KilledAtRandomMomentsTheWorkingCopyRecovers)
 {
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 100);
-    std::uniform_int_distribution<int> stepsFirst(0, 2);
-    auto start = std::chrono::steady_clock::now();
-    int kills = 0;
-    while (kills < kKillsWanted && std::chrono::steady_clock::now() - start < kTimeBudget) {
-        int steps[2];
-        ASSERT_EQ(pipe(steps), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            work((unsigned)kills, steps[1]);
-        close(steps[1]);
-        // Open, then up to two finished steps, then a moment inside the next.
-        int wanted = 1 + stepsFirst(random);
-        char byte;
-        for (struct pollfd step = {steps[0], POLLIN, 0}; wanted > 0 && poll(&step, 1, 5000) == 1; --wanted)
-            (void)!::read(steps[0], &byte, 1);
-        close(steps[0]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
-        ++kills;
-        checkAfterKill();
-        if (HasFatalFailure() || HasNonfatalFailure()) {
-            ADD_FAILURE() << "after kill " << kills << ", seed " << seed;
-            return;
-        }
-    }
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 100, 5000}, seed,
+                                    [this](int kill, int steps) { work((unsigned)kill, steps); },
+                                    [this] {
+                                        checkAfterKill();
+                                        return !HasFatalFailure() && !HasNonfatalFailure();
+                                    });
     EXPECT_GE(kills, kKillsNeeded);
     std::ifstream in(journal);
     int commits = 0, switches = 0;

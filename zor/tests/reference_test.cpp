@@ -9,6 +9,7 @@
 #include "zor/error.h"
 #include "zor/global.h"
 #include "zor/reference.h"
+#include "zor/remote.h"
 
 namespace {
 
@@ -192,4 +193,45 @@ TEST_F(References, ForeachStopsWhenTheCallbackSaysSo)
     auto first = [](gReference *, void *user) { return ++*(int *)user == 0; };
     EXPECT_FALSE(gReferenceForeach(repository, first, &visited));
     EXPECT_EQ(visited, 1);
+}
+
+TEST_F(References, NamesTranslateThroughTheRemotesRefspecs)
+{
+    gRemote *remote = gRemoteCreate(repository, L"http://127.0.0.1:9/repos/ann/plan");
+    ASSERT_NE(remote, nullptr) << gErrorDetail();
+    struct Case {
+        const wchar_t *name, *translated;
+    } cases[] = {
+        {L"refs/heads/master", L"refs/remotes/origin/master"},
+        {L"refs/heads/team/x", L"refs/remotes/origin/team/x"},
+        {L"refs/remotes/origin/dev", L"refs/heads/dev"},
+        {L"refs/tags/base", L"refs/tags/base"},
+    };
+    wchar_t translated[1024];
+    for (const Case &c : cases) {
+        ASSERT_TRUE(gRefnameXform(translated, remote, c.name)) << c.name;
+        EXPECT_STREQ(translated, c.translated);
+    }
+    EXPECT_FALSE(gRefnameXform(translated, remote, L"refs/remotes/elsewhere/dev"));
+    EXPECT_FALSE(gRefnameToRemote(translated, remote, L"refs/tags/base"));
+    EXPECT_FALSE(gRefnameToBranch(translated, remote, L"refs/heads/master"));
+
+    // The tracking reference is found once it exists, and leads back.
+    git_oid head = headId();
+    gReference *branch = gReferenceLookup(repository, L"refs/heads/master");
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(gReferenceRemote(remote, branch), nullptr);
+    EXPECT_EQ(gErrorClass(), gErrNotFound);
+    gReferenceFree(gReferenceCreate(repository, L"refs/remotes/origin/master", (const gOid *)&head, false));
+    gReference *tracking = gReferenceRemote(remote, branch);
+    ASSERT_NE(tracking, nullptr);
+    EXPECT_STREQ(gReferenceName(tracking), L"refs/remotes/origin/master");
+    gReference *back = gReferenceBranch(remote, tracking);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(gReferenceName(back), L"refs/heads/master");
+    EXPECT_EQ(gReferenceBranch(remote, branch), nullptr) << "a local branch is no tracking branch";
+    gReferenceFree(back);
+    gReferenceFree(tracking);
+    gReferenceFree(branch);
+    gRemoteClose(remote);
 }

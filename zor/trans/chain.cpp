@@ -19,9 +19,7 @@ void xChainFail(const wchar_t *source, uint64_t line, const wchar_t *key, const 
 bool xChainOpenRemote(gRepository *repository, gNotify *notify, gRemote **remote)
 {
     *remote = nullptr;
-    // Without the remote family every repository works as one without a
-    // server.
-    if (!gRemoteOpen || !gRepositoryHasRemote(repository))
+    if (!gRepositoryHasRemote(repository))
         return true;
     *remote = gRemoteOpen(repository, notify);
     return *remote || gErrorClass() == gErrNotFound;
@@ -29,8 +27,7 @@ bool xChainOpenRemote(gRepository *repository, gNotify *notify, gRemote **remote
 
 void xChainCloseRemote(gRemote *remote)
 {
-    if (remote && gRemoteClose)
-        gRemoteClose(remote);
+    gRemoteClose(remote);
 }
 
 bool xChainLockBranch(gTransaction *transaction, gBranch *branch, std::wstring &name)

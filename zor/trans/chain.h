@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "objects/awaited.h"
+#include "zor/remote.h"
 #include "zor/branch.h"
 #include "zor/transaction.h"
 

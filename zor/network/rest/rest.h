@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/held.h"
 #include "network/http/routes.h"
 #include "rms/authsvc.h"
 #include "zor/commit.h"
@@ -19,19 +20,7 @@
 #include "zor/tag.h"
 #include "zor/tree.h"
 
-template <typename T, void (*Free)(T *)> struct xFreer {
-    void operator()(T *held) const { Free(held); }
-};
-template <typename T, void (*Free)(T *)> using xHeld = std::unique_ptr<T, xFreer<T, Free>>;
 
-using xJsonPtr = xHeld<gJson, gJsonFree>;
-using xRepositoryPtr = xHeld<gRepository, gRepositoryFree>;
-using xObjectPtr = xHeld<gObject, gObjectFree>;
-using xCommitPtr = xHeld<gCommit, gCommitFree>;
-using xTreePtr = xHeld<gTree, gTreeFree>;
-using xTagPtr = xHeld<gTag, gTagFree>;
-using xStreamPtr = xHeld<gStream, gStreamFree>;
-using xReferencePtr = xHeld<gReference, gReferenceFree>;
 
 // Times in records and request bodies, always UTC.
 extern const wchar_t kRestTimeFormat[];

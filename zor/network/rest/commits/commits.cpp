@@ -16,7 +16,6 @@ namespace {
 const wchar_t kSource[] = L"network/rest/commits";
 
 using xRevBasePtr = xHeld<gRevBase, gRevBaseFree>;
-using xDiffListPtr = xHeld<gDiffList, gDiffListFree>;
 
 // The brief record; with full also owner, repository and URL.
 xJsonPtr xRecord(gCommit *commit, bool full)

@@ -17,7 +17,6 @@ const wchar_t kMarker[] = L".gitkeep";
 using xRevdbPtr = xHeld<gRevdb, gRevdbFree>;
 using xRevisionPtr = xHeld<gRevision, gRevisionFree>;
 using xRevSpecPtr = xHeld<gRevSpec, gRevSpecFree>;
-using xRevListPtr = xHeld<gRevList, gRevListFree>;
 
 // A side of a change that is missing hides nothing.
 bool xReadable(const xPrivileges &privileges, const wchar_t *path)

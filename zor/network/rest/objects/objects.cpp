@@ -12,7 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"network/rest/objects";
 
-using xOdbPtr = xHeld<gOdb, gOdbFree>;
 
 xJsonPtr xRecord(gObject *object)
 {

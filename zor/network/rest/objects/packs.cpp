@@ -11,7 +11,6 @@ namespace {
 
 const wchar_t kSource[] = L"network/rest/packs";
 
-using xOidListPtr = xHeld<gOidList, gOidListFree>;
 
 gHttpResponse *xReceive(xRestCall &call)
 {

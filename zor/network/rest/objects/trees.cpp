@@ -15,8 +15,6 @@ const wchar_t kSource[] = L"network/rest/trees";
 const wchar_t kMarker[] = L".gitkeep";
 const uint32_t kOwnerWrite = 0200;
 
-using xOdbPtr = xHeld<gOdb, gOdbFree>;
-using xTreeBuilderPtr = xHeld<gTreeBuilder, gTreeBuilderFree>;
 
 xJsonPtr xRecord(gTree *tree)
 {

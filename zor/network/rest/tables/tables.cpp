@@ -15,9 +15,6 @@ namespace {
 
 const wchar_t kSource[] = L"network/rest/tables";
 
-using xTablePtr = xHeld<gTable, gTableFree>;
-using xSliceListPtr = xHeld<gSliceList, gSliceListFree>;
-using xSlicePtr = xHeld<gSlice, gSliceFree>;
 
 xJsonPtr xRecord(gRepository *repository, gTable *table)
 {

@@ -1,0 +1,258 @@
+// Working copies and their server survive the client being killed at any
+// moment of its commits and updates: a server runs in a process of its
+// own, a child commits drawings in one working copy and updates the other
+// in a loop and is killed with SIGKILL; after each kill the recovery must
+// leave both working copies with complete commits behind their branches,
+// and the server with a complete commit on its branch, a table that holds
+// every record of each drawing in it, and every commit a client saw
+// published.
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../kill_loop.h"
+#include "repository_support.h"
+#include "zor/branch.h"
+#include "zor/checkout.h"
+#include "zor/compare.h"
+#include "zor/drawing.h"
+#include "zor/error.h"
+#include "zor/login.h"
+#include "zor/pathspec.h"
+#include "zor/shell.h"
+#include "zor/table.h"
+#include "zor/tree.h"
+
+namespace {
+
+const int kKillsWanted = 40;
+// Remote steps take longer than local ones: a busy machine may reach fewer
+// kills within the budget, but not fewer than these.
+const int kKillsNeeded = 6;
+const auto kTimeBudget = std::chrono::seconds(30);
+
+class RemoteCrash : public RepositoryTest {
+protected:
+    // The server runs in a child of its own, so that the clients forked
+    // later come from a process without threads.
+    void SetUp() override
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        server_ = fork();
+        ASSERT_GE(server_, 0);
+        if (server_ == 0) {
+            close(ready[0]);
+            RepositoryTest::SetUp();
+            std::string line = HasFailure() ? std::string("failed\n") : std::to_string(port()) + " " + root() + "\n";
+            (void)!::write(ready[1], line.data(), line.size());
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        std::string line;
+        char byte;
+        for (struct pollfd in = {ready[0], POLLIN, 0}; poll(&in, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1 &&
+                                                        byte != '\n';)
+            line += byte;
+        close(ready[0]);
+        std::istringstream words(line);
+        ASSERT_TRUE(words >> port_ >> root_) << "the server did not start: " << line;
+        url_ = L"http://127.0.0.1:" + std::to_wstring(port_) + L"/repos/ann/plan";
+        gLoginInfoSet(L"writer", nullptr, Widen(kUserCode).c_str());
+        for (const char *name : {"ours", "theirs"})
+            ASSERT_TRUE(gRepositoryCheckout(url_.c_str(), Widen(root_ + "/" + name).c_str(), nullptr, nullptr,
+                                            nullptr))
+                << Narrow(gErrorDetail());
+        journal_ = root_ + "/journal";
+    }
+    void TearDown() override
+    {
+        if (server_ > 0) {
+            kill(server_, SIGKILL);
+            waitpid(server_, nullptr, 0);
+        }
+        gLoginInfoClear();
+        if (!root_.empty())
+            std::filesystem::remove_all(root_);
+    }
+
+    std::wstring Copy(const char *name) const { return Widen(root_ + "/" + name); }
+
+    // A drawing as the drawing writer leaves it, in a table of its own.
+    static void WriteDrawing(const std::wstring &folder, const std::string &name)
+    {
+        gRepository *copy = gRepositoryOpen(folder.c_str());
+        gTable *table = copy ? gTableRand(copy) : nullptr;
+        gDrawing *drawing = gDrawingNew(nullptr, nullptr);
+        if (table) {
+            gDrawingTableIdSet(drawing, gTableId(table));
+            gDrawingTableBackwardRefSet(table, nullptr, Widen(name).c_str());
+            auto put = [table](const gDwxKey *key, const std::string &text) {
+                gSlice *stored = gDwxKeyToSlice(key);
+                gSlice *value = gSliceNew(text.data(), text.size());
+                gTablePut(table, stored, value);
+                gSliceFree(stored);
+                gSliceFree(value);
+            };
+            put(gDrawingHeaderSet(drawing, table), "header");
+            put(gDrawingSummarySet(drawing, table), "summary");
+            put(gDrawingDSSet(drawing, table), "ds");
+            put(gDrawingEduDataSet(drawing, table), "edu");
+            for (int64_t handle = 1; handle <= 20; ++handle)
+                put(gDrawingObjectAdd(drawing, table, handle), name + std::to_string(handle));
+            gDrawingWrite(drawing, (folder + L"/" + Widen(name)).c_str());
+        }
+        gDrawingFree(drawing);
+        gTableFree(table);
+        gRepositoryFree(copy);
+    }
+
+    // The child: commits a new drawing in one working copy, then updates the
+    // other, recording each server commit it saw published and telling the
+    // parent through the pipe after each step.
+    [[noreturn]] void Work(int id, int steps)
+    {
+        char byte = 1;
+        (void)!::write(steps, &byte, 1);
+        for (int step = 0;; ++step) {
+            std::wstring ours = Copy(step % 2 ? "theirs" : "ours");
+            std::wstring theirs = Copy(step % 2 ? "ours" : "theirs");
+            std::string name = "d" + std::to_string(id) + "_" + std::to_string(step) + ".dwx";
+            WriteDrawing(ours, name);
+            gRepository *shell = gShellOpen(ours.c_str());
+            gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
+            if (shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"step")) {
+                gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
+                if (tracking)
+                    std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
+                gBranchFree(tracking);
+            }
+            gPathSpecFree(spec);
+            gShellFree(shell);
+            (void)!::write(steps, &byte, 1);
+            shell = gShellOpen(theirs.c_str());
+            if (shell)
+                gShellUpdate(shell, nullptr, nullptr);
+            gShellFree(shell);
+            (void)!::write(steps, &byte, 1);
+        }
+    }
+
+    static bool CompleteTree(gRepository *repository, gTree *tree)
+    {
+        for (size_t i = 0; tree && i < gTreeEntryCount(tree); ++i) {
+            gTreeEntry *entry = gTreeEntryByindex(tree, i);
+            gObject *object = entry ? gTreeEntryToObject(entry, repository) : nullptr;
+            bool complete = object && (!gObjectIsTree(object) || CompleteTree(repository, object));
+            gObjectFree(object);
+            gTreeEntryFree(entry);
+            if (!complete)
+                return false;
+        }
+        return tree != nullptr;
+    }
+
+    static bool CompleteCommit(gRepository *repository, const wchar_t *reference)
+    {
+        gCommit *commit = gCommitByref(repository, reference);
+        gTree *tree = commit ? gCommitTree(commit) : nullptr;
+        bool complete = CompleteTree(repository, tree);
+        gTreeFree(tree);
+        gCommitFree(commit);
+        return complete;
+    }
+
+    // Every record of every drawing of the server's branch is in its table.
+    void CheckServerTables(gRepository *server)
+    {
+        gTree *tree = gTreeByref(server, L"refs/heads/master");
+        ASSERT_NE(tree, nullptr);
+        for (size_t i = 0; i < gTreeEntryCount(tree); ++i) {
+            gTreeEntry *entry = gTreeEntryByindex(tree, i);
+            std::wstring name = gTreeEntryName(entry);
+            if (name.size() > 4 && name.substr(name.size() - 4) == L".dwx") {
+                gDrawing *drawing = gDrawingByid(server, gTreeEntryId(entry));
+                ASSERT_NE(drawing, nullptr);
+                gTable *table = gTableByid(server, gDrawingTableId(drawing));
+                gDwxDiff *diff = gDrawingCompare(server, nullptr, drawing, 0);
+                for (uint64_t k = 0; table && diff && k < gDwxDiffCount(diff); ++k) {
+                    gSlice *key = gDwxKeyToSlice(gDwxDeltaNewKey(gDwxDiffDelta(diff, k)));
+                    EXPECT_TRUE(gTableKeyExist(table, key)) << Narrow(name.c_str()) << " record " << k;
+                    gSliceFree(key);
+                }
+                gDwxDiffFree(diff);
+                gTableFree(table);
+                gDrawingFree(drawing);
+            }
+            gTreeEntryFree(entry);
+        }
+        gTreeFree(tree);
+    }
+
+    void CheckAfterKill()
+    {
+        for (const char *name : {"ours", "theirs"}) {
+            gRepository *shell = gShellOpen(Copy(name).c_str());
+            ASSERT_NE(shell, nullptr);
+            gCleanupOpts *options = gCleanupOptsNew();
+            gCleanupOptsSetOn(options, gCleanupSkipUntracked);
+            EXPECT_TRUE(gRepositoryCleanup(shell, options)) << name;
+            gCleanupOptsFree(options);
+            gShellFree(shell);
+            Repository copy(gRepositoryOpen(Copy(name).c_str()));
+            ASSERT_TRUE(copy);
+            for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
+                EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
+        }
+        Repository server = Open();
+        ASSERT_TRUE(server);
+        ASSERT_TRUE(CompleteCommit(server.get(), L"refs/heads/master"));
+        CheckServerTables(server.get());
+        // No commit a client saw published is lost from the server's branch.
+        std::ifstream in(journal_);
+        gCommit *head = gCommitByref(server.get(), L"refs/heads/master");
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            last = line;
+        bool kept = last.empty();
+        gCommit *at = gObjectDup(head);
+        while (at && !kept) {
+            kept = Narrow(gOidToStr(gCommitId(at))) == last;
+            gCommit *parent = gCommitParent(at);
+            gCommitFree(at);
+            at = parent;
+        }
+        gCommitFree(at);
+        EXPECT_TRUE(kept) << "the server lost " << last;
+        gCommitFree(head);
+    }
+
+    pid_t server_ = -1;
+    std::wstring url_;
+    std::string journal_;
+};
+
+TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
+{
+    unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 300, 10000}, seed,
+                                    [this](int kill, int steps) { Work(kill, steps); },
+                                    [this] {
+                                        CheckAfterKill();
+                                        return !HasFatalFailure() && !HasNonfatalFailure();
+                                    });
+    EXPECT_GE(kills, kKillsNeeded);
+    std::ifstream in(journal_);
+    int commits = 0;
+    for (std::string line; std::getline(in, line);)
+        ++commits;
+    EXPECT_GT(commits, 0) << "no commit completed between the kills";
+    RecordProperty("kills", kills);
+    std::cout << "survived " << kills << " kills after " << commits << " published commits (seed " << seed << ")\n";
+}
+
+} // namespace
