@@ -1,5 +1,14 @@
 #include "core/CommandTable.h"
 
+#include "meshes/3dface/3dFaceCmd.h"
+#include "meshes/3dmesh/3DMeshCmd.h"
+#include "meshes/3dpoly/3DPolyCmd.h"
+#include "meshes/convtomesh/ConvtoMeshCmd.h"
+#include "meshes/donut/DonutCmd.h"
+#include "meshes/pface/PFaceCmd.h"
+#include "meshes/surftab/RevsurfCmd.h"
+#include "meshes/surftab/RulesurfCmd.h"
+#include "meshes/surftab/TabsurfCmd.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "primitives/helix/HelixCmd.h"
@@ -25,6 +34,15 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Dome", 63005, L"Dome", 0, CQvDomeCmd),
       QV_COMMAND_ROW(L"Polysolid", 64417, L"POLYSOLID", 0, CQvPolysolidCmd),
       QV_COMMAND_ROW(L"HELIX", 63121, L"HELIX", 0, CQvHelixCmd),
+      QV_COMMAND_ROW(L"3dFace", 63283, L"3dFace", 0, CQv3dFaceCmd),
+      QV_COMMAND_ROW(L"3DMesh", 63339, L"3DMesh", 0, CQv3DMeshCmd),
+      QV_COMMAND_ROW(L"PFACE", 63147, L"PFACE", 0, CQvPFaceCmd),
+      QV_COMMAND_ROW(L"DONUT", 63227, L"DONUT", 0, CQvDonutCmd),
+      QV_COMMAND_ROW(L"3DPOLY", 63080, L"3DPOLY", 0, CQv3DPolyCmd),
+      QV_COMMAND_ROW(L"Revsurf", 63262, L"Revsurf", 0, CQvRevsurfCmd),
+      QV_COMMAND_ROW(L"Rulesurf", 63241, L"Rulesurf", 0, CQvRulesurfCmd),
+      QV_COMMAND_ROW(L"Tabsurf", 63242, L"Tabsurf", 0, CQvTabsurfCmd),
+      QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
   };
   return rows;
 }

@@ -94,3 +94,20 @@ void expectSolid(const MadeSolid& solid, double volume, const OdGePoint3d& min, 
           << want[corner][i];
   EXPECT_TRUE(solid.valid) << label;
 }
+
+OdDbObjectId CommandFixture::addToModelSpace(OdDbEntity* entity) {
+  OdDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(),
+                             OdDb::kForWrite),
+            eOk);
+  OdDbObjectId id = space->appendOdDbEntity(entity);
+  space->close();
+  entity->close();
+  return id;
+}
+
+std::wstring CommandFixture::pickAt(const OdDbObjectId& id, const wchar_t* at) {
+  wchar_t text[32];
+  id.getHandle().getIntoAsciiBuffer(text, 32);
+  return std::wstring(L"#") + text + L"@" + at;
+}

@@ -12,6 +12,7 @@
 #include "host/SysVars.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
+#include "oda/RxClass.h"
 
 struct MadeSolid {
   double volume = 0;
@@ -32,6 +33,23 @@ protected:
   static void run(const std::vector<const wchar_t*>& lines);
   static bool printed(const std::wstring& text) { return console().transcript().find(text) != std::wstring::npos; }
   static std::vector<MadeSolid> solids();
+  // Appends the entity to model space and closes it.
+  static OdDbObjectId addToModelSpace(OdDbEntity* entity);
+  // The script text that picks the entity at a point ("#HANDLE@x,y,z").
+  static std::wstring pickAt(const OdDbObjectId& id, const wchar_t* at);
+  // The ids of the entities of model space that are of that class, in
+  // drawing order.
+  template <class T>
+  static std::vector<OdDbObjectId> idsOf() {
+    std::vector<OdDbObjectId> found;
+    OdDbBlockTableRecord* space = nullptr;
+    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
+    for (const OdDbObjectId& id : space->entityIds())
+      if (!id.isErased() && id.objectClass() && id.objectClass()->isDerivedFrom(T::desc()))
+        found.push_back(id);
+    space->close();
+    return found;
+  }
   static short shortVar(const wchar_t* name);
   static void setShortVar(const wchar_t* name, short value);
   static void setPointVar(const wchar_t* name, double x, double y, double z);

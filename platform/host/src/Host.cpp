@@ -4,6 +4,7 @@
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/Dispatcher.h"
+#include "host/Graphics.h"
 #include "host/DocManager.h"
 #include "host/LispCall.h"
 #include "host/ResBuf.h"
@@ -47,6 +48,7 @@ QvHost::QvHost() {
 void QvHost::startUp() {
   shutDown();
   qvhostResetSysVars();
+  qvhostClearTemporaryVectors();
   qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
   qvDocManagerPtr()->newDocument();
   QvHostDispatcher::instance().attach();

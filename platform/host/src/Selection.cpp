@@ -1,6 +1,7 @@
 #include "host/Selection.h"
 
 #include <algorithm>
+#include <map>
 #include <cwchar>
 #include <string>
 
@@ -235,4 +236,67 @@ int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDb
     if (singleOnly && !picked.empty())
       return RTNORM;
   }
+}
+
+namespace {
+
+// The picks of the sets qvedSSGet made, by set number.
+std::map<int64_t, std::vector<QvEdPick>>& pickedSets() {
+  static std::map<int64_t, std::vector<QvEdPick>> sets;
+  return sets;
+}
+
+void setErrno(short value) {
+  resbuf rb{};
+  rb.restype = RTSHORT;
+  rb.resval.rint = value;
+  qvedSetVar(L"ERRNO", &rb);
+}
+
+}  // namespace
+
+int qvedSSGet(const wchar_t* mode, const void* prompts, const void*, const resbuf*, ads_name set) {
+  const std::wstring methods = mode ? mode : L"";
+  const wchar_t* prompt = nullptr;
+  if (methods.find(L":$") != std::wstring::npos && prompts)
+    prompt = static_cast<const wchar_t* const*>(prompts)[0];
+  std::vector<QvEdPick> picked;
+  int result = qvedSelect(prompt ? prompt : L"\nSelect objects: ", methods.find(L":S") != std::wstring::npos,
+                          nullptr, nullptr, picked);
+  if (result == RTNONE) {
+    setErrno(52);
+    return RTERROR;
+  }
+  if (result != RTNORM)
+    return result;
+  // Sets freed since are forgotten here too.
+  for (auto it = pickedSets().begin(); it != pickedSets().end();) {
+    ads_name name = {0, it->first};
+    int32_t length = 0;
+    it = qvedSSLength(name, &length) == RTNORM ? std::next(it) : pickedSets().erase(it);
+  }
+  qvedSSAdd(nullptr, nullptr, set);
+  for (const QvEdPick& pick : picked) {
+    ads_name entity;
+    if (oddbGetAdsName(entity, pick.id) == eOk)
+      qvedSSAdd(entity, set, set);
+  }
+  pickedSets()[set[1]] = picked;
+  setErrno(0);
+  return RTNORM;
+}
+
+int qvedGetSelectPoint(const ads_name set, int32_t index, qv_point point, qv_point direction) {
+  auto it = set && set[0] == 0 ? pickedSets().find(set[1]) : pickedSets().end();
+  if (it == pickedSets().end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
+    return RTERROR;
+  const QvEdPick& pick = it->second[static_cast<size_t>(index)];
+  if (!pick.hasPickPoint)
+    return RTERROR;
+  const double* from[2] = {&pick.pickPoint.x, &pick.pickDirection.x};
+  for (int i = 0; i < 3; ++i) {
+    point[i] = from[0][i];
+    direction[i] = from[1][i];
+  }
+  return RTNORM;
 }

@@ -1,5 +1,6 @@
 #include "host/SysVars.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <map>
@@ -12,6 +13,8 @@ namespace {
 struct Value {
   explicit Value(short kind) : type(kind) {}
   short type;
+  // The whole numbers the host takes for an integer variable.
+  int32_t minimum = INT32_MIN, maximum = INT32_MAX;
   double real = 0;
   double point[3] = {0, 0, 0};
   int32_t integer = 0;
@@ -21,6 +24,19 @@ struct Value {
 Value shortVar(int32_t v) {
   Value value(RTSHORT);
   value.integer = v;
+  return value;
+}
+
+Value rangedVar(int32_t v, int32_t minimum, int32_t maximum) {
+  Value value = shortVar(v);
+  value.minimum = minimum;
+  value.maximum = maximum;
+  return value;
+}
+
+Value textVar(const wchar_t* v) {
+  Value value(RTSTR);
+  value.text = v;
   return value;
 }
 
@@ -61,6 +77,23 @@ std::map<std::wstring, Value> defaults() {
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},
       {L"VIEWDIR", pointVar(0, 0, 1)},
+      {L"ANGBASE", angleVar(0)},      {L"ANGDIR", rangedVar(0, 0, 1)},
+      {L"ERRNO", shortVar(0)},        {L"CECOLOR", textVar(L"BYLAYER")},        {L"SNAPANG", angleVar(0)},
+      {L"THICKNESS", realVar(0)},     {L"PLINETYPE", rangedVar(2, 0, 2)},
+      {L"DONUTID", realVar(0.5)},     {L"DONUTOD", realVar(1)},
+      {L"SURFTAB1", rangedVar(6, 2, 32766)}, {L"SURFTAB2", rangedVar(6, 2, 32766)},
+      {L"MESHTYPE", rangedVar(1, 0, 1)},    {L"PICKADD", rangedVar(2, 0, 2)},
+      {L"DIVMESHBOXLENGTH", rangedVar(3, 1, 256)},  {L"DIVMESHBOXWIDTH", rangedVar(3, 1, 256)},
+      {L"DIVMESHBOXHEIGHT", rangedVar(3, 1, 256)},  {L"DIVMESHCONEAXIS", rangedVar(8, 3, 256)},
+      {L"DIVMESHCONEHEIGHT", rangedVar(3, 1, 256)}, {L"DIVMESHCONEBASE", rangedVar(3, 1, 256)},
+      {L"DIVMESHCYLAXIS", rangedVar(8, 3, 256)},    {L"DIVMESHCYLHEIGHT", rangedVar(3, 1, 256)},
+      {L"DIVMESHCYLBASE", rangedVar(3, 1, 256)},    {L"DIVMESHPYRLENGTH", rangedVar(3, 1, 256)},
+      {L"DIVMESHPYRHEIGHT", rangedVar(3, 1, 256)},  {L"DIVMESHPYRBASE", rangedVar(3, 1, 256)},
+      {L"DIVMESHSPHEREAXIS", rangedVar(12, 3, 512)}, {L"DIVMESHSPHEREHEIGHT", rangedVar(6, 2, 1024)},
+      {L"DIVMESHWEDGELENGTH", rangedVar(4, 1, 64)}, {L"DIVMESHWEDGEWIDTH", rangedVar(3, 1, 64)},
+      {L"DIVMESHWEDGEHEIGHT", rangedVar(3, 1, 64)}, {L"DIVMESHWEDGESLOPE", rangedVar(3, 1, 64)},
+      {L"DIVMESHWEDGEBASE", rangedVar(1, 1, 64)},   {L"DIVMESHTORUSPATH", rangedVar(8, 3, 512)},
+      {L"DIVMESHTORUSSECTION", rangedVar(8, 3, 512)},
   };
 }
 
@@ -119,7 +152,10 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
   if (!target || !value)
     return RTERROR;
   if (isInteger(target->type) && isInteger(value->restype)) {
-    target->integer = value->restype == RTSHORT ? value->resval.rint : value->resval.rlong;
+    int32_t number = value->restype == RTSHORT ? value->resval.rint : value->resval.rlong;
+    if (number < target->minimum || number > target->maximum)
+      return RTERROR;
+    target->integer = number;
     return RTNORM;
   }
   if (isReal(target->type) && isReal(value->restype)) {

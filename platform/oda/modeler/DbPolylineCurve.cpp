@@ -95,3 +95,19 @@ void OdDbPolyline::list() const {
   if (isClosed())
     oddbHostApplicationServices()->print(L"\n  closed");
 }
+
+OdDbPolyline::SegType OdDbPolyline::segType(unsigned index) const {
+  const unsigned count = numVerts();
+  if (count == 1 && index == 0)
+    return kPoint;
+  if (index >= count || (index + 1 == count && !isClosed()))
+    return kEmpty;
+  OdGePoint3d from, to;
+  getPointAt(index, from);
+  getPointAt((index + 1) % count, to);
+  if (from.isEqualTo(to))
+    return kCoincident;
+  double bulge = 0;
+  getBulgeAt(index, bulge);
+  return bulge != 0 ? kArc : kLine;
+}

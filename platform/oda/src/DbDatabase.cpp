@@ -6,6 +6,7 @@
 #include "oda/DbDimStyleTableRecord.h"
 #include "oda/DbMlineStyle.h"
 #include "oda/DbTextStyleTableRecord.h"
+#include "oda/DbVertex.h"
 #include "oda/DbViewportTableRecord.h"
 #include "oda/RxClass.h"
 
@@ -145,6 +146,8 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
     record.changes.push_back({id, true, false, {}, nullptr, nullptr});
     record.filed.insert(id.stub());
   }
+  if (auto* owner = dynamic_cast<OdDbVertexList*>(object))
+    owner->addHeldVertices(static_cast<OdDbEntity*>(object));
   return id;
 }
 

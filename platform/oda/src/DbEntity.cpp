@@ -20,6 +20,12 @@ OdResult OdDbEntity::setLayer(const OdDbObjectId& layer) {
   return eOk;
 }
 
+OdResult OdDbEntity::setLayer(const OdString& name, bool, bool) {
+  OdDbDatabase* db = database() ? database() : oddbHostApplicationServices()->workingDatabase();
+  OdDbLayerTable* table = db ? odrxCast<OdDbLayerTable>(stubObject(db->getLayerTableId())) : nullptr;
+  return table ? setLayer(table->getAt(name)) : eNoDatabase;
+}
+
 void OdDbEntity::setColor(const OdCmColor& color) {
   assertWriteEnabled();
   m_color = color;

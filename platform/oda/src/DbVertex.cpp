@@ -31,13 +31,34 @@ OdResult OdDbVertexList::appendOwned(OdDbEntity* owner, OdDbEntity* vertex, OdDb
   if (vertex->isDBRO())
     return eAlreadyInDb;
   OdDbDatabase* database = owner->database();
-  if (!database)
-    return eNoDatabase;
+  if (!database) {
+    if (owner->isDBRO())
+      return eNoDatabase;
+    m_held.push_back(vertex);
+    id = OdDbObjectId();
+    return eOk;
+  }
   owner->assertWriteEnabled();
   id = database->addOdDbObject(vertex, owner->objectId());
-  vertex->setLayer(owner->layerId().isNull() ? database->getCLAYER() : owner->layerId());
+  if (vertex->layerId().isNull())
+    vertex->setLayer(owner->layerId().isNull() ? database->getCLAYER() : owner->layerId());
   m_vertexIds.push_back(id);
   return eOk;
+}
+
+OdDbVertexList::~OdDbVertexList() {
+  for (OdDbEntity* vertex : m_held)
+    delete vertex;
+}
+
+void OdDbVertexList::addHeldVertices(OdDbEntity* owner) {
+  std::vector<OdDbEntity*> held;
+  held.swap(m_held);
+  for (OdDbEntity* vertex : held) {
+    OdDbObjectId id;
+    appendOwned(owner, vertex, id);
+    vertex->close();
+  }
 }
 
 void OdDbVertexList::writeOwnedIds(OdDbDwgFiler* filer) const {
@@ -46,6 +67,9 @@ void OdDbVertexList::writeOwnedIds(OdDbDwgFiler* filer) const {
 
 int OdDbVertexList::countOwned(const OdRxClass* rxClass) const {
   int count = 0;
+  for (const OdDbEntity* vertex : m_held)
+    if (vertex->isKindOf(rxClass))
+      ++count;
   for (const OdDbObjectId& id : m_vertexIds) {
     OdDbObject* object = stubObject(id);
     if (object && !object->isErased() && object->isKindOf(rxClass))

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "host/Format.h"
 #include "host/LispCall.h"
 #include "host/ResBuf.h"
@@ -48,6 +50,16 @@ int getVar(const wchar_t* name, OdGeVector3d& value) {
   if (result == RTNORM)
     value = p.asVector();
   return result;
+}
+
+int getVar(const wchar_t* name, OdString& value) {
+  resbuf rb{};
+  int result = qvedGetVar(name, &rb);
+  if (result != RTNORM || rb.restype != RTSTR)
+    return RTERROR;
+  value = rb.resval.rstring;
+  free(rb.resval.rstring);
+  return RTNORM;
 }
 
 int setVar(const wchar_t* name, short value) {

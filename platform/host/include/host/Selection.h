@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/EntityName.h"
 #include "host/ResBuf.h"
 #include "oda/DbObjectId.h"
 #include "oda/GeMatrix3d.h"
@@ -33,3 +34,16 @@ struct QvEdPick {
 // none, RTCAN on Escape.
 QVHOST_API int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*),
                           void* context, std::vector<QvEdPick>& picked);
+
+// A selection into a new selection set (its name in set), as LISP's ssget
+// makes one. Of the mode's methods the host knows ":S" (one accepted pick
+// ends the selection) and ":$" (prompts points to two texts, the first
+// shown); the others are taken as the default. filter is not used here.
+// RTNORM with the set (ERRNO 0); RTERROR with ERRNO 52 when Enter selected
+// nothing; RTCAN on Escape.
+QVHOST_API int qvedSSGet(const wchar_t* mode, const void* prompts, const void* unused, const resbuf* filter,
+                         ads_name set);
+// Where the set's member was picked and the view direction it was picked
+// along (world). RTERROR for a member chosen without a pick point, an index
+// out of range or a set that qvedSSGet did not make.
+QVHOST_API int qvedGetSelectPoint(const ads_name set, int32_t index, qv_point point, qv_point direction);

@@ -24,8 +24,10 @@ class QVODA_API OdDb2dPolyline : public OdDbCurve, public OdDbVertexList {
   ODDB_2D_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  void makeClosed() { setClosed(true); }
+  void makeOpen() { setClosed(false); }
   bool isClosed() const override { return m_closed; }
-  // REQUIRES: the polyline is resident and open for write.
+  // REQUIRES: the polyline is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDb2dVertex* vertex) { return appendOwned(this, vertex, id); }
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;

@@ -19,7 +19,9 @@ class QVODA_API OdDb3dPolyline : public OdDbCurve, public OdDbVertexList {
 
 public:
   bool isClosed() const override { return m_closed; }
-  // REQUIRES: the polyline is resident and open for write.
+  void makeClosed() { setClosed(true); }
+  void makeOpen() { setClosed(false); }
+  // REQUIRES: the polyline is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDb3dPolylineVertex* vertex) { return appendOwned(this, vertex, id); }
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;

@@ -89,6 +89,7 @@ public:
 private:
   struct Shape;
   friend OdDbObjectId qvdbGetSolidShHistoryNode(const OdDb3dSolid* solid);
+  friend struct OdDbSolidFaceter;
   OdResult takeShape(const Shape& made, const OdDbShPrimitiveRecord& record);
 
   std::unique_ptr<Shape> m_shape;

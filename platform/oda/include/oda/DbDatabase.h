@@ -153,8 +153,13 @@ public:
     if (m_printer)
       m_printer(text);
   }
+  // Whether the user asked to break off a long operation; the host answers
+  // through the query it sets (none: never).
+  bool userBreak(bool = true) const { return m_userBreak && m_userBreak(); }
+  void setUserBreakQuery(std::function<bool()> query) { m_userBreak = std::move(query); }
 
 private:
+  std::function<bool()> m_userBreak;
   OdDbDatabase* m_workingDatabase = nullptr;
   std::function<void(const OdString&)> m_printer;
 };

@@ -41,6 +41,10 @@ public:
   // The layer's name, empty when the entity has no layer yet.
   OdString layer() const;
   OdResult setLayer(const OdDbObjectId& layer);
+  // The layer of that name (any letter case) in the entity's database, or
+  // in the working database for an entity in none; eInvalidInput when
+  // there is no such layer.
+  OdResult setLayer(const OdString& name, bool doSubents = true, bool allowHiddenLayer = false);
   OdCmColor color() const { return m_color; }
   void setColor(const OdCmColor& color);
   int16_t colorIndex() const { return m_color.colorIndex(); }

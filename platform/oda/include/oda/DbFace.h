@@ -6,6 +6,12 @@ class QVODA_API OdDbFace : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbFace);
 
 public:
+  OdDbFace() = default;
+  // Four corners and, for the edge from each corner to the next, 1 when it
+  // is drawn and 0 when not.
+  OdDbFace(const OdGePoint3d& p0, const OdGePoint3d& p1, const OdGePoint3d& p2, const OdGePoint3d& p3,
+           int visible0 = 1, int visible1 = 1, int visible2 = 1, int visible3 = 1)
+      : m_vertices{p0, p1, p2, p3}, m_invisibleEdges{!visible0, !visible1, !visible2, !visible3} {}
   // Index 0 to 3; eInvalidInput otherwise.
   OdResult getVertexAt(int index, OdGePoint3d& point) const;
   OdResult setVertexAt(int index, const OdGePoint3d& point);

@@ -10,7 +10,7 @@ class QVODA_API OdDbPolyFaceMesh : public OdDbEntity, public OdDbVertexList {
 public:
   int16_t numVertices() const { return static_cast<int16_t>(countOwned(OdDbPolyFaceMeshVertex::desc())); }
   int16_t numFaces() const { return static_cast<int16_t>(countOwned(OdDbFaceRecord::desc())); }
-  // REQUIRES: the mesh is resident and open for write.
+  // REQUIRES: the mesh is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDbPolyFaceMeshVertex* vertex) { return appendOwned(this, vertex, id); }
   OdResult appendFaceRecord(OdDbObjectId& id, OdDbFaceRecord* face) { return appendOwned(this, face, id); }
 

@@ -20,7 +20,11 @@ class QVODA_API OdDbPolygonMesh : public OdDbEntity, public OdDbVertexList {
   ODDB_POLYGON_MESH_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
-  // REQUIRES: the mesh is resident and open for write.
+  void makeMClosed() { setMClosed(true); }
+  void makeMOpen() { setMClosed(false); }
+  void makeNClosed() { setNClosed(true); }
+  void makeNOpen() { setNClosed(false); }
+  // REQUIRES: the mesh is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDbPolygonMeshVertex* vertex) { return appendOwned(this, vertex, id); }
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;

@@ -22,6 +22,12 @@ class QVODA_API OdDbPolyline : public OdDbCurve {
   ODDB_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  enum SegType { kLine, kArc, kCoincident, kPoint, kEmpty };
+  // The kind of the segment from vertex index to the next: kPoint for a
+  // polyline of one vertex, kEmpty past the last segment (or the index
+  // range), kCoincident when both ends meet, else kArc or kLine by the
+  // bulge.
+  SegType segType(unsigned index) const;
   bool isClosed() const override { return m_closed; }
   unsigned numVerts() const { return static_cast<unsigned>(m_points.size()); }
   // Inserts a vertex before index (at the end when index is numVerts()).

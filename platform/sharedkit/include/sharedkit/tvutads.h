@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "oda/CmColor.h"
 #include "oda/DbEntity.h"
 #include "oda/GeCurve3d.h"
 #include "oda/OdArray.h"
@@ -18,6 +19,7 @@ QVSHAREDKIT_API int getVar(const wchar_t* name, short& value);
 QVSHAREDKIT_API int getVar(const wchar_t* name, double& value);
 QVSHAREDKIT_API int getVar(const wchar_t* name, OdGePoint3d& value);
 QVSHAREDKIT_API int getVar(const wchar_t* name, OdGeVector3d& value);
+QVSHAREDKIT_API int getVar(const wchar_t* name, OdString& value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, short value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, double value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, const OdGePoint3d& value);
@@ -69,6 +71,20 @@ QVSHAREDKIT_API OdRxDictionaryPtr get_QVAD_CMDS_EXT_DICT(bool create);
 QVSHAREDKIT_API bool acedOsnapPointRef();
 // Ends the calling LISP evaluation (the host's qvedTerminalLsp).
 QVSHAREDKIT_API int acedTerminalLsp(int code);
+// A whole number from minimum to maximum: a number outside is refused with
+// a message and asked again. RTNORM with the value, or what ended the
+// input.
+QVSHAREDKIT_API int acedGetIntInRange(const wchar_t* prompt, int minimum, int maximum, int& value);
+// Asks for a colour (a colour number, a colour name, BYLAYER, BYBLOCK or
+// "r,g,b"), showing color as the default, and writes the answer into it;
+// allowByLayer lets BYLAYER and BYBLOCK be answered. False on cancel.
+QVSHAREDKIT_API bool qvedSetColorPrompt(const wchar_t* prompt, OdCmColor& color, bool allowByLayer);
+// A colour from its number or name ("1", "red", "BYLAYER"), from
+// "r,g,b", or from a colour book (there are none here): false when the
+// text names none.
+QVSHAREDKIT_API bool qvcmGetColorFromACIName(const wchar_t* name, OdCmColor& color);
+QVSHAREDKIT_API bool qvcmGetColorFromRGBName(const wchar_t* name, OdCmColor& color);
+QVSHAREDKIT_API bool qvcmGetColorFromColorBookName(const wchar_t* book, const wchar_t* name, OdCmColor& color);
 
 class QVSHAREDKIT_API QvExUtils {
 public:

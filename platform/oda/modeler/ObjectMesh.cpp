@@ -1,0 +1,67 @@
+// Faceting solids into meshes with OpenCASCADE's incremental mesher.
+#include <BRepBndLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include "../src/SubDCage.h"
+#include "SolidShape.h"
+#include "oda/DbSubDMesh.h"
+
+struct OdDbSolidFaceter {
+  static const TopoDS_Shape* shapeOf(const OdDb3dSolid& solid) {
+    return solid.m_shape ? &solid.m_shape->shape : nullptr;
+  }
+};
+
+OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settings, OdGePoint3dArray& vertices,
+                           OdInt32Array& faces, OdGiFaceData*& faceData) {
+  faceData = nullptr;
+  auto* solid = odrxCast<OdDb3dSolid>(object);
+  if (!solid)
+    return eNotApplicable;
+  const TopoDS_Shape* shape = OdDbSolidFaceter::shapeOf(*solid);
+  if (!shape || shape->IsNull())
+    return eDegenerateGeometry;
+  Bnd_Box box;
+  BRepBndLib::Add(*shape, box);
+  if (box.IsVoid())
+    return eDegenerateGeometry;
+  const double size = std::sqrt(box.SquareExtent());
+  const double deflection =
+      settings && settings->faceterDevSurface > 0 ? settings->faceterDevSurface : size * 1e-3;
+  const double angle = settings && settings->faceterDevNormal > 0 ? settings->faceterDevNormal : 0.5;
+  BRepMesh_IncrementalMesh mesher(*shape, deflection, false, angle);
+
+  SubDCage cage(size);
+  for (TopExp_Explorer explorer(*shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(explorer.Current());
+    TopLoc_Location location;
+    Handle(Poly_Triangulation) triangulation = BRep_Tool::Triangulation(face, location);
+    if (triangulation.IsNull())
+      continue;
+    const gp_Trsf placement = location.Transformation();
+    std::vector<int32_t> index(static_cast<size_t>(triangulation->NbNodes()) + 1);
+    for (int i = 1; i <= triangulation->NbNodes(); ++i) {
+      gp_Pnt p = triangulation->Node(i).Transformed(placement);
+      index[static_cast<size_t>(i)] = cage.vertex(OdGePoint3d(p.X(), p.Y(), p.Z()));
+    }
+    const bool reversed = face.Orientation() == TopAbs_REVERSED;
+    for (int t = 1; t <= triangulation->NbTriangles(); ++t) {
+      int a = 0, b = 0, c = 0;
+      triangulation->Triangle(t).Get(a, b, c);
+      if (reversed)
+        std::swap(b, c);
+      cage.face({index[static_cast<size_t>(a)], index[static_cast<size_t>(b)], index[static_cast<size_t>(c)]});
+    }
+  }
+  if (cage.faces().isEmpty())
+    return eDegenerateGeometry;
+  vertices = cage.vertices();
+  faces = cage.faces();
+  return eOk;
+}
