@@ -1,0 +1,10 @@
+// The smoothing level of new mesh primitives, kept as a double in the
+// host's global-variable store and used as a whole number.
+#pragma once
+
+// The stored level; 0 when the store has none.
+double storedMeshSmoothLevel();
+// The level truncated to a whole number. A value beyond 16 bits (or not a
+// number) comes back out of range, so the level check refuses it instead of
+// a wrapped value passing.
+short meshSmoothLevel(double level);
