@@ -168,7 +168,7 @@ TEST_F(MeshCommand, TheStoredLevelIsPostedWithinTheLimitAndRefusedAboveIt) {
   }
 }
 
-TEST_F(MeshCommand, CancellingAtAnyPromptPostsNothing) {
+TEST_F(MeshCommand, CancellingAtAnyPromptOrATorusWithNoRingPostsNothing) {
   const std::vector<std::vector<const wchar_t*>> inputs = {
       {L"^C"},
       {L"B", L"0,0,0", L"^C"},
@@ -182,6 +182,9 @@ TEST_F(MeshCommand, CancellingAtAnyPromptPostsNothing) {
       {L"S", L"0,0,0", L"^C"},
       {L"W", L"0,0,0", L"L", L"4", L"^C"},
       {L"T", L"0,0,0", L"5", L"^C"},
+      // The tube reaches the axis: there is no ring to make a cage of.
+      {L"T", L"0,0,0", L"5", L"6"},
+      {L"T", L"0,0,0", L"-5", L"6"},
   };
   for (const std::vector<const wchar_t*>& input : inputs) {
     SetUp();
