@@ -10,6 +10,7 @@
 #include "PrimitiveSurfaces.h"
 #include "core/RememberedKeys.h"
 #include "oda/DbSubDMesh.h"
+#include "oda/GeExtents3d.h"
 #include "sharedkit/GlobalVarManager.h"
 
 namespace {
@@ -210,6 +211,58 @@ TEST_F(MeshCommand, TheChoiceIsOfferedNextTimeAndACancelledRunKeepsTheWholeStart
 
   runMesh({L"^C"});
   EXPECT_DOUBLE_EQ(storedLevel(), 2.0);
+}
+
+
+struct ExtentsCase {
+  std::vector<const wchar_t*> input;  // after MESH
+  OdGePoint3d min, max;
+  const wchar_t* message;  // printed on the way, or null
+};
+
+TEST_F(MeshCommand, ThePyramidAndWedgeInputsOfTheirOwnPlaceTheCage) {
+  const double r5 = 2 / std::cos(M_PI / 4);  // corner radius of a square about a circle of 2
+  const std::vector<ExtentsCase> cases = {
+      // Enter at the side count gives four sides whatever was typed before.
+      {{L"P", L"S", L"", L"0,0,0", L"2", L"3"}, {-2, -2, 0}, {2, 2, 3}, nullptr},
+      {{L"P", L"S", L"7", L"S", L"", L"0,0,0", L"2", L"3"}, {-2, -2, 0}, {2, 2, 3}, nullptr},
+      {{L"P", L"S", L"40", L"5", L"0,0,0", L"I", L"2", L"3"}, {-2 * std::cos(M_PI / 5), -2 * std::sin(2 * M_PI / 5), 0},
+       {2, 2 * std::sin(2 * M_PI / 5), 3}, L"\n需要 3 和 32 之间的整数.\n"},
+      // A negative height builds below the base.
+      {{L"P", L"0,0,0", L"2", L"-5"}, {-2, -2, -5}, {2, 2, 0}, nullptr},
+      {{L"P", L"0,0,0", L"0.0000001", L"2", L"3"}, {-2, -2, 0}, {2, 2, 3}, L"\n必须为非零正值。"},
+      {{L"P", L"0,0,0", L"2", L"0.0000001", L"3"}, {-2, -2, 0}, {2, 2, 3}, L"\n值必须为非零。\n"},
+      {{L"P", L"0,0,0", L"2", L"2P", L"0,0,0", L"0,0,0", L"0,0,4"}, {-2, -2, 0}, {2, 2, 4}, L"\n值必须非零。"},
+      // The axis frame takes its own turn about the axis.
+      {{L"P", L"1,1,0", L"2", L"A", L"1,1,0", L"1,1,6"}, {1 - r5, 1 - r5, 0}, {1 + r5, 1 + r5, 6}, L"\n值必须 非零。"},
+      // Top radius: the height is asked again, without the Top option.
+      {{L"P", L"0,0,0", L"2", L"T", L"1", L"3"}, {-2, -2, 0}, {2, 2, 3}, L"\n指定高度或 [两点(2P)/轴端点(A)]"},
+      {{L"P", L"0,0,0", L"2", L"A", L"4,0,0"}, {0, -r5, -r5}, {4, r5, r5}, nullptr},
+      // Inscribed: the corners lie on the circle.
+      {{L"P", L"S", L"6", L"5,5,5", L"I", L"1", L"1"}, {4, 5 - std::sqrt(0.75), 5}, {6, 5 + std::sqrt(0.75), 6}, nullptr},
+      // A wedge given by its length point turns towards it.
+      {{L"W", L"0,0,0", L"L", L"0,4,0", L"2", L"3"}, {-2, 0, 0}, {0, 4, 3}, nullptr},
+      {{L"W", L"0,0,0", L"L", L"4", L"2", L"3"}, {0, 0, 0}, {4, 2, 3}, nullptr},
+      {{L"W", L"0,0,0", L"C", L"3"}, {0, 0, 0}, {3, 3, 3}, nullptr},
+  };
+  for (const ExtentsCase& c : cases) {
+    SetUp();
+    runMesh(c.input);
+    OdDbSubDMesh* mesh = openOnlyMesh();
+    ASSERT_TRUE(mesh) << label(c.input);
+    OdGeExtents3d extents;
+    mesh->getGeomExtents(extents);
+    mesh->close();
+    EXPECT_TRUE(extents.minPoint().isEqualTo(c.min, OdGeTol(1e-9)))
+        << label(c.input) << " min " << extents.minPoint().x << ", " << extents.minPoint().y << ", "
+        << extents.minPoint().z;
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(c.max, OdGeTol(1e-9)))
+        << label(c.input) << " max " << extents.maxPoint().x << ", " << extents.maxPoint().y << ", "
+        << extents.maxPoint().z;
+    if (c.message)
+      EXPECT_TRUE(printed(c.message)) << label(c.input);
+    TearDown();
+  }
 }
 
 }  // namespace
