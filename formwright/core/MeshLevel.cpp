@@ -5,6 +5,7 @@
 
 #include "core/RememberedKeys.h"
 #include "sharedkit/GlobalVarManager.h"
+#include "sharedkit/tvutads.h"
 
 double storedMeshSmoothLevel() {
   double level = 0;
@@ -19,4 +20,10 @@ short meshSmoothLevel(double level) {
   if (level > std::numeric_limits<short>::max())
     return std::numeric_limits<short>::max();
   return static_cast<short>(std::trunc(level));
+}
+
+short divisionCount(const wchar_t* variable) {
+  short count = 0;
+  tvutads::getVar(variable, count);
+  return count;
 }

@@ -1,5 +1,6 @@
-// The smoothing level of new mesh primitives, kept as a double in the
-// host's global-variable store and used as a whole number.
+// What new mesh primitives are built with: the smoothing level, kept as a
+// double in the host's global-variable store and used as a whole number,
+// and the division counts of the DIVMESH system variables.
 #pragma once
 
 // The stored level; 0 when the store has none.
@@ -8,3 +9,5 @@ double storedMeshSmoothLevel();
 // number) comes back out of range, so the level check refuses it instead of
 // a wrapped value passing.
 short meshSmoothLevel(double level);
+// A DIVMESH division count; 0 when it can't be read.
+short divisionCount(const wchar_t* variable);

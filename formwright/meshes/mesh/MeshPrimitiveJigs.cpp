@@ -11,12 +11,6 @@ namespace {
 
 using Fun = CTvThrDimenComnFun;
 
-short divisions(const wchar_t* name) {
-  short value = 0;
-  tvutads::getVar(name, value);
-  return value;
-}
-
 void dropMesh(OdDbSubDMesh*& mesh) {
   OdDbEntity* entity = mesh;
   Fun::deleteOrCloseEntity(entity, false);
@@ -51,7 +45,7 @@ CTvMeshSphereJig::~CTvMeshSphereJig() {
 }
 
 OdResult CTvMeshSphereJig::buildMesh(int level) {
-  OdResult result = mesh->setSphere(radius, divisions(L"DIVMESHSPHEREAXIS"), divisions(L"DIVMESHSPHEREHEIGHT"), level);
+  OdResult result = mesh->setSphere(radius, divisionCount(L"DIVMESHSPHEREAXIS"), divisionCount(L"DIVMESHSPHEREHEIGHT"), level);
   return result == eOk ? mesh->transformBy(placeMatrix) : result;
 }
 
@@ -83,7 +77,7 @@ CTvMeshTorusJig::~CTvMeshTorusJig() {
 }
 
 OdResult CTvMeshTorusJig::buildMesh(double ratio, int level) {
-  OdResult result = mesh->setTorus(torusRadius, divisions(L"DIVMESHTORUSPATH"), divisions(L"DIVMESHTORUSSECTION"),
+  OdResult result = mesh->setTorus(torusRadius, divisionCount(L"DIVMESHTORUSPATH"), divisionCount(L"DIVMESHTORUSSECTION"),
                                    ratio, 0.0, level);
   if (result == eOk)
     placeEntity(mesh);
@@ -140,9 +134,9 @@ OdResult CTvMeshWedgeJig::buildMesh(int level) {
   OdGeMatrix3d matrix;
   updateCoordSystem(matrix);
   OdResult result = mesh->setWedge(wedgeExtent(length), wedgeExtent(width), wedgeExtent(height),
-                                   divisions(L"DIVMESHWEDGELENGTH"), divisions(L"DIVMESHWEDGEWIDTH"),
-                                   divisions(L"DIVMESHWEDGEHEIGHT"), divisions(L"DIVMESHWEDGESLOPE"),
-                                   divisions(L"DIVMESHWEDGEBASE"), level);
+                                   divisionCount(L"DIVMESHWEDGELENGTH"), divisionCount(L"DIVMESHWEDGEWIDTH"),
+                                   divisionCount(L"DIVMESHWEDGEHEIGHT"), divisionCount(L"DIVMESHWEDGESLOPE"),
+                                   divisionCount(L"DIVMESHWEDGEBASE"), level);
   return result == eOk ? mesh->transformBy(matrix) : result;
 }
 

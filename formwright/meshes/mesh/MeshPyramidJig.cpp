@@ -20,20 +20,6 @@ namespace {
 
 using Fun = CTvThrDimenComnFun;
 
-void ucsAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z) {
-  OdGePoint3d origin;
-  Fun::getUcsPosAndDir(origin, x, y, z);
-  x.normalize();
-  y.normalize();
-  z.normalize();
-}
-
-short divisions(const wchar_t* name) {
-  short value = 0;
-  tvutads::getVar(name, value);
-  return value;
-}
-
 bool tooSmallHeight(double h) {
   return std::fabs(h) < 1e-6 || std::fabs(std::fabs(h) - 1e-6) < 1e-10;
 }
@@ -72,8 +58,8 @@ bool CQvMeshPyramidJig::rebuild(double meshHeight, int level) {
     return false;
   if (radius == 0)
     return true;
-  if (mesh->setPyramid(radius, std::fabs(meshHeight), divisions(L"DIVMESHPYRLENGTH"), divisions(L"DIVMESHPYRHEIGHT"),
-                       divisions(L"DIVMESHPYRBASE"), sides, topRadius / radius, level) != eOk)
+  if (mesh->setPyramid(radius, std::fabs(meshHeight), divisionCount(L"DIVMESHPYRLENGTH"), divisionCount(L"DIVMESHPYRHEIGHT"),
+                       divisionCount(L"DIVMESHPYRBASE"), sides, topRadius / radius, level) != eOk)
     return false;
   // The placements below turn the base from a corner on the local X axis;
   // the cage comes with its corners at π/n - π/4, so it is turned there
@@ -154,35 +140,7 @@ int CQvMeshPyramidJig::run() {
 }
 
 int CQvMeshPyramidJig::getBaseCentre() {
-  std::wstring list = loadKwResString(30011, L"Sides Edge _Sides Edge").text();
-  std::wstring prompt = loadResString(3800, L"\n指定底面的中心点或 [边(E)/侧面(S)]: ").text();
-  for (;;) {
-    qvedInitGet(513, list.empty() ? nullptr : list.c_str());
-    qv_point point;
-    int result = qvedGetPoint(nullptr, prompt.c_str(), point);
-    if (result == RTNORM) {
-      tvutads::setVar(L"LASTPOINT", OdGePoint3d(point[0], point[1], point[2]));
-      qv_point world;
-      qvdbUcs2Wcs(point, world, false);
-      baseCentre.set(world[0], world[1], world[2]);
-      return RTNORM;
-    }
-    if (result != RTKWORD)
-      return result;
-    wchar_t keyword[256] = L"";
-    qvedGetInput(keyword, 256);
-    if (wcscasecmp(keyword, L"Edge") == 0) {
-      list.clear();
-      prompt = loadResString(3815, L"\n指定边的第一个端点: ").text();
-      centreMode = false;
-    } else if (wcscasecmp(keyword, L"Sides") == 0) {
-      result = getSides();
-      if (result != RTNORM)
-        return result;
-    } else {
-      return RTERROR;
-    }
-  }
+  return getPyramidBasePoint(centreMode, baseCentre, [this] { return getSides(); });
 }
 
 int CQvMeshPyramidJig::getSides() {

@@ -43,14 +43,10 @@ Object* newOrNone() {
   }
 }
 
-short shortVar(const wchar_t* name) {
-  short value = 0;
-  tvutads::getVar(name, value);
-  return value;
-}
-
 short orthoMode() {
-  return shortVar(L"ORTHOMODE");
+  short value = 0;
+  tvutads::getVar(L"ORTHOMODE", value);
+  return value;
 }
 
 }  // namespace
@@ -573,8 +569,8 @@ int CTvBoxJIg::buildBox(double a, double b, double c, bool isCube) {
   OdDbEntity* box = solid;
   if (isMesh) {
     box = mesh;
-    if (mesh->setBox(std::fabs(a), std::fabs(b), std::fabs(c), shortVar(L"DIVMESHBOXLENGTH"),
-                     shortVar(L"DIVMESHBOXWIDTH"), shortVar(L"DIVMESHBOXHEIGHT"),
+    if (mesh->setBox(std::fabs(a), std::fabs(b), std::fabs(c), divisionCount(L"DIVMESHBOXLENGTH"),
+                     divisionCount(L"DIVMESHBOXWIDTH"), divisionCount(L"DIVMESHBOXHEIGHT"),
                      applySmooth ? meshSmoothLevel(smoothLevel) : 0) != eOk)
       return RTERROR;
   } else if (solid->createBox(std::fabs(a), std::fabs(b), std::fabs(c)) != eOk) {

@@ -366,11 +366,12 @@ OdResult CTVConeJigBase::buildMesh(OdDbEntity* entity, int level) {
   xRadius = std::max(xRadius, 1e-6);
   yRadius = std::max(yRadius, 1e-6);
   const double h = std::max(1e-5, std::fabs(height));
-  OdResult result =
-      isCylinder ? mesh->setCylinder(xRadius, yRadius, h, shortVar(L"DIVMESHCYLAXIS", 0), shortVar(L"DIVMESHCYLHEIGHT", 0),
-                                     shortVar(L"DIVMESHCYLBASE", 0), level)
-                 : mesh->setCone(xRadius, yRadius, h, shortVar(L"DIVMESHCONEAXIS", 0), shortVar(L"DIVMESHCONEHEIGHT", 0),
-                                 shortVar(L"DIVMESHCONEBASE", 0), topRadius / xRadius, level);
+  OdResult result = isCylinder ? mesh->setCylinder(xRadius, yRadius, h, divisionCount(L"DIVMESHCYLAXIS"),
+                                                  divisionCount(L"DIVMESHCYLHEIGHT"), divisionCount(L"DIVMESHCYLBASE"),
+                                                  level)
+                               : mesh->setCone(xRadius, yRadius, h, divisionCount(L"DIVMESHCONEAXIS"),
+                                               divisionCount(L"DIVMESHCONEHEIGHT"), divisionCount(L"DIVMESHCONEBASE"),
+                                               topRadius / xRadius, level);
   return result == eOk ? mesh->transformBy(placement) : result;
 }
 
