@@ -49,8 +49,8 @@ void CDwx::readInPlace(QvDwxReadWriter* readWriter, gTable* table, const gDwxKey
   object->close();
 }
 
-int CDwx::applyRevision(QvDwxReadWriter* readWriter, gTable* table, gDrawing* fresh, bool collectAppended,
-                        DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed) {
+void CDwx::applyRevision(QvDwxReadWriter* readWriter, gTable* table, gDrawing* fresh, bool collectAppended,
+                         DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed) {
   QvDwxFiler filer(m_database);
   for (uint64_t i = gDrawingClassCount(m_drawing); i < gDrawingClassCount(fresh); ++i)
     if (readPart(filer, table, gDrawingClassGetAt(fresh, i)))
@@ -119,7 +119,6 @@ int CDwx::applyRevision(QvDwxReadWriter* readWriter, gTable* table, gDrawing* fr
       readWriter->attachLoadResolver(id, nullptr);
     throw;
   }
-  return kDwxDone;
 }
 
 int CDwx::update(bool collectAppended, DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed) {
