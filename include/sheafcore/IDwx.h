@@ -3,6 +3,7 @@
 // data. Made by IDwx::create and released by IDwx::destroy of this library.
 #pragma once
 #include <set>
+#include <vector>
 
 #include "oda/DbDatabase.h"
 #include "oda/OdArray.h"
@@ -54,6 +55,13 @@ public:
   // the DWX file; newTag puts the records under a tag no earlier one has.
   // Silent shows no warning and stores no thumbnail.
   virtual int saveIncrement(HWND owner, bool silent, bool newTag) = 0;
+  // Appends the object numbers of the objects that the held drawing adds
+  // to, lacks from and changed against the DWX file at folder + fileName
+  // (plain concatenation); the numbers of the drawing's own parts, which
+  // are negative, count too. False when that file cannot be read or the
+  // folder is no connected working copy.
+  virtual bool compare(const wchar_t* fileName, std::vector<uint64_t>& added, std::vector<uint64_t>& deleted,
+                       std::vector<uint64_t>& changed) = 0;
   // A bitmap the caller deletes (DeleteObject), or null.
   virtual HBITMAP thumbnail() = 0;
   // False, text untouched, for a code that is no result of this object.

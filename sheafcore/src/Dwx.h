@@ -20,6 +20,8 @@ public:
   OdDbDatabase* database(bool release) override;
   int update(bool collectAppended, DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed) override;
   int saveIncrement(HWND owner, bool silent, bool newTag) override;
+  bool compare(const wchar_t* fileName, std::vector<uint64_t>& added, std::vector<uint64_t>& deleted,
+               std::vector<uint64_t>& changed) override;
   HBITMAP thumbnail() override;
   bool errorText(int code, OdString& text) override;
   bool beginReadWrite() override;

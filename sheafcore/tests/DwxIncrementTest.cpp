@@ -11,6 +11,7 @@
 #include "mfc/DialogDriver.h"
 #include "oda/DwxReadWriter.h"
 #include "oda/OdError.h"
+#include "zor/command.h"
 #include "zor/drawing.h"
 #include "zor/memory.h"
 
@@ -334,6 +335,32 @@ TEST_F(DwxIncrementTest, IncrementalSaveToAnUnwritablePathWarnsUnlessSilent) {
     EXPECT_EQ(shown, std::vector<std::wstring>{L"Access Deny!"}) << c.sub;
     IDwx::destroy(saved);
   }
+}
+
+TEST_F(DwxIncrementTest, CompareListsTheObjectsThatDifferFromAnotherFile) {
+  ASSERT_TRUE(gCopy(path().c_str(), (folder() + L"before.dwx").c_str()));
+  std::vector<uint64_t> more, fewer, other;
+  EXPECT_FALSE(dwx->compare(L"before.dwx", more, fewer, other)) << "no working copy connected";
+  ASSERT_TRUE(gCommandConnect(folder().c_str()));
+  EXPECT_FALSE(dwx->compare(L"missing.dwx", more, fewer, other));
+  ASSERT_TRUE(dwx->compare(L"before.dwx", more, fewer, other));
+  EXPECT_TRUE(more.empty() && fewer.empty() && other.empty());
+
+  setLineEnd(sample.line, OdGePoint3d(9, 9, 9));
+  eraseObject(sample.face);
+  OdDbObjectId addedLine = appendLine(sample.database, OdGePoint3d(1, 1, 1));
+  ASSERT_EQ(dwx->saveIncrement(nullptr, true, true), kDwxDone);
+  ASSERT_TRUE(dwx->compare(L"before.dwx", more, fewer, other));
+  EXPECT_EQ(more, std::vector<uint64_t>{addedLine.getHandle()});
+  EXPECT_EQ(fewer, std::vector<uint64_t>{sample.face.getHandle()});
+  // The header and the summary are written by every save.
+  const uint64_t header = static_cast<uint64_t>(-1), summary = static_cast<uint64_t>(-2);
+  std::sort(other.begin(), other.end());
+  std::vector<uint64_t> expected = {sample.line.getHandle(), sample.database->getModelSpaceId().getHandle(), summary,
+                                    header};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(other, expected);
+  gCommandDisconnect(folder().c_str());
 }
 
 TEST_F(DwxIncrementTest, NothingHeldNothingToUpdateOrSave) {
