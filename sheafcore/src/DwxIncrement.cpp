@@ -38,7 +38,6 @@ void CDwx::writeIncrement(QvDwxReadWriter* readWriter, gTable* table) {
   readWriter->endWrite();
 }
 
-
 int CDwx::saveIncrement(HWND owner, bool silent, bool newTag) {
   if (!m_drawing || !m_database)
     return kDwxDataError;
