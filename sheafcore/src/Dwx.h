@@ -42,7 +42,7 @@ private:
   // Everything of the newer revision but its reference data; throws what
   // the platform throws.
   void applyRevision(QvDwxReadWriter* readWriter, gTable* table, gDrawing* fresh, bool collectAppended,
-                      DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed);
+                     DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed);
   void readInPlace(QvDwxReadWriter* readWriter, gTable* table, const gDwxKey* key, const OdDbObjectId& id);
   void writeIncrement(QvDwxReadWriter* readWriter, gTable* table);
   // The object's record, prefix first, in the reset filer; false when the
