@@ -38,6 +38,7 @@ OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settin
   BRepMesh_IncrementalMesh mesher(*shape, deflection, false, angle);
 
   SubDCage cage(size);
+  std::vector<int32_t> index;
   for (TopExp_Explorer explorer(*shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
     const TopoDS_Face& face = TopoDS::Face(explorer.Current());
     TopLoc_Location location;
@@ -45,7 +46,7 @@ OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settin
     if (triangulation.IsNull())
       continue;
     const gp_Trsf placement = location.Transformation();
-    std::vector<int32_t> index(static_cast<size_t>(triangulation->NbNodes()) + 1);
+    index.assign(static_cast<size_t>(triangulation->NbNodes()) + 1, 0);
     for (int i = 1; i <= triangulation->NbNodes(); ++i) {
       gp_Pnt p = triangulation->Node(i).Transformed(placement);
       index[static_cast<size_t>(i)] = cage.vertex(OdGePoint3d(p.X(), p.Y(), p.Z()));
@@ -56,7 +57,9 @@ OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settin
       triangulation->Triangle(t).Get(a, b, c);
       if (reversed)
         std::swap(b, c);
-      cage.face({index[static_cast<size_t>(a)], index[static_cast<size_t>(b)], index[static_cast<size_t>(c)]});
+      const int32_t triangle[3] = {index[static_cast<size_t>(a)], index[static_cast<size_t>(b)],
+                                   index[static_cast<size_t>(c)]};
+      cage.face(triangle, 3);
     }
   }
   if (cage.faces().isEmpty())
