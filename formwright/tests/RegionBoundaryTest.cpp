@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/RegionBoundary.h"
+#include "core/RegionBoundaries.h"
 #include "host/ResBuf.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"

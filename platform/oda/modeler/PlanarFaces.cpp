@@ -230,6 +230,46 @@ double shapeArea(const TopoDS_Shape& shape) {
   return props.Mass();
 }
 
+OdResult areaOf(const TopoDS_Shape& shape, double& area) {
+  if (shape.IsNull())
+    return eInvalidInput;
+  try {
+    area = shapeArea(shape);
+  } catch (const Standard_Failure&) {
+    return eGeneralModelingFailure;
+  }
+  return eOk;
+}
+
+std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
+    faces.push_back(TopoDS::Face(e.Current()));
+  return faces;
+}
+
+OdResult explodeFaces(const TopoDS_Shape& shape, const OdDbEntity& owner,
+                      const std::function<OdDbEntity*(const TopoDS_Face&)>& pieceOf,
+                      std::vector<OdDbEntity*>& entitySet) {
+  const std::vector<TopoDS_Face> faces = facesOf(shape);
+  std::vector<OdDbEntity*> pieces;
+  try {
+    if (faces.size() == 1)
+      appendBoundaryCurves(faces.front(), pieces);
+    else
+      for (const TopoDS_Face& face : faces)
+        pieces.push_back(pieceOf(face));
+  } catch (const Standard_Failure&) {
+    for (OdDbEntity* piece : pieces)
+      delete piece;
+    return eGeneralModelingFailure;
+  }
+  for (OdDbEntity* piece : pieces)
+    piece->setPropertiesFrom(&owner);
+  entitySet.insert(entitySet.end(), pieces.begin(), pieces.end());
+  return pieces.empty() ? eInvalidInput : eOk;
+}
+
 OdResult transformShape(TopoDS_Shape& shape, const OdGeMatrix3d& transform) {
   const auto& e = transform.entry;
   gp_Trsf trsf;

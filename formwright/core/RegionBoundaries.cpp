@@ -1,4 +1,4 @@
-#include "core/RegionBoundary.h"
+#include "core/RegionBoundaries.h"
 
 #include <algorithm>
 #include <cmath>
