@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "Builtin.h"
+#include "ShapeAccess.h"
 #include "ShapeFiling.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
@@ -124,6 +125,12 @@ OdResult OdDbRegion::createFromCurves(const std::vector<OdDbEntity*>& curves, st
     regions.push_back(region);
   }
   return eOk;
+}
+
+OdDbRegion* OdDbShapeAccess::newRegion(const TopoDS_Face& face) {
+  auto* region = new OdDbRegion;
+  region->m_shape->shape = face;
+  return region;
 }
 
 bool OdDbRegion::isNull() const {

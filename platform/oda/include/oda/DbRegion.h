@@ -41,5 +41,6 @@ public:
 
 private:
   struct Shape;
+  friend struct OdDbShapeAccess;
   std::unique_ptr<Shape> m_shape;
 };
