@@ -1,10 +1,15 @@
-// Lets the modeller's files make entities around shapes that the entity
-// classes otherwise keep to themselves.
+// The modeller's shapes of regions and surfaces, for the library's own
+// modelling code: the kinds that derive from OdDbSurface set their shape
+// here, and regions and surfaces are made from each other's faces.
 #pragma once
-#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include "oda/DbRegion.h"
+#include "oda/DbSurface.h"
 
 struct OdDbShapeAccess {
-  static OdDbRegion* newRegion(const TopoDS_Face& face);
+  static const TopoDS_Shape& shape(const OdDbRegion& region);
+  static void setShape(OdDbRegion& region, const TopoDS_Shape& shape);
+  static const TopoDS_Shape& shape(const OdDbSurface& surface);
+  static void setShape(OdDbSurface& surface, const TopoDS_Shape& shape);
 };

@@ -4,29 +4,18 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <ElCLib.hxx>
 #include <GProp_GProps.hxx>
-#include <GeomConvert.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
-#include <cmath>
 #include <cwchar>
-#include <memory>
 
-#include "CurveGeometry.h"
-#include "NurbsData.h"
+#include "PlanarFaces.h"
 #include "ShapeAccess.h"
 #include "SolidShape.h"
-#include "oda/DbArc.h"
-#include "oda/DbCircle.h"
 #include "oda/DbDatabase.h"
-#include "oda/DbEllipse.h"
-#include "oda/DbLine.h"
-#include "oda/DbSpline.h"
 
 namespace {
 
@@ -38,85 +27,14 @@ TopTools_IndexedMapOfShape numbered(const TopoDS_Shape& shape, TopAbs_ShapeEnum 
 }
 
 OdDbEntity* faceEntity(const TopoDS_Face& face) {
-  if (BRepAdaptor_Surface(face).GetType() == GeomAbs_Plane)
-    return OdDbShapeAccess::newRegion(face);
-  return nullptr;
-}
-
-OdDbEntity* circleOrArc(const gp_Circ& circle, double first, double last) {
-  OdGePoint3d centre = qvoda::fromPnt(circle.Location());
-  OdGeVector3d normal = qvoda::fromVec(circle.Axis().Direction());
-  if (last - first >= 2 * M_PI - 1e-12) {
-    auto* whole = new OdDbCircle;
-    whole->setCenter(centre);
-    whole->setNormal(normal);
-    whole->setRadius(circle.Radius());
-    return whole;
+  if (BRepAdaptor_Surface(face).GetType() == GeomAbs_Plane) {
+    auto* region = new OdDbRegion;
+    OdDbShapeAccess::setShape(*region, face);
+    return region;
   }
-  auto* arc = new OdDbArc;
-  arc->setCenter(centre);
-  arc->setNormal(normal);
-  arc->setRadius(circle.Radius());
-  gp_Pnt start = ElCLib::Value(first, circle), end = ElCLib::Value(last, circle);
-  arc->setStartAngle(qvoda::angleInPlane(centre, normal, qvoda::fromPnt(start)));
-  arc->setEndAngle(qvoda::angleInPlane(centre, normal, qvoda::fromPnt(end)));
-  return arc;
-}
-
-OdDbEntity* ellipseOf(const gp_Elips& ellipse, double first, double last) {
-  auto* made = new OdDbEllipse;
-  made->setCenter(qvoda::fromPnt(ellipse.Location()));
-  made->setNormal(qvoda::fromVec(ellipse.Axis().Direction()));
-  made->setMajorAxis(qvoda::fromVec(gp_Vec(ellipse.XAxis().Direction()) * ellipse.MajorRadius()));
-  made->setRadiusRatio(ellipse.MinorRadius() / ellipse.MajorRadius());
-  made->setStartAngle(first);
-  made->setEndAngle(last);
-  return made;
-}
-
-OdDbEntity* splineOf(const BRepAdaptor_Curve& curve) {
-  Handle(Geom_Curve) basis = curve.Curve().Curve();
-  Handle(Geom_Curve) placed = Handle(Geom_Curve)::DownCast(basis->Transformed(curve.Trsf()));
-  Handle(Geom_BSplineCurve) bspline =
-      GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(placed, curve.FirstParameter(), curve.LastParameter()));
-  qvoda::NurbsData data = qvoda::nurbsDataOf(bspline);
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : data.controlPoints)
-    points.append(p);
-  OdGeDoubleArray knots, weights;
-  for (double k : data.knots)
-    knots.append(k);
-  for (double w : data.weights)
-    weights.append(w);
-  auto* spline = new OdDbSpline;
-  if (spline->setNurbsData(data.degree, !data.weights.empty(), bspline->IsClosed(), false, points,
-                           OdGeKnotVector(knots, data.knotTolerance), weights, 0) != eOk) {
-    delete spline;
-    return nullptr;
-  }
-  return spline;
-}
-
-// The edge as a curve running the way the edge does in the solid.
-OdDbEntity* edgeEntity(const TopoDS_Edge& edge) {
-  if (BRep_Tool::Degenerated(edge))
-    return nullptr;
-  BRepAdaptor_Curve curve(edge);
-  const double first = curve.FirstParameter(), last = curve.LastParameter();
-  switch (curve.GetType()) {
-    case GeomAbs_Line: {
-      auto* line = new OdDbLine;
-      line->setStartPoint(qvoda::fromPnt(curve.Value(first)));
-      line->setEndPoint(qvoda::fromPnt(curve.Value(last)));
-      return line;
-    }
-    case GeomAbs_Circle:
-      return circleOrArc(curve.Circle(), first, last);
-    case GeomAbs_Ellipse:
-      return ellipseOf(curve.Ellipse(), first, last);
-    default:
-      return splineOf(curve);
-  }
+  auto* surface = new OdDbSurface;
+  OdDbShapeAccess::setShape(*surface, face);
+  return surface;
 }
 
 const wchar_t* surfaceKind(GeomAbs_SurfaceType type) {
@@ -179,7 +97,7 @@ OdDbEntity* OdDb3dSolid::subentPtr(const OdDbFullSubentPath& path) const {
   OdDbEntity* made = nullptr;
   try {
     const TopoDS_Shape& shape = map(static_cast<int>(subent.index()));
-    made = kind == TopAbs_FACE ? faceEntity(TopoDS::Face(shape)) : edgeEntity(TopoDS::Edge(shape));
+    made = kind == TopAbs_FACE ? faceEntity(TopoDS::Face(shape)) : qvoda::curveOfEdge(TopoDS::Edge(shape));
   } catch (const Standard_Failure&) {
     return nullptr;
   }

@@ -14,6 +14,7 @@
 #include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbRegion.h"
+#include "oda/DbSurface.h"
 #include "oda/RxClass.h"
 
 namespace {
@@ -71,16 +72,17 @@ struct SolidCase {
   const char* name;
   std::function<OdResult(OdDb3dSolid&)> make;
   int faces, edges;
+  int surfaces;       // faces that are not planar
   double planarArea;  // of the faces that come out as regions
   double edgeLength;  // of the edges that come out as curves
 };
 
 TEST(Subents, FacesComeOutAsRegionsAndEdgesAsCurvesByNumber) {
   const std::vector<SolidCase> cases = {
-      {"box", [](OdDb3dSolid& s) { return s.createBox(2, 3, 4); }, 6, 12, 52, 36},
+      {"box", [](OdDb3dSolid& s) { return s.createBox(2, 3, 4); }, 6, 12, 0, 52, 36},
       // Two caps; edges: two circles and the side's seam line.
-      {"cylinder", [](OdDb3dSolid& s) { return s.createFrustum(4, 1, 1, 1); }, 3, 3, 2 * M_PI, 4 * M_PI + 4},
-      {"wedge", [](OdDb3dSolid& s) { return s.createWedge(4, 2, 3); }, 5, 9, 12 + 8 + 6 + 2 * 5, 2 * 4 + 2 * 3 + 2 * 5 + 3 * 2},
+      {"cylinder", [](OdDb3dSolid& s) { return s.createFrustum(4, 1, 1, 1); }, 3, 3, 1, 2 * M_PI, 4 * M_PI + 4},
+      {"wedge", [](OdDb3dSolid& s) { return s.createWedge(4, 2, 3); }, 5, 9, 0, 12 + 8 + 6 + 2 * 5, 2 * 4 + 2 * 3 + 2 * 5 + 3 * 2},
   };
   for (const SolidCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,9 +91,15 @@ TEST(Subents, FacesComeOutAsRegionsAndEdgesAsCurvesByNumber) {
     EXPECT_EQ(solid.numFaces(), c.faces);
     EXPECT_EQ(solid.numEdges(), c.edges);
     double area = 0, length = 0;
-    for (int i = 1; i <= c.faces; ++i)
-      if (auto face = subent(solid, OdDb::kFaceSubentType, i); auto* region = odrxCast<OdDbRegion>(face.get()))
+    int surfaces = 0;
+    for (int i = 1; i <= c.faces; ++i) {
+      auto face = subent(solid, OdDb::kFaceSubentType, i);
+      if (auto* region = odrxCast<OdDbRegion>(face.get()))
         area += areaOf(*region);
+      else
+        surfaces += odrxCast<OdDbSurface>(face.get()) != nullptr;
+    }
+    EXPECT_EQ(surfaces, c.surfaces);
     for (int i = 1; i <= c.edges; ++i) {
       auto edge = subent(solid, OdDb::kEdgeSubentType, i);
       auto* curve = odrxCast<OdDbCurve>(edge.get());
