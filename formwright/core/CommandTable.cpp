@@ -17,6 +17,7 @@
 #include "primitives/sphere/SphereCmd.h"
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
+#include "revolve/RevolveCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -43,6 +44,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Rulesurf", 63241, L"Rulesurf", 0, CQvRulesurfCmd),
       QV_COMMAND_ROW(L"Tabsurf", 63242, L"Tabsurf", 0, CQvTabsurfCmd),
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
+      QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
   };
   return rows;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "oda/DbEntity.h"
+#include "oda/DbRevolveOptions.h"
 #include "oda/DbSweepOptions.h"
 #include "oda/GePlane.h"
 #include "oda/ShHistory.h"
@@ -52,6 +53,16 @@ public:
   // refuses; the solid stays as it was on any failure. The solid keeps no
   // primitive record.
   OdResult createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions);
+  // The profile (a closed planar curve, an open curve closed along the axis
+  // between its ends on it, a region or planar surface) turned by
+  // startAngle about the axis and then swept through revAngle (radians,
+  // counter-clockwise about axisDir; a whole turn or more makes a full
+  // revolution). The solid records the revolution ("AcDbShRevolve": the
+  // two angles, placed on the axis). eInvalidInput for a profile that
+  // checkRevolveCurve refuses or that bounds no area, eGeneralModelingFailure
+  // when the modeller fails; the solid stays as it was on any failure.
+  OdResult createRevolvedSolid(OdDbEntity* revEnt, const OdGePoint3d& axisPnt, const OdGeVector3d& axisDir,
+                               double revAngle, double startAngle, const OdDbRevolveOptions& revolveOptions);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
   // back as a new solid (null when there is none; the caller owns it). A
