@@ -80,8 +80,8 @@ TopoDS_Edge axisEdgeAlong(const TopoDS_Shape& shape, const gp_Ax1& axis) {
       .Edge();
 }
 
-// Whether points of the shape lie on both sides of the axis: the side is
-// taken against the first point off the axis.
+// Whether points of the shape lie on both sides of the axis (the side is
+// taken against the first point off the axis), or none off it.
 bool crossesAxis(const TopoDS_Shape& shape, const gp_Ax1& axis) {
   const gp_Vec d(axis.Direction());
   gp_Vec side;
@@ -105,7 +105,7 @@ bool crossesAxis(const TopoDS_Shape& shape, const gp_Ax1& axis) {
       }
     }
   }
-  return false;
+  return !sideKnown;
 }
 
 }  // namespace
