@@ -98,7 +98,9 @@ resbuf* modeKeyword(const wchar_t* keyword) {
   RxCommand* running = RxCmdManager::instancePtr()->curCmdInstance();
   if (!running || !running->IsKindOf(CQvRevolveCmd::CmdDesc()))
     return nullptr;
-  static_cast<CQvRevolveCmd*>(running)->askCreationMode();
+  // A cancelled mode prompt ends the selection too.
+  if (static_cast<CQvRevolveCmd*>(running)->askCreationMode() == RTCAN)
+    return nullptr;
   return odutNewRb(RTENAME);
 }
 

@@ -92,6 +92,7 @@ public:
       added.id = id;
       added.nested.clear();
       added.nestedPlacement = OdGeMatrix3d();
+      added.subents.clear();
       m_added.push_back(added);
       return RTNORM;
     }

@@ -14,11 +14,14 @@
 
 namespace {
 
-bool axisOf(const OdGePoint3d& point, const OdGeVector3d& direction, gp_Ax1& axis) {
+// The axis and the profile as the modeller sees them, once the profile
+// passed the check.
+OdResult checkedProfile(OdDbEntity* revEnt, const OdGePoint3d& point, const OdGeVector3d& direction, gp_Ax1& axis,
+                        qvoda::RevolveProfile& profile) {
   if (direction.isZeroLength())
-    return false;
+    return eInvalidInput;
   axis = gp_Ax1(qvoda::toPnt(point), qvoda::toDir(direction));
-  return true;
+  return qvoda::revolveProfileOf(revEnt, axis, profile);
 }
 
 }  // namespace
@@ -31,9 +34,7 @@ OdResult OdDbRevolveOptions::checkRevolveCurve(OdDbEntity* revEnt, const OdGePoi
                                                bool& planar, bool) const {
   gp_Ax1 axis;
   qvoda::RevolveProfile profile;
-  if (!axisOf(axisPnt, axisDir, axis))
-    return eInvalidInput;
-  OdResult result = qvoda::revolveProfileOf(revEnt, axis, profile);
+  OdResult result = checkedProfile(revEnt, axisPnt, axisDir, axis, profile);
   if (result != eOk)
     return result;
   closed = profile.closed;
@@ -47,7 +48,7 @@ OdResult OdDb3dSolid::createRevolvedSolid(OdDbEntity* revEnt, const OdGePoint3d&
                                           const OdDbRevolveOptions&) {
   gp_Ax1 axis;
   qvoda::RevolveProfile profile;
-  if (!axisOf(axisPnt, axisDir, axis) || qvoda::revolveProfileOf(revEnt, axis, profile) != eOk)
+  if (checkedProfile(revEnt, axisPnt, axisDir, axis, profile) != eOk)
     return eInvalidInput;
   Shape made;
   OdResult result = qvoda::revolveShape(qvoda::solidProfile(profile), axis, revAngle, startAngle, true, made.shape);
@@ -68,7 +69,7 @@ OdResult OdDbRevolvedSurface::createRevolvedSurface(OdDbEntity* revEnt, const Od
                                                     const OdDbRevolveOptions&) {
   gp_Ax1 axis;
   qvoda::RevolveProfile profile;
-  if (!axisOf(axisPnt, axisDir, axis) || qvoda::revolveProfileOf(revEnt, axis, profile) != eOk)
+  if (checkedProfile(revEnt, axisPnt, axisDir, axis, profile) != eOk)
     return eInvalidInput;
   TopoDS_Shape made;
   OdResult result = qvoda::revolveShape(qvoda::surfaceProfile(profile), axis, revAngle, startAngle, false, made);
