@@ -18,6 +18,7 @@
 #include "primitives/sphere/SphereCmd.h"
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
+#include "revolve/RevolveCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -45,6 +46,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Tabsurf", 63242, L"Tabsurf", 0, CQvTabsurfCmd),
       QV_COMMAND_ROW(L"Mesh", 63340, L"Mesh", 0, CQvMeshCmd),
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
+      QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
   };
   return rows;
 }

@@ -61,6 +61,14 @@ int qvdbAngToS(double angle, int, int precision, wchar_t* buffer, size_t size) {
   return finish(printed(L"%.*f", precision, angle * 180.0 / M_PI), buffer, size);
 }
 
+int qvdbRawAngToF(const wchar_t* text, int, double* result) {
+  double degrees = 0;
+  if (!text || !result || !qvhost::parseNumber(text, degrees))
+    return RTERROR;
+  *result = degrees * M_PI / 180.0;
+  return RTNORM;
+}
+
 int qvdbDisToF(const wchar_t* text, int, double* result) {
   double value = 0;
   if (!text || !result || !qvhost::parseNumber(text, value))

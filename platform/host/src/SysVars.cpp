@@ -76,7 +76,7 @@ std::map<std::wstring, Value> defaults() {
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},
-      {L"VIEWDIR", pointVar(0, 0, 1)},
+      {L"VIEWDIR", pointVar(0, 0, 1)},       {L"ISOLINES", rangedVar(4, 0, 2047)},
       {L"ANGBASE", angleVar(0)},      {L"ANGDIR", rangedVar(0, 0, 1)},
       {L"ERRNO", shortVar(0)},        {L"CECOLOR", textVar(L"BYLAYER")},        {L"SNAPANG", angleVar(0)},
       {L"THICKNESS", realVar(0)},     {L"PLINETYPE", rangedVar(2, 0, 2)},

@@ -33,6 +33,7 @@ ODRX_BUILTIN_MEMBERS_NAMED(OdDbShCone, OdDbShHistoryNode, construct<OdDbShCone>,
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbShSphere, OdDbShHistoryNode, construct<OdDbShSphere>, L"AcDbShSphere", L"")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbShTorus, OdDbShHistoryNode, construct<OdDbShTorus>, L"AcDbShTorus", L"")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbShPyramid, OdDbShHistoryNode, construct<OdDbShPyramid>, L"AcDbShPyramid", L"")
+ODRX_BUILTIN_MEMBERS_NAMED(OdDbShRevolve, OdDbShHistoryNode, construct<OdDbShRevolve>, L"AcDbShRevolve", L"")
 
 
 void OdDbShPrimitiveRecord::dwgOutFields(OdDbDwgFiler* filer) const {
@@ -114,6 +115,17 @@ bool OdDbShModelerHistory::getTorusData(const OdDbObject* node, OdDbShTorusRecor
   if (!r || !record)
     return false;
   *record = {r->numbers[0], r->numbers[1], r->placement};
+  return true;
+}
+
+bool OdDbShModelerHistory::getRevolveData(const OdDbObject* node, OdDbShRevolveRecord* record) const {
+  const OdDbShPrimitiveRecord* r = recordOf(node, OdDbShRevolve::desc());
+  if (!r || !record)
+    return false;
+  OdGePoint3d origin;
+  OdGeVector3d x, y, z;
+  r->placement.getCoordSystem(origin, x, y, z);
+  *record = {r->numbers[0], r->numbers[1], origin, z.normal()};
   return true;
 }
 

@@ -10,4 +10,7 @@
 QVHOST_API int qvdbRToS(double value, int unit, int precision, wchar_t* buffer, size_t size);
 // Angles in radians, shown in degrees.
 QVHOST_API int qvdbAngToS(double angle, int unit, int precision, wchar_t* buffer, size_t size);
+// An angle typed in degrees, read as it stands (ANGBASE and ANGDIR play no
+// part), in radians. RTERROR for text that is no number.
+QVHOST_API int qvdbRawAngToF(const wchar_t* text, int unit, double* result);
 QVHOST_API int qvdbDisToF(const wchar_t* text, int unit, double* result);

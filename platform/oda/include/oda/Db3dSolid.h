@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "oda/DbEntity.h"
+#include "oda/DbRevolveOptions.h"
 #include "oda/DbSweepOptions.h"
 #include "oda/GePlane.h"
 #include "oda/ShHistory.h"
@@ -52,6 +53,16 @@ public:
   // refuses; the solid stays as it was on any failure. The solid keeps no
   // primitive record.
   OdResult createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions);
+  // The profile (a closed planar curve, an open curve closed along the axis
+  // between its ends on it, a region or planar surface) turned by
+  // startAngle about the axis and then swept through revAngle (radians,
+  // counter-clockwise about axisDir; a whole turn or more makes a full
+  // revolution). The solid records the revolution ("AcDbShRevolve": the
+  // two angles, placed on the axis). eInvalidInput for a profile that
+  // checkRevolveCurve refuses or that bounds no area, eGeneralModelingFailure
+  // when the modeller fails; the solid stays as it was on any failure.
+  OdResult createRevolvedSolid(OdDbEntity* revEnt, const OdGePoint3d& axisPnt, const OdGeVector3d& axisDir,
+                               double revAngle, double startAngle, const OdDbRevolveOptions& revolveOptions);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
   // back as a new solid (null when there is none; the caller owns it). A
@@ -75,7 +86,14 @@ public:
   OdResult getMassProp(double& volume, OdGePoint3d& centroid, double momInertia[3], double prodInertia[3],
                        double prinMoments[3], OdGeVector3d prinAxes[3], double radiiGyration[3],
                        OdGeExtents3d& extents) const;
+  // Faces and edges are numbered from 1 in the modeller's order of the
+  // shape's sub-shapes: the numbers stay as long as the shape does (filing
+  // keeps them) and change only when the shape itself changes.
   int numFaces() const;
+  int numEdges() const;
+  // A face as a region (planar) or surface, an edge as a curve (line, arc,
+  // circle, ellipse or spline), placed where the solid has them.
+  OdDbEntity* subentPtr(const OdDbFullSubentPath& path) const override;
 
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales, mirrors included; the primitive

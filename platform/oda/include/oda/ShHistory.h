@@ -18,6 +18,8 @@ class OdDb3dSolid;
 //   "AcDbShSphere"   radius
 //   "AcDbShTorus"    torus (major) radius, tube (minor) radius
 //   "AcDbShPyramid"  outer radius, top outer radius, height (and sides)
+//   "AcDbShRevolve"  revolution angle, start angle (placed with its origin
+//                    on the axis and its Z axis along it)
 // placement takes the primitive from its own frame (centred on the origin)
 // to where the solid is now.
 struct QVODA_API OdDbShPrimitiveRecord {
@@ -50,6 +52,7 @@ QV_DECLARE_SH_NODE(OdDbShCone)
 QV_DECLARE_SH_NODE(OdDbShSphere)
 QV_DECLARE_SH_NODE(OdDbShTorus)
 QV_DECLARE_SH_NODE(OdDbShPyramid)
+QV_DECLARE_SH_NODE(OdDbShRevolve)
 #undef QV_DECLARE_SH_NODE
 
 // The records the service hands out: the primitive's numbers in the order
@@ -84,6 +87,12 @@ struct OdDbShTorusRecord {
   OdGeMatrix3d placement;
 };
 
+struct OdDbShRevolveRecord {
+  double revolveAngle, startAngle;
+  OdGePoint3d axisPoint;
+  OdGeVector3d axisDirection;  // unit
+};
+
 // The host's modeller-history service. Each query takes a history node and
 // fills the record when the node stands for a primitive of that kind whose
 // solid still holds its record; false otherwise (record untouched).
@@ -97,6 +106,7 @@ public:
   virtual bool getPyramidData(const OdDbObject* node, OdDbShPyramidRecord* record) const;
   virtual bool getWedgeData(const OdDbObject* node, OdDbShWedgeRecord* record) const;
   virtual bool getTorusData(const OdDbObject* node, OdDbShTorusRecord* record) const;
+  virtual bool getRevolveData(const OdDbObject* node, OdDbShRevolveRecord* record) const;
 };
 
 // The id of the solid's history node: made (owned by the solid, in its
