@@ -4,6 +4,7 @@
 
 #include "commands/adapter.h"
 #include "commands/connection.h"
+#include "common/failure.h"
 #include "zor/branch.h"
 #include "zor/checkout.h"
 #include "zor/command.h"
@@ -13,6 +14,8 @@
 #include "zor/tree.h"
 
 namespace {
+
+const wchar_t kSource[] = L"commands/checkout";
 
 // The checkout-option flag of a fetch of one path.
 const int32_t kSinglePath = 2;
@@ -139,9 +142,11 @@ int gCommandCheckout(const wchar_t *workdir, const gOid *revision, const wchar_t
         return 1;
     if (target && *target)
         return exportFile(connection->repository, revision, path, target);
-    // The parent selector names no revision to update to.
-    if (revision == G_COMMAND_PARENT_REVISION)
+    // The parent selector is no address: it names no revision to update to.
+    if (revision == G_COMMAND_PARENT_REVISION) {
+        X_INVALID_ARGS(kSource);
         return 1;
+    }
     Options options(notify);
     options.addPath(path);
     if (!options.get() || !gShellUpdate(connection->repository, revision, options.get()))

@@ -325,6 +325,9 @@ TEST_F(CommandRevisions, UpdateAndResetMoveTheWorkingCopyAndReloadIt)
 {
     Write("plan.txt", "second");
     CommitFiles({{"plan.txt", "third"}, {"more.txt", "more"}});
+    EXPECT_EQ(gCommandCheckout(workdir(), G_COMMAND_PARENT_REVISION, nullptr, nullptr, nullptr), 1)
+        << "the parent selector names no revision to update to";
+    EXPECT_EQ(Read("plan.txt"), "second");
     ASSERT_EQ(gCommandCheckout(workdir(), nullptr, nullptr, nullptr, nullptr), 0) << Narrow(gErrorDetail());
     EXPECT_EQ(Read("more.txt"), "more");
     std::vector<std::wstring> listed = Listed();
@@ -335,6 +338,14 @@ TEST_F(CommandRevisions, UpdateAndResetMoveTheWorkingCopyAndReloadIt)
     EXPECT_EQ(Read("plan.txt"), "first");
     listed = Listed();
     EXPECT_EQ(std::find(listed.begin(), listed.end(), L"more.txt"), listed.end()) << "reloaded after the reset";
+}
+
+TEST_F(CommandRevisions, FetchOfOnePathBringsItsNewestState)
+{
+    Write("plan.txt", "second");
+    CommitFiles({{"plan.txt", "third"}});
+    ASSERT_TRUE(gCommandFetch(workdir(), L"plan.txt", nullptr)) << Narrow(gErrorDetail());
+    EXPECT_EQ(Read("plan.txt"), "third");
 }
 
 } // namespace
