@@ -132,6 +132,20 @@ int exportFile(gRepository *repository, const gOid *selector, const wchar_t *pat
     return result;
 }
 
+// Brings the working copy, or the path, to the revision by the shell's
+// update or revert, with the caller's notify table; the status tree is
+// reloaded after a success. 0, else 1.
+int moveTo(gCommandConnection *connection, bool (*operation)(gRepository *, const gOid *, gCheckoutOpts *),
+           const gOid *revision, const wchar_t *path, gNotify *notify)
+{
+    Options options(notify);
+    options.addPath(path);
+    if (!options.get() || !operation(connection->repository, revision, options.get()))
+        return 1;
+    xCommandReload(connection);
+    return 0;
+}
+
 } // namespace
 
 int gCommandCheckout(const wchar_t *workdir, const gOid *revision, const wchar_t *path, const wchar_t *target,
@@ -147,25 +161,13 @@ int gCommandCheckout(const wchar_t *workdir, const gOid *revision, const wchar_t
         X_INVALID_ARGS(kSource);
         return 1;
     }
-    Options options(notify);
-    options.addPath(path);
-    if (!options.get() || !gShellUpdate(connection->repository, revision, options.get()))
-        return 1;
-    xCommandReload(connection);
-    return 0;
+    return moveTo(connection, gShellUpdate, revision, path, notify);
 }
 
 int gCommandReset(const wchar_t *workdir, const gOid *revision, const wchar_t *path, gNotify *notify)
 {
     gCommandConnection *connection = xCommandLookup(workdir);
-    if (!connection)
-        return 1;
-    Options options(notify);
-    options.addPath(path);
-    if (!options.get() || !gShellRevertToRevision(connection->repository, revision, options.get()))
-        return 1;
-    xCommandReload(connection);
-    return 0;
+    return connection ? moveTo(connection, gShellRevertToRevision, revision, path, notify) : 1;
 }
 
 bool gCommandFetch(const wchar_t *workdir, const wchar_t *path, gNotify *notify)
