@@ -34,8 +34,10 @@ bool cannotCreate(const wchar_t *folder)
 bool gCommandMkdir(const wchar_t *workdir, const wchar_t *folder)
 {
     gCommandConnection *connection = xCommandLookup(workdir);
-    if (!connection || !folder)
+    if (!connection)
         return false;
+    if (!folder)
+        return X_INVALID_ARGS(kSource);
     gRepository *repository = connection->repository;
     std::wstring full = std::wstring(gRepositoryWorkdir(repository)) + folder;
     if (full.size() >= G_PATH_MAX)
