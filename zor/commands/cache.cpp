@@ -1,7 +1,6 @@
 #include "commands/cache.h"
 
 #include "commands/connection.h"
-#include "commands/cache_map.h"
 #include "zor/shell.h"
 
 namespace {

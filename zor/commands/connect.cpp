@@ -1,7 +1,8 @@
 // Connecting a working directory, checking a project out into one, and
 // rebuilding a connection's status tree on request.
 #include "commands/adapter.h"
-#include "commands/cache_map.h"
+#include "commands/cache.h"
+#include "commands/connection.h"
 #include "commands/node.h"
 #include "zor/checkout.h"
 #include "zor/command.h"

@@ -58,8 +58,6 @@ void applyChange(int kind, const wchar_t *oldPath, const wchar_t *path, void *us
             node->flags = xNodeAdded;
             break;
         }
-        if (node->isFolder() && !from.empty() && from.back() == L'/')
-            from.pop_back();
         size_t slash = from.rfind(L'/');
         node->oldParentPath = slash == std::wstring::npos ? L"" : from.substr(0, slash + 1);
         node->oldName = from.substr(slash == std::wstring::npos ? 0 : slash + 1);

@@ -4,25 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <tuple>
 #include <vector>
 
 #include "commands/cache.h"
+#include "command_entries.h"
 #include "commands/connection.h"
 #include "workcopy.h"
 #include "zor/command.h"
 #include "zor/conflict.h"
 
 namespace {
-
-using Entry = std::tuple<int, std::wstring, std::wstring>; // status, old path, path
-using Entries = std::vector<Entry>;
-
-bool record(int32_t status, const wchar_t *oldPath, const wchar_t *path, void *user)
-{
-    static_cast<Entries *>(user)->emplace_back(status, oldPath, path);
-    return true;
-}
 
 class CommandTree : public WorkCopy {
 protected:

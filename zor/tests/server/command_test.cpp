@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <vector>
 
+#include "../command_entries.h"
 #include "repository_support.h"
 #include "zor/command.h"
 #include "zor/error.h"
@@ -14,15 +14,6 @@
 #include "zor/shell.h"
 
 namespace {
-
-using Entry = std::tuple<int, std::wstring, std::wstring>; // status, old path, path
-using Entries = std::vector<Entry>;
-
-bool record(int32_t status, const wchar_t *oldPath, const wchar_t *path, void *user)
-{
-    static_cast<Entries *>(user)->emplace_back(status, oldPath, path);
-    return true;
-}
 
 bool recordOne(int32_t status, const wchar_t *oldPath, const wchar_t *path, void *user)
 {
