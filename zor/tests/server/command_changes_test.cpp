@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "../command_entries.h"
 #include "repository_support.h"
 #include "zor/command.h"
 #include "zor/error.h"
@@ -93,11 +94,11 @@ protected:
     // The paths the facade lists directly under the top.
     std::vector<std::wstring> Listed()
     {
+        Entries entries;
+        gCommandList(workdir(), L"", record, &entries);
         std::vector<std::wstring> paths;
-        gCommandList(workdir(), L"", [](int32_t, const wchar_t *, const wchar_t *path, void *user) {
-            static_cast<std::vector<std::wstring> *>(user)->push_back(path);
-            return true;
-        }, &paths);
+        for (const Entry &entry : entries)
+            paths.push_back(std::get<2>(entry));
         return paths;
     }
 
