@@ -3,6 +3,7 @@
 // resets and fetches.
 #include <git2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -299,11 +300,8 @@ TEST_F(CommandChanges, CheckoutOfAFileWithTheParentSelectorOnAParentlessHeadFail
 
 TEST_F(CommandChanges, CheckoutOfAFileFetchesTheTreeAndBlobOrAnswersMinusOneWithoutTheTree)
 {
-    std::string nowhere = git_oid_tostr_s([] {
-        static git_oid id;
-        git_oid_fromstr(&id, "0123456789abcdef0123456789abcdef01234567");
-        return &id;
-    }());
+    // An id that no object of either side has.
+    const std::string nowhere = "0123456789abcdef0123456789abcdef01234567";
     struct Case {
         const char *name;
         std::string tree;
