@@ -22,7 +22,15 @@ Drivers& drivers() {
   return *instance;
 }
 
-HWND handleOf(const CWnd* window) { return window ? window->m_hWnd : nullptr; }
+// The control a driver names: as the dialog names it, else by its id in
+// decimal.
+HWND controlNamed(CDialog& dialog, const std::wstring& name) {
+  if (CWnd* control = dialog.GetDriverControl(name))
+    return control->m_hWnd;
+  if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos || name.size() > 9)
+    return nullptr;
+  return ::GetDlgItem(dialog.m_hWnd, std::stoi(name));
+}
 
 // What the user's action posted runs before the action returns.
 void postAndPump(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -137,7 +145,7 @@ void pumpMessages() {
 }
 
 bool clickControl(CDialog& dialog, const std::wstring& name) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   postAndPump(control, BM_CLICK, 0, 0);
@@ -145,7 +153,7 @@ bool clickControl(CDialog& dialog, const std::wstring& name) {
 }
 
 bool clickControlAt(CDialog& dialog, const std::wstring& name, int x, int y) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   POINT point{x, y};
@@ -156,7 +164,7 @@ bool clickControlAt(CDialog& dialog, const std::wstring& name, int x, int y) {
 }
 
 bool doubleClickControl(CDialog& dialog, const std::wstring& name) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   postAndPump(control, BM_CLICK, 0, 0);
@@ -166,7 +174,7 @@ bool doubleClickControl(CDialog& dialog, const std::wstring& name) {
 }
 
 bool focusControl(CDialog& dialog, const std::wstring& name) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   ::SetFocus(control);
@@ -175,7 +183,7 @@ bool focusControl(CDialog& dialog, const std::wstring& name) {
 }
 
 bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& text) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   if (::GetFocus() != control)

@@ -27,3 +27,9 @@ public:
 
 // The host's main frame window, or null while the host is not started.
 QVHOST_API CWnd* qvedGetQvadFrame();
+
+// A control size in pixels at the screen's resolution (the headless screen
+// has 96 dots per inch, so sizes stay as given).
+inline int QdUiGetCtrlDPISize(int size) {
+  return size;
+}

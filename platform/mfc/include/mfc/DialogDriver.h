@@ -9,9 +9,9 @@
 // A driver acts through the same messages a user's actions send: the
 // functions below. Each runs what its action posted (through the
 // pre-translation of the pump) before it returns. Controls are named as
-// the dialog names them (GetDriverControl: a DCL dialog by tile key); the
-// functions taking a name return false when the dialog names no such
-// control.
+// the dialog names them (GetDriverControl: a DCL dialog by tile key), or
+// by their control ids in decimal ("1002"); the functions taking a name
+// return false when the dialog has no such control.
 //
 // Message boxes are answered by the message-box driver; without one the
 // notice sink receives their text on one line and the box answers with its
