@@ -201,7 +201,12 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
     return false;
   HWND window = control->m_hWnd;
   ::SetFocus(window);
-  if (control->IsKindOf(RUNTIME_CLASS(CComboBox))) {
+  if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
+    std::vector<HTREEITEM> items = tree->GetItemsInOrder();
+    if (index < 0 || static_cast<size_t>(index) >= items.size())
+      return false;
+    tree->SelectItem(items[static_cast<size_t>(index)]);
+  } else if (control->IsKindOf(RUNTIME_CLASS(CComboBox))) {
     ::SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     notifyParent(window, CBN_SELCHANGE);
   } else if (control->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
@@ -246,6 +251,35 @@ bool dragThumb(CDialog& dialog, const std::wstring& name, int position) {
   sendScroll(control->m_hWnd, SB_THUMBPOSITION, position);
   sendScroll(control->m_hWnd, SB_ENDSCROLL, 0);
   pumpMessages();
+  return true;
+}
+
+bool turnWheel(CDialog& dialog, const std::wstring& name, int delta, int x, int y) {
+  HWND control = controlNamed(dialog, name);
+  if (!control)
+    return false;
+  POINT point{x, y};
+  ::ClientToScreen(control, &point);
+  postAndPump(control, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+              MAKELPARAM(point.x, point.y));
+  return true;
+}
+
+bool dragMouse(CDialog& dialog, const std::wstring& name, UINT button, const std::vector<POINT>& path) {
+  HWND control = controlNamed(dialog, name);
+  if (!control || path.empty())
+    return false;
+  const UINT down = button == MK_MBUTTON ? WM_MBUTTONDOWN : button == MK_RBUTTON ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+  const UINT up = button == MK_MBUTTON ? WM_MBUTTONUP : button == MK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP;
+  // While the mouse is captured its messages go to the capturing window.
+  auto target = [control]() {
+    HWND captured = ::GetCapture();
+    return captured ? captured : control;
+  };
+  postAndPump(control, down, button, MAKELPARAM(path.front().x, path.front().y));
+  for (size_t i = 1; i < path.size(); ++i)
+    postAndPump(target(), WM_MOUSEMOVE, button, MAKELPARAM(path[i].x, path[i].y));
+  postAndPump(target(), up, 0, MAKELPARAM(path.back().x, path.back().y));
   return true;
 }
 

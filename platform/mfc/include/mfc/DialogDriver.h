@@ -19,6 +19,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mfc/Dialog.h"
 
@@ -64,8 +65,9 @@ QVMFC_API bool doubleClickControl(CDialog& dialog, const std::wstring& name);
 QVMFC_API bool focusControl(CDialog& dialog, const std::wstring& name);
 // Focuses an edit control, selects its text and types the characters.
 QVMFC_API bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& text);
-// A click on an item of a list box or combo box; `add` keeps the other
-// selected items of a multiple-selection list box (a control-click).
+// A click on an item of a list box, combo box or tree (its items counted
+// in display order); `add` keeps the other selected items of a
+// multiple-selection list box (a control-click).
 QVMFC_API bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add = false);
 QVMFC_API bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index);
 // A scroll bar's arrow or page area (SB_LINEUP ... SB_PAGEDOWN), or its
@@ -73,6 +75,13 @@ QVMFC_API bool doubleClickItem(CDialog& dialog, const std::wstring& name, int in
 // SB_ENDSCROLL).
 QVMFC_API bool scrollControl(CDialog& dialog, const std::wstring& name, UINT code);
 QVMFC_API bool dragThumb(CDialog& dialog, const std::wstring& name, int position);
+// The wheel turned over a control by delta (WHEEL_DELTA a notch; negative
+// towards the user), the pointer at the control's client point.
+QVMFC_API bool turnWheel(CDialog& dialog, const std::wstring& name, int delta, int x = 0, int y = 0);
+// A drag over a control with a mouse button (MK_LBUTTON, MK_MBUTTON or
+// MK_RBUTTON): pressed at the first point, moved through the others,
+// released at the last (client coordinates of the control).
+QVMFC_API bool dragMouse(CDialog& dialog, const std::wstring& name, UINT button, const std::vector<POINT>& path);
 // A key pressed in the dialog: to the control with the focus, else to the
 // dialog (VK_RETURN, VK_ESCAPE, VK_TAB ...).
 QVMFC_API void pressKey(CDialog& dialog, UINT key);
