@@ -32,6 +32,13 @@ HWND controlNamed(CDialog& dialog, const std::wstring& name) {
   return ::GetDlgItem(dialog.m_hWnd, std::stoi(name));
 }
 
+// The same control's object (a control no object holds has none).
+CWnd* controlObject(CDialog& dialog, const std::wstring& name) {
+  if (CWnd* control = dialog.GetDriverControl(name))
+    return control;
+  return CWnd::FromHandle(controlNamed(dialog, name));
+}
+
 // What the user's action posted runs before the action returns.
 void postAndPump(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ::PostMessageW(window, message, wParam, lParam);
@@ -196,7 +203,7 @@ bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& tex
 }
 
 bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) {
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (!control || !control->IsWindowEnabled())
     return false;
   HWND window = control->m_hWnd;
@@ -226,7 +233,7 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
 bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index) {
   if (!selectItem(dialog, name, index))
     return false;
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (control && control->m_hWnd)
     notifyParent(control->m_hWnd, LBN_DBLCLK);
   pumpMessages();
@@ -234,7 +241,7 @@ bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index) {
 }
 
 bool scrollControl(CDialog& dialog, const std::wstring& name, UINT code) {
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (!control || !control->IsWindowEnabled())
     return false;
   sendScroll(control->m_hWnd, code, 0);
@@ -244,7 +251,7 @@ bool scrollControl(CDialog& dialog, const std::wstring& name, UINT code) {
 }
 
 bool dragThumb(CDialog& dialog, const std::wstring& name, int position) {
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (!control || !control->IsWindowEnabled())
     return false;
   sendScroll(control->m_hWnd, SB_THUMBTRACK, position);

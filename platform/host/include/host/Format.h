@@ -11,3 +11,5 @@ QVHOST_API int qvdbRToS(double value, int unit, int precision, wchar_t* buffer, 
 // Angles in radians, shown in degrees.
 QVHOST_API int qvdbAngToS(double angle, int unit, int precision, wchar_t* buffer, size_t size);
 QVHOST_API int qvdbDisToF(const wchar_t* text, int unit, double* result);
+// An angle typed in degrees (the only angular unit read here), in radians.
+QVHOST_API int qvdbAngToF(const wchar_t* text, int unit, double* result);
