@@ -217,7 +217,7 @@ Camera cameraOf(const OdGsView& view) {
   return {view.position(), view.target(), view.upVector(), view.fieldWidth(), view.fieldHeight()};
 }
 
-TEST_F(MeshOptions, ThePreviewOpensOnTheStandardViewAndTheWheelZooms) {
+TEST_F(MeshOptions, ThePreviewOpensOnTheStandardViewTheWheelZoomsAndTheMenuResets) {
   std::vector<Camera> seen;
   runDialog([&](CQvMeshSetDilog& dialog) {
     const OdGsView& view = *dialog.preview().view();
@@ -226,10 +226,13 @@ TEST_F(MeshOptions, ThePreviewOpensOnTheStandardViewAndTheWheelZooms) {
     seen.push_back(cameraOf(view));
     qvmfc::turnWheel(dialog, L"3621", WHEEL_DELTA);
     seen.push_back(cameraOf(view));
+    // The context menu's standard view, as its choice reaches the control.
+    dialog.preview().SendMessage(WM_COMMAND, CGsPreviewCtrl::kStandardView, 0);
+    seen.push_back(cameraOf(view));
     EXPECT_EQ(view.drawables().size(), 1u) << "the box's sample mesh";
     qvmfc::clickControl(dialog, L"1");
   });
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 4u);
   // Eye (0, 0, 1) rolled by -45 degrees and orbited 54.75 degrees about
   // its X axis: it looks down from the side of -X and -Y.
   const double lean = 54.75 * M_PI / 180;
@@ -244,6 +247,8 @@ TEST_F(MeshOptions, ThePreviewOpensOnTheStandardViewAndTheWheelZooms) {
   EXPECT_DOUBLE_EQ(seen[1].height, 500);
   EXPECT_DOUBLE_EQ(seen[2].width, 200);
   EXPECT_DOUBLE_EQ(seen[2].height, 500 / 1.5);
+  EXPECT_TRUE(seen[3].position.isEqualTo(standard, OdGeTol(1e-9)));
+  EXPECT_EQ(seen[3].width, 150);
 }
 
 TEST_F(MeshOptions, DragsMoveTheViewOnlyInTheirMode) {
