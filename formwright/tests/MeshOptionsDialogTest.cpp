@@ -10,6 +10,7 @@
 #include "meshes/mesh/MeshOptionsDialog.h"
 #include "meshes/mesh/MeshSetDialog.h"
 #include "mfc/DialogDriver.h"
+#include "mfc/Menu.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/QvMessageDlg.h"
 #include "verbhub3d/ResourceHandle.h"
@@ -290,6 +291,30 @@ TEST_F(MeshOptions, DragsMoveTheViewOnlyInTheirMode) {
       EXPECT_FALSE(panAfter) << "releasing the middle button ends panning";
     TearDown();
   }
+}
+
+TEST_F(MeshOptions, TheRightButtonMenuMarksTheCurrentChoicesAndSetsAMode) {
+  std::vector<std::wstring> marked;
+  std::function<void(const CMenu&)> collect = [&](const CMenu& menu) {
+    for (const CMenu::Item& item : menu.items())
+      if (item.popup)
+        collect(*item.popup);
+      else if (item.radioChecked)
+        marked.push_back(item.text);
+  };
+  qvmfc::setMenuDriver([&](const CMenu& menu) -> UINT {
+    collect(menu);
+    return CGsPreviewCtrl::kOrbitCommand;
+  });
+  bool orbit = false;
+  runDialog([&](CQvMeshSetDilog& dialog) {
+    qvmfc::dragMouse(dialog, L"3621", MK_RBUTTON, {{100, 100}});
+    orbit = dialog.preview().orbitMode && ::IsDlgButtonChecked(dialog.m_hWnd, 3633) == BST_CHECKED &&
+            ::IsDlgButtonChecked(dialog.m_hWnd, 3632) == BST_UNCHECKED;
+    qvmfc::clickControl(dialog, L"2");
+  });
+  EXPECT_EQ(marked, (std::vector<std::wstring>{L"平移", L"三维线框"})) << "pan and wireframe at first";
+  EXPECT_TRUE(orbit);
 }
 
 TEST_F(MeshOptions, EscapeEndsANavigationModeBeforeItCancels) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ResString.h"
 #include "mfc/Dc.h"
 #include "verbhub3d/ResourceHandle.h"
 
@@ -17,6 +18,7 @@ BEGIN_MESSAGE_MAP(CGsPreviewCtrl, CStatic)
   ON_WM_MBUTTONDOWN()
   ON_WM_MBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 namespace {
@@ -255,4 +257,34 @@ void CGsPreviewCtrl::drawRubberBand(const CPoint& a, const CPoint& b) {
   CClientDC dc(this);
   RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   ::DrawFocusRect(dc.m_hDC, &band);
+}
+
+void CGsPreviewCtrl::OnRButtonUp(UINT, CPoint point) {
+  ClientToScreen(&point);
+  m_styleMenu.CreatePopupMenu();
+  const struct {
+    UINT command;
+    unsigned id;
+    const wchar_t* text;
+  } styles[] = {{kHiddenStyle, 3508, L"三维隐藏"},
+                {kWireframeStyle, 3509, L"三维线框"},
+                {kConceptualStyle, 3510, L"概念"},
+                {kRealisticStyle, 3511, L"真实"}};
+  for (const auto& style : styles)
+    m_styleMenu.AppendMenu(MF_STRING, style.command, loadResString(style.id, style.text).text());
+  m_styleMenu.CheckMenuRadioItem(kHiddenStyle, kRealisticStyle, static_cast<UINT>(m_visualStyle), MF_BYCOMMAND);
+  m_styleMenu.SetDefaultItem(static_cast<UINT>(m_visualStyle));
+  m_menu.CreatePopupMenu();
+  m_menu.AppendMenu(MF_STRING | MF_USECHECKBITMAPS, kStandardView, loadResString(3503, L"范围缩放").text());
+  m_menu.AppendMenu(MF_SEPARATOR);
+  m_menu.AppendMenu(MF_STRING | MF_USECHECKBITMAPS, kPanCommand, loadResString(3504, L"平移").text());
+  m_menu.AppendMenu(MF_STRING | MF_USECHECKBITMAPS, kZoomCommand, loadResString(3505, L"缩放").text());
+  m_menu.AppendMenu(MF_STRING | MF_USECHECKBITMAPS, kOrbitCommand, loadResString(3506, L"动态观察").text());
+  m_menu.AppendMenu(MF_SEPARATOR);
+  m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&m_styleMenu), loadResString(3507, L"视觉样式").text());
+  m_menu.CheckMenuRadioItem(kStandardView, kOrbitCommand, static_cast<UINT>(m_navigationCommand), MF_BYCOMMAND);
+  m_menu.SetDefaultItem(static_cast<UINT>(m_navigationCommand));
+  m_menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, point.x, point.y, this);
+  m_menu.DestroyMenu();
+  m_styleMenu.DestroyMenu();
 }

@@ -2,11 +2,13 @@
 // drawables through the host's graphics system (one device on the
 // control's window, one view, one model). The wheel zooms; with the left
 // button the user pans, orbits or zooms to a window in the mode the dialog
-// chose, and the middle button pans. The orbit gadget draws the
-// trackball's circle in the view.
+// chose, and the middle button pans. The right button's menu offers the
+// standard view, the modes and the visual styles; its choice goes on to
+// the dialog. The orbit gadget draws the trackball's circle in the view.
 #pragma once
 #include "host/GsManager.h"
 #include "mfc/Controls.h"
+#include "mfc/Menu.h"
 #include "oda/GiDrawable.h"
 
 class OrbitGadget : public OdGiDrawable {
@@ -74,6 +76,7 @@ protected:
   void OnMButtonDown(UINT flags, CPoint point);
   void OnMButtonUp(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
 
 private:
   void turnTrackball(const CPoint& from, const CPoint& to);
@@ -91,6 +94,7 @@ private:
   CPoint m_anchor;
   bool m_buttonHeld = false, m_bandDrawn = false;
   CPoint m_bandEnd;
+  CMenu m_menu, m_styleMenu;
   int m_navigationCommand = kPanCommand;
   int m_visualStyle = kWireframeStyle;
 

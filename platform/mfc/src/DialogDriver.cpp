@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "mfc/Controls.h"
+#include "mfc/Menu.h"
 #include "win/Text.h"
 
 namespace qvmfc {
@@ -93,10 +94,13 @@ void setMessageBoxDriver(MessageBoxDriver driver) {
 }
 
 void clearDialogDrivers() {
-  std::lock_guard<std::mutex> guard(drivers().lock);
-  drivers().byName.clear();
-  drivers().byTemplate.clear();
-  drivers().messageBoxes = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(drivers().lock);
+    drivers().byName.clear();
+    drivers().byTemplate.clear();
+    drivers().messageBoxes = nullptr;
+  }
+  setMenuDriver(nullptr);
 }
 
 DialogDriver findDialogDriver(const CDialog& dialog) {

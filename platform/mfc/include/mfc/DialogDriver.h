@@ -37,7 +37,7 @@ QVMFC_API void setDialogDriver(const std::string& name, DialogDriver driver);
 QVMFC_API void setDialogDriver(const std::wstring& name, DialogDriver driver);
 QVMFC_API void setDialogDriver(UINT templateId, DialogDriver driver);
 QVMFC_API void setMessageBoxDriver(MessageBoxDriver driver);
-// Removes every dialog and message-box driver.
+// Removes every dialog, message-box and menu driver (mfc/Menu.h).
 QVMFC_API void clearDialogDrivers();
 // The driver for the dialog, or null.
 QVMFC_API DialogDriver findDialogDriver(const CDialog& dialog);
