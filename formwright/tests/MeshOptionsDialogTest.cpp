@@ -259,13 +259,17 @@ TEST_F(MeshOptions, DragsMoveTheViewOnlyInTheirMode) {
     UINT button;
     std::vector<POINT> path;
     bool turned, moved;  // the line of sight turned; the target moved
+    double width;        // the field's width after (0: as before)
   };
   const std::vector<Case> cases = {
-      {"pan mode, left drag", nullptr, MK_LBUTTON, {{200, 150}, {230, 170}}, false, true},
-      {"no mode, left drag", L"3632", MK_LBUTTON, {{200, 150}, {230, 170}}, false, false},
-      {"no mode, middle drag pans", L"3632", MK_MBUTTON, {{200, 150}, {230, 170}}, false, true},
-      {"orbit mode, left drag", L"3633", MK_LBUTTON, {{200, 150}, {260, 150}}, true, false},
-      {"orbit mode, points that coincide", L"3633", MK_LBUTTON, {{200, 150}, {200, 150}}, false, false},
+      {"pan mode, left drag", nullptr, MK_LBUTTON, {{200, 150}, {230, 170}}, false, true, 0},
+      {"no mode, left drag", L"3632", MK_LBUTTON, {{200, 150}, {230, 170}}, false, false, 0},
+      {"no mode, middle drag pans", L"3632", MK_MBUTTON, {{200, 150}, {230, 170}}, false, true, 0},
+      {"orbit mode, left drag", L"3633", MK_LBUTTON, {{200, 150}, {260, 150}}, true, false, 0},
+      {"orbit mode, points that coincide", L"3633", MK_LBUTTON, {{200, 150}, {200, 150}}, false, false, 0},
+      // The 400 by 310 pixel preview shows 250 units across its height: a
+      // window 100 pixels wide is 100 * 250 / 310 units.
+      {"zoom-window mode", L"3631", MK_LBUTTON, {{100, 100}, {150, 120}, {200, 180}}, false, true, 100 * 250.0 / 310},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -286,7 +290,7 @@ TEST_F(MeshOptions, DragsMoveTheViewOnlyInTheirMode) {
     EXPECT_EQ(!before.target.isEqualTo(after.target, OdGeTol(1e-9)), c.moved) << c.label;
     EXPECT_NEAR(sightAfter.length(), sightBefore.length(), 1e-9) << c.label;
     EXPECT_NEAR(after.up.dotProduct(sightAfter.normal()), 0, 1e-9) << c.label;
-    EXPECT_EQ(after.width, before.width) << c.label;
+    EXPECT_NEAR(after.width, c.width ? c.width : before.width, 1e-9) << c.label;
     if (c.button == MK_MBUTTON)
       EXPECT_FALSE(panAfter) << "releasing the middle button ends panning";
     TearDown();
