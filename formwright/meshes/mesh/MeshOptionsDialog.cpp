@@ -478,27 +478,25 @@ void CQvMeshSetDilog::resetPreviewView() {
 }
 
 void CQvMeshSetDilog::setZoomWindowMode() {
-  m_preview.zoomWindowMode = isChecked(m_zoomButton);
-  m_preview.panMode = m_preview.orbitMode = false;
-  m_preview.SetFocus();
-  for (CButton* other : {&m_viewButton, &m_panButton, &m_orbitButton})
-    other->SetCheck(BST_UNCHECKED);
+  chooseModes(isChecked(m_zoomButton), false, false, m_zoomButton);
 }
 
 void CQvMeshSetDilog::setPanMode() {
-  m_preview.zoomWindowMode = m_preview.orbitMode = false;
-  m_preview.panMode = isChecked(m_panButton);
-  m_preview.SetFocus();
-  for (CButton* other : {&m_zoomButton, &m_viewButton, &m_orbitButton})
-    other->SetCheck(BST_UNCHECKED);
+  chooseModes(false, isChecked(m_panButton), false, m_panButton);
 }
 
 void CQvMeshSetDilog::setOrbitMode() {
-  m_preview.zoomWindowMode = m_preview.panMode = false;
-  m_preview.orbitMode = isChecked(m_orbitButton);
+  chooseModes(false, false, isChecked(m_orbitButton), m_orbitButton);
+}
+
+void CQvMeshSetDilog::chooseModes(bool zoomWindow, bool pan, bool orbit, const CButton& clicked) {
+  m_preview.zoomWindowMode = zoomWindow;
+  m_preview.panMode = pan;
+  m_preview.orbitMode = orbit;
   m_preview.SetFocus();
-  for (CButton* other : {&m_zoomButton, &m_panButton, &m_viewButton})
-    other->SetCheck(BST_UNCHECKED);
+  for (CButton* other : {&m_viewButton, &m_zoomButton, &m_panButton, &m_orbitButton})
+    if (other != &clicked)
+      other->SetCheck(BST_UNCHECKED);
 }
 
 void CQvMeshSetDilog::applyNavigationCommand(int command) {

@@ -70,6 +70,8 @@ private:
   void setZoomWindowMode();
   void setPanMode();
   void setOrbitMode();
+  // The modes as a mode button left them; the other buttons unchecked.
+  void chooseModes(bool zoomWindow, bool pan, bool orbit, const CButton& clicked);
   void applyNavigationCommand(int command);
   void redrawPreview();
 

@@ -1,5 +1,6 @@
 #include "sharedkit/QvMessageDlg.h"
 
+#include "DialogTexts.h"
 #include "win/Controls.h"
 
 IMPLEMENT_DYNAMIC(CQvMessageDlg, CQvUiDialog)
@@ -30,9 +31,7 @@ bool CQvMessageDlg::OnInitDialog() {
   if (m_width > 0 && m_height > 0)
     SetWindowPos(nullptr, 0, 0, m_width, m_height, SWP_NOMOVE | SWP_NOZORDER);
   ::SetWindowTextW(::GetDlgItem(m_hWnd, kTextId), m_text.c_str());
-  HWND check = ::GetDlgItem(m_hWnd, kCheckId);
-  ::SetWindowTextW(check, m_checkText.c_str());
-  ::ShowWindow(check, m_checkEnabled ? SW_SHOW : SW_HIDE);
+  qvsharedkit::showText(*this, kCheckId, m_checkEnabled ? m_checkText : std::wstring());
   ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), m_okEnabled);
   ::ShowWindow(::GetDlgItem(m_hWnd, IDOK), m_okEnabled ? SW_SHOW : SW_HIDE);
   if (!m_cancelText.empty())

@@ -1,5 +1,6 @@
 #include "sharedkit/QvSelectMessageboxDlg.h"
 
+#include "DialogTexts.h"
 #include "win/Controls.h"
 
 IMPLEMENT_DYNAMIC(CQvSelectMessageboxDlg, CQvUiDialog)
@@ -37,19 +38,11 @@ void CQvSelectMessageboxDlg::EnableItem(int index, bool enable) {
 
 bool CQvSelectMessageboxDlg::OnInitDialog() {
   CQvUiDialog::OnInitDialog();
-  SetWindowText(m_title.c_str());
-  RECT frame{};
-  GetWindowRect(&frame);
-  if (m_width > 0)
-    SetWindowPos(nullptr, 0, 0, m_width, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+  qvsharedkit::setCaptionAndWidth(*this, m_title, m_width);
   ::SetWindowTextW(::GetDlgItem(m_hWnd, kWarningId), m_warning.c_str());
   ::SetWindowTextW(::GetDlgItem(m_hWnd, kDescriptionId), m_description.c_str());
-  HWND check = ::GetDlgItem(m_hWnd, kCheckId);
-  ::SetWindowTextW(check, m_checkText.c_str());
-  ::ShowWindow(check, m_checkText.empty() ? SW_HIDE : SW_SHOW);
-  HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
-  ::SetWindowTextW(cancel, m_cancelText.c_str());
-  ::ShowWindow(cancel, m_cancelText.empty() ? SW_HIDE : SW_SHOW);
+  qvsharedkit::showText(*this, kCheckId, m_checkText);
+  qvsharedkit::showText(*this, IDCANCEL, m_cancelText);
   for (size_t i = 0; i < m_items.size(); ++i) {
     const Item& item = m_items[i];
     std::wstring caption = item.secondText.empty() ? item.text : item.text + L"\n" + item.secondText;

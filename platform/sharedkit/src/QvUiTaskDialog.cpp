@@ -1,5 +1,6 @@
 #include "sharedkit/QvUiTaskDialog.h"
 
+#include "DialogTexts.h"
 #include "win/Controls.h"
 
 IMPLEMENT_DYNAMIC(CQvUiTaskDialog, CQvUiDialog)
@@ -37,17 +38,11 @@ INT_PTR CQvUiTaskDialog::DoModal(HWND owner) {
 
 bool CQvUiTaskDialog::OnInitDialog() {
   CQvUiDialog::OnInitDialog();
-  SetWindowText(m_title.c_str());
-  RECT frame{};
-  GetWindowRect(&frame);
-  if (m_width > 0)
-    SetWindowPos(nullptr, 0, 0, m_width, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+  qvsharedkit::setCaptionAndWidth(*this, m_title, m_width);
   ::SetWindowTextW(::GetDlgItem(m_hWnd, kInstructionId), m_instruction.c_str());
   ::SetWindowTextW(::GetDlgItem(m_hWnd, kContentId), m_content.c_str());
-  HWND verification = ::GetDlgItem(m_hWnd, kVerificationId);
-  ::SetWindowTextW(verification, m_verificationText.c_str());
-  ::ShowWindow(verification, m_verificationText.empty() ? SW_HIDE : SW_SHOW);
-  ::SendMessageW(verification, BM_SETCHECK, m_verified ? BST_CHECKED : BST_UNCHECKED, 0);
+  qvsharedkit::showText(*this, kVerificationId, m_verificationText);
+  ::SendMessageW(::GetDlgItem(m_hWnd, kVerificationId), BM_SETCHECK, m_verified ? BST_CHECKED : BST_UNCHECKED, 0);
   int left = 315;
   for (const CommonButton& button : kCommonButtons) {
     if (!(m_buttons & button.flag))
