@@ -135,8 +135,9 @@ bool CQvMeshSetDilog::OnInitDialog() {
   GetDialogData(L"CheckUpdate", checkUpdate);
   m_autoUpdate.SetCheck(checkUpdate != 0 ? BST_CHECKED : BST_UNCHECKED);
   if (m_preview.SubclassDlgItem(3621, this)) {
-    m_scratch = std::make_unique<OdDbDatabase>();
-    setupPreviewGraphics(m_scratch.get());
+    // A drawing of its own, for as long as the view is set up with it.
+    auto scratch = std::make_unique<OdDbDatabase>();
+    setupPreviewGraphics(scratch.get());
     if (OdGsView* view = m_preview.view()) {
       view->setMode(OdGsView::k2DOptimized);
       redrawPreview();

@@ -100,8 +100,6 @@ private:
   HTREEITEM m_boxItem = nullptr;
   // The sample meshes the view shows (they belong to no drawing).
   std::vector<std::unique_ptr<OdDbSubDMesh>> m_samples;
-  // The drawing the view was set up with (its model space is a drawable).
-  std::unique_ptr<OdDbDatabase> m_scratch;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -84,7 +84,7 @@ OdGeMatrix3d OdGsView::worldToDeviceMatrix() const {
 bool OdGsView::add(OdRxObject* drawable, OdGsModel* model) {
   if (!drawable)
     return false;
-  m_drawables.push_back({drawable, model});
+  m_drawables.push_back({drawable, model, dynamic_cast<OdGiDrawable*>(drawable)});
   return true;
 }
 
@@ -107,13 +107,12 @@ void OdGsView::update() {
   RecordingDraw geometry(m_circles);
   RecordingWorldDraw world(geometry);
   for (const Drawn& drawn : m_drawables) {
-    auto* own = dynamic_cast<OdGiDrawable*>(drawn.drawable);
-    if (!own)
+    if (!drawn.own)
       continue;
     OdGiDrawableTraits traits;
-    own->setAttributes(&traits);
-    if (!own->worldDraw(&world))
-      own->viewportDraw(&geometry);
+    drawn.own->setAttributes(&traits);
+    if (!drawn.own->worldDraw(&world))
+      drawn.own->viewportDraw(&geometry);
   }
 }
 

@@ -39,6 +39,7 @@ public:
   struct Drawn {
     OdRxObject* drawable;
     OdGsModel* model;
+    OdGiDrawable* own;  // the drawable when it draws itself here, else null
   };
   // A circle a drawable drew in the last update.
   struct Circle {
@@ -69,7 +70,8 @@ public:
   RenderMode mode() const { return m_mode; }
 
   // A drawable is a drawing's object or an OdGiDrawable; it is shown until
-  // erased, never owned.
+  // erased, never owned, and never looked into after it was added (a
+  // drawing's object may go before the view lets it go).
   bool add(OdRxObject* drawable, OdGsModel* model);
   bool erase(OdRxObject* drawable);
   void eraseAll();
