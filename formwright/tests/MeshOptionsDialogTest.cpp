@@ -321,6 +321,30 @@ TEST_F(MeshOptions, TheRightButtonMenuMarksTheCurrentChoicesAndSetsAMode) {
   EXPECT_TRUE(orbit);
 }
 
+TEST_F(MeshOptions, TheRootShowsTheInformationAndACollapsedCategoryStaysCollapsed) {
+  runDialog([](CQvMeshSetDilog& dialog) {
+    auto lines = [&] { return ::SendMessageW(::GetDlgItem(dialog.m_hWnd, 255), LB_GETCOUNT, 0, 0); };
+    auto enabled = [&](int id) { return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)) != 0; };
+    EXPECT_EQ(lines(), 4) << "the box's category and its three rows";
+    qvmfc::doubleClickItem(dialog, L"255", 0);
+    EXPECT_EQ(lines(), 1);
+
+    qvmfc::selectItem(dialog, L"3602", 0);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog.m_hWnd, 255)));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog.m_hWnd, CQvMeshSetDilog::kInfoPanelId)));
+    for (int id : {3630, 3631, 3632, 3633, 3604, 3606, 3607})
+      EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(dialog.preview().view()->drawables().empty());
+
+    qvmfc::selectItem(dialog, L"3602", 2);
+    EXPECT_EQ(lines(), 4) << "the cone's category is open";
+    EXPECT_TRUE(enabled(3630));
+    qvmfc::selectItem(dialog, L"3602", 1);
+    EXPECT_EQ(lines(), 1) << "the box's category as the user left it";
+    qvmfc::clickControl(dialog, L"2");
+  });
+}
+
 TEST_F(MeshOptions, EscapeEndsANavigationModeBeforeItCancels) {
   int escapes = 0;
   const INT_PTR result = runDialog([&](CQvMeshSetDilog& dialog) {
