@@ -1,9 +1,9 @@
-// CONVTOMESH: selected solids and polygon and polyface meshes (or the
-// pick-first set, when PICKFIRST is on) become subdivision meshes,
-// primitive solids by their history records; DELOBJ decides whether the
-// converted sources go. A notice tells of objects that can't be converted
-// and a choice dialog asks before solids that are not primitives are
-// faceted.
+// CONVTOMESH: selected solids, surfaces, 3D faces, regions, closed planar
+// polylines and polygon and polyface meshes (or the pick-first set, when
+// PICKFIRST is on) become subdivision meshes, primitive solids by their
+// history records; DELOBJ decides whether the converted sources go. A
+// notice tells of objects that can't be converted and a choice dialog asks
+// before solids that are not primitives are faceted.
 #pragma once
 #include "oda/DbObjectId.h"
 #include "oda/OdArray.h"

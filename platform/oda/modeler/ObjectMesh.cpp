@@ -1,4 +1,4 @@
-// Faceting solids into meshes with OpenCASCADE's incremental mesher.
+// Faceting solids, surfaces and regions into meshes with OpenCASCADE's incremental mesher.
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -9,6 +9,7 @@
 #include <TopoDS_Face.hxx>
 
 #include "../src/SubDCage.h"
+#include "ShapeAccess.h"
 #include "SolidShape.h"
 #include "oda/DbSubDMesh.h"
 
@@ -18,14 +19,27 @@ struct OdDbSolidFaceter {
   }
 };
 
+namespace {
+
+const TopoDS_Shape* shapeOf(const OdDbObject* object) {
+  if (auto* solid = odrxCast<OdDb3dSolid>(object))
+    return OdDbSolidFaceter::shapeOf(*solid);
+  if (auto* surface = odrxCast<OdDbSurface>(object))
+    return &OdDbShapeAccess::shape(*surface);
+  if (auto* region = odrxCast<OdDbRegion>(object))
+    return &OdDbShapeAccess::shape(*region);
+  return nullptr;
+}
+
+}  // namespace
+
 OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settings, OdGePoint3dArray& vertices,
                            OdInt32Array& faces, OdGiFaceData*& faceData) {
   faceData = nullptr;
-  auto* solid = odrxCast<OdDb3dSolid>(object);
-  if (!solid)
+  const TopoDS_Shape* shape = shapeOf(object);
+  if (!shape)
     return eNotApplicable;
-  const TopoDS_Shape* shape = OdDbSolidFaceter::shapeOf(*solid);
-  if (!shape || shape->IsNull())
+  if (shape->IsNull())
     return eDegenerateGeometry;
   Bnd_Box box;
   BRepBndLib::Add(*shape, box);
