@@ -1,10 +1,22 @@
 #include "CommandFixture.h"
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "sharedkit/GlobalVarManager.h"
 
 void CommandFixture::SetUp() {
+  // A private home, so that what a test leaves in the registry is its own
+  // (tests that run their cases through SetUp again get a new one each).
+  std::error_code ignored;
+  if (!m_home.empty())
+    std::filesystem::remove_all(m_home, ignored);
+  char folder[] = "/tmp/qv-home-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  m_home = folder;
+  setenv("QV_HOME", folder, 1);
   QvHost::instance().startUp();
   console().clearInputs();
   console().clearTranscript();
@@ -14,6 +26,9 @@ void CommandFixture::SetUp() {
 void CommandFixture::TearDown() {
   QvHost::instance().unloadModule(L"formwright.qmx");
   QvHost::instance().shutDown();
+  std::error_code ignored;
+  std::filesystem::remove_all(m_home, ignored);
+  unsetenv("QV_HOME");
 }
 
 void CommandFixture::run(const std::vector<const wchar_t*>& lines) {

@@ -55,6 +55,9 @@ protected:
   static void setPointVar(const wchar_t* name, double x, double y, double z);
   // The scripted lines as one text, for failure messages.
   static std::string label(const std::vector<const wchar_t*>& lines);
+
+private:
+  std::string m_home;
 };
 
 // One solid of the asked volume (skipped when negative) and extents, both

@@ -6,6 +6,10 @@
 #include <functional>
 
 #include "CommandFixture.h"
+#include "mfc/DialogDriver.h"
+#include "sharedkit/QvUiTaskDialog.h"
+#include "win/Controls.h"
+#include "win/Registry.h"
 #include "meshes/convtomesh/MeshConverters.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyFaceMesh.h"
@@ -200,6 +204,188 @@ TEST_F(ConvToMesh, PolyfaceMeshesHandOverTheirFacesAndABreakOffBuildsNothing) {
             (std::vector<int32_t>{3, 0, 1, 2, 3, 0, 2, 3}));
   closeMeshes(meshes);
   EXPECT_TRUE(source.isErased());
+}
+
+// The notice, the choice and pick-first, with the profile's values
+// starting at 0.
+class ConvToMeshDialogs : public ConvToMesh {
+protected:
+  void SetUp() override {
+    ConvToMesh::SetUp();
+    HKEY key = nullptr;
+    const std::wstring profile = std::wstring(qvrxProductKey()) + L"\\Profiles\\<<Unnamed Profile>>";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, profile.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const DWORD zero = 0;
+    for (const wchar_t* name : {L"ConvToMeshDialog", L"To3dMeshWarnningDialog"})
+      RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegCloseKey(key);
+    HKEY profiles = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(qvrxProductKey()) + L"\\Profiles").c_str(), 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &profiles, nullptr);
+    const wchar_t name[] = L"<<Unnamed Profile>>";
+    RegSetValueExW(profiles, L" ", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name);
+    RegCloseKey(profiles);
+  }
+  void TearDown() override {
+    qvmfc::clearDialogDrivers();
+    ConvToMesh::TearDown();
+  }
+
+  static DWORD profileValue(const wchar_t* name) {
+    const std::wstring profile = std::wstring(qvrxProductKey()) + L"\\Profiles\\<<Unnamed Profile>>";
+    HKEY key = nullptr;
+    DWORD value = 99, size = sizeof value, type = REG_NONE;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, profile.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+      RegCloseKey(key);
+    }
+    return value;
+  }
+
+  static OdDbObjectId addCutSphere() {
+    return addSolid([](OdDb3dSolid& s) {
+      OdResult made = s.createSphere(2);
+      OdDb3dSolid* other = nullptr;
+      return made == eOk ? s.getSlice(OdGePlane(OdGePoint3d(0, 0, 0.5), OdGeVector3d::kZAxis), false, other) : made;
+    });
+  }
+
+  static bool enabled(CDialog& dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, id)) != 0; }
+};
+
+TEST_F(ConvToMeshDialogs, TheNonPrimitiveQuestionDecidesAndItsBoxIsRemembered) {
+  struct Case {
+    const char* label;
+    std::function<void(CDialog&)> answer;
+    bool converted;
+    DWORD remembered;
+  };
+  const std::vector<Case> cases = {
+      {"create mesh", [](CDialog& d) { qvmfc::clickControl(d, L"1100"); }, true, 0},
+      {"do not convert", [](CDialog& d) { qvmfc::clickControl(d, L"1101"); }, false, 0},
+      {"closed", [](CDialog& d) { qvmfc::pressKey(d, VK_ESCAPE); }, false, 0},
+      {"ticked: the other item is disabled",
+       [](CDialog& d) {
+         qvmfc::clickControl(d, L"1002");
+         EXPECT_FALSE(enabled(d, 1101));
+         qvmfc::clickControl(d, L"1101");
+         qvmfc::clickControl(d, L"1100");
+       },
+       true, 1},
+      {"ticked and cleared again",
+       [](CDialog& d) {
+         qvmfc::clickControl(d, L"1002");
+         qvmfc::clickControl(d, L"1002");
+         EXPECT_TRUE(enabled(d, 1101));
+         qvmfc::clickControl(d, L"1101");
+       },
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    setDelObj(0);
+    int shown = 0;
+    qvmfc::setDialogDriver("CQvSelectMessageboxDlg", [&](CDialog& dialog) {
+      ++shown;
+      EXPECT_EQ(dialog.GetWindowText(), L"平滑网格 - 选定了非图元对象") << c.label;
+      c.answer(dialog);
+    });
+    OdDbObjectId cut = addCutSphere();
+    convert({cut});
+    EXPECT_EQ(shown, 1) << c.label;
+    EXPECT_EQ(idsOf<OdDbSubDMesh>().size(), c.converted ? 1u : 0u) << c.label;
+    EXPECT_EQ(profileValue(L"To3dMeshWarnningDialog"), c.remembered) << c.label;
+
+    // Remembered "always": converted without asking; else asked again.
+    convert({cut});
+    EXPECT_EQ(shown, c.remembered ? 1 : 2) << c.label;
+    TearDown();
+  }
+}
+
+TEST_F(ConvToMeshDialogs, FromLispNoDialogIsShownAndNothingIsConverted) {
+  int shown = 0;
+  qvmfc::setDialogDriver("CQvSelectMessageboxDlg", [&](CDialog& d) {
+    ++shown;
+    qvmfc::clickControl(d, L"1100");
+  });
+  qvmfc::setDialogDriver("CQvUiTaskDialog", [&](CDialog& d) {
+    ++shown;
+    qvmfc::clickControl(d, std::to_wstring(IDCLOSE));
+  });
+  OdDbObjectId cut = addCutSphere(), line = addLine();
+  std::wstring call =
+      L"(command \"CONVTOMESH\" \"" + pickAt(cut, L"0,0,0") + L"\" \"" + pickAt(line, L"0,0,0") + L"\" \"\")";
+  run({call.c_str()});
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(idsOf<OdDbSubDMesh>().empty());
+}
+
+TEST_F(ConvToMeshDialogs, TheInvalidSelectionNoticeInformsUntilTheUserTicksItsBox) {
+  std::vector<std::wstring> shown;
+  bool tick = false;
+  qvmfc::setDialogDriver("CQvUiTaskDialog", [&](CDialog& d) {
+    wchar_t instruction[200] = {};
+    ::GetWindowTextW(::GetDlgItem(d.m_hWnd, CQvUiTaskDialog::kInstructionId), instruction, 200);
+    shown.push_back(d.GetWindowText() + L"|" + instruction);
+    if (tick)
+      qvmfc::clickControl(d, L"1002");
+    qvmfc::clickControl(d, std::to_wstring(IDCLOSE));
+  });
+  const auto box = [](OdDb3dSolid& s) { return s.createBox(1, 1, 1); };
+  setDelObj(0);
+  convert({addSolid(box), addLine()});
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"平滑网格 - 无效选择|选定对象中至少有一个对象不可用于创建平滑网格。"});
+  EXPECT_EQ(idsOf<OdDbSubDMesh>().size(), 1u) << "the notice only informs";
+  EXPECT_EQ(profileValue(L"ConvToMeshDialog"), 0u);
+
+  tick = true;
+  convert({addSolid(box), addLine()});
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(profileValue(L"ConvToMeshDialog"), 1u);
+  convert({addSolid(box), addLine()});
+  EXPECT_EQ(shown.size(), 2u) << "not shown again";
+  EXPECT_EQ(idsOf<OdDbSubDMesh>().size(), 3u);
+}
+
+TEST_F(ConvToMeshDialogs, APickFirstSetIsTakenWithoutAskingWhenPickfirstIsOn) {
+  const auto box = [](OdDb3dSolid& s) { return s.createBox(1, 1, 1); };
+  struct Case {
+    const char* label;
+    short pickFirst;
+    const wchar_t* between;  // a line between the pick and CONVTOMESH
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"on", 1, nullptr, true},
+      {"off", 0, nullptr, false},
+      {"cleared by Escape", 1, L"^C", false},
+      {"cleared by a command that takes no pick-first set", 1, L"DBLIST", false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    setDelObj(1);
+    setShortVar(L"PICKFIRST", c.pickFirst);
+    OdDbObjectId first = addSolid(box), second = addSolid(box);
+    const std::wstring pick = pickAt(first, L"0,0,0");
+    std::vector<const wchar_t*> lines = {pick.c_str()};
+    if (c.between)
+      lines.push_back(c.between);
+    lines.push_back(L"CONVTOMESH");
+    const std::wstring other = pickAt(second, L"0,0,0");
+    lines.push_back(other.c_str());
+    lines.push_back(L"");
+    run(lines);
+    // Taken: no prompt, so the second pick is typed at the command prompt
+    // and the next CONVTOMESH asks.
+    EXPECT_EQ(printed(L"\n选择要转换的对象: "), !c.taken) << c.label;
+    EXPECT_EQ(idsOf<OdDbSubDMesh>().size(), 1u) << c.label;
+    EXPECT_EQ(first.isErased(), c.taken) << c.label;
+    EXPECT_EQ(second.isErased(), !c.taken) << c.label;
+    TearDown();
+  }
 }
 
 }  // namespace

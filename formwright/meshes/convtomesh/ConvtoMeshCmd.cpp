@@ -16,7 +16,10 @@
 #include "oda/DbPolygonMesh.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSurface.h"
+#include "sharedkit/EdRegistry.h"
 #include "sharedkit/GlobalVarManager.h"
+#include "sharedkit/QvSelectMessageboxDlg.h"
+#include "sharedkit/QvUiTaskDialog.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ThrDimenComnFun.h"
 
@@ -24,14 +27,20 @@ RXCOMMAND_DEFINE_DESC(CQvConvtoMeshCmd)
 
 namespace {
 
-// "To3dMeshWarnningDialog" of the current profile: 1 converts non-primitive
-// solids without asking.
-bool alwaysConvertNonPrimitive() {
+// Values of the current profile; a missing one reads as 0.
+DWORD profileValue(const wchar_t* name) {
   std::wstring path;
   DWORD value = 0;
   if (CTvThrDimenComnFun::GetCurrentRegistryPath(path) == 0)
-    CTvThrDimenComnFun::ReadCurSetupParamFromReg(path.c_str(), L"To3dMeshWarnningDialog", value);
-  return value == 1;
+    CTvThrDimenComnFun::ReadCurSetupParamFromReg(path.c_str(), name, value);
+  return value;
+}
+
+void setProfileValue(const wchar_t* name, int value) {
+  std::wstring path;
+  CQvEdRegistry key;
+  if (CTvThrDimenComnFun::GetCurrentRegistryPath(path) == 0)
+    CTvThrDimenComnFun::WriteCurSetupParamToReg(key, path.c_str(), name, value);
 }
 
 }  // namespace
@@ -52,7 +61,21 @@ int CQvConvtoMeshCmd::execute() {
   smoothLevel = store && store->get(L"g_KeyToMeshSmooth", level) == 0 ? level : 1.0;
   for (;;) {
     selectionLength = acceptedCount = rejectedCount = 0;
-    int status = selectObjects();
+    int status = RTNONE;
+    short pickFirst = 0;
+    tvutads::getVar(L"PICKFIRST", pickFirst);
+    if (pickFirst != 0) {
+      ads_name implied;
+      if (qvedSSGet(L"_I", nullptr, nullptr, nullptr, implied) == RTNORM) {
+        status = collectSelection(implied);
+        qvedSSFree(implied);
+        qvedSSSetFirst(nullptr, nullptr);
+      }
+    } else {
+      qvedSSSetFirst(nullptr, nullptr);
+    }
+    if (status != RTNORM)
+      status = selectObjects();
     if (status != RTNORM)
       return status;
     if (!confirmConversion())
@@ -124,11 +147,73 @@ bool CQvConvtoMeshCmd::hasNonPrimitiveSolid() const {
 }
 
 bool CQvConvtoMeshCmd::confirmConversion() const {
-  // Non-primitive solids are converted only when the user has chosen to
-  // convert them always; from LISP never.
+  if (rejectedCount > 0)
+    showInvalidSelectionNotice(
+        loadResString(8124, L"平滑网格 - 无效选择").text(),
+        loadResString(8125, L"选定对象中至少有一个对象不可用于创建平滑网格。").text(),
+        loadResString(8126, L"只能从三维实体、三维曲面、三维面、多边形网格、多面网格、面域和闭合多段线中创建平滑网格。")
+            .text(),
+        loadResString(8128, L"不再显示此消息").text());
   if (!hasNonPrimitiveSolid())
     return true;
-  return !tvutads::isCalledLispOrArx() && alwaysConvertNonPrimitive();
+  return askConvertNonPrimitive(
+      loadResString(8331, L"平滑网格 - 选定了非图元对象").text(),
+      loadResString(8332, L"当前选择集中的一个或多个对象不是图元三维实体。希望执行什么操作？").text(),
+      loadResString(8333,
+                    L"网格平滑操作与图元实体(如圆锥体、棱锥体和长方体)配合使用时可达到最佳效果。如果继续，某些对象可能会生成错误的平滑网格表示。")
+          .text(),
+      loadResString(8334, L"创建网格").text(), loadResString(8335, L"不将对象转换为网格").text(),
+      loadResString(8336, L"始终将非图元实体转换为网格对象").text());
+}
+
+void CQvConvtoMeshCmd::showInvalidSelectionNotice(const wchar_t* title, const wchar_t* instruction,
+                                                  const wchar_t* content, const wchar_t* verification) {
+  if (profileValue(L"ConvToMeshDialog") != 0 || tvutads::isCalledLispOrArx())
+    return;
+  CQvUiTaskDialog notice;
+  notice.SetMainInstruction(instruction);
+  notice.SetContent(content);
+  notice.SetWindowTitle(title);
+  notice.SetCommonButtons(TDCBF_CLOSE_BUTTON);
+  notice.SetOptions(TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_COMMAND_LINKS_NO_ICON);
+  notice.SetWidth(QdUiGetCtrlDPISize(160));
+  notice.SetVerificationCheckboxText(verification);
+  notice.SetVerificationCheckbox(false);
+  if (notice.DoModal(GetActiveWindow()) == IDCLOSE && notice.GetVerificationCheckboxState())
+    setProfileValue(L"ConvToMeshDialog", 1);
+}
+
+bool CQvConvtoMeshCmd::askConvertNonPrimitive(const wchar_t* title, const wchar_t* warning,
+                                              const wchar_t* description, const wchar_t* convertItem,
+                                              const wchar_t* keepItem, const wchar_t* checkText) {
+  if (tvutads::isCalledLispOrArx())
+    return false;
+  if (profileValue(L"To3dMeshWarnningDialog") == 1)
+    return true;
+  CQvSelectMessageboxDlg choice(nullptr, nullptr, 1);
+  choice.SetSymbolType(1);
+  choice.SetWindowWidth(QdUiGetCtrlDPISize(400));
+  choice.SetTitle(title);
+  choice.SetWarningText(warning);
+  choice.SetWarningDescription(description);
+  choice.AddItem(convertItem, L"");
+  choice.AddItem(keepItem, L"");
+  choice.SetCheckText(checkText);
+  choice.SetCancelText(L"");
+  choice.SetCheckChangeCallback(onAlwaysConvertChanged);
+  choice.SetFocusItem(0);
+  if (choice.DoModal() != 1)
+    return false;
+  return choice.GetCheckState() || LOWORD(choice.GetSelectedItem()) == 0;
+}
+
+void CQvConvtoMeshCmd::onAlwaysConvertChanged(CQvSelectMessageboxDlg* dialog) {
+  if (!dialog)
+    return;
+  const bool always = dialog->GetCheckState();
+  dialog->EnableItem(1, !always);
+  dialog->SetFocusItem(always ? 0 : 1);
+  setProfileValue(L"To3dMeshWarnningDialog", always ? 1 : 0);
 }
 
 int CQvConvtoMeshCmd::convertSelected() {

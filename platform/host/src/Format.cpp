@@ -76,3 +76,11 @@ int qvdbDisToF(const wchar_t* text, int, double* result) {
   *result = value;
   return RTNORM;
 }
+
+int qvdbAngToF(const wchar_t* text, int unit, double* result) {
+  double degrees = 0;
+  if (qvdbDisToF(text, unit, &degrees) != RTNORM)
+    return RTERROR;
+  *result = degrees * M_PI / 180.0;
+  return RTNORM;
+}

@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include "HostCommands.h"
+#include "Pick.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/Dispatcher.h"
@@ -8,6 +9,7 @@
 #include "host/DocManager.h"
 #include "host/LispCall.h"
 #include "host/ResBuf.h"
+#include "host/Selection.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
 #include "oda/RxDynamicLinker.h"
@@ -25,6 +27,21 @@ void setCmdActive(short value) {
 
 std::wstring upper(const std::wstring& text) {
   return OdString(text).makeUpper().str();
+}
+
+bool pickFirstOn() {
+  resbuf rb{};
+  return qvedGetVar(L"PICKFIRST", &rb) == RTNORM && rb.resval.rint != 0;
+}
+
+// A pick typed at the command prompt joins the pick-first set.
+bool takePickFirst(const std::wstring& line) {
+  QvEdPick pick;
+  if (line[0] != L'#' || !qvhost::readPick(line, pick))
+    return false;
+  if (pickFirstOn())
+    qvhostAddToPickFirst(pick.id);
+  return true;
 }
 
 }  // namespace
@@ -51,6 +68,7 @@ void QvHost::startUp() {
   qvhostResetSysVars();
   qvhostClearTemporaryVectors();
   qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
+  qvedSSSetFirst(nullptr, nullptr);
   qvDocManagerPtr()->newDocument();
   QvHostDispatcher::instance().attach();
   m_mainFrame.Attach(
@@ -81,6 +99,8 @@ bool QvHost::runCommand(const std::wstring& typed) {
   const QvEdCommand* command = odedRegCmds()->lookupCmd(typed.c_str());
   std::function<void()> body;
   std::wstring undoName;
+  if (!command || !(command->flags & QVRX_CMD_USEPICKSET))
+    qvedSSSetFirst(nullptr, nullptr);
   if (command) {
     body = command->function;
     undoName = command->globalName.str();
@@ -114,7 +134,9 @@ void QvHost::runScript() {
     if (!console.nextInput(line))
       break;
     console.print(line);
-    if (line.empty() || line == L"^C")
+    if (line == L"^C")
+      qvedSSSetFirst(nullptr, nullptr);
+    if (line.empty() || line == L"^C" || takePickFirst(line))
       continue;
     if (line[0] != L'(' || !qvhostRunLispCommand(line))
       runCommand(line);

@@ -314,11 +314,34 @@ std::map<int64_t, std::vector<QvEdPick>>& pickedSets() {
   return sets;
 }
 
+int makeSet(const std::vector<QvEdPick>& picked, ads_name set);
+
 void setErrno(short value) {
   resbuf rb{};
   rb.restype = RTSHORT;
   rb.resval.rint = value;
   qvedSetVar(L"ERRNO", &rb);
+}
+
+std::vector<OdDbObjectId>& pickFirst() {
+  static std::vector<OdDbObjectId> ids;
+  return ids;
+}
+
+bool isImplied(const std::wstring& mode) {
+  return mode == L"I" || mode == L"_I";
+}
+
+// The pick-first set's entities still in the drawing, as picks.
+std::vector<QvEdPick> impliedPicks() {
+  std::vector<QvEdPick> picks;
+  for (const OdDbObjectId& id : pickFirst())
+    if (!id.isNull() && !id.isErased()) {
+      QvEdPick pick{};
+      pick.id = id;
+      picks.push_back(pick);
+    }
+  return picks;
 }
 
 }  // namespace
@@ -335,8 +358,33 @@ int qvedSSGetKwordCallbackPtr(QvEdSSKwordCallback* callback) {
   return RTNORM;
 }
 
+int qvedSSSetFirst(const ads_name set, const ads_name) {
+  pickFirst().clear();
+  int32_t length = 0;
+  if (!set || qvedSSLength(set, &length) != RTNORM)
+    return RTNORM;
+  for (int32_t i = 0; i < length; ++i) {
+    ads_name entity;
+    OdDbObjectId id;
+    if (qvedSSName(set, i, entity) == RTNORM && oddbGetObjectId(id, entity) == eOk)
+      qvhostAddToPickFirst(id);
+  }
+  return RTNORM;
+}
+
+void qvhostAddToPickFirst(const OdDbObjectId& id) {
+  if (std::find(pickFirst().begin(), pickFirst().end(), id) == pickFirst().end())
+    pickFirst().push_back(id);
+}
+
 int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList, const resbuf*, ads_name set) {
   const std::wstring methods = mode ? mode : L"";
+  if (isImplied(methods)) {
+    std::vector<QvEdPick> picked = impliedPicks();
+    if (picked.empty())
+      return RTERROR;
+    return makeSet(picked, set);
+  }
   const wchar_t* prompt = nullptr;
   if (methods.find(L":$") != std::wstring::npos && prompts)
     prompt = static_cast<const wchar_t* const*>(prompts)[0];
@@ -352,6 +400,12 @@ int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList,
   }
   if (result != RTNORM)
     return result;
+  return makeSet(picked, set);
+}
+
+namespace {
+
+int makeSet(const std::vector<QvEdPick>& picked, ads_name set) {
   // Sets freed since are forgotten here too.
   for (auto it = pickedSets().begin(); it != pickedSets().end();) {
     ads_name name = {0, it->first};
@@ -368,6 +422,8 @@ int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList,
   setErrno(0);
   return RTNORM;
 }
+
+}  // namespace
 
 int qvedGetSelectPoint(const ads_name set, int32_t index, qv_point point, qv_point direction) {
   auto it = set && set[0] == 0 ? pickedSets().find(set[1]) : pickedSets().end();

@@ -83,6 +83,7 @@ std::map<std::wstring, Value> defaults() {
       {L"DONUTID", realVar(0.5)},     {L"DONUTOD", realVar(1)},
       {L"SURFTAB1", rangedVar(6, 2, 32766)}, {L"SURFTAB2", rangedVar(6, 2, 32766)},
       {L"MESHTYPE", rangedVar(1, 0, 1)},    {L"PICKADD", rangedVar(2, 0, 2)},
+      {L"PICKFIRST", rangedVar(1, 0, 1)},
       {L"DIVMESHBOXLENGTH", rangedVar(3, 1, 256)},  {L"DIVMESHBOXWIDTH", rangedVar(3, 1, 256)},
       {L"DIVMESHBOXHEIGHT", rangedVar(3, 1, 256)},  {L"DIVMESHCONEAXIS", rangedVar(8, 3, 256)},
       {L"DIVMESHCONEHEIGHT", rangedVar(3, 1, 256)}, {L"DIVMESHCONEBASE", rangedVar(3, 1, 256)},

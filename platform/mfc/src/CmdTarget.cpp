@@ -17,7 +17,8 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT message, UINT code, UINT id) 
     for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
       if (entry->nMessage != message)
         continue;
-      if (message == WM_COMMAND && (entry->nCode != code || id < entry->nID || id > entry->nLastID))
+      if ((message == WM_COMMAND || message == WM_NOTIFY) &&
+          (entry->nCode != code || id < entry->nID || id > entry->nLastID))
         continue;
       if (message == WM_REFLECT_BASE + WM_COMMAND && entry->nCode != code)
         continue;

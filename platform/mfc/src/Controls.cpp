@@ -164,3 +164,78 @@ void CScrollBar::GetScrollRange(int* minimum, int* maximum) const {
 int CScrollBar::SetScrollPos(int position, bool redraw) { return ::SetScrollPos(m_hWnd, SB_CTL, position, redraw); }
 
 int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
+
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+
+bool CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(WC_TREEVIEWW, L"", style, rect, parent, id);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const wchar_t* text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.pszText = const_cast<LPWSTR>(text);
+  insert.item.iImage = image;
+  insert.item.iSelectedImage = selectedImage;
+  return reinterpret_cast<HTREEITEM>(send(this, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+bool CTreeCtrl::DeleteAllItems() { return send(this, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)) != 0; }
+
+bool CTreeCtrl::SelectItem(HTREEITEM item) {
+  return send(this, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
+}
+
+namespace {
+
+HTREEITEM nextItem(const CWnd* tree, UINT relation, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+}  // namespace
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return nextItem(this, TVGN_CARET, nullptr); }
+
+HTREEITEM CTreeCtrl::GetRootItem() const { return nextItem(this, TVGN_ROOT, nullptr); }
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const { return nextItem(this, TVGN_CHILD, item); }
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const { return nextItem(this, TVGN_NEXT, item); }
+
+std::wstring CTreeCtrl::GetItemText(HTREEITEM item) const {
+  wchar_t text[1000] = {};
+  TVITEMW asked{};
+  asked.mask = TVIF_TEXT;
+  asked.hItem = item;
+  asked.pszText = text;
+  asked.cchTextMax = 1000;
+  send(this, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked));
+  return text;
+}
+
+bool CTreeCtrl::Expand(HTREEITEM item, UINT code) {
+  return send(this, TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)) != 0;
+}
+
+unsigned CTreeCtrl::GetCount() const { return static_cast<unsigned>(send(this, TVM_GETCOUNT)); }
+
+std::vector<HTREEITEM> CTreeCtrl::GetItemsInOrder() const {
+  std::vector<HTREEITEM> order;
+  // Depth first: an item, then the items under it, then its next sibling.
+  std::vector<HTREEITEM> stack;
+  for (HTREEITEM item = GetRootItem(); item; item = GetNextSiblingItem(item))
+    stack.insert(stack.begin(), item);
+  while (!stack.empty()) {
+    HTREEITEM item = stack.back();
+    stack.pop_back();
+    order.push_back(item);
+    std::vector<HTREEITEM> children;
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+      children.push_back(child);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return order;
+}

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "mfc/Controls.h"
+#include "mfc/Menu.h"
 #include "win/Text.h"
 
 namespace qvmfc {
@@ -22,7 +23,22 @@ Drivers& drivers() {
   return *instance;
 }
 
-HWND handleOf(const CWnd* window) { return window ? window->m_hWnd : nullptr; }
+// The control a driver names: as the dialog names it, else by its id in
+// decimal.
+HWND controlNamed(CDialog& dialog, const std::wstring& name) {
+  if (CWnd* control = dialog.GetDriverControl(name))
+    return control->m_hWnd;
+  if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos || name.size() > 9)
+    return nullptr;
+  return ::GetDlgItem(dialog.m_hWnd, std::stoi(name));
+}
+
+// The same control's object (a control no object holds has none).
+CWnd* controlObject(CDialog& dialog, const std::wstring& name) {
+  if (CWnd* control = dialog.GetDriverControl(name))
+    return control;
+  return CWnd::FromHandle(controlNamed(dialog, name));
+}
 
 // What the user's action posted runs before the action returns.
 void postAndPump(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -78,10 +94,13 @@ void setMessageBoxDriver(MessageBoxDriver driver) {
 }
 
 void clearDialogDrivers() {
-  std::lock_guard<std::mutex> guard(drivers().lock);
-  drivers().byName.clear();
-  drivers().byTemplate.clear();
-  drivers().messageBoxes = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(drivers().lock);
+    drivers().byName.clear();
+    drivers().byTemplate.clear();
+    drivers().messageBoxes = nullptr;
+  }
+  setMenuDriver(nullptr);
 }
 
 DialogDriver findDialogDriver(const CDialog& dialog) {
@@ -137,7 +156,7 @@ void pumpMessages() {
 }
 
 bool clickControl(CDialog& dialog, const std::wstring& name) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   postAndPump(control, BM_CLICK, 0, 0);
@@ -145,7 +164,7 @@ bool clickControl(CDialog& dialog, const std::wstring& name) {
 }
 
 bool clickControlAt(CDialog& dialog, const std::wstring& name, int x, int y) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   POINT point{x, y};
@@ -156,7 +175,7 @@ bool clickControlAt(CDialog& dialog, const std::wstring& name, int x, int y) {
 }
 
 bool doubleClickControl(CDialog& dialog, const std::wstring& name) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   postAndPump(control, BM_CLICK, 0, 0);
@@ -166,7 +185,7 @@ bool doubleClickControl(CDialog& dialog, const std::wstring& name) {
 }
 
 bool focusControl(CDialog& dialog, const std::wstring& name) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   ::SetFocus(control);
@@ -175,7 +194,7 @@ bool focusControl(CDialog& dialog, const std::wstring& name) {
 }
 
 bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& text) {
-  HWND control = handleOf(dialog.GetDriverControl(name));
+  HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
   if (::GetFocus() != control)
@@ -188,12 +207,17 @@ bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& tex
 }
 
 bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) {
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (!control || !control->IsWindowEnabled())
     return false;
   HWND window = control->m_hWnd;
   ::SetFocus(window);
-  if (control->IsKindOf(RUNTIME_CLASS(CComboBox))) {
+  if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
+    std::vector<HTREEITEM> items = tree->GetItemsInOrder();
+    if (index < 0 || static_cast<size_t>(index) >= items.size())
+      return false;
+    tree->SelectItem(items[static_cast<size_t>(index)]);
+  } else if (control->IsKindOf(RUNTIME_CLASS(CComboBox))) {
     ::SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     notifyParent(window, CBN_SELCHANGE);
   } else if (control->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
@@ -213,7 +237,7 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
 bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index) {
   if (!selectItem(dialog, name, index))
     return false;
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (control && control->m_hWnd)
     notifyParent(control->m_hWnd, LBN_DBLCLK);
   pumpMessages();
@@ -221,7 +245,7 @@ bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index) {
 }
 
 bool scrollControl(CDialog& dialog, const std::wstring& name, UINT code) {
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (!control || !control->IsWindowEnabled())
     return false;
   sendScroll(control->m_hWnd, code, 0);
@@ -231,13 +255,42 @@ bool scrollControl(CDialog& dialog, const std::wstring& name, UINT code) {
 }
 
 bool dragThumb(CDialog& dialog, const std::wstring& name, int position) {
-  CWnd* control = dialog.GetDriverControl(name);
+  CWnd* control = controlObject(dialog, name);
   if (!control || !control->IsWindowEnabled())
     return false;
   sendScroll(control->m_hWnd, SB_THUMBTRACK, position);
   sendScroll(control->m_hWnd, SB_THUMBPOSITION, position);
   sendScroll(control->m_hWnd, SB_ENDSCROLL, 0);
   pumpMessages();
+  return true;
+}
+
+bool turnWheel(CDialog& dialog, const std::wstring& name, int delta, int x, int y) {
+  HWND control = controlNamed(dialog, name);
+  if (!control)
+    return false;
+  POINT point{x, y};
+  ::ClientToScreen(control, &point);
+  postAndPump(control, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+              MAKELPARAM(point.x, point.y));
+  return true;
+}
+
+bool dragMouse(CDialog& dialog, const std::wstring& name, UINT button, const std::vector<POINT>& path) {
+  HWND control = controlNamed(dialog, name);
+  if (!control || path.empty())
+    return false;
+  const UINT down = button == MK_MBUTTON ? WM_MBUTTONDOWN : button == MK_RBUTTON ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+  const UINT up = button == MK_MBUTTON ? WM_MBUTTONUP : button == MK_RBUTTON ? WM_RBUTTONUP : WM_LBUTTONUP;
+  // While the mouse is captured its messages go to the capturing window.
+  auto target = [control]() {
+    HWND captured = ::GetCapture();
+    return captured ? captured : control;
+  };
+  postAndPump(control, down, button, MAKELPARAM(path.front().x, path.front().y));
+  for (size_t i = 1; i < path.size(); ++i)
+    postAndPump(target(), WM_MOUSEMOVE, button, MAKELPARAM(path[i].x, path[i].y));
+  postAndPump(target(), up, 0, MAKELPARAM(path.back().x, path.back().y));
   return true;
 }
 

@@ -141,6 +141,14 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (child && child != this && child->OnChildNotify(message, wParam, lParam, result))
       return true;
   }
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    const AFX_MSGMAP_ENTRY* entry = header ? FindEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom)) : nullptr;
+    if (!entry)
+      return false;
+    *result = entry->pfn(this, wParam, lParam);
+    return true;
+  }
   const AFX_MSGMAP_ENTRY* entry = FindEntry(message, 0, 0);
   if (!entry)
     return false;
@@ -224,6 +232,14 @@ CWnd* CWnd::SetFocus() {
 
 CWnd* CWnd::GetFocus() {
   return FromHandle(::GetFocus());
+}
+
+CWnd* CWnd::SetCapture() {
+  return FromHandle(::SetCapture(m_hWnd));
+}
+
+CWnd* CWnd::GetCapture() {
+  return FromHandle(::GetCapture());
 }
 
 bool CWnd::IsWindowEnabled() const {

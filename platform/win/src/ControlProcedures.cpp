@@ -13,6 +13,8 @@ WNDPROC controlProcedure(const std::wstring& lowerName) {
     return &comboBoxProcedure;
   if (lowerName == L"scrollbar")
     return &scrollBarProcedure;
+  if (lowerName == L"systreeview32")
+    return &treeViewProcedure;
   return nullptr;
 }
 

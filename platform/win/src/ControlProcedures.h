@@ -16,6 +16,7 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT scrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Sends WM_COMMAND with the control's id and the code to its parent.
 void notifyParent(HWND control, UINT code);

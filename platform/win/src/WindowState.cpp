@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 
 #include "WindowTable.h"
@@ -410,6 +411,24 @@ HWND GetFocus() {
   WindowTable& table = qvwin::windowTable();
   std::lock_guard<std::mutex> guard(table.lock);
   return table.focus;
+}
+
+namespace {
+std::atomic<HWND> g_capture{nullptr};
+}  // namespace
+
+HWND SetCapture(HWND window) {
+  return g_capture.exchange(window);
+}
+
+BOOL ReleaseCapture() {
+  g_capture = nullptr;
+  return TRUE;
+}
+
+HWND GetCapture() {
+  HWND window = g_capture;
+  return IsWindow(window) ? window : nullptr;
 }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {

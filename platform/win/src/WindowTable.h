@@ -32,6 +32,19 @@ struct ControlState {
   int current = -1;
   int caret = 0;
   std::vector<int> tabStops;
+  // Tree views: items in insertion order (each with its parent), the
+  // item with the caret, the next item's handle.
+  struct TreeItem {
+    uintptr_t handle;
+    uintptr_t parent;  // 0 at the root
+    std::wstring text;
+    int image, selectedImage;
+    LPARAM data;
+    bool expanded;
+  };
+  std::vector<TreeItem> treeItems;
+  uintptr_t treeCaret = 0;
+  uintptr_t nextTreeItem = 1;
   // Scroll bars.
   int minimum = 0;
   int maximum = 100;

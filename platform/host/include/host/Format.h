@@ -14,3 +14,5 @@ QVHOST_API int qvdbAngToS(double angle, int unit, int precision, wchar_t* buffer
 // part), in radians. RTERROR for text that is no number.
 QVHOST_API int qvdbRawAngToF(const wchar_t* text, int unit, double* result);
 QVHOST_API int qvdbDisToF(const wchar_t* text, int unit, double* result);
+// An angle typed in degrees (the only angular unit read here), in radians.
+QVHOST_API int qvdbAngToF(const wchar_t* text, int unit, double* result);

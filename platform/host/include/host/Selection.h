@@ -70,13 +70,23 @@ QVHOST_API int qvedSSGetKwordCallbackPtr(QvEdSSKwordCallback* callback);
 // makes one. Of the mode's methods the host knows ":S" (one accepted pick
 // ends the selection) and ":$" (prompts points to two texts, the first
 // shown) and ":K" (keywords, listed by the third argument, answered by the
-// keyword callback); the others are taken as the default. filter is not
-// used here. RTNORM with the set (ERRNO 0); RTERROR with ERRNO 52 when
-// Enter selected nothing, with ERRNO 2 when a keyword ended it; RTCAN on
-// Escape.
+// keyword callback); the others are taken as the default. The mode "I" (or
+// "_I") asks nothing and takes the pick-first set, RTERROR when it holds no
+// entity. filter is not used here. RTNORM with the set (ERRNO 0); RTERROR
+// with ERRNO 52 when Enter selected nothing, with ERRNO 2 when a keyword
+// ended it; RTCAN on Escape.
 QVHOST_API int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywords, const resbuf* filter,
                          ads_name set);
 // Where the set's member was picked and the view direction it was picked
 // along (world). RTERROR for a member chosen without a pick point, an index
 // out of range or a set that qvedSSGet did not make.
 QVHOST_API int qvedGetSelectPoint(const ads_name set, int32_t index, qv_point point, qv_point direction);
+
+// The pick-first set: the entities picked at the command prompt while
+// PICKFIRST is on (a pick typed instead of a command); Escape there, and
+// every command registered without the pick-set flag, clear it. A null
+// set clears it too; unused is not looked at.
+#define QVRX_CMD_USEPICKSET 0x2
+QVHOST_API int qvedSSSetFirst(const ads_name set, const ads_name unused);
+// Adds a picked entity to the pick-first set (the command prompt does).
+QVHOST_API void qvhostAddToPickFirst(const OdDbObjectId& id);

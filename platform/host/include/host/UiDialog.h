@@ -1,5 +1,7 @@
 // The dialog bases of the host's UI library, and its main frame window.
 #pragma once
+#include <string>
+
 #include "host/Export.h"
 #include "mfc/Dialog.h"
 
@@ -16,6 +18,14 @@ class QVHOST_API CQdUiDialog : public CQdUiBaseDialog {
 
 public:
   using CQdUiBaseDialog::CQdUiBaseDialog;
+
+  // The dialog's own remembered values, kept by the host between runs
+  // (under the product's key, per dialog class). Get: false when the value
+  // was never set.
+  bool GetDialogData(const wchar_t* name, DWORD& value) const;
+  bool SetDialogData(const wchar_t* name, DWORD value);
+  // Where they are kept.
+  static std::wstring dialogDataKey(const wchar_t* dialogClass);
 };
 
 class QVHOST_API CQvUiDialog : public CQdUiDialog {
@@ -27,3 +37,13 @@ public:
 
 // The host's main frame window, or null while the host is not started.
 QVHOST_API CWnd* qvedGetQvadFrame();
+
+// A control size in pixels at the screen's resolution (the headless screen
+// has 96 dots per inch, so sizes stay as given).
+inline int QdUiGetCtrlDPISize(int size) {
+  return size;
+}
+
+// Shows the topic of the help file (null: the host's own); the headless
+// host writes the topic on the command line.
+QVHOST_API int qvedHelp(const wchar_t* file, const wchar_t* topic, int command);

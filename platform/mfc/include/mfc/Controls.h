@@ -90,3 +90,25 @@ public:
   int SetScrollPos(int position, bool redraw = true);
   int GetScrollPos() const;
 };
+
+// A tree of items (the "SysTreeView32" control); a selection change
+// reaches the parent as TVN_SELCHANGEDW (ON_NOTIFY).
+class QVMFC_API CTreeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTreeCtrl)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  HTREEITEM InsertItem(const wchar_t* text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  bool DeleteAllItems();
+  bool SelectItem(HTREEITEM item);
+  HTREEITEM GetSelectedItem() const;
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetChildItem(HTREEITEM item) const;
+  HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+  std::wstring GetItemText(HTREEITEM item) const;
+  bool Expand(HTREEITEM item, UINT code);
+  unsigned GetCount() const;
+  // The items in display order (each item, then the items under it).
+  std::vector<HTREEITEM> GetItemsInOrder() const;
+};

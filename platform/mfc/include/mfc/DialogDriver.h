@@ -9,9 +9,9 @@
 // A driver acts through the same messages a user's actions send: the
 // functions below. Each runs what its action posted (through the
 // pre-translation of the pump) before it returns. Controls are named as
-// the dialog names them (GetDriverControl: a DCL dialog by tile key); the
-// functions taking a name return false when the dialog names no such
-// control.
+// the dialog names them (GetDriverControl: a DCL dialog by tile key), or
+// by their control ids in decimal ("1002"); the functions taking a name
+// return false when the dialog has no such control.
 //
 // Message boxes are answered by the message-box driver; without one the
 // notice sink receives their text on one line and the box answers with its
@@ -19,6 +19,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mfc/Dialog.h"
 
@@ -37,7 +38,7 @@ QVMFC_API void setDialogDriver(const std::string& name, DialogDriver driver);
 QVMFC_API void setDialogDriver(const std::wstring& name, DialogDriver driver);
 QVMFC_API void setDialogDriver(UINT templateId, DialogDriver driver);
 QVMFC_API void setMessageBoxDriver(MessageBoxDriver driver);
-// Removes every dialog and message-box driver.
+// Removes every dialog, message-box and menu driver (mfc/Menu.h).
 QVMFC_API void clearDialogDrivers();
 // The driver for the dialog, or null.
 QVMFC_API DialogDriver findDialogDriver(const CDialog& dialog);
@@ -65,8 +66,9 @@ QVMFC_API bool doubleClickControl(CDialog& dialog, const std::wstring& name);
 QVMFC_API bool focusControl(CDialog& dialog, const std::wstring& name);
 // Focuses an edit control, selects its text and types the characters.
 QVMFC_API bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& text);
-// A click on an item of a list box or combo box; `add` keeps the other
-// selected items of a multiple-selection list box (a control-click).
+// A click on an item of a list box, combo box or tree (its items counted
+// in display order); `add` keeps the other selected items of a
+// multiple-selection list box (a control-click).
 QVMFC_API bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add = false);
 QVMFC_API bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index);
 // A scroll bar's arrow or page area (SB_LINEUP ... SB_PAGEDOWN), or its
@@ -74,6 +76,13 @@ QVMFC_API bool doubleClickItem(CDialog& dialog, const std::wstring& name, int in
 // SB_ENDSCROLL).
 QVMFC_API bool scrollControl(CDialog& dialog, const std::wstring& name, UINT code);
 QVMFC_API bool dragThumb(CDialog& dialog, const std::wstring& name, int position);
+// The wheel turned over a control by delta (WHEEL_DELTA a notch; negative
+// towards the user), the pointer at the control's client point.
+QVMFC_API bool turnWheel(CDialog& dialog, const std::wstring& name, int delta, int x = 0, int y = 0);
+// A drag over a control with a mouse button (MK_LBUTTON, MK_MBUTTON or
+// MK_RBUTTON): pressed at the first point, moved through the others,
+// released at the last (client coordinates of the control).
+QVMFC_API bool dragMouse(CDialog& dialog, const std::wstring& name, UINT button, const std::vector<POINT>& path);
 // A key pressed in the dialog: to the control with the focus, else to the
 // dialog (VK_RETURN, VK_ESCAPE, VK_TAB ...).
 QVMFC_API void pressKey(CDialog& dialog, UINT key);

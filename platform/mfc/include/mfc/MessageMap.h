@@ -11,6 +11,7 @@
 #pragma once
 #include "mfc/Geometry.h"
 #include "mfc/Object.h"
+#include "win/Controls.h"
 #include "win/Message.h"
 #include "win/Window.h"
 
@@ -115,6 +116,36 @@ protected:                                       \
      static_cast<ThisClass*>(w)->OnMouseMove(static_cast<UINT>(wp),                           \
                                              CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));     \
      return 0;                                                                                \
+   }},
+// A notification (WM_NOTIFY) from the control of that id; the member
+// takes the header and the result to give.
+#define ON_NOTIFY(code, id, member)                                                  \
+  {WM_NOTIFY, static_cast<UINT>(code), id, id, [](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT { \
+     LRESULT result = 0;                                                             \
+     static_cast<ThisClass*>(w)->member(reinterpret_cast<NMHDR*>(lp), &result);     \
+     return result;                                                                  \
+   }},
+#define QV_ON_MOUSE(message, member)                                                          \
+  {message, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                         \
+     static_cast<ThisClass*>(w)->member(static_cast<UINT>(wp), CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp))); \
+     return 0;                                                                                \
+   }},
+#define ON_WM_LBUTTONUP() QV_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
+#define ON_WM_MBUTTONDOWN() QV_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MBUTTONUP() QV_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_RBUTTONUP() QV_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+// The wheel's point is in screen coordinates.
+#define ON_WM_MOUSEWHEEL()                                                                       \
+  {WM_MOUSEWHEEL, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                      \
+     return static_cast<ThisClass*>(w)->OnMouseWheel(LOWORD(wp), static_cast<short>(HIWORD(wp)), \
+                                                     CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)))  \
+                ? 1                                                                              \
+                : 0;                                                                             \
+   }},
+#define ON_WM_SIZE()                                                                      \
+  {WM_SIZE, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                      \
+     static_cast<ThisClass*>(w)->OnSize(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));   \
+     return 0;                                                                            \
    }},
 #define ON_WM_LBUTTONDOWN()                                                                   \
   {WM_LBUTTONDOWN, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                   \

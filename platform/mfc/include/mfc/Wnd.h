@@ -61,6 +61,9 @@ public:
   HFONT GetFont() const;
   CWnd* SetFocus();
   static CWnd* GetFocus();
+  // The mouse goes to this window while a button is held.
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
   bool IsWindowEnabled() const;
   void ScreenToClient(POINT* point) const;
   void ScreenToClient(RECT* rect) const;
@@ -126,6 +129,12 @@ protected:
   void OnPaint() { Default(); }
   void OnMouseMove(UINT, CPoint) { Default(); }
   void OnLButtonDown(UINT, CPoint) { Default(); }
+  void OnLButtonUp(UINT, CPoint) { Default(); }
+  void OnMButtonDown(UINT, CPoint) { Default(); }
+  void OnMButtonUp(UINT, CPoint) { Default(); }
+  void OnRButtonUp(UINT, CPoint) { Default(); }
+  bool OnMouseWheel(UINT, short, CPoint) { return Default() != 0; }
+  void OnSize(UINT, int, int) { Default(); }
   void OnSetFocus(CWnd*) { Default(); }
   void OnKillFocus(CWnd*) { Default(); }
   bool OnEraseBkgnd(HDC) { return Default() != 0; }

@@ -15,6 +15,8 @@ public:
   virtual void popModelTransform() = 0;
   // Draws another entity (it draws itself into this geometry).
   virtual bool draw(const OdDbEntity* drawable) = 0;
+  // A circle; a context that records only entities ignores it.
+  virtual void circle(const OdGePoint3d&, double, const OdGeVector3d&) {}
 };
 
 class QVODA_API OdGiCommonDraw {

@@ -83,6 +83,8 @@ struct DRAWITEMSTRUCT {
 // List boxes.
 #define LBS_NOTIFY 0x0001
 #define LBS_MULTIPLESEL 0x0008
+#define LBS_OWNERDRAWVARIABLE 0x0020
+#define LBS_HASSTRINGS 0x0040
 #define LBS_USETABSTOPS 0x0080
 #define LBS_NOINTEGRALHEIGHT 0x0100
 #define LBS_EXTENDEDSEL 0x0800
@@ -155,6 +157,69 @@ struct DRAWITEMSTRUCT {
 #define SS_LEFT 0x0000
 #define SS_CENTER 0x0001
 #define SS_RIGHT 0x0002
+
+// Tree views ("SysTreeView32"): items under the root or under other
+// items, in insertion order; TVM_SELECTITEM with TVGN_CARET moves the caret
+// and sends the parent WM_NOTIFY with TVN_SELCHANGEDW (an NMTREEVIEWW).
+// Deleting TVI_ROOT deletes every item. Only the members of TVIF_TEXT,
+// TVIF_IMAGE, TVIF_SELECTEDIMAGE and TVIF_PARAM are kept.
+#define WC_TREEVIEWW L"SysTreeView32"
+struct _TREEITEM;
+typedef _TREEITEM* HTREEITEM;
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_PARAM 0x0004
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVM_INSERTITEMW 0x1132
+#define TVM_DELETEITEM 0x1101
+#define TVM_EXPAND 0x1102
+#define TVM_GETCOUNT 0x1105
+#define TVM_GETNEXTITEM 0x110A
+#define TVM_SELECTITEM 0x110B
+#define TVM_GETITEMW 0x113E
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_CARET 0x0009
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVC_UNKNOWN 0x0000
+#define TVC_BYMOUSE 0x0001
+#define TVN_FIRST (0U - 400U)
+#define TVN_SELCHANGEDW (TVN_FIRST - 51)
+
+struct TVITEMW {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state, stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage, iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+};
+
+struct TVINSERTSTRUCTW {
+  HTREEITEM hParent, hInsertAfter;
+  TVITEMW item;
+};
+
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
+struct NMTREEVIEWW {
+  NMHDR hdr;
+  UINT action;
+  TVITEMW itemOld, itemNew;
+  POINT ptDrag;
+};
 
 // Sets each button of the ids first..last: checked for `check`, else not.
 QVWIN_API BOOL CheckRadioButton(HWND dialog, int first, int last, int check);

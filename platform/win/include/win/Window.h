@@ -177,6 +177,11 @@ QVWIN_API HWND GetActiveWindow();
 // The previous focus (null when none or on failure).
 QVWIN_API HWND SetFocus(HWND window);
 QVWIN_API HWND GetFocus();
+// The window that receives the mouse while a button is held (one for the
+// program; WM_CAPTURECHANGED is not sent). The previous capture, or null.
+QVWIN_API HWND SetCapture(HWND window);
+QVWIN_API BOOL ReleaseCapture();
+QVWIN_API HWND GetCapture();
 
 // Children in creation order, top-level windows in z-order; GW_OWNER for
 // a pop-up's owner.

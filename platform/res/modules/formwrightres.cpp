@@ -1,0 +1,36 @@
+// The modelling module's resources: its texts are the built-in defaults;
+// the mesh options dialog's template holds the controls the dialog binds.
+#include "res/DialogTemplate.h"
+#include "win/Controls.h"
+
+namespace {
+constexpr uint32_t kTab = WS_TABSTOP;
+constexpr uint32_t kToggle = BS_AUTOCHECKBOX | WS_TABSTOP;
+const QvResControl kMeshOptionsControls[] = {
+    {3601, L"Static", L"", 10, 10, 200, 16, 0},
+    {3602, L"SysTreeView32", L"", 10, 30, 200, 170, kTab},
+    {3603, L"Static", L"", 10, 210, 200, 200, 0},
+    {3605, L"Static", L"", 10, 415, 200, 16, 0},
+    {3634, L"Static", L"", 220, 10, 410, 340, 0},
+    {3621, L"Static", L"", 225, 30, 400, 310, 0},
+    {3630, L"Button", L"", 225, 355, 28, 24, kTab},
+    {3631, L"Button", L"", 528, 355, 28, 24, kToggle},
+    {3632, L"Button", L"", 560, 355, 28, 24, kToggle},
+    {3633, L"Button", L"", 592, 355, 28, 24, kToggle},
+    {3608, L"Static", L"", 225, 390, 120, 16, 0},
+    {3604, L"ComboBox", L"", 350, 385, 120, 24, CBS_DROPDOWNLIST | kTab},
+    {3606, L"Button", L"", 225, 415, 200, 20, kToggle},
+    {3607, L"Button", L"", 430, 412, 90, 24, kTab},
+    {3635, L"Static", L"", 10, 210, 200, 16, 0},
+    {3636, L"Static", L"", 10, 230, 200, 16, 0},
+    {IDOK, L"Button", L"OK", 390, 450, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"Cancel", 472, 450, 75, 24, kTab},
+    {9, L"Button", L"Help", 554, 450, 75, 24, kTab},
+};
+const QvResDialog kDialogs[] = {{3600, L"", 0, 0, 640, 490, kMeshOptionsControls,
+                                 sizeof kMeshOptionsControls / sizeof kMeshOptionsControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME}};
+}  // namespace
+
+extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};
+extern "C" QVRES_API const QvResDialogTable qvResDialogTable = {kDialogs, 1};
