@@ -213,6 +213,21 @@ TEST_F(MeshCommand, TheChoiceIsOfferedNextTimeAndACancelledRunKeepsTheWholeStart
   EXPECT_DOUBLE_EQ(storedLevel(), 2.0);
 }
 
+TEST_F(MeshCommand, SettingsChangeTheLevelAndAskForThePrimitiveAgainUnlessCancelled) {
+  setShortVar(L"SMOOTHMESHMAXLEV", 4);
+  runMesh({L"SE", L"3", L"B", L"0,0,0", L"2,2,2"});
+  OdDbSubDMesh* mesh = openOnlyMesh();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->smoothLevel(), 3);
+  mesh->close();
+  EXPECT_DOUBLE_EQ(storedLevel(), 3.0);
+
+  // Cancelled in the settings: nothing more is asked and the level stays.
+  runMesh({L"SE", L"^C", L"B", L"5,5,5", L"6,6,6"});
+  EXPECT_EQ(idsOf<OdDbSubDMesh>().size(), 1u);
+  EXPECT_DOUBLE_EQ(storedLevel(), 3.0);
+}
+
 
 struct ExtentsCase {
   std::vector<const wchar_t*> input;  // after MESH

@@ -10,6 +10,7 @@
 #include "host/EdInput.h"
 #include "meshes/mesh/MeshPrimitiveJigs.h"
 #include "meshes/mesh/MeshPyramidJig.h"
+#include "meshes/mesh/MeshSetDialog.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "sharedkit/GlobalVarManager.h"
@@ -80,13 +81,19 @@ int runPrimitive(Primitive primitive) {
 CQvMeshCmd::CQvMeshCmd() : lastPrimitive(loadResString(3523, L"长方体").text()) {}
 
 int CQvMeshCmd::runMeshPrimitive(const OdString& text) {
+  repeatPrompt = false;
   for (const PrimitiveName& name : kPrimitives) {
     if (text.compare(name.keyword) != 0 && text.compare(loadResString(name.id, name.localName).text()) != 0)
       continue;
     lastPrimitive = loadResString(name.id, name.localName).text();
     return runPrimitive(name.primitive);
   }
-  return RTNORM;
+  if (text.compare(L"SEttings") != 0)
+    return RTNORM;
+  double level = 0.0;
+  const int result = promptMeshSmoothness(level);
+  repeatPrompt = result != RTCAN;
+  return result;
 }
 
 int CQvMeshCmd::execute() {
@@ -100,19 +107,23 @@ int CQvMeshCmd::execute() {
                               {std::to_wstring(meshSmoothLevel(smoothLevel))})
                          .c_str());
 
-  const std::wstring prompt =
-      fillText(loadResString(3521, L"\n输入选项 [长方体(B)/圆锥体(C)/圆柱体(CY)/棱锥体(P)/球体(S)/楔体(W)/圆环体(T)/设置(SE)] <%s>:")
-                   .text(),
-               {lastPrimitive.c_str()});
-  qvedInitGet(0, loadKwResString(30014, L"Box Cone CYlinder Pyramid Sphere Wedge Torus SEttings _Box Cone CYlinder "
-                                        L"Pyramid Sphere Wedge Torus SEttings")
-                     .text());
-  wchar_t answer[256] = L"";
-  int result = qvedGetKword(prompt.c_str(), answer, 256);
-  if (result == RTNONE)
-    result = runMeshPrimitive(lastPrimitive);
-  else if (result == RTNORM)
-    result = runMeshPrimitive(answer);
+  int result = RTNORM;
+  do {
+    const std::wstring prompt =
+        fillText(loadResString(3521, L"\n输入选项 [长方体(B)/圆锥体(C)/圆柱体(CY)/棱锥体(P)/球体(S)/楔体(W)/圆环体(T)/设置(SE)] <%s>:")
+                     .text(),
+                 {lastPrimitive.c_str()});
+    qvedInitGet(0, loadKwResString(30014, L"Box Cone CYlinder Pyramid Sphere Wedge Torus SEttings _Box Cone CYlinder "
+                                          L"Pyramid Sphere Wedge Torus SEttings")
+                       .text());
+    wchar_t answer[256] = L"";
+    repeatPrompt = false;
+    result = qvedGetKword(prompt.c_str(), answer, 256);
+    if (result == RTNONE)
+      result = runMeshPrimitive(lastPrimitive);
+    else if (result == RTNORM)
+      result = runMeshPrimitive(answer);
+  } while (repeatPrompt);
   // A cancelled run keeps the level it started with.
   if (result == RTCAN)
     smoothLevel = startLevel;

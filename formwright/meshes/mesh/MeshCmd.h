@@ -15,9 +15,12 @@ public:
 
   double smoothLevel = 0.0;
   OdString lastPrimitive;
+  // Set by a SEttings run that was not cancelled: the option is asked again.
+  bool repeatPrompt = false;
 
 private:
-  // Runs the primitive named by its global keyword or its local name; the
-  // primitive input's result, 5100 for a name that matches none.
+  // Runs the primitive named by its global keyword or its local name, or
+  // the smoothness settings for "SEttings"; the result of what ran, 5100
+  // for a name that matches none.
   int runMeshPrimitive(const OdString& text);
 };
