@@ -11,23 +11,11 @@
 
 #include <memory>
 
-#include "CurveGeometry.h"
+#include "Extrusion.h"
 #include "SolidShape.h"
 #include "oda/GeCurve3d.h"
 
 namespace {
-
-// The geometry of a curve entity; false for anything else or a curve of
-// none.
-bool geometryOf(OdDbEntity* entity, OdGeCurveGeometry& geometry) {
-  auto* curve = odrxCast<OdDbCurve>(entity);
-  OdGeCurve3d* made = nullptr;
-  if (!curve || curve->getOdGeCurve(made) != eOk)
-    return false;
-  std::unique_ptr<OdGeCurve3d> owned(made);
-  geometry = owned->geometry();
-  return true;
-}
 
 bool bounded(const OdGeCurveGeometry& g) {
   return !Precision::IsInfinite(g.first) && !Precision::IsInfinite(g.last);
@@ -41,7 +29,7 @@ gp_Pnt centroidOf(const TopoDS_Shape& face) {
 
 // The wire a sweep runs along; null when the entity can't be a path.
 TopoDS_Wire pathWire(OdDbEntity* pathEntity, OdGeCurveGeometry& path) {
-  if (!geometryOf(pathEntity, path) || !bounded(path))
+  if (!qvoda::curveGeometryOf(pathEntity, path) || !bounded(path))
     return TopoDS_Wire();
   try {
     if (qvoda::lengthBetween(path, path.first, path.last) <= OdGeContext::gTol.equalPoint())
@@ -65,7 +53,7 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
     return eNotImplementedYet;
   OdGeCurveGeometry profileCurve, path;
   gp_Pln profilePlane, pathPlane;
-  if (!geometryOf(sweepEntity, profileCurve) || !bounded(profileCurve) ||
+  if (!qvoda::curveGeometryOf(sweepEntity, profileCurve) || !bounded(profileCurve) ||
       qvoda::curvePlane(profileCurve, profilePlane) != OdDb::kPlanar)
     return eInvalidInput;
   TopoDS_Wire spine = pathWire(pathEntity, path);

@@ -1,0 +1,169 @@
+// Solids extruded from profiles, straight and tapered, and the profile
+// check that says how a profile lies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "oda/Db3dSolid.h"
+#include "oda/DbArc.h"
+#include "oda/DbCircle.h"
+#include "oda/DbLine.h"
+#include "oda/DbPolyline.h"
+#include "oda/DbRegion.h"
+#include "oda/DbText.h"
+#include "oda/RxClass.h"
+
+namespace {
+
+OdDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
+  auto* p = new OdDbPolyline;
+  p->addVertexAt(0, {x0, y0});
+  p->addVertexAt(1, {x1, y0});
+  p->addVertexAt(2, {x1, y1});
+  p->addVertexAt(3, {x0, y1});
+  p->setClosed(true);
+  return p;
+}
+
+OdDbCircle* circle(double r) {
+  auto* c = new OdDbCircle;
+  c->setRadius(r);
+  return c;
+}
+
+double volumeOf(const OdDb3dSolid& solid) {
+  double volume = 0, moments[3], products[3], principal[3], radii[3];
+  OdGePoint3d centroid;
+  OdGeVector3d axes[3];
+  OdGeExtents3d box;
+  solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, box);
+  return volume;
+}
+
+struct ExtrudeCase {
+  const char* name;
+  std::function<OdDbEntity*()> profile;
+  OdGeVector3d vector;
+  double taperDegrees;
+  double volume;
+};
+
+// A frustum of radii r and r - h tan(a).
+double frustum(double r, double h, double degrees) {
+  double top = r - h * std::tan(degrees * M_PI / 180);
+  return M_PI * h / 3 * (r * r + r * top + top * top);
+}
+
+TEST(Extrude, ProfilesBecomePrismsAndTaperedFrustums) {
+  const double t = std::tan(10 * M_PI / 180);
+  const ExtrudeCase cases[] = {
+      {"circle", [] { return circle(2); }, {0, 0, 5}, 0, M_PI * 4 * 5},
+      {"circle downwards", [] { return circle(2); }, {0, 0, -5}, 0, M_PI * 4 * 5},
+      {"circle slanted", [] { return circle(1); }, {3, 0, 4}, 0, M_PI * 4},
+      {"rectangle", [] { return rectangle(0, 0, 3, 2); }, {0, 0, 4}, 0, 24},
+      {"tapered circle", [] { return circle(2); }, {0, 0, 3}, 10, frustum(2, 3, 10)},
+      {"circle tapered outward", [] { return circle(2); }, {0, 0, 3}, -10, frustum(2, 3, -10)},
+      {"tapered square", [] { return rectangle(0, 0, 4, 4); }, {0, 0, 2}, 10,
+       2.0 / 3 * (16 + 4 * (4 - 4 * t) + std::pow(4 - 4 * t, 2))},
+  };
+  for (const ExtrudeCase& c : cases) {
+    std::unique_ptr<OdDbEntity> profile(c.profile());
+    OdDb3dSolid solid;
+    OdDbSweepOptions options;
+    options.setDraftAngle(c.taperDegrees * M_PI / 180);
+    ASSERT_EQ(solid.createExtrudedSolid(profile.get(), c.vector, options), eOk) << c.name;
+    EXPECT_TRUE(solid.isValid()) << c.name;
+    EXPECT_NEAR(volumeOf(solid), c.volume, 1e-6 * c.volume) << c.name;
+  }
+}
+
+TEST(Extrude, RefusalsLeaveTheSolidAsItWas) {
+  std::unique_ptr<OdDbCircle> round(circle(1));
+  std::unique_ptr<OdDbLine> line(new OdDbLine);
+  line->setEndPoint({1, 0, 0});
+  OdDb3dSolid solid;
+  ASSERT_EQ(solid.createBox(1, 1, 1), eOk);
+  OdDbSweepOptions straight, steep;
+  steep.setDraftAngle(60 * M_PI / 180);
+  EXPECT_EQ(solid.createExtrudedSolid(line.get(), {0, 0, 1}, straight), eInvalidInput);
+  EXPECT_EQ(solid.createExtrudedSolid(round.get(), {0, 0, 0}, straight), eInvalidInput);
+  // The taper closes the outline long before the far end.
+  EXPECT_EQ(solid.createExtrudedSolid(round.get(), {0, 0, 10}, steep), eGeneralModelingFailure);
+  std::unique_ptr<OdDbPolyline> strip(rectangle(0, 0, 100, 1));
+  EXPECT_EQ(solid.createExtrudedSolid(strip.get(), {0, 0, 0.7 / std::tan(60 * M_PI / 180)}, steep),
+            eGeneralModelingFailure);
+  EXPECT_NEAR(volumeOf(solid), 1, 1e-9);
+}
+
+TEST(Extrude, TheProfileCheckSaysHowAProfileLies) {
+  std::unique_ptr<OdDbCircle> round(circle(1));
+  round->setNormal({0, 1, 0});
+  std::unique_ptr<OdDbPolyline> box(rectangle(0, 0, 2, 2));
+  std::unique_ptr<OdDbLine> line(new OdDbLine);
+  line->setStartPoint({1, 1, 0});
+  line->setEndPoint({1, 4, 0});
+  std::unique_ptr<OdDbArc> arc(new OdDbArc);
+  arc->setRadius(1);
+  arc->setEndAngle(M_PI);
+  std::unique_ptr<OdDbPolyline> outline(rectangle(0, 0, 4, 4));
+  std::vector<OdDbRegion*> regions;
+  OdDbRegion::createFromCurves({outline.get()}, regions);
+  std::unique_ptr<OdDbRegion> region(regions.front());
+  std::unique_ptr<OdDbText> text(new OdDbText);
+  struct Row {
+    const char* name;
+    OdDbEntity* entity;
+    OdDb::Planarity planarity;
+    OdGeVector3d vector;
+    bool closed;
+  } rows[] = {
+      {"circle", round.get(), OdDb::kPlanar, {0, 1, 0}, true},
+      {"polyline", box.get(), OdDb::kPlanar, {0, 0, 1}, true},
+      {"line", line.get(), OdDb::kLinear, {0, 1, 0}, false},
+      {"arc", arc.get(), OdDb::kPlanar, {0, 0, 1}, false},
+      {"region", region.get(), OdDb::kPlanar, {0, 0, 1}, true},
+  };
+  OdDbSweepOptions options;
+  for (const Row& row : rows) {
+    OdDb::Planarity planarity;
+    OdGePoint3d point;
+    OdGeVector3d vector;
+    bool closed = false;
+    double length = 0;
+    ASSERT_EQ(options.checkSweepCurve(row.entity, planarity, point, vector, closed, length), eOk) << row.name;
+    EXPECT_EQ(planarity, row.planarity) << row.name;
+    EXPECT_TRUE(vector.isEqualTo(row.vector)) << row.name;
+    EXPECT_EQ(closed, row.closed) << row.name;
+  }
+  OdDb::Planarity planarity;
+  OdGePoint3d point;
+  OdGeVector3d vector;
+  bool closed;
+  double length;
+  EXPECT_EQ(options.checkSweepCurve(text.get(), planarity, point, vector, closed, length), eInvalidInput);
+}
+
+// An extension attached to a class answers for its instances and those of
+// derived classes until it is taken off; deleting the protocol class takes
+// it off everywhere.
+TEST(Extrude, ProtocolExtensionsFollowTheClassTree) {
+  struct Extension : OdRxObject {
+    void addRef() override {}
+    void release() override {}
+  } extension;
+  OdRxClass* protocol = newOdRxClass(L"TestExtrudeProtocol", OdRxObject::desc());
+  OdDbCircle round;
+  OdDbLine line;
+  EXPECT_EQ(OdDbCurve::desc()->addX(protocol, &extension), nullptr);
+  EXPECT_EQ(round.queryX(protocol), &extension);
+  EXPECT_EQ(OdDbCircle::desc()->getX(protocol), nullptr);
+  EXPECT_EQ(OdDbCurve::desc()->delX(protocol), &extension);
+  EXPECT_EQ(line.queryX(protocol), nullptr);
+  OdDbCircle::desc()->addX(protocol, &extension);
+  deleteOdRxClass(protocol);
+  EXPECT_EQ(OdDbCircle::desc()->getX(protocol), nullptr);
+}
+
+}  // namespace
