@@ -5,7 +5,10 @@
 
 #include "core/ResString.h"
 #include "core/TextFill.h"
+#include "host/DrawOrder.h"
 #include "host/EdInput.h"
+#include "oda/DbCurve.h"
+#include "oda/RxClass.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/tvutads.h"
 
@@ -146,4 +149,15 @@ int askDeleteDefiningObjects(bool& answer) {
   answer = wcscmp(keyword, L"Yes") == 0;
   setDeleteAnswer(answer);
   return RTNORM;
+}
+
+void sDefObjSetting::inheritDrawOrder(const OdArray<OdDbObjectId>& ids) const {
+  if (surfaceAssociativity != 1 || !hasPaths || surfaceModelingMode == 1)
+    return;
+  OdArray<OdDbObjectId> curves;
+  for (const OdDbObjectId& id : ids)
+    if (id.objectClass() && id.objectClass()->isDerivedFrom(OdDbCurve::desc()))
+      curves.append(id);
+  if (!curves.isEmpty())
+    qvedDrawOrderInherit(OdDbObjectId(), curves, 2);
 }

@@ -6,6 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "oda/DbObjectId.h"
+#include "oda/OdArray.h"
+
 struct sDefObjSetting {
   bool hasProfiles = false;
   bool hasPaths = false;
@@ -22,6 +25,10 @@ struct sDefObjSetting {
   // The decision for all three kinds: RTNORM, or RTCAN when the question
   // was cancelled (the results as far as they got).
   int resolve(bool& deleteProfiles, bool& deletePaths, bool& deleteOthers);
+
+  // Kept path curves take their place in the draw order beside what they
+  // made: only with associative surfaces, paths, and no NURBS modelling.
+  void inheritDrawOrder(const OdArray<OdDbObjectId>& ids) const;
 
   // The same rules for a caller that handles one kind at a time.
   int resolveKind(bool isProfile, bool& deleteIt, bool& asked);

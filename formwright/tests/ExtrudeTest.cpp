@@ -1,0 +1,282 @@
+// EXTRUDE: profiles of every kind extruded by height, taper, direction and
+// path; the refusals; DELOBJ; and cancels that must leave the drawing and
+// the class tree as they were.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandFixture.h"
+#include "oda/DbCircle.h"
+#include "oda/DbFace.h"
+#include "oda/DbLine.h"
+#include "oda/DbPolyline.h"
+#include "oda/DbRegion.h"
+#include "oda/DbSolid.h"
+#include "oda/DbText.h"
+#include "oda/DbTrace.h"
+#include "sharedkit/GlobalVarManager.h"
+
+namespace {
+
+OdDbEntity* circle(double r, const OdGePoint3d& centre = OdGePoint3d()) {
+  auto* c = new OdDbCircle;
+  c->setRadius(r);
+  c->setCenter(centre);
+  return c;
+}
+
+OdDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
+  auto* p = new OdDbPolyline;
+  p->addVertexAt(0, {x0, y0});
+  p->addVertexAt(1, {x1, y0});
+  p->addVertexAt(2, {x1, y1});
+  p->addVertexAt(3, {x0, y1});
+  p->setClosed(true);
+  return p;
+}
+
+OdDbEntity* face(std::vector<OdGePoint3d> corners) {
+  auto* f = new OdDbFace;
+  for (int i = 0; i < 4; ++i)
+    f->setVertexAt(i, corners[static_cast<size_t>(i)]);
+  return f;
+}
+
+// A 2D solid or trace: corners 0, 1, 3, 2 go round its outline.
+template <class T>
+OdDbEntity* quad(double size) {
+  auto* q = new T;
+  q->setPointAt(0, {0, 0, 0});
+  q->setPointAt(1, {size, 0, 0});
+  q->setPointAt(2, {0, size, 0});
+  q->setPointAt(3, {size, size, 0});
+  return q;
+}
+
+double frustum(double r, double h, double degrees) {
+  const double top = r - h * std::tan(degrees * M_PI / 180);
+  return M_PI * h / 3 * (r * r + r * top + top * top);
+}
+
+class Extrude : public CommandFixture {
+protected:
+  void SetUp() override {
+    CommandFixture::SetUp();
+    setShortVar(L"DELOBJ", 0);
+  }
+
+  // EXTRUDE picking the entities, then the answers.
+  static void extrude(const std::vector<OdDbObjectId>& ids, std::vector<const wchar_t*> answers) {
+    std::vector<std::wstring> picks;
+    for (const OdDbObjectId& id : ids)
+      picks.push_back(pickAt(id, L"0,0,0"));
+    std::vector<const wchar_t*> lines = {L"EXTRUDE"};
+    for (const std::wstring& pick : picks)
+      lines.push_back(pick.c_str());
+    lines.push_back(L"");
+    lines.insert(lines.end(), answers.begin(), answers.end());
+    run(lines);
+  }
+
+  static size_t entityCount() { return idsOf<OdDbEntity>().size(); }
+  static bool protocolAttached() {
+    return odrxGetClass(L"PE4ExtrudeCmd") != nullptr;
+  }
+};
+
+struct ProfileCase {
+  const char* name;
+  std::function<OdDbEntity*()> make;
+  std::vector<const wchar_t*> answers;
+  double volume;
+};
+
+TEST_F(Extrude, ProfilesBecomeSolidsOfTheirVolume) {
+  const std::vector<ProfileCase> cases = {
+      {"circle", [] { return circle(2); }, {L"5"}, M_PI * 4 * 5},
+      {"circle, negative height", [] { return circle(2); }, {L"-5"}, M_PI * 4 * 5},
+      {"rectangle", [] { return rectangle(0, 0, 3, 2); }, {L"4"}, 24},
+      {"3D face", [] { return face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}); }, {L"3"}, 12},
+      {"three-sided 3D face", [] { return face({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 2, 0}}); }, {L"3"}, 6},
+      {"2D solid", [] { return quad<OdDbSolid>(2); }, {L"2"}, 8},
+      {"trace", [] { return quad<OdDbTrace>(3); }, {L"1"}, 9},
+      {"tapered circle", [] { return circle(2); }, {L"T", L"10", L"3"}, frustum(2, 3, 10)},
+      {"circle along a slanted direction", [] { return circle(1); }, {L"D", L"0,0,0", L"3,0,4"}, M_PI * 4},
+      {"circle by an expression", [] { return circle(1); }, {L"E", L"2*3"}, M_PI * 6},
+  };
+  for (const ProfileCase& c : cases) {
+    SetUp();
+    const OdDbObjectId id = addToModelSpace(c.make());
+    extrude({id}, c.answers);
+    const std::vector<MadeSolid> made = solids();
+    ASSERT_EQ(made.size(), 1u) << c.name;
+    EXPECT_NEAR(made[0].volume, c.volume, 1e-6 * c.volume) << c.name;
+    EXPECT_TRUE(made[0].valid) << c.name;
+    EXPECT_FALSE(id.isErased()) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(Extrude, HeightGoesAlongTheProfileNormalFromItsPlane) {
+  auto* raised = static_cast<OdDbCircle*>(circle(1, {5, 0, 2}));
+  raised->setNormal({1, 0, 0});
+  extrude({addToModelSpace(raised)}, {L"4"});
+  const std::vector<MadeSolid> made = solids();
+  ASSERT_EQ(made.size(), 1u);
+  expectSolid(made[0], M_PI * 4, {5, -1, 1}, {9, 1, 3}, "standing circle");
+}
+
+TEST_F(Extrude, AnEmptyHeightTakesTheLastOneOnlyWhenThereIsOne) {
+  QvGlobalVarManager::instance()->reg(2, L"EXTRUDE_Height");
+  QvGlobalVarManager::instance()->set(L"EXTRUDE_Height", 0.0);
+  const OdDbObjectId first = addToModelSpace(circle(1));
+  extrude({first}, {L"", L"0", L"3"});
+  EXPECT_EQ(solids().size(), 1u);
+  extrude({first}, {L""});
+  const std::vector<MadeSolid> made = solids();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(made[1].volume, M_PI * 3, 1e-9);
+}
+
+TEST_F(Extrude, TapersFromTheLimitOnAreRefused) {
+  const OdDbObjectId id = addToModelSpace(circle(2));
+  extrude({id}, {L"T", L"89.99995", L"-89.99995", L"100", L"10", L"3"});
+  const std::wstring refusal = L"\n角度必须大于 -90 度且小于 90 度。";
+  size_t seen = 0;
+  for (size_t at = console().transcript().find(refusal); at != std::wstring::npos;
+       at = console().transcript().find(refusal, at + 1))
+    ++seen;
+  EXPECT_EQ(seen, 3u);
+  const std::vector<MadeSolid> made = solids();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(made[0].volume, frustum(2, 3, 10), 1e-6);
+  // Just under the limit is a taper.
+  console().clearTranscript();
+  extrude({id}, {L"T", L"89.9999", L"^C"});
+  EXPECT_FALSE(printed(refusal));
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::function<OdDbEntity*()>> profiles;
+  std::vector<const wchar_t*> answers;
+  const wchar_t* message;
+};
+
+TEST_F(Extrude, DirectionsAndPathsThatCannotWorkAreRefused) {
+  auto pathInPlane = [] {
+    auto* line = new OdDbLine;
+    line->setStartPoint({5, 0, 0});
+    line->setEndPoint({9, 0, 0});
+    return line;
+  };
+  auto raisedCircle = [] { return circle(1, {0, 0, 3}); };
+  const std::vector<RefusalCase> cases = {
+      {"direction in the profile's plane", {[] { return circle(1); }}, {L"D", L"0,0,0", L"1,1,0"},
+       L"\n拉伸方向与扫掠曲线的平面平行。"},
+      {"profiles in two planes, by direction", {[] { return circle(1); }, raisedCircle}, {L"D", L"0,0,0", L"0,0,1"},
+       L"\n拉伸方向与扫掠曲线的平面平行。"},
+      {"path in the profile's plane", {[] { return circle(1); }, pathInPlane}, {L"P", L"PATH"},
+       L"\n路径曲线与轮廓曲线共面或与轮廓曲线的平面相切。"},
+      {"profiles in two planes, by path", {[] { return circle(1); }, raisedCircle, pathInPlane}, {L"P", L"PATH"},
+       L"\n路径选项对非平面对象无效。"},
+  };
+  for (const RefusalCase& c : cases) {
+    SetUp();
+    std::vector<OdDbObjectId> ids;
+    for (const auto& make : c.profiles)
+      ids.push_back(addToModelSpace(make()));
+    // The last one is the path where a path is picked.
+    std::vector<const wchar_t*> answers = c.answers;
+    std::wstring pathPick;
+    if (std::wstring(answers.back()) == L"PATH") {
+      pathPick = pickAt(ids.back(), L"0,0,0");
+      ids.pop_back();
+      answers.back() = pathPick.c_str();
+    }
+    const size_t before = entityCount();
+    extrude(ids, answers);
+    EXPECT_TRUE(printed(c.message)) << c.name;
+    EXPECT_EQ(entityCount(), before) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(Extrude, ASolidLongerThanTheLimitIsNotMadeAndItsProfileStays) {
+  setShortVar(L"DELOBJ", 1);
+  const OdDbObjectId id = addToModelSpace(circle(1));
+  extrude({id}, {L"100001"});
+  EXPECT_TRUE(solids().empty());
+  EXPECT_TRUE(printed(L"\n无法拉伸选定的对象。"));
+  EXPECT_FALSE(id.isErased());
+}
+
+TEST_F(Extrude, ObjectsWithoutProfilesAreDroppedAndCounted) {
+  auto* text = new OdDbText;
+  const OdDbObjectId textId = addToModelSpace(text), circleId = addToModelSpace(circle(1));
+  extrude({textId, circleId}, {L"2"});
+  EXPECT_TRUE(printed(L"\n1 个对象已从选择集中删除。"));
+  EXPECT_EQ(solids().size(), 1u);
+  // A bow-tie face is no outline: dropped too, and the selection is asked
+  // again when nothing is left.
+  const OdDbObjectId bowTie = addToModelSpace(face({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}));
+  extrude({bowTie}, {L"^C"});
+  EXPECT_TRUE(printed(L"\n选定的对象不构成有效面域。"));
+  EXPECT_EQ(solids().size(), 1u);
+}
+
+struct DelObjCase {
+  short delObj;
+  std::vector<const wchar_t*> tail;
+  bool profileErased;
+  size_t solidsLeft;
+};
+
+TEST_F(Extrude, DelobjDecidesWhetherTheProfilesGo) {
+  const std::vector<DelObjCase> cases = {
+      {0, {}, false, 1},
+      {1, {}, true, 1},
+      {2, {}, true, 1},
+      {-1, {L"Y"}, true, 1},
+      {-1, {L"N"}, false, 1},
+      // Cancelling the question takes back what was made.
+      {-2, {L"^C"}, false, 0},
+  };
+  for (const DelObjCase& c : cases) {
+    SetUp();
+    setShortVar(L"DELOBJ", c.delObj);
+    const OdDbObjectId id = addToModelSpace(circle(1));
+    std::vector<const wchar_t*> answers = {L"2"};
+    answers.insert(answers.end(), c.tail.begin(), c.tail.end());
+    extrude({id}, answers);
+    EXPECT_EQ(id.isErased(), c.profileErased) << "DELOBJ " << c.delObj;
+    EXPECT_EQ(solids().size(), c.solidsLeft) << "DELOBJ " << c.delObj;
+    TearDown();
+  }
+}
+
+TEST_F(Extrude, ACancelAnywhereLeavesTheDrawingAndNoExtensionBehind) {
+  const std::vector<std::vector<const wchar_t*>> scripts = {
+      {L"^C"},
+      {L"T", L"^C"},
+      {L"D", L"^C"},
+      {L"D", L"0,0,0", L"^C"},
+      {L"P", L"^C"},
+      {L"E", L"^C"},
+  };
+  for (const auto& script : scripts) {
+    SetUp();
+    const OdDbObjectId id = addToModelSpace(circle(1));
+    const size_t before = entityCount();
+    extrude({id}, script);
+    EXPECT_EQ(entityCount(), before) << label(script);
+    EXPECT_FALSE(protocolAttached()) << label(script);
+    TearDown();
+  }
+  // At the selection itself.
+  run({L"EXTRUDE", L"^C"});
+  EXPECT_FALSE(protocolAttached());
+}
+
+}  // namespace
