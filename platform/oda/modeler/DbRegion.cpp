@@ -1,9 +1,6 @@
 #include "oda/DbRegion.h"
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -16,78 +13,15 @@
 #include <cmath>
 
 #include "Builtin.h"
+#include "PlanarFaces.h"
+#include "ShapeAccess.h"
 #include "ShapeFiling.h"
-#include "oda/DbLine.h"
-#include "oda/DbPolyline.h"
 
 struct OdDbRegion::Shape {
   TopoDS_Shape shape;
 };
 
 namespace {
-
-struct Segment {
-  OdGePoint3d start, end;
-};
-
-const double kJoinTolerance = 1e-9;
-
-// The straight segments of the curves; false for a curve that is not
-// made of straight segments.
-bool segmentsOf(const std::vector<OdDbEntity*>& curves, std::vector<Segment>& segments) {
-  for (OdDbEntity* curve : curves) {
-    if (auto* line = odrxCast<OdDbLine>(curve)) {
-      segments.push_back({line->startPoint(), line->endPoint()});
-      continue;
-    }
-    auto* polyline = odrxCast<OdDbPolyline>(curve);
-    if (!polyline || !polyline->isOnlyLines())
-      return false;
-    unsigned count = polyline->numVerts();
-    unsigned last = polyline->isClosed() ? count : count - 1;
-    for (unsigned i = 0; count > 1 && i < last; ++i) {
-      OdGePoint3d a, b;
-      polyline->getPointAt(i, a);
-      polyline->getPointAt((i + 1) % count, b);
-      segments.push_back({a, b});
-    }
-  }
-  return true;
-}
-
-// Takes a closed chain of segments out of the pool, end to end.
-bool takeLoop(std::vector<Segment>& pool, std::vector<OdGePoint3d>& loop) {
-  loop = {pool.front().start, pool.front().end};
-  pool.erase(pool.begin());
-  while (!loop.back().isEqualTo(loop.front(), OdGeTol(kJoinTolerance))) {
-    bool found = false;
-    for (size_t i = 0; i < pool.size() && !found; ++i) {
-      if (pool[i].start.isEqualTo(loop.back(), OdGeTol(kJoinTolerance)))
-        loop.push_back(pool[i].end);
-      else if (pool[i].end.isEqualTo(loop.back(), OdGeTol(kJoinTolerance)))
-        loop.push_back(pool[i].start);
-      else
-        continue;
-      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-      found = true;
-    }
-    if (!found)
-      return false;
-  }
-  loop.pop_back();
-  return loop.size() >= 3;
-}
-
-TopoDS_Face faceOf(const std::vector<OdGePoint3d>& loop) {
-  BRepBuilderAPI_MakePolygon polygon;
-  for (const OdGePoint3d& p : loop)
-    polygon.Add(gp_Pnt(p.x, p.y, p.z));
-  polygon.Close();
-  if (!polygon.IsDone())
-    return TopoDS_Face();
-  BRepBuilderAPI_MakeFace face(polygon.Wire(), true);
-  return face.IsDone() ? face.Face() : TopoDS_Face();
-}
 
 OdGeVector3d toVector(const gp_Dir& d) {
   return OdGeVector3d(d.X(), d.Y(), d.Z());
@@ -101,23 +35,14 @@ OdDbRegion::OdDbRegion() : m_shape(std::make_unique<Shape>()) {}
 OdDbRegion::~OdDbRegion() = default;
 
 OdResult OdDbRegion::createFromCurves(const std::vector<OdDbEntity*>& curves, std::vector<OdDbRegion*>& regions) {
-  std::vector<Segment> pool;
-  if (!segmentsOf(curves, pool) || pool.empty())
-    return eInvalidInput;
+  std::vector<TopoDS_Edge> edges;
+  for (const OdDbEntity* curve : curves)
+    if (!qvoda::curveEdges(curve, edges))
+      return eInvalidInput;
   std::vector<TopoDS_Face> faces;
-  try {
-    while (!pool.empty()) {
-      std::vector<OdGePoint3d> loop;
-      if (!takeLoop(pool, loop))
-        return eInvalidInput;
-      TopoDS_Face face = faceOf(loop);
-      if (face.IsNull())
-        return eInvalidInput;
-      faces.push_back(face);
-    }
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
+  OdResult result = qvoda::facesFromEdges(edges, faces);
+  if (result != eOk)
+    return result;
   for (const TopoDS_Face& face : faces) {
     auto* region = new OdDbRegion;
     region->m_shape->shape = face;
@@ -132,6 +57,57 @@ const TopoDS_Shape& qvoda::shapeOf(const OdDbRegion& region) {
 
 bool OdDbRegion::isNull() const {
   return m_shape->shape.IsNull();
+}
+
+OdResult OdDbRegion::getArea(double& area) const {
+  if (isNull())
+    return eInvalidInput;
+  try {
+    area = qvoda::shapeArea(m_shape->shape);
+  } catch (const Standard_Failure&) {
+    return eGeneralModelingFailure;
+  }
+  return eOk;
+}
+
+OdResult OdDbRegion::explode(std::vector<OdDbEntity*>& entitySet) const {
+  if (isNull())
+    return eInvalidInput;
+  std::vector<OdDbEntity*> pieces;
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer e(m_shape->shape, TopAbs_FACE); e.More(); e.Next())
+    faces.push_back(TopoDS::Face(e.Current()));
+  try {
+    if (faces.size() == 1) {
+      qvoda::appendBoundaryCurves(faces.front(), pieces);
+    } else {
+      for (const TopoDS_Face& face : faces) {
+        auto* region = new OdDbRegion;
+        region->m_shape->shape = face;
+        pieces.push_back(region);
+      }
+    }
+  } catch (const Standard_Failure&) {
+    for (OdDbEntity* piece : pieces)
+      delete piece;
+    return eGeneralModelingFailure;
+  }
+  for (OdDbEntity* piece : pieces)
+    piece->setPropertiesFrom(this);
+  entitySet.insert(entitySet.end(), pieces.begin(), pieces.end());
+  return pieces.empty() ? eInvalidInput : eOk;
+}
+
+OdResult oddbExplodeRegion(const OdDbRegion* region, std::vector<OdDbEntity*>& entitySet) {
+  return region ? region->explode(entitySet) : eInvalidInput;
+}
+
+const TopoDS_Shape& OdDbShapeAccess::shape(const OdDbRegion& region) {
+  return region.m_shape->shape;
+}
+
+void OdDbShapeAccess::setShape(OdDbRegion& region, const TopoDS_Shape& shape) {
+  region.m_shape->shape = shape;
 }
 
 OdResult OdDbRegion::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
@@ -238,23 +214,8 @@ OdResult OdDbRegion::getGeomExtents(OdGeExtents3d& extents) const {
 }
 
 OdResult OdDbRegion::transformBy(const OdGeMatrix3d& transform) {
-  const auto& e = transform.entry;
-  gp_Trsf trsf;
-  try {
-    trsf.SetValues(e[0][0], e[0][1], e[0][2], e[0][3], e[1][0], e[1][1], e[1][2], e[1][3], e[2][0], e[2][1],
-                   e[2][2], e[2][3]);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
   assertWriteEnabled();
-  if (isNull())
-    return eOk;
-  try {
-    m_shape->shape = BRepBuilderAPI_Transform(m_shape->shape, trsf, true).Shape();
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  return qvoda::transformShape(m_shape->shape, transform);
 }
 
 void OdDbRegion::dwgOutFields(OdDbDwgFiler* filer) const {

@@ -71,6 +71,10 @@ OdResult OdDbEntity::transformBy(const OdGeMatrix3d&) {
   return eNotApplicable;
 }
 
+OdResult OdDbEntity::explode(std::vector<OdDbEntity*>&) const {
+  return eNotApplicable;
+}
+
 void OdDbEntity::list() const {
   wchar_t text[512];
   swprintf(text, 512, L"\n%ls  handle %llX  layer \"%ls\"", isA()->name().c_str(),

@@ -38,7 +38,7 @@ const wchar_t* const kStoredClasses[] = {
     L"AcDbViewport", L"AcDbLight", L"AcDb2LineAngularDimension", L"AcDb3PointAngularDimension",
     L"AcDbAlignedDimension", L"AcDbRotatedDimension", L"AcDbDiametricDimension", L"AcDbRadialDimension",
     L"AcDbOrdinateDimension", L"AcDbBlockReference", L"AcDbMInsertBlock", L"AcDbProxyEntity", L"AcDbOle2Frame",
-    L"AcDbLine"};
+    L"AcDbLine", L"AcDbSurface"};
 
 TEST(EntityClasses, EveryClassIsKnownByItsStoredNameAndReadsWhatItWrites) {
   OdDbDatabase db;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "oda/DbFields.h"
 #include "oda/DbObject.h"
 #include "oda/GeExtents3d.h"
@@ -68,6 +70,10 @@ public:
   virtual bool isPlanar() const { return false; }
   virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
   virtual OdResult transformBy(const OdGeMatrix3d& transform);
+  // Breaks the entity into simpler new entities, appended to entitySet
+  // (outside any database; the caller owns them). eNotApplicable for a
+  // kind that does not break up.
+  virtual OdResult explode(std::vector<OdDbEntity*>& entitySet) const;
   // Prints what the entity is (class, handle, layer, extents and what its
   // class adds) through the host's print service.
   virtual void list() const;

@@ -21,13 +21,23 @@ public:
   OdDbRegion();
   ~OdDbRegion() override;
 
-  // Makes one region from each closed planar loop that the curves form
-  // (lines and lightweight polylines without bulges, end to end); the
-  // regions are new and belong to the caller. eInvalidInput when the curves
-  // form no closed planar loop.
+  // Makes one region from each outer closed planar loop that the curves
+  // form: closed curves on their own, open ones joined end to end; a loop
+  // inside another in its plane becomes a hole of it. The regions are new
+  // and belong to the caller. eInvalidInput (and no region) when a curve is
+  // not bounded, a curve is left over that closes no loop, or a loop is not
+  // planar.
   static OdResult createFromCurves(const std::vector<OdDbEntity*>& curves, std::vector<OdDbRegion*>& regions);
 
   bool isNull() const;
+  // The area inside the outer loops less the holes; eInvalidInput for an
+  // empty region.
+  OdResult getArea(double& area) const;
+  // A region of several separate areas breaks into one region per area; a
+  // region of one area into its boundary curves (lines, arcs, circles,
+  // ellipses, splines), outer loop first. The pieces are new and belong
+  // to the caller.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
   // eInvalidInput for an empty region.
   OdResult getNormal(OdGeVector3d& normal) const;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
@@ -49,5 +59,9 @@ public:
 private:
   friend const TopoDS_Shape& qvoda::shapeOf(const OdDbRegion& region);
   struct Shape;
+  friend struct OdDbShapeAccess;
   std::unique_ptr<Shape> m_shape;
 };
+
+// Explodes the region as OdDbRegion::explode does.
+QVODA_API OdResult oddbExplodeRegion(const OdDbRegion* region, std::vector<OdDbEntity*>& entitySet);
