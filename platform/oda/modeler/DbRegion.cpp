@@ -51,10 +51,6 @@ OdResult OdDbRegion::createFromCurves(const std::vector<OdDbEntity*>& curves, st
   return eOk;
 }
 
-const TopoDS_Shape& qvoda::shapeOf(const OdDbRegion& region) {
-  return region.m_shape->shape;
-}
-
 bool OdDbRegion::isNull() const {
   return m_shape->shape.IsNull();
 }

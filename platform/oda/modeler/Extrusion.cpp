@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "oda/GeCurve3d.h"
-#include "oda/DbRegion.h"
+#include "ShapeAccess.h"
 
 namespace qvoda {
 
@@ -99,7 +99,7 @@ bool curveGeometryOf(OdDbEntity* entity, OdGeCurveGeometry& geometry) {
 
 ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape) {
   if (auto* region = odrxCast<OdDbRegion>(entity)) {
-    shape = shapeOf(*region);
+    shape = OdDbShapeAccess::shape(*region);
     return shape.IsNull() ? ProfileShape::kNone : ProfileShape::kArea;
   }
   OdGeCurveGeometry geometry;

@@ -8,7 +8,7 @@
 #include "SolidShape.h"
 #include "oda/Db2dPolyline.h"
 #include "oda/DbPolyline.h"
-#include "oda/DbRegion.h"
+#include "ShapeAccess.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ OdResult OdDbSweepOptions::checkSweepCurve(OdDbEntity* sweepEntity, OdDb::Planar
     if (region->getPlane(plane, planarity) != eOk)
       return eInvalidInput;
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(qvoda::shapeOf(*region), props);
+    BRepGProp::SurfaceProperties(OdDbShapeAccess::shape(*region), props);
     point = qvoda::fromPnt(props.CentreOfMass());
     vector = plane.normal();
     closed = true;

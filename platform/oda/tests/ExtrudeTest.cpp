@@ -33,6 +33,17 @@ OdDbCircle* circle(double r) {
   return c;
 }
 
+// A 4 x 4 square region with a 2 x 2 square hole in its middle.
+OdDbRegion* squareWithHole() {
+  std::unique_ptr<OdDbPolyline> outer(rectangle(0, 0, 4, 4)), inner(rectangle(1, 1, 3, 3));
+  std::vector<OdDbRegion*> regions;
+  EXPECT_EQ(OdDbRegion::createFromCurves({outer.get(), inner.get()}, regions), eOk);
+  EXPECT_EQ(regions.size(), 1u);
+  for (size_t i = 1; i < regions.size(); ++i)
+    delete regions[i];
+  return regions.empty() ? nullptr : regions.front();
+}
+
 double volumeOf(const OdDb3dSolid& solid) {
   double volume = 0, moments[3], products[3], principal[3], radii[3];
   OdGePoint3d centroid;
@@ -63,10 +74,14 @@ TEST(Extrude, ProfilesBecomePrismsAndTaperedFrustums) {
       {"circle downwards", [] { return circle(2); }, {0, 0, -5}, 0, M_PI * 4 * 5},
       {"circle slanted", [] { return circle(1); }, {3, 0, 4}, 0, M_PI * 4},
       {"rectangle", [] { return rectangle(0, 0, 3, 2); }, {0, 0, 4}, 0, 24},
+      {"region with a hole", [] { return squareWithHole(); }, {0, 0, 2}, 0, 24},
       {"tapered circle", [] { return circle(2); }, {0, 0, 3}, 10, frustum(2, 3, 10)},
       {"circle tapered outward", [] { return circle(2); }, {0, 0, 3}, -10, frustum(2, 3, -10)},
       {"tapered square", [] { return rectangle(0, 0, 4, 4); }, {0, 0, 2}, 10,
        2.0 / 3 * (16 + 4 * (4 - 4 * t) + std::pow(4 - 4 * t, 2))},
+      {"tapered square with a hole", [] { return squareWithHole(); }, {0, 0, 1}, 10,
+       1.0 / 3 * (16 + 4 * (4 - 2 * t) + std::pow(4 - 2 * t, 2)) -
+           1.0 / 3 * (4 + 2 * (2 + 2 * t) + std::pow(2 + 2 * t, 2))},
   };
   for (const ExtrudeCase& c : cases) {
     std::unique_ptr<OdDbEntity> profile(c.profile());
@@ -107,10 +122,7 @@ TEST(Extrude, TheProfileCheckSaysHowAProfileLies) {
   std::unique_ptr<OdDbArc> arc(new OdDbArc);
   arc->setRadius(1);
   arc->setEndAngle(M_PI);
-  std::unique_ptr<OdDbPolyline> outline(rectangle(0, 0, 4, 4));
-  std::vector<OdDbRegion*> regions;
-  OdDbRegion::createFromCurves({outline.get()}, regions);
-  std::unique_ptr<OdDbRegion> region(regions.front());
+  std::unique_ptr<OdDbRegion> region(squareWithHole());
   std::unique_ptr<OdDbText> text(new OdDbText);
   struct Row {
     const char* name;

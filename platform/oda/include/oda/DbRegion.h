@@ -7,13 +7,6 @@
 #include "oda/DbEntity.h"
 #include "oda/RxObject.h"
 
-class OdDbRegion;
-class TopoDS_Shape;
-namespace qvoda {
-// The modeller's shape of the region, for the modeller's own files.
-const TopoDS_Shape& shapeOf(const OdDbRegion& region);
-}  // namespace qvoda
-
 class QVODA_API OdDbRegion : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbRegion);
 
@@ -57,7 +50,6 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 
 private:
-  friend const TopoDS_Shape& qvoda::shapeOf(const OdDbRegion& region);
   struct Shape;
   friend struct OdDbShapeAccess;
   std::unique_ptr<Shape> m_shape;
