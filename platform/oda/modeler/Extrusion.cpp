@@ -97,10 +97,27 @@ bool curveGeometryOf(OdDbEntity* entity, OdGeCurveGeometry& geometry) {
   return true;
 }
 
-ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape) {
-  if (auto* region = odrxCast<OdDbRegion>(entity)) {
-    shape = OdDbShapeAccess::shape(*region);
-    return shape.IsNull() ? ProfileShape::kNone : ProfileShape::kArea;
+ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape, bool wantArea) {
+  TopoDS_Shape faces;
+  if (auto* region = odrxCast<OdDbRegion>(entity))
+    faces = OdDbShapeAccess::shape(*region);
+  else if (auto* surface = odrxCast<OdDbSurface>(entity))
+    faces = OdDbShapeAccess::shape(*surface);
+  if (!faces.IsNull()) {
+    if (wantArea) {
+      shape = faces;
+      return ProfileShape::kArea;
+    }
+    TopoDS_Compound wires;
+    BRep_Builder builder;
+    builder.MakeCompound(wires);
+    int count = 0;
+    for (TopExp_Explorer it(faces, TopAbs_WIRE); it.More(); it.Next(), ++count)
+      builder.Add(wires, it.Current());
+    if (count == 0)
+      return ProfileShape::kNone;
+    shape = count == 1 ? TopExp_Explorer(faces, TopAbs_WIRE).Current() : TopoDS_Shape(wires);
+    return ProfileShape::kWire;
   }
   OdGeCurveGeometry geometry;
   if (!curveGeometryOf(entity, geometry) || Precision::IsInfinite(geometry.first) ||
@@ -110,7 +127,7 @@ ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape) {
   if (wire.IsNull())
     return ProfileShape::kNone;
   gp_Pln plane;
-  if (wire.Closed() && curvePlane(geometry, plane) == OdDb::kPlanar) {
+  if (wantArea && wire.Closed() && curvePlane(geometry, plane) == OdDb::kPlanar) {
     BRepBuilderAPI_MakeFace face(wire, true);
     if (face.IsDone()) {
       shape = face.Face();

@@ -9,6 +9,9 @@
 #include "oda/Db3dSolid.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
+#include "oda/DbExtrudedSurface.h"
+#include "oda/DbNurbSurface.h"
+#include "oda/DbSweptSurface.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
@@ -92,6 +95,80 @@ TEST(Extrude, ProfilesBecomePrismsAndTaperedFrustums) {
     EXPECT_TRUE(solid.isValid()) << c.name;
     EXPECT_NEAR(volumeOf(solid), c.volume, 1e-6 * c.volume) << c.name;
   }
+}
+
+struct SurfaceCase {
+  const char* name;
+  std::function<OdDbEntity*()> profile;
+  OdGeVector3d vector;
+  double taperDegrees;
+  double area;
+};
+
+TEST(Extrude, CurvesBecomeSurfacesOfTheirSideArea) {
+  const double slant = 3 / std::cos(10 * M_PI / 180), top = 2 - 3 * std::tan(10 * M_PI / 180);
+  const SurfaceCase cases[] = {
+      {"half circle", [] {
+         auto* arc = new OdDbArc;
+         arc->setRadius(2);
+         arc->setEndAngle(M_PI);
+         return arc;
+       }, {0, 0, 5}, 0, 2 * M_PI * 5},
+      {"closed circle", [] { return circle(2); }, {0, 0, 3}, 0, 4 * M_PI * 3},
+      {"tapered circle", [] { return circle(2); }, {0, 0, 3}, 10, M_PI * (2 + top) * slant},
+      {"region's loops", [] { return squareWithHole(); }, {0, 0, 2}, 0, (16 + 8) * 2},
+  };
+  for (const SurfaceCase& c : cases) {
+    std::unique_ptr<OdDbEntity> profile(c.profile());
+    OdDbExtrudedSurface surface;
+    OdDbSweepOptions options;
+    options.setDraftAngle(c.taperDegrees * M_PI / 180);
+    ASSERT_EQ(surface.createExtrudedSurface(profile.get(), c.vector, options), eOk) << c.name;
+    double area = 0;
+    ASSERT_EQ(surface.getArea(area), eOk) << c.name;
+    EXPECT_NEAR(area, c.area, 1e-6 * c.area) << c.name;
+    EXPECT_TRUE(surface.getSweepVec().isEqualTo(c.vector)) << c.name;
+  }
+  std::unique_ptr<OdDbLine> open(new OdDbLine);
+  open->setEndPoint({1, 0, 0});
+  OdDbExtrudedSurface surface;
+  OdDbSweepOptions tapered;
+  tapered.setDraftAngle(0.1);
+  EXPECT_EQ(surface.createExtrudedSurface(open.get(), {0, 0, 1}, tapered), eNotImplementedYet);
+  EXPECT_TRUE(surface.isNull());
+}
+
+TEST(Extrude, SweptSurfacesAndNurbsConversionKeepTheArea) {
+  std::unique_ptr<OdDbLine> profile(new OdDbLine), path(new OdDbLine);
+  profile->setEndPoint({2, 0, 0});
+  path->setEndPoint({0, 0, 4});
+  OdDbSweptSurface swept;
+  OdDbSweepOptions options;
+  options.setAlign(OdDbSweepOptions::kTranslatePathToSweepEntity);
+  ASSERT_EQ(swept.createSweptSurface(profile.get(), path.get(), options), eOk);
+  double area = 0;
+  swept.getArea(area);
+  EXPECT_NEAR(area, 8, 1e-9);
+
+  std::unique_ptr<OdDbCircle> round(circle(1));
+  OdDbExtrudedSurface side;
+  OdDbSweepOptions straight;
+  ASSERT_EQ(side.createExtrudedSurface(round.get(), {0, 0, 2}, straight), eOk);
+  std::vector<OdDbNurbSurface*> pieces;
+  ASSERT_EQ(side.convertToNurbSurface(pieces), eOk);
+  double total = 0;
+  for (OdDbNurbSurface* piece : pieces) {
+    int u = 0, v = 0;
+    EXPECT_TRUE(piece->getDegrees(u, v));
+    double pieceArea = 0;
+    piece->getArea(pieceArea);
+    total += pieceArea;
+    delete piece;
+  }
+  EXPECT_EQ(pieces.size(), 1u);
+  // The area of a rational surface is integrated less closely.
+  EXPECT_NEAR(total, 4 * M_PI, 1e-2 * 4 * M_PI);
+  EXPECT_EQ(OdDbExtrudedSurface().convertToNurbSurface(pieces), eInvalidInput);
 }
 
 TEST(Extrude, RefusalsLeaveTheSolidAsItWas) {
