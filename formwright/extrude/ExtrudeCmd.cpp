@@ -4,6 +4,7 @@
 
 #include "core/CommandContext.h"
 #include "core/FaceProfiles.h"
+#include "core/RegionBoundaries.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "extrude/ExtrudeProtocol.h"
@@ -11,6 +12,7 @@
 #include "host/EdInput.h"
 #include "oda/DbFace.h"
 #include "oda/DbRegion.h"
+#include "oda/DbSurface.h"
 #include "oda/DbSolid.h"
 #include "oda/DbTrace.h"
 #include "oda/RxClass.h"
@@ -215,7 +217,53 @@ bool CQvExtrudeCmd::collectProfiles(OdDbEntity* picked, std::vector<OdDbEntity*>
     made.insert(made.end(), regions.begin(), regions.end());
     return !regions.empty();
   }
+  if (mode == 0) {
+    getRegionBoundaryCurves(RegionBoundaryOptions(), picked, made);
+    return true;
+  }
+  if (explodeRegionOrSurface(picked, made) || !isSurface(picked))
+    return true;
+  // A surface that converts cleanly into regions is extruded whole.
+  std::vector<OdDbEntity*> regions;
+  const bool converts = static_cast<OdDbSurface*>(picked)->convertToRegion(regions) == eOk;
+  for (OdDbEntity* region : regions)
+    delete region;
+  if (!converts)
+    getRegionBoundaryCurves(RegionBoundaryOptions(), picked, made);
   return true;
+}
+
+bool CQvExtrudeCmd::explodeRegionOrSurface(OdDbEntity* entity, std::vector<OdDbEntity*>& made) {
+  const size_t before = made.size();
+  std::vector<OdDbEntity*> pieces;
+  const OdResult exploded = entity->isKindOf(OdDbRegion::desc())
+                                ? oddbExplodeRegion(static_cast<OdDbRegion*>(entity), pieces)
+                                : entity->explode(pieces);
+  if (exploded != eOk || pieces.size() <= 1) {
+    for (OdDbEntity* piece : pieces)
+      delete piece;
+    return false;
+  }
+  for (OdDbEntity* piece : pieces) {
+    if (!piece->isKindOf(OdDbRegion::desc()) && !isSurface(piece)) {
+      delete piece;
+      continue;
+    }
+    if (explodeRegionOrSurface(piece, made)) {
+      delete piece;
+      continue;
+    }
+    std::vector<OdDbEntity*> regions;
+    if (isSurface(piece) && static_cast<OdDbSurface*>(piece)->convertToRegion(regions) != eOk) {
+      getRegionBoundaryCurves(RegionBoundaryOptions(), piece, made);
+      delete piece;
+    } else {
+      made.push_back(piece);
+    }
+    for (OdDbEntity* region : regions)
+      delete region;
+  }
+  return made.size() > before;
 }
 
 void CQvExtrudeCmd::addProfile(ExtrudeSelectionItem& item, OdDbEntity* entity, bool owned) {

@@ -61,6 +61,7 @@ private:
   int selectProfiles();
   int askCreationMode();
   bool collectProfiles(OdDbEntity* picked, std::vector<OdDbEntity*>& made);
+  bool explodeRegionOrSurface(OdDbEntity* entity, std::vector<OdDbEntity*>& made);
   void addProfile(ExtrudeSelectionItem& item, OdDbEntity* entity, bool owned);
   int pruneSelection(int& unusable, int& rejected);
   int checkProfilesOfItem(ExtrudeSelectionItem& item);

@@ -272,5 +272,10 @@ int CQvExtrudeCmd::handleDefiningObjects() {
     eraseEntities(surfaceProfileIds);
   if (erasePath && !pathId.isNull())
     eraseEntities(OdArray<OdDbObjectId>{pathId});
+  if (!surfaceProfileIds.isEmpty())
+    for (const OdDbObjectId& id : createdIds) {
+      OdArray<OdDbObjectId> pieces;
+      setting.convertToNurbsSurface(id, pieces);
+    }
   return RTNORM;
 }

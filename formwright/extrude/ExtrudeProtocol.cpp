@@ -14,6 +14,7 @@
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSpline.h"
+#include "oda/DbSurface.h"
 #include "oda/DbSweepOptions.h"
 #include "oda/RxClass.h"
 
@@ -190,7 +191,7 @@ const Attachment kAttachments[] = {
     {&OdDb3dPolyline::desc, make<Poly3DPE4ExtrudeCmd>}, {&OdDb2dPolyline::desc, make2d},
     {&OdDbArc::desc, make<PE4ExtrudeCmd>},        {&OdDbCircle::desc, make<PE4ExtrudeCmd>},
     {&OdDbEllipse::desc, make<PE4ExtrudeCmd>},    {&OdDbPolyline::desc, makeLightweight},
-    {&OdDbRegion::desc, make<PE4ExtrudeCmd>},
+    {&OdDbRegion::desc, make<PE4ExtrudeCmd>},     {&OdDbSurface::desc, make<PE4ExtrudeCmd>},
 };
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "oda/DbArc.h"
 #include "oda/DbCircle.h"
+#include "oda/DbExtrudedSurface.h"
+#include "oda/DbNurbSurface.h"
 #include "oda/DbFace.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
@@ -52,6 +55,26 @@ OdDbEntity* quad(double size) {
   q->setPointAt(2, {0, size, 0});
   q->setPointAt(3, {size, size, 0});
   return q;
+}
+
+// A 4 x 4 square region with a 2 x 2 hole in its middle.
+OdDbEntity* squareWithHole() {
+  std::unique_ptr<OdDbPolyline> outer(rectangle(0, 0, 4, 4)), inner(rectangle(1, 1, 3, 3));
+  std::vector<OdDbRegion*> regions;
+  OdDbRegion::createFromCurves({outer.get(), inner.get()}, regions);
+  return regions.front();
+}
+
+OdDbEntity* halfCircle(double r) {
+  auto* arc = new OdDbArc;
+  arc->setRadius(r);
+  arc->setEndAngle(M_PI);
+  return arc;
+}
+
+void setCreationMode(short mode) {
+  QvGlobalVarManager::instance()->reg(1, L"EXTRUDE_Type");
+  QvGlobalVarManager::instance()->set(L"EXTRUDE_Type", mode);
 }
 
 double frustum(double r, double h, double degrees) {
@@ -104,6 +127,7 @@ TEST_F(Extrude, ProfilesBecomeSolidsOfTheirVolume) {
       {"tapered circle", [] { return circle(2); }, {L"T", L"10", L"3"}, frustum(2, 3, 10)},
       {"circle along a slanted direction", [] { return circle(1); }, {L"D", L"0,0,0", L"3,0,4"}, M_PI * 4},
       {"circle by an expression", [] { return circle(1); }, {L"E", L"2*3"}, M_PI * 6},
+      {"region with a hole", [] { return squareWithHole(); }, {L"2"}, 24},
   };
   for (const ProfileCase& c : cases) {
     SetUp();
@@ -116,6 +140,79 @@ TEST_F(Extrude, ProfilesBecomeSolidsOfTheirVolume) {
     EXPECT_FALSE(id.isErased()) << c.name;
     TearDown();
   }
+}
+
+struct SurfaceCase {
+  const char* name;
+  short creationMode;
+  std::function<OdDbEntity*()> make;
+  std::vector<const wchar_t*> answers;
+  size_t surfaces;
+  double area;
+};
+
+TEST_F(Extrude, OpenProfilesAndSurfaceModeMakeSurfaces) {
+  const std::vector<SurfaceCase> cases = {
+      {"half circle in Solid mode", 1, [] { return halfCircle(2); }, {L"5"}, 1, 2 * M_PI * 5},
+      {"circle in Surface mode", 0, [] { return circle(2); }, {L"3"}, 1, 4 * M_PI * 3},
+      {"rectangle in Surface mode", 0, [] { return rectangle(0, 0, 3, 2); }, {L"2"}, 1, 10 * 2},
+      {"region with a hole in Surface mode", 0, [] { return squareWithHole(); }, {L"1"}, 8, 16 + 8},
+      {"3D face in Surface mode", 0, [] { return face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}); }, {L"3"}, 1,
+       8 * 3},
+      // Surfaces are not held to the solids' length limit.
+      {"half circle, long", 1, [] { return halfCircle(1); }, {L"200000"}, 1, M_PI * 200000},
+  };
+  for (const SurfaceCase& c : cases) {
+    SetUp();
+    setCreationMode(c.creationMode);
+    extrude({addToModelSpace(c.make())}, c.answers);
+    const std::vector<OdDbObjectId> made = idsOf<OdDbExtrudedSurface>();
+    EXPECT_EQ(made.size(), c.surfaces) << c.name;
+    EXPECT_TRUE(solids().empty()) << c.name;
+    double total = 0;
+    for (const OdDbObjectId& id : made) {
+      OdDbSurface* surface = nullptr;
+      ASSERT_EQ(oddbOpenObjectAs(surface, id, OdDb::kForRead), eOk);
+      double area = 0;
+      surface->getArea(area);
+      total += area;
+      surface->close();
+    }
+    EXPECT_NEAR(total, c.area, 1e-6 * c.area) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(Extrude, NurbsModellingReplacesTheNewSurfaces) {
+  setShortVar(L"SURFACEMODELINGMODE", 1);
+  extrude({addToModelSpace(halfCircle(1))}, {L"2"});
+  EXPECT_TRUE(idsOf<OdDbExtrudedSurface>().empty());
+  EXPECT_EQ(idsOf<OdDbNurbSurface>().size(), 1u);
+}
+
+// A surface of four sides picked in Solid mode extrudes side by side; the
+// two sides the path runs along are refused. The surface was not wholly
+// made into solids, so it stays whatever DELOBJ says.
+TEST_F(Extrude, AnObjectPartlyLeftUnmadeIsKeptUnderDelobj) {
+  setShortVar(L"DELOBJ", 1);
+  std::unique_ptr<OdDbPolyline> outline(rectangle(0, 0, 2, 1));
+  auto* sides = new OdDbExtrudedSurface;
+  OdDbSweepOptions options;
+  ASSERT_EQ(sides->createExtrudedSurface(outline.get(), {0, 0, 1}, options), eOk);
+  const OdDbObjectId sidesId = addToModelSpace(sides);
+  auto* path = new OdDbLine;
+  path->setStartPoint({0, 5, 0});
+  path->setEndPoint({5, 5, 0});
+  const OdDbObjectId pathId = addToModelSpace(path);
+  const std::wstring pathPick = pickAt(pathId, L"0,0,0");
+  extrude({sidesId}, {L"P", pathPick.c_str()});
+  EXPECT_TRUE(printed(L"\n路径曲线与轮廓曲线共面或与轮廓曲线的平面相切。"));
+  const std::vector<MadeSolid> made = solids();
+  ASSERT_EQ(made.size(), 2u);
+  for (const MadeSolid& solid : made)
+    EXPECT_NEAR(solid.volume, 5, 1e-6);
+  EXPECT_FALSE(sidesId.isErased());
+  EXPECT_FALSE(pathId.isErased());
 }
 
 TEST_F(Extrude, HeightGoesAlongTheProfileNormalFromItsPlane) {
@@ -203,13 +300,23 @@ TEST_F(Extrude, DirectionsAndPathsThatCannotWorkAreRefused) {
   }
 }
 
-TEST_F(Extrude, ASolidLongerThanTheLimitIsNotMadeAndItsProfileStays) {
+TEST_F(Extrude, AModellerFailureLeavesItsProfile) {
   setShortVar(L"DELOBJ", 1);
-  const OdDbObjectId id = addToModelSpace(circle(1));
-  extrude({id}, {L"100001"});
-  EXPECT_TRUE(solids().empty());
-  EXPECT_TRUE(printed(L"\n无法拉伸选定的对象。"));
-  EXPECT_FALSE(id.isErased());
+  const std::vector<std::vector<const wchar_t*>> failing = {
+      {L"100001"},
+      // The taper closes the outline before the far end.
+      {L"T", L"80", L"5"},
+  };
+  for (const auto& answers : failing) {
+    SetUp();
+    setShortVar(L"DELOBJ", 1);
+    const OdDbObjectId id = addToModelSpace(circle(10));
+    extrude({id}, answers);
+    EXPECT_TRUE(solids().empty()) << label(answers);
+    EXPECT_TRUE(printed(L"\n无法拉伸选定的对象。")) << label(answers);
+    EXPECT_FALSE(id.isErased()) << label(answers);
+    TearDown();
+  }
 }
 
 TEST_F(Extrude, ObjectsWithoutProfilesAreDroppedAndCounted) {

@@ -33,14 +33,19 @@ OdResult OdDbSweepOptions::checkSweepCurve(OdDbEntity* sweepEntity, OdDb::Planar
                                            OdGeVector3d& vector, bool& closed, double& approxArcLen, bool) {
   planarity = OdDb::kNonPlanar;
   approxArcLen = 0;
-  if (auto* region = odrxCast<OdDbRegion>(sweepEntity)) {
+  TopoDS_Shape area;
+  if (auto* region = odrxCast<OdDbRegion>(sweepEntity))
+    area = OdDbShapeAccess::shape(*region);
+  else if (auto* surface = odrxCast<OdDbSurface>(sweepEntity))
+    area = OdDbShapeAccess::shape(*surface);
+  if (!area.IsNull()) {
+    // Areas are closed; a surface out of any plane is swept as it is.
     OdGePlane plane;
-    if (region->getPlane(plane, planarity) != eOk)
-      return eInvalidInput;
+    if (sweepEntity->getPlane(plane, planarity) == eOk)
+      vector = plane.normal();
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(OdDbShapeAccess::shape(*region), props);
+    BRepGProp::SurfaceProperties(area, props);
     point = qvoda::fromPnt(props.CentreOfMass());
-    vector = plane.normal();
     closed = true;
     return eOk;
   }
