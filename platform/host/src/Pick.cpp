@@ -1,6 +1,7 @@
 #include "Pick.h"
 
 #include <cwchar>
+#include <cwctype>
 
 #include "Prompting.h"
 #include "host/SysVars.h"
@@ -40,6 +41,35 @@ OdDbEntity* entityOf(OdDbDatabase* database, const std::wstring& text) {
   return entity;
 }
 
+// "/F3" or "/E7" at the end of a pick: a face or edge of the entity.
+bool readSubent(const std::wstring& text, OdDbSubentId& subent) {
+  if (text.size() < 3 || text[0] != L'/')
+    return false;
+  wchar_t kind = static_cast<wchar_t>(towupper(text[1]));
+  if (kind != L'F' && kind != L'E')
+    return false;
+  wchar_t* end = nullptr;
+  long long index = wcstoll(text.c_str() + 2, &end, 10);
+  if (!end || *end != L'\0' || index < 1 || !iswdigit(text[2]))
+    return false;
+  subent = OdDbSubentId(kind == L'F' ? OdDb::kFaceSubentType : OdDb::kEdgeSubentType, index);
+  return true;
+}
+
+// Whether the picked entity has that sub-entity.
+bool hasSubent(const QvEdPick& pick, const OdDbSubentId& subent) {
+  OdDbObjectIdArray ids = qvedPickPath(pick);
+  OdDbEntity* entity = nullptr;
+  if (oddbOpenObjectAs(entity, ids[ids.size() - 1], OdDb::kForRead) != eOk)
+    return false;
+  OdDbEntity* made = entity->subentPtr(OdDbFullSubentPath(ids, subent));
+  entity->close();
+  delete made;
+  return made != nullptr;
+}
+
+bool readPath(OdDbDatabase* database, const std::wstring& path, QvEdPick& pick);
+
 }  // namespace
 
 bool readPick(const std::wstring& input, QvEdPick& pick) {
@@ -57,6 +87,20 @@ bool readPick(const std::wstring& input, QvEdPick& pick) {
     pick.pickPoint = ucsToWcs(typed);
     pick.pickDirection = viewDirection();
   }
+  size_t slash = path.rfind(L'/');
+  if (slash == std::wstring::npos)
+    return readPath(database, path, pick);
+  OdDbSubentId subent;
+  if (!readSubent(path.substr(slash), subent) || !readPath(database, path.substr(0, slash), pick) ||
+      !hasSubent(pick, subent))
+    return false;
+  pick.subents.push_back(subent);
+  return true;
+}
+
+namespace {
+
+bool readPath(OdDbDatabase* database, const std::wstring& path, QvEdPick& pick) {
   // Each step picks an entity of the block the reference before it shows
   // (placed by that reference), or one of that reference's attributes
   // (placed already).
@@ -96,5 +140,7 @@ bool readPick(const std::wstring& input, QvEdPick& pick) {
     start = step + 1;
   }
 }
+
+}  // namespace
 
 }  // namespace qvhost

@@ -1,6 +1,7 @@
-// Reading a pick: "#HANDLE[>#HANDLE...][@x,y,z]" names an entity of the
-// current space by its handle (and, inside block references, the entities
-// picked in them), with the pick point in the current UCS.
+// Reading a pick: "#HANDLE[>#HANDLE...][/F<n>|/E<n>][@x,y,z]" names an
+// entity of the current space by its handle (and, inside block references,
+// the entities picked in them), possibly one of its faces or edges by
+// number, with the pick point in the current UCS.
 #pragma once
 #include <string>
 

@@ -11,6 +11,7 @@
 #include "host/Console.h"
 #include "host/DocManager.h"
 #include "host/EntityName.h"
+#include "host/Keywords.h"
 #include "host/SSGetFilter.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
@@ -191,9 +192,33 @@ void tellAddFailed(const std::vector<QvEdPick>& picked, const std::wstring& inpu
 
 }  // namespace
 
-int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*), void* context,
-               std::vector<QvEdPick>& picked) {
+namespace {
+
+std::vector<QvEdPick>& currentSelection() {
+  static std::vector<QvEdPick> picks;
+  return picks;
+}
+
+// Sub-entity picks of an entity already selected join its entry; false
+// when the pick is a new entry.
+bool joinedEarlierPick(std::vector<QvEdPick>& picked, const QvEdPick& pick) {
+  if (pick.subents.empty())
+    return false;
+  for (QvEdPick& earlier : picked) {
+    if (earlier.id != pick.id || earlier.nested != pick.nested || earlier.subents.empty())
+      continue;
+    for (const OdDbSubentId& subent : pick.subents)
+      if (std::find(earlier.subents.begin(), earlier.subents.end(), subent) == earlier.subents.end())
+        earlier.subents.push_back(subent);
+    return true;
+  }
+  return false;
+}
+
+int selectFromInput(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*),
+                    void* context, std::vector<QvEdPick>& picked, const QvEdSelectKeywords* keywords) {
   auto& console = QvHostConsole::instance();
+  const QvKeywordList keywordList(keywords && keywords->list ? keywords->list : L"");
   picked.clear();
   for (;;) {
     if (prompt)
@@ -207,6 +232,14 @@ int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDb
     console.print(input);
     if (input.empty())
       return picked.empty() ? RTNONE : RTNORM;
+    int keyword = keywordList.match(input);
+    if (keyword >= 0) {
+      resbuf* answer = keywords->callback ? keywords->callback(keywordList.global(keyword).c_str()) : nullptr;
+      if (!answer)
+        return RTKWORD;
+      odutRelRb(answer);
+      continue;
+    }
     std::vector<QvEdPick> found;
     Method method = kPicked;
     OdGePoint3d corner1, corner2;
@@ -229,7 +262,8 @@ int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDb
     for (const QvEdPick& added : adding.result()) {
       if (accept && !accept(added.id, context))
         continue;
-      picked.push_back(added);
+      if (!joinedEarlierPick(picked, added))
+        picked.push_back(added);
       if (added.hasPickPoint)
         qvhost::notifyPointInput(added.pickPoint);
     }
@@ -238,7 +272,40 @@ int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDb
   }
 }
 
+}  // namespace
+
+int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*), void* context,
+               std::vector<QvEdPick>& picked, const QvEdSelectKeywords* keywords) {
+  int result = selectFromInput(prompt, singleOnly, accept, context, picked, keywords);
+  currentSelection() = picked;
+  return result;
+}
+
+OdDbObjectIdArray qvedPickPath(const QvEdPick& pick) {
+  OdDbObjectIdArray ids;
+  ids.append(pick.id);
+  for (const OdDbObjectId& nested : pick.nested)
+    ids.append(nested);
+  return ids;
+}
+
+int qvedGetFullSubentPathsForCurrentSelection(const OdDbObjectId& id, OdDbFullSubentPathArray& paths) {
+  paths.clear();
+  for (const QvEdPick& pick : currentSelection()) {
+    if (pick.id != id)
+      continue;
+    for (const OdDbSubentId& subent : pick.subents)
+      paths.append(OdDbFullSubentPath(qvedPickPath(pick), subent));
+  }
+  return RTNORM;
+}
+
 namespace {
+
+QvEdSSKwordCallback& keywordCallback() {
+  static QvEdSSKwordCallback callback = nullptr;
+  return callback;
+}
 
 // The picks of the sets qvedSSGet made, by set number.
 std::map<int64_t, std::vector<QvEdPick>>& pickedSets() {
@@ -255,16 +322,31 @@ void setErrno(short value) {
 
 }  // namespace
 
-int qvedSSGet(const wchar_t* mode, const void* prompts, const void*, const resbuf*, ads_name set) {
+int qvedSSSetKwordCallbackPtr(QvEdSSKwordCallback callback) {
+  keywordCallback() = callback;
+  return RTNORM;
+}
+
+int qvedSSGetKwordCallbackPtr(QvEdSSKwordCallback* callback) {
+  if (!callback)
+    return RTERROR;
+  *callback = keywordCallback();
+  return RTNORM;
+}
+
+int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList, const resbuf*, ads_name set) {
   const std::wstring methods = mode ? mode : L"";
   const wchar_t* prompt = nullptr;
   if (methods.find(L":$") != std::wstring::npos && prompts)
     prompt = static_cast<const wchar_t* const*>(prompts)[0];
+  QvEdSelectKeywords keywords{nullptr, keywordCallback()};
+  if (methods.find(L":K") != std::wstring::npos)
+    keywords.list = static_cast<const wchar_t*>(keywordList);
   std::vector<QvEdPick> picked;
   int result = qvedSelect(prompt ? prompt : L"\nSelect objects: ", methods.find(L":S") != std::wstring::npos,
-                          nullptr, nullptr, picked);
-  if (result == RTNONE) {
-    setErrno(52);
+                          nullptr, nullptr, picked, &keywords);
+  if (result == RTNONE || result == RTKWORD) {
+    setErrno(result == RTNONE ? 52 : 2);
     return RTERROR;
   }
   if (result != RTNORM)

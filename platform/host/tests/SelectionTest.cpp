@@ -10,6 +10,7 @@
 #include "host/Host.h"
 #include "host/Selection.h"
 #include "host/SysVars.h"
+#include "oda/Db3dSolid.h"
 #include "oda/DbBlockReference.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbLine.h"
@@ -164,6 +165,68 @@ TEST_F(Selecting, NestedPicksFollowOnlyWhatTheBlocksHold) {
     std::vector<QvEdPick> picked;
     EXPECT_EQ(qvedSelect(nullptr, false, nullptr, nullptr, picked), RTNONE) << std::string(wrong.begin(), wrong.end());
   }
+}
+
+TEST_F(Selecting, FacesAndEdgesArePickedByNumberAndGatherUnderTheirSolid) {
+  auto* box = new OdDb3dSolid;
+  ASSERT_EQ(box->createBox(1, 1, 1), eOk);
+  const OdDbObjectId solid = append(db->getModelSpaceId(), box);
+  const OdDbObjectId plain = line(db->getModelSpaceId(), {0, 5, 0}, {1, 5, 0});
+  const std::wstring h = handle(solid);
+  // Not a sub-entity the entity has, or not one at all: nothing is picked.
+  for (const std::wstring& wrong : {h + L"/F7", h + L"/F0", h + L"/E13", h + L"/V1", h + L"/F", h + L"/F2x",
+                                    h + L"/F-1", handle(plain) + L"/E1"}) {
+    console().pushInput(wrong);
+    console().pushInput(L"");
+    std::vector<QvEdPick> picked;
+    EXPECT_EQ(qvedSelect(nullptr, false, nullptr, nullptr, picked), RTNONE) << std::string(wrong.begin(), wrong.end());
+  }
+  for (const std::wstring& input : std::vector<std::wstring>{h + L"/F3", h + L"/e7@0.5,0,0", h + L"/F3", handle(plain) + L"@0.5,5", L""})
+    console().pushInput(input);
+  std::vector<QvEdPick> picked;
+  ASSERT_EQ(qvedSelect(nullptr, false, nullptr, nullptr, picked), RTNORM);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0].id, solid);
+  EXPECT_EQ(picked[0].subents,
+            (std::vector<OdDbSubentId>{{OdDb::kFaceSubentType, 3}, {OdDb::kEdgeSubentType, 7}}));
+  EXPECT_TRUE(picked[1].subents.empty());
+
+  OdDbFullSubentPathArray paths;
+  ASSERT_EQ(qvedGetFullSubentPathsForCurrentSelection(solid, paths), RTNORM);
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[1], OdDbFullSubentPath(solid, OdDbSubentId(OdDb::kEdgeSubentType, 7)));
+  ASSERT_EQ(qvedGetFullSubentPathsForCurrentSelection(plain, paths), RTNORM);
+  EXPECT_TRUE(paths.isEmpty());
+}
+
+resbuf* answerMode(const wchar_t* keyword) {
+  static int calls = 0;
+  ++calls;
+  return std::wstring(keyword) == L"MOde" && calls % 2 ? odutNewRb(RTENAME) : nullptr;
+}
+
+TEST_F(Selecting, KeywordsDuringASelectionGoToTheCallbackOrEndItWithErrno2) {
+  const OdDbObjectId plain = line(db->getModelSpaceId(), {0, 5, 0}, {1, 5, 0});
+  const wchar_t* prompts[2] = {L"\nSelect: ", L"\nRemove: "};
+  QvEdSSKwordCallback saved = nullptr;
+  ASSERT_EQ(qvedSSGetKwordCallbackPtr(&saved), RTNORM);
+  qvedSSSetKwordCallbackPtr(&answerMode);
+  // The first MO is answered and the selection goes on; the second is not
+  // and ends it.
+  for (const std::wstring& input : std::vector<std::wstring>{L"mo", handle(plain), L"MO"})
+    console().pushInput(input);
+  ads_name set;
+  EXPECT_EQ(qvedSSGet(L"_:$:K", prompts, L"MOde _MOde", nullptr, set), RTERROR);
+  resbuf rb{};
+  qvedGetVar(L"ERRNO", &rb);
+  EXPECT_EQ(rb.resval.rint, 2);
+  // Without :K the keyword is no pick.
+  console().pushInput(L"MO");
+  console().pushInput(L"");
+  EXPECT_EQ(qvedSSGet(L"_:$", prompts, L"MOde _MOde", nullptr, set), RTERROR);
+  qvedGetVar(L"ERRNO", &rb);
+  EXPECT_EQ(rb.resval.rint, 52);
+  qvedSSSetKwordCallbackPtr(saved);
 }
 
 TEST_F(Selecting, EntSelNamesThePickedEntityOrReportsNothingPicked) {

@@ -6,8 +6,6 @@
 #include <GProp_GProps.hxx>
 #include <GProp_PrincipalProps.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cwchar>
@@ -122,14 +120,6 @@ OdResult OdDb3dSolid::getMassProp(double& volume, OdGePoint3d& centroid, double 
   return getGeomExtents(extents);
 }
 
-int OdDb3dSolid::numFaces() const {
-  if (isNull())
-    return 0;
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(m_shape->shape, TopAbs_FACE, faces);
-  return faces.Extent();
-}
-
 OdResult OdDb3dSolid::getGeomExtents(OdGeExtents3d& extents) const {
   return odShapeExtents(m_shape->shape, extents);
 }
@@ -168,6 +158,7 @@ void OdDb3dSolid::list() const {
            isValid() ? L"valid" : L"INVALID", m_recordHistory ? L"on" : L"off");
   oddbHostApplicationServices()->print(text);
   oddbHostApplicationServices()->print(OdString(L"\n  history " + recordText(m_primitive)));
+  odListSolidSubents(m_shape->shape);
 }
 
 void OdDb3dSolid::dwgOutFields(OdDbDwgFiler* filer) const {

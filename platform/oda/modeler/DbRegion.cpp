@@ -51,6 +51,12 @@ OdResult OdDbRegion::createFromCurves(const std::vector<OdDbEntity*>& curves, st
   return eOk;
 }
 
+OdDbRegion* OdDbShapeAccess::newRegion(const TopoDS_Face& face) {
+  auto* region = new OdDbRegion;
+  region->m_shape->shape = face;
+  return region;
+}
+
 bool OdDbRegion::isNull() const {
   return m_shape->shape.IsNull();
 }

@@ -1,7 +1,9 @@
 // The modeller's shapes of regions and surfaces, for the library's own
 // modelling code: the kinds that derive from OdDbSurface set their shape
-// here, and regions and surfaces are made from each other's faces.
+// here, regions and surfaces are made from each other's faces, and new
+// regions are made around faces.
 #pragma once
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "oda/DbRegion.h"
@@ -12,4 +14,5 @@ struct OdDbShapeAccess {
   static void setShape(OdDbRegion& region, const TopoDS_Shape& shape);
   static const TopoDS_Shape& shape(const OdDbSurface& surface);
   static void setShape(OdDbSurface& surface, const TopoDS_Shape& shape);
+  static OdDbRegion* newRegion(const TopoDS_Face& face);
 };

@@ -8,3 +8,7 @@
 struct OdDb3dSolid::Shape {
   TopoDS_Shape shape;
 };
+
+// Lists the solid's faces and edges by number, as the solid's listing shows
+// them.
+void odListSolidSubents(const TopoDS_Shape& shape);

@@ -89,6 +89,10 @@ void OdDbEntity::list() const {
   oddbHostApplicationServices()->print(text);
 }
 
+OdDbEntity* OdDbEntity::subentPtr(const OdDbFullSubentPath&) const {
+  return nullptr;
+}
+
 void OdDbEntity::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbObject::dwgOutFields(filer);
   filer->wrSoftPointerId(m_layerId);

@@ -1,10 +1,12 @@
 #include "sharedkit/SelectSet.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <sstream>
 #include <string>
 
 #include "host/EdInput.h"
+#include "host/SysVars.h"
 #include "oda/DbEntity.h"
 #include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
@@ -48,10 +50,43 @@ bool RxSelectSet::accepts(const OdDbObjectId& id, void* self) {
 
 int RxSelectSet::userSelect(const resbuf* filter, const wchar_t* prompt) {
   m_filter = filter;
+  QvEdSelectKeywords keywords{m_keywords, m_callback};
   int result = qvedSelect(prompt ? prompt : (m_single ? L"\nSelect object: " : L"\nSelect objects: "), m_single,
-                          &RxSelectSet::accepts, this, m_picks);
+                          &RxSelectSet::accepts, this, m_picks, &keywords);
   m_filter = nullptr;
+  if (result == RTKWORD) {
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = 2;
+    qvedSetVar(L"ERRNO", &rb);
+  }
+  if (!m_subentity)
+    takeWhole();
   return result;
+}
+
+void RxSelectSet::takeWhole() {
+  std::vector<QvEdPick> whole;
+  for (QvEdPick& pick : m_picks) {
+    pick.subents.clear();
+    bool again = std::any_of(whole.begin(), whole.end(), [&](const QvEdPick& earlier) {
+      return earlier.id == pick.id && earlier.nested == pick.nested;
+    });
+    if (!again)
+      whole.push_back(pick);
+  }
+  m_picks = whole;
+}
+
+bool RxSelectSet::getEntitySubPaths(int index, OdDb::SubentType type, OdDbFullSubentPathArray& paths) const {
+  paths.clear();
+  if (index < 0 || index >= length())
+    return false;
+  const QvEdPick& pick = m_picks[static_cast<size_t>(index)];
+  for (const OdDbSubentId& subent : pick.subents)
+    if (subent.type() == type)
+      paths.append(OdDbFullSubentPath(qvedPickPath(pick), subent));
+  return !paths.isEmpty();
 }
 
 bool RxSelectSet::objectIdAt(int index, OdDbObjectId& id) const {

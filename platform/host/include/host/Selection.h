@@ -5,7 +5,10 @@
 // of the block that reference B shows (deeper: "#B>#C>#N"). "W" asks for
 // two corners and selects the entities of the current space whose extents
 // lie inside the box they span in world X and Y. Enter ends the selection.
-// The current document's selection filters see every addition.
+// A pick may end in a face or edge of the entity: "#A/F3" or "#A/E7" (also
+// with "@x,y,z"); picking more sub-entities of an entity already selected
+// adds them to its entry. The current document's selection filters see
+// every addition.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "host/EntityName.h"
 #include "host/ResBuf.h"
 #include "oda/DbObjectId.h"
+#include "oda/OdArray.h"
+#include "oda/DbSubentId.h"
 #include "oda/GeMatrix3d.h"
 
 struct QvEdPick {
@@ -26,22 +31,50 @@ struct QvEdPick {
   // world. Empty for a pick of id itself.
   std::vector<OdDbObjectId> nested;
   OdGeMatrix3d nestedPlacement;
+  // The faces and edges picked on the entity, in pick order; empty for a
+  // pick of the whole entity.
+  std::vector<OdDbSubentId> subents;
+};
+
+// The ids from the picked entity of the current space down to the one
+// picked inside block references: the start of its sub-entity paths.
+QVHOST_API OdDbObjectIdArray qvedPickPath(const QvEdPick& pick);
+
+// Keywords a selection answers to: a typed keyword goes to the callback
+// with its global name; an answer (a result buffer, freed here) lets the
+// selection go on, no answer ends it with RTKWORD.
+struct QvEdSelectKeywords {
+  const wchar_t* list;  // in the host's form, "MOde _MOde"
+  resbuf* (*callback)(const wchar_t* keyword);
 };
 
 // Asks until Enter (or, with singleOnly, one accepted pick). accept decides
 // on each entity that the filters let through (null accepts all); a
 // refused one is not added. RTNORM with at least one pick, RTNONE with
-// none, RTCAN on Escape.
+// none, RTCAN on Escape, RTKWORD for a keyword nobody answered. The picks
+// become the current selection.
 QVHOST_API int qvedSelect(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*),
-                          void* context, std::vector<QvEdPick>& picked);
+                          void* context, std::vector<QvEdPick>& picked,
+                          const QvEdSelectKeywords* keywords = nullptr);
+// The faces and edges picked on the object in the current selection, as
+// full paths (the entity's id after those of the references it was picked
+// through), in pick order; none for an object picked whole or not picked.
+QVHOST_API int qvedGetFullSubentPathsForCurrentSelection(const OdDbObjectId& id, OdDbFullSubentPathArray& paths);
+// The keyword callback of the selections qvedSSGet makes with ":K" (the
+// keyword list is its third argument); null for none.
+typedef resbuf* (*QvEdSSKwordCallback)(const wchar_t* keyword);
+QVHOST_API int qvedSSSetKwordCallbackPtr(QvEdSSKwordCallback callback);
+QVHOST_API int qvedSSGetKwordCallbackPtr(QvEdSSKwordCallback* callback);
 
 // A selection into a new selection set (its name in set), as LISP's ssget
 // makes one. Of the mode's methods the host knows ":S" (one accepted pick
 // ends the selection) and ":$" (prompts points to two texts, the first
-// shown); the others are taken as the default. filter is not used here.
-// RTNORM with the set (ERRNO 0); RTERROR with ERRNO 52 when Enter selected
-// nothing; RTCAN on Escape.
-QVHOST_API int qvedSSGet(const wchar_t* mode, const void* prompts, const void* unused, const resbuf* filter,
+// shown) and ":K" (keywords, listed by the third argument, answered by the
+// keyword callback); the others are taken as the default. filter is not
+// used here. RTNORM with the set (ERRNO 0); RTERROR with ERRNO 52 when
+// Enter selected nothing, with ERRNO 2 when a keyword ended it; RTCAN on
+// Escape.
+QVHOST_API int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywords, const resbuf* filter,
                          ads_name set);
 // Where the set's member was picked and the view direction it was picked
 // along (world). RTERROR for a member chosen without a pick point, an index

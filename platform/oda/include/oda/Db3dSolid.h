@@ -81,7 +81,14 @@ public:
   OdResult getMassProp(double& volume, OdGePoint3d& centroid, double momInertia[3], double prodInertia[3],
                        double prinMoments[3], OdGeVector3d prinAxes[3], double radiiGyration[3],
                        OdGeExtents3d& extents) const;
+  // Faces and edges are numbered from 1 in the modeller's order of the
+  // shape's sub-shapes: the numbers stay as long as the shape does (filing
+  // keeps them) and change only when the shape itself changes.
   int numFaces() const;
+  int numEdges() const;
+  // A face as a region (planar) or surface, an edge as a curve (line, arc,
+  // circle, ellipse or spline), placed where the solid has them.
+  OdDbEntity* subentPtr(const OdDbFullSubentPath& path) const override;
 
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales, mirrors included; the primitive

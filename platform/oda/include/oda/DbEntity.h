@@ -3,6 +3,7 @@
 
 #include "oda/DbFields.h"
 #include "oda/DbObject.h"
+#include "oda/DbSubentId.h"
 #include "oda/GeExtents3d.h"
 #include "oda/GeMatrix3d.h"
 #include "oda/GePlane.h"
@@ -77,6 +78,10 @@ public:
   // Prints what the entity is (class, handle, layer, extents and what its
   // class adds) through the host's print service.
   virtual void list() const;
+  // A new entity standing for the sub-entity the path ends in (owned by the
+  // caller), or null when this entity has none such. The path's last id is
+  // this entity's.
+  virtual OdDbEntity* subentPtr(const OdDbFullSubentPath& path) const;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

@@ -17,9 +17,19 @@ public:
     m_filterLocked = filter;
     m_reportLocked = report;
   }
+  // With sub-entity selection on, picks of faces and edges keep them (see
+  // getEntitySubPaths); off, such a pick selects its entity whole.
+  void setSubentity(bool subentity) { m_subentity = subentity; }
+  // Keywords of the list typed during userSelect go to the callback; one it
+  // does not answer ends the selection with RTKWORD (ERRNO 2).
+  void setKeywordCallback(const wchar_t* keywords, QvEdSSKwordCallback callback) {
+    m_keywords = keywords;
+    m_callback = callback;
+  }
   // filter: a chain whose type-0 entries name the entity types accepted
   // ("LINE", "3DSOLID", or several separated by commas); null accepts all.
-  // RTNORM when something was selected, RTNONE when nothing, RTCAN.
+  // RTNORM when something was selected, RTNONE when nothing, RTCAN,
+  // RTKWORD.
   int userSelect(const resbuf* filter = nullptr, const wchar_t* prompt = nullptr);
 
   int length() const { return static_cast<int>(m_picks.size()); }
@@ -28,11 +38,19 @@ public:
   bool pickPointAt(int index, OdGePoint3d& point) const;
   bool pickPointAndDirAt(int index, OdGePoint3d& point, OdGeVector3d& direction) const;
   bool gsMarkerAt(int index, int64_t& marker) const;
+  // The faces (kFaceSubentType) or edges (kEdgeSubentType) picked on the
+  // member, as full paths in pick order; false when it has none of them.
+  bool getEntitySubPaths(int index, OdDb::SubentType type, OdDbFullSubentPathArray& paths) const;
 
 private:
   static bool accepts(const OdDbObjectId& id, void* self);
+  // Drops the picked sub-entities and repeated entities.
+  void takeWhole();
 
   bool m_single = false;
+  bool m_subentity = false;
+  const wchar_t* m_keywords = nullptr;
+  QvEdSSKwordCallback m_callback = nullptr;
   bool m_filterLocked = false;
   bool m_reportLocked = false;
   const resbuf* m_filter = nullptr;
