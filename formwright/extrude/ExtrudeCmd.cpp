@@ -10,6 +10,7 @@
 #include "extrude/ExtrudeProtocol.h"
 #include "extrude/ExtrudeSurfaces.h"
 #include "host/EdInput.h"
+#include "host/Selection.h"
 #include "oda/DbFace.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSurface.h"
@@ -59,8 +60,17 @@ CQvExtrudeCmd::~CQvExtrudeCmd() {
   unregisterExtrudeProtocol();
   clearPreviewObjects();
   releaseItems();
-  if (pathEntity)
+  releasePath();
+}
+
+void CQvExtrudeCmd::releasePath() {
+  if (!pathEntity)
+    return;
+  if (pathSubentPath == OdDbFullSubentPath())
     pathEntity->close();
+  else
+    delete pathEntity;
+  pathEntity = nullptr;
 }
 
 int CQvExtrudeCmd::execute() {
@@ -104,10 +114,7 @@ int CQvExtrudeCmd::execute() {
 
   int result = createExtrusions();
   releaseItems();
-  if (pathEntity) {
-    pathEntity->close();
-    pathEntity = nullptr;
-  }
+  releasePath();
   if (result == RTNORM && (!solidProfileIds.isEmpty() || !surfaceProfileIds.isEmpty()))
     result = handleDefiningObjects();
   return result;
@@ -115,6 +122,9 @@ int CQvExtrudeCmd::execute() {
 
 int CQvExtrudeCmd::selectProfiles() {
   RxSelectSet set;
+  set.setSubentity(true);
+  const std::wstring keywords = loadKwResString(250081, L"MOde _MOde").text();
+  set.setKeywordCallback(keywords.c_str(), &CQvExtrudeCmd::onSelectKeyword);
   const int status =
       set.userSelect(nullptr, loadResString(2903, L"\n选择要拉伸的对象或[模式(MO)]: ").text());
   if (askModeAfterSelection) {
@@ -136,10 +146,30 @@ int CQvExtrudeCmd::selectProfiles() {
     if (!set.objectIdAt(i, item->id) || item->id.isNull() ||
         oddbOpenObjectAs(entity, item->id, OdDb::kForRead) != eOk || !entity)
       continue;
-    std::vector<OdDbEntity*> made;
-    collectProfiles(entity, made);
-    for (OdDbEntity* piece : made)
-      addProfile(*item, piece, true);
+    OdDbFullSubentPathArray paths;
+    qvedGetFullSubentPathsForCurrentSelection(item->id, paths);
+    item->subentitySelected = !paths.isEmpty();
+    if (paths.isEmpty()) {
+      std::vector<OdDbEntity*> made;
+      collectProfiles(entity, made);
+      for (OdDbEntity* piece : made)
+        addProfile(*item, piece, true);
+    }
+    for (const OdDbFullSubentPath& path : paths) {
+      OdDbEntity* sub = entity->subentPtr(path);
+      if (!sub)
+        continue;
+      std::vector<OdDbEntity*> made;
+      collectProfiles(sub, made);
+      for (OdDbEntity* piece : made)
+        addProfile(*item, piece, true, path);
+      // Each face or edge picked is a profile of its own when it was not
+      // broken into others.
+      if (made.empty())
+        addProfile(*item, sub, true, path);
+      else
+        delete sub;
+    }
     if (item->profiles.empty())
       addProfile(*item, entity, false);
     else
@@ -157,6 +187,11 @@ resbuf* CQvExtrudeCmd::onSelectKeyword(const wchar_t* keyword) {
     command->taperKeywordSeen = OdString(keyword).iCompare(L"Taper") == 0;
     if (OdString(keyword).iCompare(L"MOde") == 0)
       command->askCreationMode();
+  }
+  // The taper is asked once the path selection has ended.
+  if (command && command->taperKeywordSeen) {
+    odutRelRb(answer);
+    return nullptr;
   }
   return answer;
 }
@@ -266,10 +301,12 @@ bool CQvExtrudeCmd::explodeRegionOrSurface(OdDbEntity* entity, std::vector<OdDbE
   return made.size() > before;
 }
 
-void CQvExtrudeCmd::addProfile(ExtrudeSelectionItem& item, OdDbEntity* entity, bool owned) {
+void CQvExtrudeCmd::addProfile(ExtrudeSelectionItem& item, OdDbEntity* entity, bool owned,
+                               const OdDbFullSubentPath& path) {
   auto profile = std::make_unique<ExtrudeProfile>();
   profile->entity = entity;
   profile->owned = owned;
+  profile->path = path;
   item.profiles.push_back(std::move(profile));
 }
 

@@ -8,6 +8,7 @@
 
 #include "oda/DbEntity.h"
 #include "oda/DbObjectId.h"
+#include "oda/DbSubentId.h"
 #include "oda/GeMatrix3d.h"
 #include "oda/OdArray.h"
 #include "oda/OdString.h"
@@ -21,6 +22,8 @@ struct ExtrudeProfile {
   // or an entity the command made from it (owned: deleted on release).
   OdDbEntity* entity = nullptr;
   bool owned = false;
+  // The face or edge it was picked as; the null path for a whole object.
+  OdDbFullSubentPath path;
   // Filled by the profile analysis.
   OdDb::Planarity planarity = OdDb::kNonPlanar;
   OdGeVector3d vector;  // plane normal, or the line's direction
@@ -35,6 +38,8 @@ struct ExtrudeProfile {
 struct ExtrudeSelectionItem {
   OdDbObjectId id;
   std::vector<std::unique_ptr<ExtrudeProfile>> profiles;
+  // Faces or edges of the object were picked, not the object.
+  bool subentitySelected = false;
   // A profile of the object was dropped or failed: the object never goes
   // under DELOBJ, since part of it became nothing.
   bool lostProfile = false;
@@ -62,10 +67,12 @@ private:
   int askCreationMode();
   bool collectProfiles(OdDbEntity* picked, std::vector<OdDbEntity*>& made);
   bool explodeRegionOrSurface(OdDbEntity* entity, std::vector<OdDbEntity*>& made);
-  void addProfile(ExtrudeSelectionItem& item, OdDbEntity* entity, bool owned);
+  void addProfile(ExtrudeSelectionItem& item, OdDbEntity* entity, bool owned,
+                  const OdDbFullSubentPath& path = OdDbFullSubentPath());
   int pruneSelection(int& unusable, int& rejected);
   int checkProfilesOfItem(ExtrudeSelectionItem& item);
   void releaseItems();
+  void releasePath();
 
   // Height, taper, path and direction.
   int promptExtrusion();
@@ -106,7 +113,10 @@ private:
   double taperAngle = 0;
   double height = 0;
   OdGeVector3d direction;
+  // The path: the object opened for read, or the copy of the face or edge
+  // picked (pathSubentPath not null) that the command owns.
   OdDbEntity* pathEntity = nullptr;
+  OdDbFullSubentPath pathSubentPath;
   OdDbObjectId pathId;
   bool calledFromProgram = false;
   bool askModeAfterSelection = false;

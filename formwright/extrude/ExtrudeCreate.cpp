@@ -156,12 +156,13 @@ int CQvExtrudeCmd::createExtrusions() {
         id = extrudeAlongVector(zAxisOf(profileSystem) * height);
       if (!id.isNull()) {
         createdIds.append(id);
-        if (surface) {
-          if (!surfaceProfileIds.contains(item->id)) {
-            removeId(solidProfileIds, item->id);
-            surfaceProfileIds.append(item->id);
-          }
-        } else if (!solidProfileIds.contains(item->id) && !surfaceProfileIds.contains(item->id)) {
+        // Objects whose faces or edges were picked are never erased.
+        const bool whole = !item->subentitySelected;
+        if (whole && surface && !surfaceProfileIds.contains(item->id)) {
+          removeId(solidProfileIds, item->id);
+          surfaceProfileIds.append(item->id);
+        } else if (whole && !surface && !solidProfileIds.contains(item->id) &&
+                   !surfaceProfileIds.contains(item->id)) {
           solidProfileIds.append(item->id);
         }
       } else {

@@ -290,15 +290,21 @@ int CQvExtrudeCmd::selectPathOption() {
     qvutPrintf(L"%s", loadResString(2908, L"\n无法沿该路径拉伸。").text());
     return RTCAN;
   }
-  pathId = id;
+  if (pathSubentPath == OdDbFullSubentPath())
+    pathId = id;
   return RTNORM;
 }
 
 int CQvExtrudeCmd::pickPath(OdDbObjectId& id) {
   std::wstring prompt = loadResString(2913, L"选择拉伸路径或 [倾斜角(T)]: ").text();
+  bool firstPass = true;
   for (;;) {
     RxSelectSet set;
     set.setSingleOnly(true, false);
+    set.setSubentity(true);
+    if (firstPass)
+      set.setKeywordCallback(L"Taper _Taper", &CQvExtrudeCmd::onSelectKeyword);
+    firstPass = false;
     int status = set.userSelect(nullptr, prompt.c_str());
     if (status != RTNORM) {
       if (!taperKeywordSeen)
@@ -322,16 +328,40 @@ int CQvExtrudeCmd::pickPath(OdDbObjectId& id) {
     }
     id = candidate;
     OdDbEntity* entity = nullptr;
-    if (oddbOpenObjectAs(entity, id, OdDb::kForRead) == eOk)
+    if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk || !entity)
+      return RTNORM;
+    OdDbFullSubentPathArray paths;
+    qvedGetFullSubentPathsForCurrentSelection(id, paths);
+    for (unsigned i = paths.size(); i-- > 0 && !pathEntity;) {
+      if (OdDbEntity* sub = entity->subentPtr(paths[i])) {
+        pathSubentPath = paths[i];
+        pathEntity = sub;
+      }
+    }
+    if (pathEntity)
+      entity->close();
+    else
       pathEntity = entity;
     return RTNORM;
   }
 }
 
 bool CQvExtrudeCmd::isProfileUsedAsPath(const OdDbObjectId& id) const {
-  for (const auto& item : items)
-    if (item->id == id)
-      return true;
+  const bool wholePath = pathSubentPath == OdDbFullSubentPath();
+  for (const auto& item : items) {
+    if (item->id != id)
+      continue;
+    if (!item->subentitySelected) {
+      if (wholePath)
+        return true;
+      continue;
+    }
+    if (wholePath)
+      continue;
+    for (const auto& profile : item->profiles)
+      if (profile->path == pathSubentPath)
+        return true;
+  }
   return false;
 }
 
@@ -362,11 +392,24 @@ bool CQvExtrudeCmd::areProfilesCoplanar() const {
   };
   std::vector<Line> lines;
   std::vector<OdGePlane> planes;
+  OdDbFullSubentPathArray paths;
   for (const auto& item : items) {
+    if (!item->subentitySelected) {
+      paths.append(OdDbFullSubentPath(item->id, OdDbSubentId()));
+      continue;
+    }
+    for (const auto& profile : item->profiles)
+      if (profile->path != OdDbFullSubentPath() && !paths.contains(profile->path))
+        paths.append(profile->path);
+  }
+  for (const OdDbFullSubentPath& path : paths) {
     OdDbEntity* opened = nullptr;
-    if (oddbOpenObjectAs(opened, item->id, OdDb::kForRead) != eOk || !opened)
+    if (path.objectIds().isEmpty() || oddbOpenObjectAs(opened, path.objectIds()[path.objectIds().size() - 1], OdDb::kForRead) != eOk ||
+        !opened)
       return false;
-    OdDbEntity* profile = asRegion(opened);
+    OdDbEntity* sub = path.subentId().type() == OdDb::kNullSubentType ? nullptr : opened->subentPtr(path);
+    OdDbEntity* piece = sub ? sub : opened;
+    OdDbEntity* profile = asRegion(piece);
     OdDbSweepOptions options;
     OdDb::Planarity planarity;
     OdGePoint3d point;
@@ -379,8 +422,9 @@ bool CQvExtrudeCmd::areProfilesCoplanar() const {
       else if (planarity == OdDb::kPlanar)
         planes.emplace_back(point, vector);
     }
-    if (profile != opened)
+    if (profile != piece)
       delete profile;
+    delete sub;
     opened->close();
   }
   for (size_t i = 1; i < lines.size(); ++i) {

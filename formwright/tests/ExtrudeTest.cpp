@@ -215,6 +215,66 @@ TEST_F(Extrude, AnObjectPartlyLeftUnmadeIsKeptUnderDelobj) {
   EXPECT_FALSE(pathId.isErased());
 }
 
+TEST_F(Extrude, FacesOfASolidExtrudeEachAndTheSolidStays) {
+  setShortVar(L"DELOBJ", 1);
+  struct Row {
+    std::vector<const wchar_t*> faces;
+    std::vector<double> volumes;
+  } rows[] = {
+      {{L"/F6"}, {30}},
+      {{L"/F6", L"/F1"}, {30, 60}},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    setShortVar(L"DELOBJ", 1);
+    auto* box = new OdDb3dSolid;
+    ASSERT_EQ(box->createBox(2, 3, 4), eOk);
+    const OdDbObjectId boxId = addToModelSpace(box);
+    std::wstring handle = pickAt(boxId, L"0,0,0");
+    handle = handle.substr(0, handle.find(L'@'));
+    std::vector<std::wstring> picks;
+    for (const wchar_t* face : row.faces)
+      picks.push_back(handle + face);
+    std::vector<const wchar_t*> lines = {L"EXTRUDE"};
+    for (const std::wstring& pick : picks)
+      lines.push_back(pick.c_str());
+    lines.push_back(L"");
+    lines.push_back(L"5");
+    run(lines);
+    const std::vector<MadeSolid> made = solids();
+    ASSERT_EQ(made.size(), row.volumes.size() + 1) << label(lines);
+    EXPECT_FALSE(boxId.isErased());
+    for (size_t i = 0; i < row.volumes.size(); ++i)
+      EXPECT_NEAR(made[i + 1].volume, row.volumes[i], 1e-6) << label(lines);
+    TearDown();
+  }
+}
+
+TEST_F(Extrude, TheModeKeywordSwitchesAndIsRemembered) {
+  const OdDbObjectId first = addToModelSpace(circle(1));
+  const std::wstring pick = pickAt(first, L"0,0,0");
+  run({L"EXTRUDE", L"MO", L"SU", pick.c_str(), L"", L"2"});
+  EXPECT_EQ(idsOf<OdDbExtrudedSurface>().size(), 1u);
+  console().clearTranscript();
+  run({L"EXTRUDE", pick.c_str(), L"", L"2"});
+  EXPECT_TRUE(printed(L"Closed profiles creation mode = Surface"));
+  EXPECT_EQ(idsOf<OdDbExtrudedSurface>().size(), 2u);
+  // An empty answer always chooses Solid.
+  run({L"EXTRUDE", L"MO", L"", pick.c_str(), L"", L"2"});
+  EXPECT_EQ(solids().size(), 1u);
+}
+
+TEST_F(Extrude, AProfileCannotBeItsOwnPath) {
+  auto* line = new OdDbLine;
+  line->setEndPoint({0, 5, 0});
+  const OdDbObjectId lineId = addToModelSpace(line), circleId = addToModelSpace(circle(1));
+  const std::wstring linePick = pickAt(lineId, L"0,0,0");
+  const size_t before = entityCount();
+  extrude({lineId, circleId}, {L"P", linePick.c_str()});
+  EXPECT_TRUE(printed(L"\n不能选择轮廓曲线作为路径曲线。"));
+  EXPECT_EQ(entityCount(), before);
+}
+
 TEST_F(Extrude, HeightGoesAlongTheProfileNormalFromItsPlane) {
   auto* raised = static_cast<OdDbCircle*>(circle(1, {5, 0, 2}));
   raised->setNormal({1, 0, 0});
