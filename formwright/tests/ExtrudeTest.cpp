@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "core/CommandContext.h"
+#include "host/TvSystem.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
 #include "oda/DbExtrudedSurface.h"
@@ -262,6 +264,25 @@ TEST_F(Extrude, TheModeKeywordSwitchesAndIsRemembered) {
   // An empty answer always chooses Solid.
   run({L"EXTRUDE", L"MO", L"", pick.c_str(), L"", L"2"});
   EXPECT_EQ(solids().size(), 1u);
+}
+
+// A command context asking for the mode after the selection: the nested
+// command's when one runs inside another, else the default one.
+TEST_F(Extrude, TheActiveContextCanAskForTheModeAfterTheSelection) {
+  CTvCommandContextManager* manager = CTvSystem::instance()->commandContextManager();
+  CTvCommandContextManager::Entry outer;
+  outer.nested = std::make_unique<CTvCommandContextManager::Entry>();
+  manager->setCurrentEntry(&outer);
+  EXPECT_EQ(getActiveCommandContext(), &outer.nested->context);
+  outer.nested.reset();
+  EXPECT_EQ(getActiveCommandContext(), &manager->defaultEntry().context);
+  manager->setCurrentEntry(nullptr);
+
+  manager->defaultEntry().context.setAskModeAfterSelection(true);
+  const OdDbObjectId id = addToModelSpace(circle(1));
+  extrude({id}, {L"MO", L"SU", L"2"});
+  manager->defaultEntry().context.setAskModeAfterSelection(false);
+  EXPECT_EQ(idsOf<OdDbExtrudedSurface>().size(), 1u);
 }
 
 TEST_F(Extrude, AProfileCannotBeItsOwnPath) {
