@@ -185,6 +185,31 @@ TEST_F(Extrude, OpenProfilesAndSurfaceModeMakeSurfaces) {
   }
 }
 
+// A line in the UCS plane rises along the UCS Z axis; a line along that
+// axis goes along the UCS X axis.
+TEST_F(Extrude, LinesExtrudeSquareToTheUcs) {
+  struct Row {
+    OdGePoint3d end;
+    OdGePoint3d farCorner;
+  } rows[] = {{{3, 0, 0}, {3, 0, 2}}, {{0, 0, 3}, {2, 0, 3}}};
+  for (const Row& row : rows) {
+    SetUp();
+    auto* line = new OdDbLine;
+    line->setEndPoint(row.end);
+    extrude({addToModelSpace(line)}, {L"2"});
+    const std::vector<OdDbObjectId> made = idsOf<OdDbExtrudedSurface>();
+    ASSERT_EQ(made.size(), 1u);
+    OdDbSurface* surface = nullptr;
+    ASSERT_EQ(oddbOpenObjectAs(surface, made[0], OdDb::kForRead), eOk);
+    OdGeExtents3d extents;
+    surface->getGeomExtents(extents);
+    surface->close();
+    EXPECT_TRUE(extents.minPoint().isEqualTo({0, 0, 0}, OdGeTol(1e-6)));
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(row.farCorner, OdGeTol(1e-6)));
+    TearDown();
+  }
+}
+
 TEST_F(Extrude, NurbsModellingReplacesTheNewSurfaces) {
   setShortVar(L"SURFACEMODELINGMODE", 1);
   extrude({addToModelSpace(halfCircle(1))}, {L"2"});
