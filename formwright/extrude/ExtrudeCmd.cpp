@@ -327,15 +327,9 @@ int CQvExtrudeCmd::checkProfilesOfItem(ExtrudeSelectionItem& item) {
     ExtrudeProfile& profile = *item.profiles[i];
     auto* extension = static_cast<PE4ExtrudeCmd*>(profile.entity->queryX(PE4ExtrudeCmd::desc()));
     if (!extension) {
-      if (!isFaceLike(profile.entity)) {
-        OdDbSweepOptions options;
-        OdDb::Planarity planarity;
-        OdGePoint3d point;
-        OdGeVector3d vector;
-        bool closed = false;
-        double length = 0;
-        options.checkSweepCurve(profile.entity, planarity, point, vector, closed, length, true);
-      }
+      // Only so that the check explains the refusal.
+      if (!isFaceLike(profile.entity))
+        SweepCurveCheck().run(profile.entity, true);
       dropProfile(item, i);
       continue;
     }

@@ -9,12 +9,27 @@
 #include "oda/DbEntity.h"
 #include "oda/DbObjectId.h"
 #include "oda/DbSubentId.h"
+#include "oda/DbSweepOptions.h"
 #include "oda/GeMatrix3d.h"
 #include "oda/OdArray.h"
 #include "oda/OdString.h"
 #include "verbhub3d/RxCommand.h"
 
 class CQvExtrudeEntity;
+
+// What the sweep check says of a profile.
+struct SweepCurveCheck {
+  OdDb::Planarity planarity = OdDb::kNonPlanar;
+  OdGePoint3d point;
+  OdGeVector3d vector;
+  bool closed = false;
+  double length = 0;
+
+  OdResult run(OdDbEntity* entity, bool displayErrorMessages) {
+    OdDbSweepOptions options;
+    return options.checkSweepCurve(entity, planarity, point, vector, closed, length, displayErrorMessages);
+  }
+};
 
 // One profile of a selected object.
 struct ExtrudeProfile {

@@ -410,17 +410,12 @@ bool CQvExtrudeCmd::areProfilesCoplanar() const {
     OdDbEntity* sub = path.subentId().type() == OdDb::kNullSubentType ? nullptr : opened->subentPtr(path);
     OdDbEntity* piece = sub ? sub : opened;
     OdDbEntity* profile = asRegion(piece);
-    OdDbSweepOptions options;
-    OdDb::Planarity planarity;
-    OdGePoint3d point;
-    OdGeVector3d vector;
-    bool closed = false;
-    double length = 0;
-    if (options.checkSweepCurve(profile, planarity, point, vector, closed, length, false) == eOk) {
-      if (planarity == OdDb::kLinear)
-        lines.push_back({point, vector});
-      else if (planarity == OdDb::kPlanar)
-        planes.emplace_back(point, vector);
+    SweepCurveCheck check;
+    if (check.run(profile, false) == eOk) {
+      if (check.planarity == OdDb::kLinear)
+        lines.push_back({check.point, check.vector});
+      else if (check.planarity == OdDb::kPlanar)
+        planes.emplace_back(check.point, check.vector);
     }
     if (profile != piece)
       delete profile;
