@@ -2,6 +2,9 @@
 // platform and a repository's DWX form, and carries the drawing's reference
 // data. Made by IDwx::create and released by IDwx::destroy of this library.
 #pragma once
+#include <set>
+#include <vector>
+
 #include "oda/DbDatabase.h"
 #include "oda/OdArray.h"
 #include "sheafcore/Ref.h"
@@ -23,6 +26,8 @@ enum QvDwxResult {
   kDwxOtherError = 512,  // for callers; never returned here
 };
 
+typedef std::set<OdDbObjectId> DwxObjectIdSet;
+
 class SHEAFCORE_API IDwx {
 public:
   // Null when memory runs out.
@@ -40,6 +45,23 @@ public:
                    bool takeOwnership) = 0;
   // release hands the database's ownership to the caller.
   virtual OdDbDatabase* database(bool release) = 0;
+  // Applies the newer revision of the DWX file to the held database, object
+  // by object, and tells which objects it added, erased and changed
+  // (collectAppended: the added ones are loaded before it returns).
+  // Throws OdError(eMissingObjectRecord) when a changed record is missing.
+  virtual int update(bool collectAppended, DwxObjectIdSet& added, DwxObjectIdSet& erased,
+                     DwxObjectIdSet& changed) = 0;
+  // Writes only what changed since the last save or load into the table and
+  // the DWX file; newTag puts the records under a tag no earlier one has.
+  // Silent shows no warning and stores no thumbnail.
+  virtual int saveIncrement(HWND owner, bool silent, bool newTag) = 0;
+  // Appends the object numbers of the objects that the held drawing adds
+  // to, lacks from and changed against the DWX file at folder + fileName
+  // (plain concatenation); the numbers of the drawing's own parts, which
+  // are negative, count too. False when that file cannot be read or the
+  // folder is no connected working copy.
+  virtual bool compare(const wchar_t* fileName, std::vector<uint64_t>& added, std::vector<uint64_t>& deleted,
+                       std::vector<uint64_t>& changed) = 0;
   // A bitmap the caller deletes (DeleteObject), or null.
   virtual HBITMAP thumbnail() = 0;
   // False, text untouched, for a code that is no result of this object.

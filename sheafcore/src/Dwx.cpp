@@ -1,9 +1,8 @@
 #include "Dwx.h"
 
-#include <memory>
-
 #include "DwxFiler.h"
 #include "DwxPath.h"
+#include "DwxScope.h"
 #include "DwxTable.h"
 #include "DwxTexts.h"
 #include "ObjLoadResolver.h"
@@ -13,29 +12,6 @@
 #include "zor/stream.h"
 
 namespace {
-
-struct ReadWriterDeleter {
-  void operator()(QvDwxReadWriter* readWriter) const { QvDwxReadWriter::destroy(readWriter); }
-};
-typedef std::unique_ptr<QvDwxReadWriter, ReadWriterDeleter> ReadWriterPtr;
-
-// Makes a database the host's working database until the scope ends.
-class WorkingDatabase {
-public:
-  explicit WorkingDatabase(OdDbDatabase* database) : m_previous(oddbHostApplicationServices()->workingDatabase()) {
-    oddbHostApplicationServices()->setWorkingDatabase(database);
-  }
-  ~WorkingDatabase() { oddbHostApplicationServices()->setWorkingDatabase(m_previous); }
-  WorkingDatabase(const WorkingDatabase&) = delete;
-  WorkingDatabase& operator=(const WorkingDatabase&) = delete;
-
-private:
-  OdDbDatabase* m_previous;
-};
-
-bool isNullKey(const gDwxKey* key) {
-  return !key || (key->tag == 0 && key->object == 0);
-}
 
 OdString backslashed(OdString path) {
   std::wstring text = path.str();
@@ -87,12 +63,8 @@ int CDwx::readRecords(QvDwxReadWriter* readWriter, gTable* table) {
       readWriter->readClass(&filer);
   // Objects are only announced here; each record is read when its object
   // is first needed, at the latest by endRead.
-  for (uint64_t i = 0; i < gDrawingObjectCount(m_drawing); ++i) {
-    const gDwxKey* key = gDrawingObjectGetAt(m_drawing, i);
-    OdDbObjectId id = readWriter->objectIdForHandle(static_cast<uint64_t>(gDrawingKeyObject(key)));
-    OdRxObjectPtr resolver = QvObjLoadResolver::create(id, *key, table, readWriter);
-    readWriter->attachLoadResolver(id, resolver.get());
-  }
+  for (uint64_t i = 0; i < gDrawingObjectCount(m_drawing); ++i)
+    attachObjectLoader(readWriter, table, *gDrawingObjectGetAt(m_drawing, i));
   if (readPart(filer, table, gDrawingHeader(m_drawing)))
     readWriter->readHeader(&filer);
   if (readPart(filer, table, gDrawingSummary(m_drawing)))
@@ -151,12 +123,12 @@ int CDwx::load(const wchar_t* folder, const wchar_t* fileName) {
 
   uint32_t major = 0, minor = 0;
   gStream* stream = gDrawingReference(m_drawing, &major, &minor);
-  return stream && m_references.read(stream, major, minor) ? kDwxDone : kDwxDataError;
+  return stream && m_references.readAnew(stream, major, minor) ? kDwxDone : kDwxDataError;
 }
 
-int CDwx::writeRecords(QvDwxReadWriter* readWriter, gTable* table) {
-  QvDwxFiler filer(m_database);
-  for (int i = 0; i < readWriter->classCount(); ++i) {
+// The class count is asked again after each class: writing one may add more.
+void CDwx::writeClassesAndHeader(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table, int firstClass) {
+  for (int i = firstClass; i < readWriter->classCount(); ++i) {
     filer.reset();
     if (readWriter->writeClass(i, &filer))
       putPart(filer, table, gDrawingClassAdd(m_drawing, table));
@@ -164,28 +136,56 @@ int CDwx::writeRecords(QvDwxReadWriter* readWriter, gTable* table) {
   filer.reset();
   if (readWriter->writeHeader(&filer))
     putPart(filer, table, gDrawingHeaderSet(m_drawing, table));
+}
 
-  OdDbObjectIdArray ids;
-  readWriter->allObjectIds(ids);
-  for (const OdDbObjectId& id : ids) {
-    filer.reset();
-    filer.writePrefix();
-    if (readWriter->writeObject(id, &filer))
-      putPart(filer, table, gDrawingObjectAdd(m_drawing, table, static_cast<int64_t>(id.getHandle())));
-  }
+bool CDwx::writeObjectRecord(QvDwxFiler& filer, QvDwxReadWriter* readWriter, const OdDbObjectId& id) {
+  filer.reset();
+  filer.writePrefix();
+  return readWriter->writeObject(id, &filer);
+}
 
+void CDwx::writeSummaryAndDS(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table) {
   filer.reset();
   if (readWriter->writeSummary(&filer))
     putPart(filer, table, gDrawingSummarySet(m_drawing, table));
   filer.reset();
   if (readWriter->writeDS(&filer))
     putPart(filer, table, gDrawingDSSet(m_drawing, table));
+}
+
+int CDwx::writeRecords(QvDwxReadWriter* readWriter, gTable* table) {
+  QvDwxFiler filer(m_database);
+  writeClassesAndHeader(filer, readWriter, table, 0);
+
+  OdDbObjectIdArray ids;
+  readWriter->allObjectIds(ids);
+  for (const OdDbObjectId& id : ids)
+    if (writeObjectRecord(filer, readWriter, id))
+      putPart(filer, table, gDrawingObjectAdd(m_drawing, table, static_cast<int64_t>(id.getHandle())));
+  writeSummaryAndDS(filer, readWriter, table);
   filer.reset();
   uint8_t edu[4] = {0, 0, 0, static_cast<uint8_t>(m_database->isEMR() ? 1 : 0)};
   filer.writeBytes(edu, sizeof edu);
   putPart(filer, table, gDrawingEduDataSet(m_drawing, table));
   readWriter->endWrite();
   return kDwxDone;
+}
+
+// A silent save clears the thumbnail; otherwise the database's, when it has
+// one, replaces it.
+int CDwx::writeContainer(bool silent) {
+  if (silent) {
+    gDrawingSetThumbnail(m_drawing, 0, nullptr);
+  } else {
+    const std::vector<uint8_t>& thumbnail = m_database->thumbnailBitmap();
+    if (!thumbnail.empty())
+      gDrawingSetThumbnail(m_drawing, static_cast<uint32_t>(thumbnail.size()), thumbnail.data());
+  }
+  uint32_t major = 0, minor = 0;
+  gStream* stream = gDrawingReference(m_drawing, &major, &minor);
+  if (!stream || !m_references.write(stream, major, minor))
+    return kDwxWriteError;
+  return gDrawingWrite(m_drawing, m_path.c_str()) ? kDwxDone : kDwxWriteError;
 }
 
 int CDwx::save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* database, bool takeOwnership) {
@@ -212,15 +212,7 @@ int CDwx::save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* dat
     return kDwxDataError;
   writeRecords(readWriter.get(), table.table());
   readWriter.reset();
-
-  uint32_t major = 0, minor = 0;
-  gStream* stream = gDrawingReference(m_drawing, &major, &minor);
-  if (!stream || !m_references.write(stream, major, minor))
-    return kDwxWriteError;
-  const std::vector<uint8_t>& thumbnail = m_database->thumbnailBitmap();
-  if (!thumbnail.empty())
-    gDrawingSetThumbnail(m_drawing, static_cast<uint32_t>(thumbnail.size()), thumbnail.data());
-  return gDrawingWrite(m_drawing, m_path.c_str()) ? kDwxDone : kDwxWriteError;
+  return writeContainer(false);
 }
 
 bool CDwx::loadReferenceData(const wchar_t* folder, const wchar_t* fileName) {

@@ -18,6 +18,10 @@ public:
   bool saveReferenceData(const wchar_t* folder, const wchar_t* fileName) override;
   int save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* database, bool takeOwnership) override;
   OdDbDatabase* database(bool release) override;
+  int update(bool collectAppended, DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed) override;
+  int saveIncrement(HWND owner, bool silent, bool newTag) override;
+  bool compare(const wchar_t* fileName, std::vector<uint64_t>& added, std::vector<uint64_t>& deleted,
+               std::vector<uint64_t>& changed) override;
   HBITMAP thumbnail() override;
   bool errorText(int code, OdString& text) override;
   bool beginReadWrite() override;
@@ -35,6 +39,21 @@ private:
   int writeRecords(QvDwxReadWriter* readWriter, gTable* table);
   bool readPart(QvDwxFiler& filer, gTable* table, const gDwxKey* key);
   bool putPart(QvDwxFiler& filer, gTable* table, const gDwxKey* key);
+  // Everything of the newer revision but its reference data; throws what
+  // the platform throws.
+  void applyRevision(QvDwxReadWriter* readWriter, gTable* table, gDrawing* fresh, bool collectAppended,
+                     DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed);
+  void readInPlace(QvDwxReadWriter* readWriter, gTable* table, const gDwxKey* key, const OdDbObjectId& id);
+  void writeIncrement(QvDwxReadWriter* readWriter, gTable* table);
+  // The object's record, prefix first, in the reset filer; false when the
+  // read-writer writes none.
+  static bool writeObjectRecord(QvDwxFiler& filer, QvDwxReadWriter* readWriter, const OdDbObjectId& id);
+  void writeClassesAndHeader(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table, int firstClass);
+  void writeSummaryAndDS(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table);
+  // Thumbnail, reference data and the DWX file at the path.
+  int writeContainer(bool silent);
+  // Frees the held container and holds this one.
+  void holdContainer(gDrawing* drawing);
 
   OdDbDatabase* m_database = nullptr;
   bool m_ownsDatabase = false;

@@ -1,5 +1,9 @@
 #include "DwxPath.h"
 
+#include <cstdio>
+
+#include "win/Text.h"
+#include "zor/file.h"
 #include "zor/path.h"
 
 OdString dwxJoinCanonical(const OdString& folder, const OdString& fileName) {
@@ -12,4 +16,15 @@ OdString dwxJoinCanonical(const OdString& folder, const OdString& fileName) {
   }
   gPathCanonicalized(path, path);
   return OdString(path);
+}
+
+bool dwxCanWrite(const OdString& path) {
+  bool exists = gPathFileExists(path.c_str());
+  FILE* file = gFileOpen(path.c_str(), exists ? L"ab" : L"w+b");
+  if (!file)
+    return false;
+  gFileClose(file);
+  if (!exists)
+    std::remove(qvwin::localPath(path.str()).c_str());
+  return true;
 }

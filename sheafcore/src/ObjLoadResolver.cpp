@@ -25,3 +25,10 @@ OdRxObject* QvObjLoadResolver::queryX(const OdRxClass* protocolClass) const {
   OdDbObject* object = nullptr;
   return m_readWriter->loadObject(m_id, object, &filer) ? object : nullptr;
 }
+
+OdDbObjectId attachObjectLoader(QvDwxReadWriter* readWriter, gTable* table, const gDwxKey& key) {
+  OdDbObjectId id = readWriter->objectIdForHandle(static_cast<uint64_t>(gDrawingKeyObject(&key)));
+  OdRxObjectPtr resolver = QvObjLoadResolver::create(id, key, table, readWriter);
+  readWriter->attachLoadResolver(id, resolver.get());
+  return id;
+}

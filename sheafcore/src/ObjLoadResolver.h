@@ -24,3 +24,7 @@ private:
   gTable* m_table = nullptr;
   QvDwxReadWriter* m_readWriter = nullptr;
 };
+
+// Makes the id of the key's object in the read-writer's database and
+// attaches a resolver that reads the key's record on first use.
+OdDbObjectId attachObjectLoader(QvDwxReadWriter* readWriter, gTable* table, const gDwxKey& key);

@@ -75,6 +75,12 @@ bool CRefData::read(gStream* stream, uint32_t, uint32_t) {
   return true;
 }
 
+bool CRefData::readAnew(gStream* stream, uint32_t major, uint32_t minor) {
+  clear();
+  m_preserved.clear();
+  return read(stream, major, minor);
+}
+
 void CRefData::setRefMode(int mode) {
   if (mode != 0 && mode != 1)
     return;

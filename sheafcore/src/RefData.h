@@ -19,6 +19,8 @@ public:
   // Reads a whole stream from its position, appending to the model.
   // major and minor are the container's version; the format ignores them.
   bool read(gStream* stream, uint32_t major, uint32_t minor);
+  // Reads a whole stream in place of everything held, kept blocks included.
+  bool readAnew(gStream* stream, uint32_t major, uint32_t minor);
   // Writes the whole stream at its position (the frozen copy when one is
   // held); the stream must tell, seek and read back.
   bool write(gStream* stream, uint32_t major, uint32_t minor);

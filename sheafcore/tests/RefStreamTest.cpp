@@ -169,6 +169,19 @@ TEST_F(RefStreamTest, UnknownTopBlockIsKeptAndWrittenAfterTheLayers) {
                        Header("LayerManager", 0, 0) + unknown);
 }
 
+// An open drawing reads its newer revision's stream over the old one: the
+// kept blocks are not doubled.
+TEST_F(RefStreamTest, ReadingAnewReplacesWhatWasHeld) {
+  std::string stream = Header("Reference", 3, 0) + Be32(0) + Header("Rules", 0, 0) + Header("Future", 7, 5) +
+                       "hello" + Header("LayerManager", 0, 0);
+  ASSERT_TRUE(readInto(data, stream));
+  std::string once = written(data);
+  gStream* again = StreamOf(stream);
+  EXPECT_TRUE(data.readAnew(again, 1, 1));
+  gStreamFree(again);
+  EXPECT_EQ(written(data), once);
+}
+
 TEST_F(RefStreamTest, DamagedStreamsFailTheRead) {
   std::string reference = Be32(1) + Text("R") + Text("r.dwx") + Text("") + std::string(128, '\0') +
                           std::string("\1\0", 2) + Be32(0);

@@ -284,3 +284,7 @@ int AfxMessageBox(const wchar_t* text, UINT type) {
   qvmfc::notice(L"\n" + qvmfc::oneLine(shown));
   return IDOK;
 }
+
+int MessageBoxW(HWND, const wchar_t* text, const wchar_t*, UINT type) {
+  return AfxMessageBox(text, type);
+}

@@ -42,14 +42,25 @@ void QvDwxReadWriter::endWrite() {
   m_open = false;
 }
 
+// Changes the user made before a read (an update of an open drawing) still
+// count as changed after it, unless a record was read over them.
 bool QvDwxReadWriter::beginRead() {
-  return beginWrite();
+  if (!beginWrite())
+    return false;
+  m_unsaved.clear();
+  for (auto& entry : m_database->m_stubs)
+    if (entry.second->modified)
+      m_unsaved.insert(entry.second.get());
+  return true;
 }
 
 void QvDwxReadWriter::endRead() {
   for (auto& entry : m_database->m_stubs)
     stubObject(OdDbObjectId(entry.second.get()));
-  endWrite();
+  for (auto& entry : m_database->m_stubs)
+    entry.second->modified = m_unsaved.count(entry.second.get()) != 0;
+  m_unsaved.clear();
+  m_open = false;
 }
 
 bool QvDwxReadWriter::beginEdit() {
@@ -164,9 +175,10 @@ bool QvDwxReadWriter::loadObject(const OdDbObjectId& id, OdDbObject*& object, Od
   return true;
 }
 
-void QvDwxReadWriter::readObjectInPlace(const OdDbObjectId&, OdDbObject* object, OdDbDwgFiler* filer) {
+void QvDwxReadWriter::readObjectInPlace(const OdDbObjectId& id, OdDbObject* object, OdDbDwgFiler* filer) {
   if (filer->rdString() != object->isA()->name())
     throw OdError(eNotThatKindOfClass);
+  m_unsaved.erase(id.stub());
   object->dwgInFields(filer);
 }
 

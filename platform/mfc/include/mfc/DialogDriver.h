@@ -25,6 +25,7 @@
 #define MB_OK 0x0
 #define MB_OKCANCEL 0x1
 #define MB_ICONERROR 0x10
+#define MB_ICONWARNING 0x30
 #define MB_TYPEMASK 0xF
 
 namespace qvmfc {
@@ -88,3 +89,6 @@ QVMFC_API void pressKeyIn(CWnd& window, UINT key);
 
 // A message box, answered by the message-box driver.
 QVMFC_API int AfxMessageBox(const wchar_t* text, UINT type = MB_OK);
+// Answered by the same driver as AfxMessageBox; owner and caption are not
+// shown anywhere.
+QVMFC_API int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);

@@ -4,6 +4,7 @@
 // and tells which objects changed since the records were last written.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "oda/DbDatabase.h"
@@ -19,7 +20,9 @@ public:
   virtual void endWrite();
   virtual bool beginRead();
   // Loads every object whose resolver has not run yet, so that nothing
-  // waits on the records once this returns.
+  // waits on the records once this returns. What was read does not count
+  // as changed; what the user changed before the read and no record
+  // replaced still does.
   virtual void endRead();
   virtual bool beginEdit();
   // Changes made to these objects inside the bracket are not the user's:
@@ -69,4 +72,6 @@ private:
   OdDbDatabase* m_database;
   bool m_forRecords;
   bool m_open = false;
+  // Objects changed before the read began and not read over since.
+  std::set<OdDbStub*> m_unsaved;
 };
