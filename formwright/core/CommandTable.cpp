@@ -6,6 +6,7 @@
 #include "meshes/3dpoly/3DPolyCmd.h"
 #include "meshes/convtomesh/ConvtoMeshCmd.h"
 #include "meshes/donut/DonutCmd.h"
+#include "meshes/mesh/MeshCmd.h"
 #include "meshes/pface/PFaceCmd.h"
 #include "meshes/surftab/RevsurfCmd.h"
 #include "meshes/surftab/RulesurfCmd.h"
@@ -43,6 +44,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Revsurf", 63262, L"Revsurf", 0, CQvRevsurfCmd),
       QV_COMMAND_ROW(L"Rulesurf", 63241, L"Rulesurf", 0, CQvRulesurfCmd),
       QV_COMMAND_ROW(L"Tabsurf", 63242, L"Tabsurf", 0, CQvTabsurfCmd),
+      QV_COMMAND_ROW(L"Mesh", 63340, L"Mesh", 0, CQvMeshCmd),
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
       QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
   };

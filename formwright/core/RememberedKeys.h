@@ -6,6 +6,7 @@ constexpr const wchar_t* g_KeyDefaultObjectLengthApp = L"DefaultObjectLengthApp"
 constexpr const wchar_t* g_KeyDefaultObjectWidthApp = L"DefaultObjectWidthApp";
 constexpr const wchar_t* g_KeyDefaultObjectHeightApp = L"DefaultObjectHeightApp";
 constexpr const wchar_t* g_KeyMeshSmoothApp = L"MeshSmoothApp";
+constexpr const wchar_t* g_KeyMeshGridApp = L"MeshGridApp";
 constexpr const wchar_t* keyDefaultObjectRad = L"DefaultObjectRad";
 constexpr const wchar_t* keyDefaultObjectTopRad = L"DefaultObjectTopRad";
 constexpr const wchar_t* keyDefaultEllipseRadius = L"DefaultEllipseRadius";

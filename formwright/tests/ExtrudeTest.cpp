@@ -158,7 +158,8 @@ TEST_F(Extrude, OpenProfilesAndSurfaceModeMakeSurfaces) {
       {"half circle in Solid mode", 1, [] { return halfCircle(2); }, {L"5"}, 1, 2 * M_PI * 5},
       {"circle in Surface mode", 0, [] { return circle(2); }, {L"3"}, 1, 4 * M_PI * 3},
       {"rectangle in Surface mode", 0, [] { return rectangle(0, 0, 3, 2); }, {L"2"}, 1, 10 * 2},
-      {"region with a hole in Surface mode", 0, [] { return squareWithHole(); }, {L"1"}, 8, 16 + 8},
+      // One surface for each boundary loop of the region.
+      {"region with a hole in Surface mode", 0, [] { return squareWithHole(); }, {L"1"}, 2, 16 + 8},
       {"3D face in Surface mode", 0, [] { return face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}); }, {L"3"}, 1,
        8 * 3},
       // Surfaces are not held to the solids' length limit.

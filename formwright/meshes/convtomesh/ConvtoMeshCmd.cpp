@@ -11,8 +11,11 @@
 #include "host/Selection.h"
 #include "meshes/convtomesh/MeshConverters.h"
 #include "oda/Db3dSolid.h"
+#include "oda/DbFace.h"
 #include "oda/DbPolyFaceMesh.h"
 #include "oda/DbPolygonMesh.h"
+#include "oda/DbRegion.h"
+#include "oda/DbSurface.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ThrDimenComnFun.h"
@@ -34,8 +37,13 @@ bool alwaysConvertNonPrimitive() {
 }  // namespace
 
 bool CQvConvtoMeshCmd::isConvertibleEntity(const OdDbEntity* entity) {
-  return entity && (entity->isKindOf(OdDb3dSolid::desc()) || entity->isKindOf(OdDbPolygonMesh::desc()) ||
-                    entity->isKindOf(OdDbPolyFaceMesh::desc()));
+  if (!entity)
+    return false;
+  for (OdRxClass* kind : {OdDbSurface::desc(), OdDb3dSolid::desc(), OdDbFace::desc(), OdDbPolygonMesh::desc(),
+                          OdDbPolyFaceMesh::desc(), OdDbRegion::desc()})
+    if (entity->isKindOf(kind))
+      return true;
+  return isConvertibleClosedPolyline(entity);
 }
 
 int CQvConvtoMeshCmd::execute() {

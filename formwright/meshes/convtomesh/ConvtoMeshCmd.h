@@ -1,6 +1,7 @@
-// CONVTOMESH: selected solids and polygon and polyface meshes become
-// subdivision meshes, primitive solids by their history records; DELOBJ
-// decides whether the converted sources go.
+// CONVTOMESH: selected solids, surfaces, 3D faces, regions, closed planar
+// polylines and polygon and polyface meshes become subdivision meshes,
+// primitive solids by their history records; DELOBJ decides whether the
+// converted sources go.
 #pragma once
 #include "oda/DbObjectId.h"
 #include "oda/OdArray.h"

@@ -2,14 +2,21 @@
 
 #include <cstdlib>
 
+#include "core/CurveChecks.h"
 #include "core/OpenObject.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
+#include "oda/Db2dPolyline.h"
+#include "oda/Db3dPolyline.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
+#include "oda/DbFace.h"
 #include "oda/DbPolyFaceMesh.h"
 #include "oda/DbPolygonMesh.h"
+#include "oda/DbPolyline.h"
+#include "oda/DbRegion.h"
+#include "oda/DbSurface.h"
 #include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 
@@ -184,6 +191,14 @@ int CQv3DSolidToMesh::convertPrimitive(OdDbEntity* entity) {
 }
 
 int CQvEntitySubDMesh::convert(OdDbEntity* entity) {
+  if (isOutlineEntity(entity)) {
+    OdDbSurface* made = nullptr;
+    if (OdDbSurface::createFrom(entity, made) != eOk)
+      return RTERROR;
+    std::unique_ptr<OdDbSurface> surface(made);
+    surface->setPropertiesFrom(entity);
+    return CQvEntityToMesh::convert(surface.get());
+  }
   OdGePoint3dArray vertices;
   OdInt32Array faces;
   bool whole = true;
@@ -231,9 +246,25 @@ std::unique_ptr<CQvEntityToMesh> createConverter(const OdDbEntity* entity) {
       return std::make_unique<CQvTorusToMesh>();
     return std::make_unique<CQvEntitySubDMesh>();
   }
-  if (entity && (entity->isKindOf(OdDbPolygonMesh::desc()) || entity->isKindOf(OdDbPolyFaceMesh::desc())))
+  if (entity && (entity->isKindOf(OdDbPolygonMesh::desc()) || entity->isKindOf(OdDbPolyFaceMesh::desc()) ||
+                 entity->isKindOf(OdDbSurface::desc()) || isOutlineEntity(entity)))
     return std::make_unique<CQvEntitySubDMesh>();
   return nullptr;
+}
+
+bool isOutlineEntity(const OdDbEntity* entity) {
+  return entity && (entity->isKindOf(OdDbFace::desc()) || entity->isKindOf(OdDbRegion::desc()) ||
+                    entity->isKindOf(OdDbPolyline::desc()) || entity->isKindOf(OdDb2dPolyline::desc()) ||
+                    entity->isKindOf(OdDb3dPolyline::desc()));
+}
+
+bool isConvertibleClosedPolyline(const OdDbEntity* entity) {
+  const auto* curve = odrxCast<OdDbCurve>(entity);
+  if (!curve || !curve->isClosed())
+    return false;
+  OdGePlane plane;
+  OdDb::Planarity planarity;
+  return curve->getPlane(plane, planarity) == eOk && planarity == OdDb::kPlanar && !isCurveSelfIntersecting(curve);
 }
 
 bool gatherPolygonMeshData(const OdDbEntity* entity, OdGePoint3dArray& vertices, OdInt32Array& faces) {

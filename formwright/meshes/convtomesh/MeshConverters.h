@@ -1,7 +1,8 @@
 // Turning one drawing object into the geometry of one subdivision mesh: a
 // primitive solid is rebuilt from its history record as the matching mesh
-// primitive, other solids are faceted, and polygon and polyface meshes
-// hand over their vertices and faces.
+// primitive, other solids and surfaces are faceted, 3D faces, regions and
+// closed polylines are faceted through the planar surface they outline,
+// and polygon and polyface meshes hand over their vertices and faces.
 #pragma once
 #include <memory>
 
@@ -46,16 +47,23 @@ protected:
 };
 
 // Mesh data by object kind: polyface and polygon meshes give their own,
-// solids are faceted.
+// solids and surfaces are faceted, outlines through a temporary surface
+// (RTERROR when they outline none).
 class CQvEntitySubDMesh : public CQvEntityToMesh {
 public:
   int convert(OdDbEntity* entity) override;
 };
 
 // The converter for the entity, null when it has none: a solid with a
-// primitive's history record gets that primitive's, other solids and
-// polygon and polyface meshes the general one.
+// primitive's history record gets that primitive's; other solids,
+// surfaces, polygon and polyface meshes and outlines the general one.
 std::unique_ptr<CQvEntityToMesh> createConverter(const OdDbEntity* entity);
+// Whether the entity is a kind that outlines a planar face: a 3D face, a
+// region or a polyline of any kind.
+bool isOutlineEntity(const OdDbEntity* entity);
+// A closed polyline of any kind that lies in a plane and does not cross
+// itself, so that it outlines a face.
+bool isConvertibleClosedPolyline(const OdDbEntity* entity);
 // The run-time class name of the solid's history node, empty without one.
 OdString getSolidHistoryClassName(const OdDb3dSolid* solid);
 // Whether the name is one of the seven primitives' history classes.

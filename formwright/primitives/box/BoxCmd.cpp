@@ -13,7 +13,7 @@ int CQvBoxCmd::execute() {
   return runBoxJigs();
 }
 
-int runBoxJigs() {
+int runBoxJigs(bool isMesh) {
   if (qvedInitGet(513, loadKwResString(20280, L"Center _Center").text()) != RTNORM)
     return RTERROR;
   qv_point first;
@@ -23,7 +23,7 @@ int runBoxJigs() {
     qvedGetInput(keyword, 256);
     if (wcscasecmp(keyword, L"Center") != 0 && wcscasecmp(keyword, L"_Center") != 0)
       return RTKWORD;
-    CTvCenterBoxJIg jig;
+    CTvCenterBoxJIg jig(isMesh);
     if (jig.loadDefaults() == RTERROR)
       return RTERROR;
     qvedInitGet(513, nullptr);
@@ -39,7 +39,7 @@ int runBoxJigs() {
   }
   if (result != RTNORM)
     return result;
-  CTvAngularPointBoxJIg jig;
+  CTvAngularPointBoxJIg jig(isMesh);
   OdGePoint3d firstPoint(first[0], first[1], first[2]);
   return jig.runOtherCorner(&firstPoint);
 }

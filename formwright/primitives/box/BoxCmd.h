@@ -11,5 +11,6 @@ public:
   int execute() override;
 };
 
-// The whole BOX input; a host result code.
-int runBoxJigs();
+// The whole BOX input; a host result code. With isMesh (MESH) the box is a
+// subdivision mesh.
+int runBoxJigs(bool isMesh = false);

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "core/MeshLevel.h"
 #include "core/RememberedKeys.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
@@ -50,12 +51,14 @@ short orthoMode() {
 
 }  // namespace
 
-CTvBoxJIg::CTvBoxJIg() = default;
+CTvBoxJIg::CTvBoxJIg(bool mesh) : isMesh(mesh) {}
 
 CTvBoxJIg::~CTvBoxJIg() {
   delete line;
   delete face;
   OdDbEntity* entity = solid;
+  Fun::deleteOrCloseEntity(entity, false);
+  entity = mesh;
   Fun::deleteOrCloseEntity(entity, false);
 }
 
@@ -84,7 +87,8 @@ int CTvBoxJIg::loadDefaults() {
     return RTERROR;
   store->get(g_KeyDefaultObjectHeightApp, defHeight);
   store->get(g_KeyDefaultObjectWidthApp, defWidth);
-  return store->get(g_KeyDefaultObjectLengthApp, defLength);
+  store->get(g_KeyDefaultObjectLengthApp, defLength);
+  return store->get(g_KeyMeshSmoothApp, smoothLevel);
 }
 
 int CTvBoxJIg::saveDefaults() {
@@ -134,8 +138,11 @@ int CTvBoxJIg::runOtherCorner(const OdGePoint3d* firstPointUcs) {
   cursorType = 0;
   keywords = loadKwResString(20281, L"Cube Length _Cube Length").text();
   face = newOrNone<OdDbFace>();
-  solid = newOrNone<OdDb3dSolid>();
-  if (!face || !solid)
+  if (isMesh)
+    mesh = newOrNone<OdDbSubDMesh>();
+  else
+    solid = newOrNone<OdDb3dSolid>();
+  if (!face || !(isMesh ? static_cast<OdDbEntity*>(mesh) : solid))
     return RTERROR;
   setDispPrompt(isCenterVariant() ? loadResString(1806, L"\n指定角点或 [立方体(C)/长度(L)]: ").text()
                                   : loadResString(1805, L"\n指定其他角点或 [立方体(C)/长度(L)]: ").text());
@@ -432,6 +439,8 @@ bool CTvBoxJIg::update() {
       }
       hasHeight = false;
       updateBaseFace();
+      if (isMesh)
+        setBoxHeight(0);
       return true;
     }
     case kCube:
@@ -445,7 +454,9 @@ bool CTvBoxJIg::update() {
       line->setEndPoint(corner2);
       return true;
     case kWidth:
-      return updateWidth() == RTNORM;
+      if (updateWidth() != RTNORM)
+        return false;
+      return !isMesh || setBoxHeight(size) == RTNORM;
     case kTwoPoint:
       return setBoxHeight(size) == RTNORM;
   }
@@ -455,15 +466,19 @@ bool CTvBoxJIg::update() {
 OdDbEntity* CTvBoxJIg::entity() const {
   switch (stage) {
     case kOtherCorner:
+      if (isMesh)
+        return mesh;
       if (hasHeight)
         return solid;
       return showFace ? face : nullptr;
     case kLength:
       return line;
     case kWidth:
+      if (isMesh)
+        return mesh;
       return showFace ? face : nullptr;
     default:
-      return solid;
+      return isMesh ? static_cast<OdDbEntity*>(mesh) : solid;
   }
 }
 
@@ -530,7 +545,7 @@ int CTvBoxJIg::updateWidth() {
 }
 
 int CTvBoxJIg::buildBox(double a, double b, double c, bool isCube) {
-  if (!solid)
+  if (isMesh ? !mesh : !solid)
     return RTERROR;
   OdGeVector3d z = zAxis();
   OdGeVector3d x, y;
@@ -551,12 +566,22 @@ int CTvBoxJIg::buildBox(double a, double b, double c, bool isCube) {
     z = -z;
   OdGeMatrix3d placement;
   placement.setCoordSystem(centre, x, y, z);
-  if (solid->createBox(std::fabs(a), std::fabs(b), std::fabs(c)) != eOk)
+  OdDbEntity* box = solid;
+  if (isMesh) {
+    box = mesh;
+    if (mesh->setBox(std::fabs(a), std::fabs(b), std::fabs(c), divisionCount(L"DIVMESHBOXLENGTH"),
+                     divisionCount(L"DIVMESHBOXWIDTH"), divisionCount(L"DIVMESHBOXHEIGHT"),
+                     applySmooth ? meshSmoothLevel(smoothLevel) : 0) != eOk)
+      return RTERROR;
+  } else if (solid->createBox(std::fabs(a), std::fabs(b), std::fabs(c)) != eOk) {
     return RTERROR;
-  return solid->transformBy(placement) == eOk ? RTNORM : RTERROR;
+  }
+  return box->transformBy(placement) == eOk ? RTNORM : RTERROR;
 }
 
 OdDbObjectId CTvBoxJIg::postBox() {
+  if (isMesh)
+    return postMeshBox();
   if (!solid)
     return OdDbObjectId();
   solid->setRecordHistory(true);
@@ -568,6 +593,18 @@ OdDbObjectId CTvBoxJIg::postBox() {
   // way the pointer comes back null and the jig no longer owns a solid.
   OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
   solid = static_cast<OdDb3dSolid*>(entity);
+  return id;
+}
+
+OdDbObjectId CTvBoxJIg::postMeshBox() {
+  if (!mesh || !Fun::isRightMeshSmoothLevel(meshSmoothLevel(smoothLevel), true))
+    return OdDbObjectId();
+  applySmooth = true;
+  if (buildBox(lastLength, lastWidth, lastHeight, lastIsCube) != RTNORM)
+    return OdDbObjectId();
+  OdDbEntity* entity = mesh;
+  OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
+  mesh = static_cast<OdDbSubDMesh*>(entity);
   return id;
 }
 

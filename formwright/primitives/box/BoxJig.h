@@ -6,12 +6,14 @@
 #include "oda/Db3dSolid.h"
 #include "oda/DbFace.h"
 #include "oda/DbLine.h"
+#include "oda/DbSubDMesh.h"
 
 class CTvBoxJIg : public Tv3DJigBase {
 public:
   enum Stage { kOtherCorner = 0, kCube = 1, kHeight = 2, kLength = 3, kWidth = 4, kTwoPoint = 5 };
 
-  CTvBoxJIg();
+  // With isMesh the box is a subdivision mesh (MESH) instead of a solid.
+  explicit CTvBoxJIg(bool isMesh);
   ~CTvBoxJIg() override;
 
   DragStatus sampler() override;
@@ -25,6 +27,7 @@ public:
   int runOtherCorner(const OdGePoint3d* firstPointUcs);
 
   OdDb3dSolid* solid = nullptr;
+  OdDbSubDMesh* mesh = nullptr;
   OdDbFace* face = nullptr;
   OdDbLine* line = nullptr;
   int stage = kOtherCorner;
@@ -52,6 +55,10 @@ public:
   bool lastPicked = false;
   bool hasHeight = false;
   bool showFace = false;
+  double smoothLevel = 0;
+  const bool isMesh;
+  // The stored smoothing level is used by the final build only.
+  bool applySmooth = false;
 
 protected:
   virtual int getBaseCorners(OdGePoint3d corners[4]) = 0;
@@ -87,6 +94,7 @@ private:
   int updateWidth();
   int buildBox(double a, double b, double c, bool isCube);
   OdDbObjectId postBox();
+  OdDbObjectId postMeshBox();
   void trackTwoPoints();
   // Drags with ORTHOMODE off at the start of the stage and the user's
   // setting back after every drag; a toggle carries to the next drag.
@@ -95,6 +103,9 @@ private:
 };
 
 class CTvAngularPointBoxJIg : public CTvBoxJIg {
+public:
+  explicit CTvAngularPointBoxJIg(bool isMesh) : CTvBoxJIg(isMesh) {}
+
 protected:
   int getBaseCorners(OdGePoint3d corners[4]) override;
   void applyTypedLength() override;
@@ -111,6 +122,7 @@ protected:
 
 class CTvCenterBoxJIg : public CTvBoxJIg {
 public:
+  explicit CTvCenterBoxJIg(bool isMesh) : CTvBoxJIg(isMesh) {}
   OdGePoint3d center;
 
 protected:

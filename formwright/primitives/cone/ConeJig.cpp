@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MeshLevel.h"
 #include "core/RememberedKeys.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
@@ -40,6 +41,8 @@ CTVConeJigBase::CTVConeJigBase(int cylinder, int mesh) : isCylinder(cylinder), i
 CTVConeJigBase::~CTVConeJigBase() {
   OdDbEntity* preview = previewSolid;
   Fun::deleteOrCloseEntity(preview, false);
+  preview = previewMesh;
+  Fun::deleteOrCloseEntity(preview, false);
 }
 
 int CTVConeJigBase::run() {
@@ -58,9 +61,11 @@ int CTVConeJigBase::run() {
 
 int CTVConeJigBase::initJig() {
   loadDefaults();
-  // The mesh form comes with the mesh commands; only solids are built here.
-  previewSolid = new OdDb3dSolid;
-  if (!previewSolid)
+  if (isMesh)
+    previewMesh = new OdDbSubDMesh;
+  else
+    previewSolid = new OdDb3dSolid;
+  if (!previewMesh && !previewSolid)
     return RTERROR;
   OdGePoint3d origin;
   Fun::getUcsPosAndDir(origin, xAxis, yAxis, zAxis);
@@ -300,12 +305,15 @@ void CTVConeJigBase::sampleHeight() {
 
 bool CTVConeJigBase::update() {
   updatePlacement();
-  buildSolid(previewSolid);
+  if (isMesh)
+    buildMesh(previewMesh, 0);
+  else
+    buildSolid(previewSolid);
   return true;
 }
 
 OdDbEntity* CTVConeJigBase::entity() const {
-  return previewSolid;
+  return isMesh ? static_cast<OdDbEntity*>(previewMesh) : previewSolid;
 }
 
 void CTVConeJigBase::placeFromAxes() {
@@ -351,7 +359,35 @@ OdResult CTVConeJigBase::buildSolid(OdDbEntity* entity) {
   return result == eOk ? solid->transformBy(placement) : result;
 }
 
+OdResult CTVConeJigBase::buildMesh(OdDbEntity* entity, int level) {
+  auto* mesh = odrxCast<OdDbSubDMesh>(entity);
+  if (!mesh)
+    return eInvalidInput;
+  xRadius = std::max(xRadius, 1e-6);
+  yRadius = std::max(yRadius, 1e-6);
+  const double h = std::max(1e-5, std::fabs(height));
+  OdResult result = isCylinder ? mesh->setCylinder(xRadius, yRadius, h, divisionCount(L"DIVMESHCYLAXIS"),
+                                                  divisionCount(L"DIVMESHCYLHEIGHT"), divisionCount(L"DIVMESHCYLBASE"),
+                                                  level)
+                               : mesh->setCone(xRadius, yRadius, h, divisionCount(L"DIVMESHCONEAXIS"),
+                                               divisionCount(L"DIVMESHCONEHEIGHT"), divisionCount(L"DIVMESHCONEBASE"),
+                                               topRadius / xRadius, level);
+  return result == eOk ? mesh->transformBy(placement) : result;
+}
+
 OdDbObjectId CTVConeJigBase::postEntity() {
+  if (isMesh) {
+    const short level = meshSmoothLevel(smoothLevel);
+    if (!Fun::isRightMeshSmoothLevel(level, true))
+      return OdDbObjectId();
+    auto* mesh = new OdDbSubDMesh;
+    if (buildMesh(mesh, level) != eOk) {
+      delete mesh;
+      return OdDbObjectId();
+    }
+    OdDbEntity* posted = mesh;
+    return tvutads::postToDb(posted, nullptr, nullptr, true);
+  }
   auto* solid = new OdDb3dSolid;
   if (!solid)
     return OdDbObjectId();

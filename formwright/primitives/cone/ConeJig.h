@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Tv3DJigBase.h"
 #include "oda/Db3dSolid.h"
+#include "oda/DbSubDMesh.h"
 #include "oda/GeMatrix3d.h"
 
 class CTVConeJigBase : public Tv3DJigBase {
@@ -38,11 +39,14 @@ public:
 
   // The frustum of the current values, placed; eOk when the modeller made it.
   OdResult buildSolid(OdDbEntity* entity);
-  // A new solid of the final values, posted; the null id when it can't be
-  // made or posted.
+  // The mesh form of the same body (cylinder or cone cage), placed.
+  OdResult buildMesh(OdDbEntity* entity, int level);
+  // A new solid (or mesh, with the stored smoothing level) of the final
+  // values, posted; the null id when it can't be made or posted.
   OdDbObjectId postEntity();
 
   OdDb3dSolid* previewSolid = nullptr;
+  OdDbSubDMesh* previewMesh = nullptr;
   double height = 1e-5;
   double xRadius = 0;
   double yRadius = 0;

@@ -26,14 +26,6 @@ OdGePoint3d unknownPoint() {
   return {nan, nan, nan};
 }
 
-void ucsAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z) {
-  OdGePoint3d origin;
-  Fun::getUcsPosAndDir(origin, x, y, z);
-  x.normalize();
-  y.normalize();
-  z.normalize();
-}
-
 OdGeVector3d toUcsDirection(const OdGeVector3d& v) {
   qv_point from = {v.x, v.y, v.z}, to;
   qvdbWcs2Ucs(from, to, true);
@@ -51,6 +43,14 @@ void setLastPoint(const OdGePoint3d& point) {
 }
 
 }  // namespace
+
+void ucsAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z) {
+  OdGePoint3d origin;
+  Fun::getUcsPosAndDir(origin, x, y, z);
+  x.normalize();
+  y.normalize();
+  z.normalize();
+}
 
 int loadPyramidSideCount() {
   QvGlobalVarManager* store = QvGlobalVarManager::instance();
@@ -188,24 +188,27 @@ int CTvPyramidJig::run() {
 }
 
 int CTvPyramidJig::getBasePoint() {
-  ResText sidesEdge = loadKwResString(30011, L"Sides Edge _Sides Edge");
-  std::wstring list = sidesEdge.text();
+  return getPyramidBasePoint(centerMode, basePoint, [this] { return getSideCount(); });
+}
+
+int getPyramidBasePoint(bool& centreMode, OdGePoint3d& point, const std::function<int()>& askSides) {
+  std::wstring list = loadKwResString(30011, L"Sides Edge _Sides Edge").text();
   std::wstring prompt = loadResString(3800, L"\n指定底面的中心点或 [边(E)/侧面(S)]: ").text();
   for (;;) {
-    qvedInitGet(513, list.c_str());
-    qv_point point;
-    int result = qvedGetPoint(nullptr, prompt.c_str(), point);
+    qvedInitGet(513, list.empty() ? nullptr : list.c_str());
+    qv_point entered;
+    int result = qvedGetPoint(nullptr, prompt.c_str(), entered);
     if (result == RTKWORD) {
       wchar_t keyword[256] = L"";
       qvedGetInput(keyword, 256);
       if (wcscasecmp(keyword, L"Edge") == 0) {
         list.clear();
         prompt = loadResString(3815, L"\n指定边的第一个端点: ").text();
-        centerMode = false;
+        centreMode = false;
         continue;
       }
       if (wcscasecmp(keyword, L"Sides") == 0) {
-        result = getSideCount();
+        result = askSides();
         if (result == RTNORM)
           continue;
         return result;
@@ -214,10 +217,10 @@ int CTvPyramidJig::getBasePoint() {
     }
     if (result != RTNORM)
       return result;
-    setLastPoint(OdGePoint3d(point[0], point[1], point[2]));
+    setLastPoint(OdGePoint3d(entered[0], entered[1], entered[2]));
     qv_point world;
-    qvdbUcs2Wcs(point, world, false);
-    basePoint.set(world[0], world[1], world[2]);
+    qvdbUcs2Wcs(entered, world, false);
+    point.set(world[0], world[1], world[2]);
     return RTNORM;
   }
 }

@@ -3,6 +3,9 @@
 // distance, two points or an axis endpoint, optionally a top radius. Each
 // stage sets the sampler and update that the jig calls.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "host/EdJig.h"
 #include "oda/Db3dSolid.h"
 #include "oda/GeMatrix3d.h"
@@ -98,5 +101,11 @@ private:
 // The side count remembered last (4 when none or fewer than 3 are); RTERROR
 // without a store.
 int loadPyramidSideCount();
+// The first prompt of a pyramid: the base centre, or after Edge the first
+// edge point (centreMode cleared); Sides runs askSides and asks again. The
+// point comes back in world coordinates, LASTPOINT holding it as entered.
+int getPyramidBasePoint(bool& centreMode, OdGePoint3d& point, const std::function<int()>& askSides);
+// The current UCS axes, of unit length.
+void ucsAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z);
 // "text <value>: " with the remembered value, or "text: " without one.
 std::wstring appendDefaultPrompt(unsigned id, const wchar_t* text, double value, bool hasValue);

@@ -15,21 +15,23 @@
 
 namespace qvhost {
 
-namespace {
-
-void post(OdDbEntity* entity) {
+OdDbObjectId post(OdDbEntity* entity) {
   OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();
   OdDbBlockTableRecord* space = nullptr;
   if (!database || oddbOpenObjectAs(space, database->currentSpaceId(), OdDb::kForWrite) != eOk) {
     delete entity;
-    return;
+    return OdDbObjectId();
   }
-  if (space->appendOdDbEntity(entity).isNull())
+  OdDbObjectId id = space->appendOdDbEntity(entity);
+  if (id.isNull())
     delete entity;
   else
     entity->close();
   space->close();
+  return id;
 }
+
+namespace {
 
 // A world point from the command line, with the base as rubber band.
 bool askPoint(const wchar_t* prompt, const OdGePoint3d* base, OdGePoint3d& point) {

@@ -41,6 +41,7 @@ QvHost::QvHost() {
   addHostCommand(L"CIRCLE", qvhost::drawCircle);
   addHostCommand(L"ARC", qvhost::drawArc);
   addHostCommand(L"PLINE", qvhost::drawPolyline);
+  addHostCommand(L"REGION", qvhost::makeRegions);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   qvmfc::setNoticeSink([](const std::wstring& text) { QvHostConsole::instance().print(text); });
 }

@@ -1,7 +1,13 @@
 // Commands of the host itself.
 #pragma once
+#include "oda/DbObjectId.h"
+
+class OdDbEntity;
 
 namespace qvhost {
+// Appends the entity to the current space of the working drawing and
+// closes it; deletes it when it can't (the null id then).
+OdDbObjectId post(OdDbEntity* entity);
 // DBLIST: lists every entity of the current drawing's model space.
 void listDatabase();
 // SAVE: writes the current drawing to the file named at the prompt.
@@ -14,4 +20,7 @@ void drawArc();
 // PLINE: a lightweight polyline in the UCS plane, point by point, with
 // straight segments and tangent arcs (Arc, Line), Undo and Close.
 void drawPolyline();
+// REGION: the closed loops among the selected curves become regions, one
+// per loop; DELOBJ decides whether the curves of the loops go.
+void makeRegions();
 }  // namespace qvhost

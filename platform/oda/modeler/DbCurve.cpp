@@ -12,10 +12,12 @@
 #include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
+#include <memory>
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
 #include "PiecewiseCurve.h"
+#include "SplineConversion.h"
 #include "oda/GeCurve3d.h"
 
 using qvoda::fromPnt;
@@ -424,4 +426,20 @@ OdResult OdDbCurve::getOdGeCurve(OdGeCurve3d*& curve) const {
     return eNotApplicable;
   curve = new OdGeCurve3d(g);
   return eOk;
+}
+
+OdResult OdDbCurve::getSpline(OdDbSpline*& spline) const {
+  OdGeCurveGeometry g;
+  if (!curveGeometry(g))
+    return eNotApplicable;
+  auto made = std::make_unique<OdDbSpline>();
+  if (qvoda::setSplineFrom(*made, qvoda::bsplineOfCurve(g)) != eOk)
+    return eNotApplicable;
+  made->setPropertiesFrom(this);
+  spline = made.release();
+  return eOk;
+}
+
+OdResult OdDbCurve::reverseCurve() {
+  return eNotApplicable;
 }

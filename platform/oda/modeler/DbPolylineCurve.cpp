@@ -1,5 +1,7 @@
 // The lightweight polyline as a curve: its geometry, motions and the
 // conversion from a 2D polyline.
+#include <algorithm>
+
 #include "DbPlane.h"
 #include "PolylineGeometry.h"
 #include "VertexCurves.h"
@@ -14,6 +16,29 @@ bool OdDbPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
     getBulgeAt(i, bulges[i]);
   }
   return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+}
+
+OdResult OdDbPolyline::reverseCurve() {
+  const size_t n = m_points.size();
+  if (n < 2)
+    return eOk;
+  assertWriteEnabled();
+  std::vector<double> bulges(n, 0.0), starts(n, 0.0), ends(n, 0.0);
+  // Segment j of the reversed polyline is segment n - 2 - j run backwards;
+  // the closing segment stays the closing one.
+  for (size_t j = 0; j < n; ++j) {
+    const size_t from = j + 1 < n ? n - 2 - j : n - 1;
+    bulges[j] = from < m_bulges.size() ? -m_bulges[from] : 0.0;
+    starts[j] = from < m_endWidths.size() ? m_endWidths[from] : 0.0;
+    ends[j] = from < m_startWidths.size() ? m_startWidths[from] : 0.0;
+  }
+  std::reverse(m_points.begin(), m_points.end());
+  m_bulges = bulges;
+  if (!m_startWidths.empty())
+    m_startWidths = starts;
+  if (!m_endWidths.empty())
+    m_endWidths = ends;
+  return eOk;
 }
 
 OdResult OdDbPolyline::transformBy(const OdGeMatrix3d& transform) {

@@ -62,42 +62,15 @@ bool OdDbRegion::isNull() const {
 }
 
 OdResult OdDbRegion::getArea(double& area) const {
-  if (isNull())
-    return eInvalidInput;
-  try {
-    area = qvoda::shapeArea(m_shape->shape);
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  return qvoda::areaOf(m_shape->shape, area);
 }
 
 OdResult OdDbRegion::explode(std::vector<OdDbEntity*>& entitySet) const {
-  if (isNull())
-    return eInvalidInput;
-  std::vector<OdDbEntity*> pieces;
-  std::vector<TopoDS_Face> faces;
-  for (TopExp_Explorer e(m_shape->shape, TopAbs_FACE); e.More(); e.Next())
-    faces.push_back(TopoDS::Face(e.Current()));
-  try {
-    if (faces.size() == 1) {
-      qvoda::appendBoundaryCurves(faces.front(), pieces);
-    } else {
-      for (const TopoDS_Face& face : faces) {
-        auto* region = new OdDbRegion;
-        region->m_shape->shape = face;
-        pieces.push_back(region);
-      }
-    }
-  } catch (const Standard_Failure&) {
-    for (OdDbEntity* piece : pieces)
-      delete piece;
-    return eGeneralModelingFailure;
-  }
-  for (OdDbEntity* piece : pieces)
-    piece->setPropertiesFrom(this);
-  entitySet.insert(entitySet.end(), pieces.begin(), pieces.end());
-  return pieces.empty() ? eInvalidInput : eOk;
+  return qvoda::explodeFaces(m_shape->shape, *this, [](const TopoDS_Face& face) -> OdDbEntity* {
+    auto* region = new OdDbRegion;
+    region->m_shape->shape = face;
+    return region;
+  }, entitySet);
 }
 
 OdResult oddbExplodeRegion(const OdDbRegion* region, std::vector<OdDbEntity*>& entitySet) {

@@ -5,6 +5,7 @@
 
 #include "CurveGeometry.h"
 #include "NurbsData.h"
+#include "SplineConversion.h"
 #include "oda/DbSpline.h"
 
 namespace {
@@ -109,6 +110,25 @@ OdResult OdDbSpline::setNurbsData(int degree, bool rational, bool closed, bool p
   setFitStartTangent(OdGeVector3d());
   setFitEndTangent(OdGeVector3d());
   return eOk;
+}
+
+OdResult OdDbSpline::elevateDegree(int newDegree) {
+  if (newDegree < degree() || newDegree > Geom_BSplineCurve::MaxDegree())
+    return eInvalidInput;
+  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  if (curve.IsNull())
+    return eNotApplicable;
+  curve = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
+  curve->IncreaseDegree(newDegree);
+  return qvoda::setSplineFrom(*this, curve);
+}
+
+OdResult OdDbSpline::reverseCurve() {
+  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  if (curve.IsNull())
+    return eNotApplicable;
+  curve = Handle(Geom_BSplineCurve)::DownCast(curve->Reversed());
+  return qvoda::setSplineFrom(*this, curve);
 }
 
 OdResult OdDbSpline::transformBy(const OdGeMatrix3d& transform) {

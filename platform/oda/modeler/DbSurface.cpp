@@ -5,8 +5,6 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 
 #include <cwchar>
 
@@ -23,13 +21,6 @@ struct OdDbSurface::Shape {
 };
 
 namespace {
-
-std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape) {
-  std::vector<TopoDS_Face> faces;
-  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
-    faces.push_back(TopoDS::Face(e.Current()));
-  return faces;
-}
 
 bool isPlanarFace(const TopoDS_Face& face, gp_Pln& plane) {
   BRepAdaptor_Surface surface(face);
@@ -107,18 +98,11 @@ bool OdDbSurface::isNull() const {
 }
 
 OdResult OdDbSurface::getArea(double& area) const {
-  if (isNull())
-    return eInvalidInput;
-  try {
-    area = qvoda::shapeArea(m_shape->shape);
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  return qvoda::areaOf(m_shape->shape, area);
 }
 
 OdResult OdDbSurface::convertToRegion(std::vector<OdDbEntity*>& regions) const {
-  std::vector<TopoDS_Face> faces = facesOf(m_shape->shape);
+  std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
   if (faces.empty())
     return eInvalidInput;
   gp_Pln plane;
@@ -135,41 +119,22 @@ OdResult OdDbSurface::convertToRegion(std::vector<OdDbEntity*>& regions) const {
 }
 
 OdResult OdDbSurface::explode(std::vector<OdDbEntity*>& entitySet) const {
-  std::vector<TopoDS_Face> faces = facesOf(m_shape->shape);
-  if (faces.empty())
-    return eInvalidInput;
-  std::vector<OdDbEntity*> pieces;
-  try {
-    if (faces.size() == 1) {
-      qvoda::appendBoundaryCurves(faces.front(), pieces);
-    } else {
-      for (const TopoDS_Face& face : faces) {
-        gp_Pln plane;
-        if (isPlanarFace(face, plane)) {
-          auto* region = new OdDbRegion;
-          OdDbShapeAccess::setShape(*region, face);
-          pieces.push_back(region);
-        } else {
-          auto* surface = new OdDbSurface;
-          surface->m_shape->shape = face;
-          pieces.push_back(surface);
-        }
-      }
+  return qvoda::explodeFaces(m_shape->shape, *this, [](const TopoDS_Face& face) -> OdDbEntity* {
+    gp_Pln plane;
+    if (isPlanarFace(face, plane)) {
+      auto* region = new OdDbRegion;
+      OdDbShapeAccess::setShape(*region, face);
+      return region;
     }
-  } catch (const Standard_Failure&) {
-    for (OdDbEntity* piece : pieces)
-      delete piece;
-    return eGeneralModelingFailure;
-  }
-  for (OdDbEntity* piece : pieces)
-    piece->setPropertiesFrom(this);
-  entitySet.insert(entitySet.end(), pieces.begin(), pieces.end());
-  return pieces.empty() ? eInvalidInput : eOk;
+    auto* surface = new OdDbSurface;
+    surface->m_shape->shape = face;
+    return surface;
+  }, entitySet);
 }
 
 OdResult OdDbSurface::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
   planarity = OdDb::kNonPlanar;
-  std::vector<TopoDS_Face> faces = facesOf(m_shape->shape);
+  std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
   if (faces.empty())
     return eNotApplicable;
   gp_Pln first, other;
@@ -210,7 +175,7 @@ void OdDbSurface::list() const {
     return;
   }
   wchar_t text[128];
-  swprintf(text, 128, L"\n  area %.6f  faces %d", area, static_cast<int>(facesOf(m_shape->shape).size()));
+  swprintf(text, 128, L"\n  area %.6f  faces %d", area, static_cast<int>(qvoda::facesOf(m_shape->shape).size()));
   oddbHostApplicationServices()->print(text);
 }
 

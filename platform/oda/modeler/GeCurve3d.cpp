@@ -1,7 +1,11 @@
 #include "oda/GeCurve3d.h"
 
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
 
 #include "CurveGeometry.h"
 #include "NurbsData.h"
@@ -113,4 +117,48 @@ OdGeNurbCurve3d& OdGeNurbCurve3d::makeClosed() {
   qvoda::setPieces(closed, std::move(pieces));
   setGeometry(closed);
   return *this;
+}
+
+bool OdGeNurbCurve3d::joinWith2(const OdGeNurbCurve3d& curve, const OdGeTol& tol) {
+  auto first = Handle(Geom_BSplineCurve)::DownCast(geometry().curve);
+  auto second = Handle(Geom_BSplineCurve)::DownCast(curve.geometry().curve);
+  if (first.IsNull() || second.IsNull() || !geometry().pieces.empty() || !curve.geometry().pieces.empty() ||
+      first->EndPoint().Distance(second->StartPoint()) > tol.equalPoint())
+    return false;
+  try {
+    GeomConvert_CompCurveToBSplineCurve join(first);
+    if (!join.Add(second, std::max(tol.equalPoint(), Precision::Confusion()), true))
+      return false;
+    Handle(Geom_BSplineCurve) joined = join.BSplineCurve();
+    OdGeCurveGeometry g;
+    g.curve = joined;
+    g.first = joined->FirstParameter();
+    g.last = joined->LastParameter();
+    setGeometry(g);
+    m_degree = joined->Degree();
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+  return true;
+}
+
+bool OdGeNurbCurve3d::getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotVector& knots,
+                                        OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights) const {
+  auto curve = Handle(Geom_BSplineCurve)::DownCast(geometry().curve);
+  if (curve.IsNull() || !geometry().pieces.empty())
+    return false;
+  qvoda::NurbsData data = qvoda::nurbsDataOf(curve);
+  degree = data.degree;
+  rational = !data.weights.empty();
+  periodic = false;
+  knots = OdGeKnotVector(data.knotTolerance);
+  for (double k : data.knots)
+    knots.append(k);
+  controlPoints.clear();
+  for (const OdGePoint3d& p : data.controlPoints)
+    controlPoints.append(p);
+  weights.clear();
+  for (double w : data.weights)
+    weights.append(w);
+  return true;
 }

@@ -1,4 +1,4 @@
-// Faceting solids into meshes with OpenCASCADE's incremental mesher.
+// Faceting solids, surfaces and regions into meshes with OpenCASCADE's incremental mesher.
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -9,6 +9,7 @@
 #include <TopoDS_Face.hxx>
 
 #include "../src/SubDCage.h"
+#include "ShapeAccess.h"
 #include "SolidShape.h"
 #include "oda/DbSubDMesh.h"
 
@@ -18,14 +19,27 @@ struct OdDbSolidFaceter {
   }
 };
 
+namespace {
+
+const TopoDS_Shape* shapeOf(const OdDbObject* object) {
+  if (auto* solid = odrxCast<OdDb3dSolid>(object))
+    return OdDbSolidFaceter::shapeOf(*solid);
+  if (auto* surface = odrxCast<OdDbSurface>(object))
+    return &OdDbShapeAccess::shape(*surface);
+  if (auto* region = odrxCast<OdDbRegion>(object))
+    return &OdDbShapeAccess::shape(*region);
+  return nullptr;
+}
+
+}  // namespace
+
 OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settings, OdGePoint3dArray& vertices,
                            OdInt32Array& faces, OdGiFaceData*& faceData) {
   faceData = nullptr;
-  auto* solid = odrxCast<OdDb3dSolid>(object);
-  if (!solid)
+  const TopoDS_Shape* shape = shapeOf(object);
+  if (!shape)
     return eNotApplicable;
-  const TopoDS_Shape* shape = OdDbSolidFaceter::shapeOf(*solid);
-  if (!shape || shape->IsNull())
+  if (shape->IsNull())
     return eDegenerateGeometry;
   Bnd_Box box;
   BRepBndLib::Add(*shape, box);
@@ -38,6 +52,7 @@ OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settin
   BRepMesh_IncrementalMesh mesher(*shape, deflection, false, angle);
 
   SubDCage cage(size);
+  std::vector<int32_t> index;
   for (TopExp_Explorer explorer(*shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
     const TopoDS_Face& face = TopoDS::Face(explorer.Current());
     TopLoc_Location location;
@@ -45,7 +60,7 @@ OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settin
     if (triangulation.IsNull())
       continue;
     const gp_Trsf placement = location.Transformation();
-    std::vector<int32_t> index(static_cast<size_t>(triangulation->NbNodes()) + 1);
+    index.assign(static_cast<size_t>(triangulation->NbNodes()) + 1, 0);
     for (int i = 1; i <= triangulation->NbNodes(); ++i) {
       gp_Pnt p = triangulation->Node(i).Transformed(placement);
       index[static_cast<size_t>(i)] = cage.vertex(OdGePoint3d(p.X(), p.Y(), p.Z()));
@@ -56,7 +71,9 @@ OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settin
       triangulation->Triangle(t).Get(a, b, c);
       if (reversed)
         std::swap(b, c);
-      cage.face({index[static_cast<size_t>(a)], index[static_cast<size_t>(b)], index[static_cast<size_t>(c)]});
+      const int32_t triangle[3] = {index[static_cast<size_t>(a)], index[static_cast<size_t>(b)],
+                                   index[static_cast<size_t>(c)]};
+      cage.face(triangle, 3);
     }
   }
   if (cage.faces().isEmpty())

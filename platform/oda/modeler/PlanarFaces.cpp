@@ -9,7 +9,6 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
-#include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
@@ -28,7 +27,7 @@
 #include <memory>
 
 #include "CurveGeometry.h"
-#include "NurbsData.h"
+#include "SplineConversion.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
 #include "oda/DbEllipse.h"
@@ -74,25 +73,6 @@ bool inside(const Loop& inner, const Loop& outer) {
 
 OdGePoint3d pointAt(const Handle(Geom_Curve)& curve, double param) {
   return fromPnt(curve->Value(param));
-}
-
-OdDbEntity* splineOf(const Handle(Geom_Curve)& curve, double first, double last) {
-  Handle(Geom_BSplineCurve) bspline =
-      GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last));
-  NurbsData data = nurbsDataOf(bspline);
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : data.controlPoints)
-    points.append(p);
-  OdGeKnotVector knots(data.knotTolerance);
-  for (double k : data.knots)
-    knots.append(k);
-  OdGeDoubleArray weights;
-  for (double w : data.weights)
-    weights.append(w);
-  auto spline = std::make_unique<OdDbSpline>();
-  if (spline->setNurbsData(data.degree, !data.weights.empty(), false, false, points, knots, weights, 0) != eOk)
-    return nullptr;
-  return spline.release();
 }
 
 }  // namespace
@@ -220,11 +200,14 @@ OdDbEntity* curveOfEdge(const TopoDS_Edge& edge) {
     made->setEndAngle(whole ? 2 * M_PI : normalizedAngle(last));
     return made;
   }
-  try {
-    return splineOf(curve, first, last);
-  } catch (const Standard_Failure&) {
+  OdGeCurveGeometry geometry;
+  geometry.curve = curve;
+  geometry.first = first;
+  geometry.last = last;
+  auto spline = std::make_unique<OdDbSpline>();
+  if (setSplineFrom(*spline, bsplineOfCurve(geometry)) != eOk)
     return nullptr;
-  }
+  return spline.release();
 }
 
 void appendBoundaryCurves(const TopoDS_Face& face, std::vector<OdDbEntity*>& curves) {
@@ -240,9 +223,51 @@ void appendBoundaryCurves(const TopoDS_Face& face, std::vector<OdDbEntity*>& cur
 }
 
 double shapeArea(const TopoDS_Shape& shape) {
+  // Integrated to a relative error rather than with fixed points per edge,
+  // which miss the corners of a spline boundary.
   GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
+  BRepGProp::SurfaceProperties(shape, props, 1e-9);
   return props.Mass();
+}
+
+OdResult areaOf(const TopoDS_Shape& shape, double& area) {
+  if (shape.IsNull())
+    return eInvalidInput;
+  try {
+    area = shapeArea(shape);
+  } catch (const Standard_Failure&) {
+    return eGeneralModelingFailure;
+  }
+  return eOk;
+}
+
+std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
+    faces.push_back(TopoDS::Face(e.Current()));
+  return faces;
+}
+
+OdResult explodeFaces(const TopoDS_Shape& shape, const OdDbEntity& owner,
+                      const std::function<OdDbEntity*(const TopoDS_Face&)>& pieceOf,
+                      std::vector<OdDbEntity*>& entitySet) {
+  const std::vector<TopoDS_Face> faces = facesOf(shape);
+  std::vector<OdDbEntity*> pieces;
+  try {
+    if (faces.size() == 1)
+      appendBoundaryCurves(faces.front(), pieces);
+    else
+      for (const TopoDS_Face& face : faces)
+        pieces.push_back(pieceOf(face));
+  } catch (const Standard_Failure&) {
+    for (OdDbEntity* piece : pieces)
+      delete piece;
+    return eGeneralModelingFailure;
+  }
+  for (OdDbEntity* piece : pieces)
+    piece->setPropertiesFrom(&owner);
+  entitySet.insert(entitySet.end(), pieces.begin(), pieces.end());
+  return pieces.empty() ? eInvalidInput : eOk;
 }
 
 OdResult transformShape(TopoDS_Shape& shape, const OdGeMatrix3d& transform) {

@@ -5,6 +5,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <vector>
 
 #include "oda/DbEntity.h"
@@ -28,6 +29,16 @@ OdDbEntity* curveOfEdge(const TopoDS_Edge& edge);
 void appendBoundaryCurves(const TopoDS_Face& face, std::vector<OdDbEntity*>& curves);
 // The area of the shape's faces.
 double shapeArea(const TopoDS_Shape& shape);
+// The same as a result: eInvalidInput for no shape.
+OdResult areaOf(const TopoDS_Shape& shape, double& area);
+std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape);
+// What a region or surface explodes into: the boundary curves of its one
+// face, or a piece per face (made by pieceOf) for several; every piece
+// takes the owner's properties. eInvalidInput (nothing appended) for a
+// shape that gives no piece.
+OdResult explodeFaces(const TopoDS_Shape& shape, const OdDbEntity& owner,
+                      const std::function<OdDbEntity*(const TopoDS_Face&)>& pieceOf,
+                      std::vector<OdDbEntity*>& entitySet);
 // The shape moved by the transform; eInvalidInput for a transform that is
 // not a motion with uniform scale (mirrors included).
 OdResult transformShape(TopoDS_Shape& shape, const OdGeMatrix3d& transform);

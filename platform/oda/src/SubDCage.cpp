@@ -33,11 +33,12 @@ int32_t SubDCage::vertex(const OdGePoint3d& point) {
   return index;
 }
 
-void SubDCage::face(const std::vector<int32_t>& corners) {
-  std::vector<int32_t> kept;
-  for (int32_t corner : corners)
-    if (kept.empty() || kept.back() != corner)
-      kept.push_back(corner);
+void SubDCage::face(const int32_t* corners, size_t count) {
+  std::vector<int32_t>& kept = m_kept;
+  kept.clear();
+  for (size_t i = 0; i < count; ++i)
+    if (kept.empty() || kept.back() != corners[i])
+      kept.push_back(corners[i]);
   while (kept.size() > 1 && kept.back() == kept.front())
     kept.pop_back();
   if (kept.size() < 3)

@@ -15,7 +15,8 @@ public:
   explicit SubDCage(double size);
 
   int32_t vertex(const OdGePoint3d& point);
-  void face(const std::vector<int32_t>& corners);
+  void face(const std::vector<int32_t>& corners) { face(corners.data(), corners.size()); }
+  void face(const int32_t* corners, size_t count);
   // Quads of the grid point(u, v), u = i/nu and v = j/nv; they face the
   // side of d/du × d/dv.
   template <class Point>
@@ -46,4 +47,5 @@ private:
   std::unordered_map<Cell, std::vector<int32_t>, CellHash> m_cells;
   OdGePoint3dArray m_vertices;
   OdInt32Array m_faces;
+  std::vector<int32_t> m_kept;  // reused by face(), which runs once per facet
 };

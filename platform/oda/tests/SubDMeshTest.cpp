@@ -19,6 +19,7 @@
 #include "oda/DbSubDMesh.h"
 #include "oda/GeExtents3d.h"
 #include "oda/GeMatrix3d.h"
+#include "PrimitiveSurfaces.h"
 
 namespace {
 
@@ -32,33 +33,13 @@ struct CageCase {
   std::function<double(const OdGePoint3d&)> surface;
 };
 
-double box(const OdGePoint3d& p, double a, double b, double c) {
-  return std::max({std::fabs(p.x) - a, std::fabs(p.y) - b, std::fabs(p.z) - c});
-}
+using namespace primitive_surface;
 
-// An elliptical frustum of half height h whose top is ratio times the base.
-double frustum(const OdGePoint3d& p, double rx, double ry, double h, double ratio) {
-  double scale = 1 + (ratio - 1) * (p.z + h) / (2 * h);
-  double radial = std::hypot(p.x / rx, p.y / ry) - scale;
-  return std::max(std::fabs(p.z) - h, radial);
-}
-
-// A regular pyramid of n sides, corner radius r, half height h, turned a
-// quarter turn back as the cage is.
-double pyramid(const OdGePoint3d& q, int n, double r, double h, double ratio) {
+// The pyramid cage stands a quarter turn short of the solid.
+double pyramidCage(const OdGePoint3d& q, int n, double r, double h, double ratio) {
   OdGePoint3d p = q;
   p.transformBy(OdGeMatrix3d::rotation(pi / 4, OdGeVector3d::kZAxis));
-  double scale = 1 + (ratio - 1) * (p.z + h) / (2 * h);
-  double side = -1e300;
-  for (int k = 0; k < n; ++k) {
-    double normal = 2 * pi * (k + 1) / n;
-    side = std::max(side, p.x * std::cos(normal) + p.y * std::sin(normal));
-  }
-  return std::max(std::fabs(p.z) - h, side - scale * r * std::cos(pi / n));
-}
-
-double wedge(const OdGePoint3d& p, double a, double b, double c) {
-  return std::max({-(p.x + a), std::fabs(p.y) - b, -(p.z + c), (p.z * a + c * p.x) / std::hypot(a, c)});
+  return pyramid(p, n, r, h, ratio);
 }
 
 const std::vector<CageCase>& cages() {
@@ -74,15 +55,15 @@ const std::vector<CageCase>& cages() {
       {"cone frustum 12/1/3", [](OdDbSubDMesh& m) { return m.setCone(3, 2, 4, 12, 1, 3, 0.5, 0); },
        12 * 2 + 2 * (12 * 2 + 1), 12 + 2 * 12 * 3, [](const OdGePoint3d& p) { return frustum(p, 3, 2, 2, 0.5); }},
       {"sphere 12/6", [](OdDbSubDMesh& m) { return m.setSphere(2, 12, 6, 0); }, 12 * 5 + 2, 12 * 6,
-       [](const OdGePoint3d& p) { return p.asVector().length() - 2; }},
+       [](const OdGePoint3d& p) { return sphere(p, 2); }},
       {"torus 8/16", [](OdDbSubDMesh& m) { return m.setTorus(5, 8, 16, 0.4, 0, 0); }, 8 * 16, 8 * 16,
-       [](const OdGePoint3d& p) { return std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 2; }},
+       [](const OdGePoint3d& p) { return torus(p, 5, 2); }},
       {"pyramid 5 sides to an apex", [](OdDbSubDMesh& m) { return m.setPyramid(2, 3, 2, 3, 2, 5, 0, 0); },
-       5 * 2 * 3 + 1 + 5 * 2 + 1, 5 * 2 * 3 + 5 * 2 * 2, [](const OdGePoint3d& p) { return pyramid(p, 5, 2, 1.5, 0); }},
+       5 * 2 * 3 + 1 + 5 * 2 + 1, 5 * 2 * 3 + 5 * 2 * 2, [](const OdGePoint3d& p) { return pyramidCage(p, 5, 2, 1.5, 0); }},
       {"pyramid frustum 3 sides", [](OdDbSubDMesh& m) { return m.setPyramid(2, 3, 1, 1, 1, 3, 0.5, 0); }, 3 * 2 + 2, 3 + 2 * 3,
-       [](const OdGePoint3d& p) { return pyramid(p, 3, 2, 1.5, 0.5); }},
+       [](const OdGePoint3d& p) { return pyramidCage(p, 3, 2, 1.5, 0.5); }},
       {"pyramid 7 sides", [](OdDbSubDMesh& m) { return m.setPyramid(1, 1, 1, 2, 1, 7, 0.25, 0); }, 7 * 3 + 2, 7 * 4,
-       [](const OdGePoint3d& p) { return pyramid(p, 7, 1, 0.5, 0.25); }},
+       [](const OdGePoint3d& p) { return pyramidCage(p, 7, 1, 0.5, 0.25); }},
       {"wedge 1 each", [](OdDbSubDMesh& m) { return m.setWedge(4, 2, 3, 1, 1, 1, 1, 1, 0); }, 6, 5,
        [](const OdGePoint3d& p) { return wedge(p, 2, 1, 1.5); }},
       {"wedge 3/2/4/5", [](OdDbSubDMesh& m) { return m.setWedge(4, 2, 3, 3, 2, 4, 5, 1, 0); }, 3 * (3 + 4 + 5),

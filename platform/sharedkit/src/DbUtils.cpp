@@ -1,5 +1,7 @@
 #include "host/DocManager.h"
 #include "oda/DbDatabase.h"
+#include "oda/DbSpline.h"
+#include "oda/GeNurbCurve3d.h"
 #include "sharedkit/tvutads.h"
 
 namespace tvutads {
@@ -78,6 +80,18 @@ bool isObjLocked(const OdDbObjectId& id, int) {
   bool locked = layer->isLocked();
   layer->close();
   return locked;
+}
+
+int SetGeSplineCtlPnt2DbSpline(OdDbSpline* spline, const OdGeNurbCurve3d& curve) {
+  int degree = 0;
+  bool rational = false, periodic = false;
+  OdGeKnotVector knots;
+  OdGePoint3dArray points;
+  OdGeDoubleArray weights;
+  if (!spline || !curve.getDefinitionData(degree, rational, periodic, knots, points, weights))
+    return RTERROR;
+  const bool closed = curve.isClosed();
+  return spline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, 0) == eOk ? RTNORM : RTERROR;
 }
 
 bool qvDbCurve2qvGeCurveForTTR(const OdDbEntity* entity, OdGeCurve3d*& curve) {

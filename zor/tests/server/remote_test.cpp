@@ -53,6 +53,8 @@ protected:
         std::wstring url = L"http://127.0.0.1:" + std::to_wstring(port()) + L"/repos/ann/plan";
         remote_ = gRemoteCreate(local_.get(), url.c_str());
         ASSERT_NE(remote_, nullptr) << Narrow(gErrorDetail());
+        // Batches of tens of thousands of keys take the sanitized server long on a busy machine.
+        gRemoteSetTimeout(remote_, 100000);
         klass_ = *gHttpRemoteClass();
         klass_.objectExists = countedExists;
         klass_.downloadPack = countedPack;

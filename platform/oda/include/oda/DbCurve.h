@@ -6,6 +6,7 @@
 #include "oda/DbEntity.h"
 #include "oda/GePlane.h"
 
+class OdDbSpline;
 class OdGeCurve3d;
 struct OdGeCurveGeometry;
 
@@ -50,6 +51,13 @@ public:
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // A geometry copy of the curve that the caller deletes.
   virtual OdResult getOdGeCurve(OdGeCurve3d*& curve) const;
+  // A new spline following the curve from its start to its end, outside
+  // any database; the caller owns it. eNotApplicable for an unbounded
+  // curve or one of no geometry.
+  virtual OdResult getSpline(OdDbSpline*& spline) const;
+  // Turns the curve round: its start becomes its end. eNotApplicable for a
+  // kind that can't.
+  virtual OdResult reverseCurve();
 
 protected:
   // The curve's geometry in the modeller's terms (see the library's

@@ -59,6 +59,9 @@ public:
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override { return true; }
+  // The vertices in the other order, each segment keeping its arc (bulges
+  // negated) and widths.
+  OdResult reverseCurve() override;
   // Rigid motions and uniform scales (a mirror turns the bulges);
   // eInvalidInput otherwise.
   OdResult transformBy(const OdGeMatrix3d& transform) override;

@@ -49,6 +49,11 @@ public:
   // read when rational. eInvalidInput for data that make no curve.
   OdResult setNurbsData(int degree, bool rational, bool closed, bool periodic, const OdGePoint3dArray& controlPoints,
                         const OdGeKnotVector& knots, const OdGeDoubleArray& weights, double controlPtTol);
+  // Raises the degree to newDegree without changing the curve (its fit
+  // data dropped); eInvalidInput for a lower degree or one above 25,
+  // eNotApplicable for a spline that is no curve.
+  OdResult elevateDegree(int newDegree);
+  OdResult reverseCurve() override;
   // Any non-singular affine transform moves the control and fit data.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
 

@@ -91,9 +91,10 @@ struct OdDbFaceterSettings {
 // Per-face data of a faceted object; none is made here.
 class OdGiFaceData;
 
-// The faces of a 3D solid as one mesh: triangles facing out of the solid,
-// with the vertices that faces share merged, so a closed solid gives a
-// closed mesh. faceData is set to null. eNotApplicable for other objects,
-// eDegenerateGeometry for an empty solid.
+// The faces of a 3D solid, a surface or a region as one mesh: triangles
+// facing the way the faces do (out of a solid), with the vertices that
+// faces share merged, so a closed solid gives a closed mesh. faceData is
+// set to null. eNotApplicable for other objects, eDegenerateGeometry for an
+// empty one.
 QVODA_API OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settings,
                                      OdGePoint3dArray& vertices, OdInt32Array& faces, OdGiFaceData*& faceData);

@@ -14,6 +14,14 @@ public:
   // Joins the end back to the start with a straight piece when they
   // differ.
   OdGeNurbCurve3d& makeClosed();
+  // Appends the curve, whose start must meet this curve's end within tol,
+  // making one NURBS curve of the higher degree; false (this curve as it
+  // was) when they don't meet or either is none.
+  bool joinWith2(const OdGeNurbCurve3d& curve, const OdGeTol& tol = OdGeContext::gTol);
+  // The NURBS data; weights empty for a curve that is not rational. False
+  // for a curve that is none.
+  bool getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotVector& knots,
+                         OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights) const;
 
 private:
   int m_degree;

@@ -11,6 +11,8 @@
 #include "sharedkit/Export.h"
 
 class OdDbDatabase;
+class OdDbSpline;
+class OdGeNurbCurve3d;
 
 namespace tvutads {
 
@@ -56,6 +58,10 @@ QVSHAREDKIT_API int FormatReal(double value, wchar_t* buffer, size_t size);
 // The geometry of a curve entity for tangent constructions: a copy that the
 // caller deletes; false for an entity that is not a curve or has none.
 QVSHAREDKIT_API bool qvDbCurve2qvGeCurveForTTR(const OdDbEntity* entity, OdGeCurve3d*& curve);
+// Gives the spline the control data of the NURBS curve (its fit data
+// dropped), closed when the curve's ends meet: 5100, or -5001 for a curve
+// that is none (the spline unchanged).
+QVSHAREDKIT_API int SetGeSplineCtlPnt2DbSpline(OdDbSpline* spline, const OdGeNurbCurve3d& curve);
 // Deletes the entities of the array (copies no database owns) and empties it.
 QVSHAREDKIT_API void releaseAcdbVoidPtrArray(OdArray<OdDbEntity*>& entities);
 
