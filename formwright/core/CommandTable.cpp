@@ -1,5 +1,6 @@
 #include "core/CommandTable.h"
 
+#include "extrude/ExtrudeCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
 #include "meshes/3dpoly/3DPolyCmd.h"
@@ -46,6 +47,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Tabsurf", 63242, L"Tabsurf", 0, CQvTabsurfCmd),
       QV_COMMAND_ROW(L"Mesh", 63340, L"Mesh", 0, CQvMeshCmd),
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
+      QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
   };
   return rows;

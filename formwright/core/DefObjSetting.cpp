@@ -3,9 +3,14 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "core/InputFunctions.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
+#include "host/DrawOrder.h"
 #include "host/EdInput.h"
+#include "oda/DbCurve.h"
+#include "oda/DbNurbSurface.h"
+#include "oda/RxClass.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/tvutads.h"
 
@@ -146,4 +151,63 @@ int askDeleteDefiningObjects(bool& answer) {
   answer = wcscmp(keyword, L"Yes") == 0;
   setDeleteAnswer(answer);
   return RTNORM;
+}
+
+void sDefObjSetting::inheritDrawOrder(const OdArray<OdDbObjectId>& ids) const {
+  if (surfaceAssociativity != 1 || !hasPaths || surfaceModelingMode == 1)
+    return;
+  OdArray<OdDbObjectId> curves;
+  for (const OdDbObjectId& id : ids)
+    if (id.objectClass() && id.objectClass()->isDerivedFrom(OdDbCurve::desc()))
+      curves.append(id);
+  if (!curves.isEmpty())
+    qvedDrawOrderInherit(OdDbObjectId(), curves, 2);
+}
+
+bool convertSurfaceToNurbsList(const OdDbEntity* surface, std::vector<OdDbEntity*>& entities) {
+  auto* source = odrxCast<OdDbSurface>(surface);
+  std::vector<OdDbNurbSurface*> pieces;
+  if (source && source->convertToNurbSurface(pieces) == eOk)
+    for (OdDbNurbSurface* piece : pieces) {
+      piece->setPropertiesFrom(source);
+      entities.push_back(piece);
+    }
+  return !entities.empty();
+}
+
+bool sDefObjSetting::convertToNurbsSurface(const OdDbObjectId& surfaceId, OdArray<OdDbObjectId>& ids) const {
+  if (surfaceModelingMode != 1 || surfaceId.isNull() || !surfaceId.objectClass())
+    return false;
+  if (surfaceId.objectClass()->isDerivedFrom(OdDbNurbSurface::desc()))
+    return true;
+  if (!surfaceId.objectClass()->isDerivedFrom(OdDbSurface::desc()))
+    return false;
+  OdDbSurface* surface = nullptr;
+  if (oddbOpenObjectAs(surface, surfaceId, OdDb::kForWrite) != eOk || !surface) {
+    ids.clear();
+    return false;
+  }
+  std::vector<OdDbEntity*> pieces;
+  if (!convertSurfaceToNurbsList(surface, pieces)) {
+    surface->close();
+    return false;
+  }
+  OdArray<OdDbObjectId> posted;
+  bool all = true;
+  for (OdDbEntity* piece : pieces) {
+    const OdDbObjectId id = tvutads::postToDb(piece, nullptr, nullptr, true);
+    if (id.isNull())
+      all = false;
+    else
+      posted.append(id);
+  }
+  if (!all) {
+    eraseEntities(posted);
+    posted.clear();
+  } else {
+    surface->erase();
+  }
+  surface->close();
+  ids = posted;
+  return all;
 }

@@ -5,6 +5,11 @@
 // host ("EDITCMD_DeleteOpt").
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "oda/DbEntity.h"
+#include "oda/DbObjectId.h"
+#include "oda/OdArray.h"
 
 struct sDefObjSetting {
   bool hasProfiles = false;
@@ -22,6 +27,18 @@ struct sDefObjSetting {
   // The decision for all three kinds: RTNORM, or RTCAN when the question
   // was cancelled (the results as far as they got).
   int resolve(bool& deleteProfiles, bool& deletePaths, bool& deleteOthers);
+
+  // Kept path curves take their place in the draw order beside what they
+  // made: only with associative surfaces, paths, and no NURBS modelling.
+  void inheritDrawOrder(const OdArray<OdDbObjectId>& ids) const;
+
+  // With NURBS modelling on, replaces the surface by the NURBS surfaces it
+  // converts into, posted to the current space with its properties; ids
+  // takes their ids. True when all were posted (the surface is erased) or
+  // it was a NURBS surface already (ids untouched); false otherwise, with
+  // nothing changed in the drawing (ids emptied when the surface could
+  // not be opened).
+  bool convertToNurbsSurface(const OdDbObjectId& surfaceId, OdArray<OdDbObjectId>& ids) const;
 
   // The same rules for a caller that handles one kind at a time.
   int resolveKind(bool isProfile, bool& deleteIt, bool& asked);
@@ -44,6 +61,10 @@ private:
 // default: RTNORM (answer set and remembered, or false without either
 // when the input ended otherwise), RTCAN on a cancel.
 int askDeleteDefiningObjects(bool& answer);
+// Appends the NURBS surfaces the open surface converts into, each with
+// its properties and in no database, to entities (the caller's): true
+// when entities is not empty afterwards.
+bool convertSurfaceToNurbsList(const OdDbEntity* surface, std::vector<OdDbEntity*>& entities);
 // Remembers the answer: RTNORM, or RTERROR without a store.
 int setDeleteAnswer(bool answer);
 // False without a store or a remembered answer; else the answer.

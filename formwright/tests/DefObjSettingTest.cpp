@@ -5,8 +5,15 @@
 
 #include "core/DefObjSetting.h"
 #include "host/Console.h"
+#include "host/DrawOrder.h"
 #include "host/Host.h"
 #include "host/ResBuf.h"
+#include "oda/DbCircle.h"
+#include "oda/DbDatabase.h"
+#include "oda/DbExtrudedSurface.h"
+#include "oda/DbLine.h"
+#include "oda/DbNurbSurface.h"
+#include "oda/RxClass.h"
 #include "sharedkit/GlobalVarManager.h"
 
 namespace {
@@ -120,6 +127,64 @@ TEST_F(DefiningObjects, InitReadsTheSystemVariables) {
   EXPECT_EQ(setting.surfaceAssociativity, 1);
   EXPECT_EQ(setting.surfaceModelingMode, 0);
   EXPECT_TRUE(setting.quiet);
+}
+
+}  // namespace
+
+namespace {
+
+OdDbObjectId postToModelSpace(OdDbEntity* entity) {
+  OdDbBlockTableRecord* space = nullptr;
+  oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(entity);
+  space->close();
+  entity->close();
+  return id;
+}
+
+OdDbObjectId postSideSurface() {
+  OdDbCircle round;
+  round.setRadius(1);
+  auto* surface = new OdDbExtrudedSurface;
+  OdDbSweepOptions options;
+  surface->createExtrudedSurface(&round, {0, 0, 1}, options);
+  return postToModelSpace(surface);
+}
+
+TEST_F(DefiningObjects, NurbsModellingReplacesASurfaceOnlyWhenOn) {
+  const OdDbObjectId side = postSideSurface();
+  const OdDbObjectId line = postToModelSpace(new OdDbLine);
+  sDefObjSetting setting;
+  OdArray<OdDbObjectId> ids;
+  EXPECT_FALSE(setting.convertToNurbsSurface(side, ids));
+  setting.surfaceModelingMode = 1;
+  EXPECT_FALSE(setting.convertToNurbsSurface(line, ids));
+  ASSERT_TRUE(setting.convertToNurbsSurface(side, ids));
+  EXPECT_TRUE(side.isErased());
+  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_TRUE(ids[0].objectClass()->isDerivedFrom(OdDbNurbSurface::desc()));
+  // A NURBS surface is left as it is.
+  OdArray<OdDbObjectId> again;
+  EXPECT_TRUE(setting.convertToNurbsSurface(ids[0], again));
+  EXPECT_TRUE(again.isEmpty());
+  EXPECT_FALSE(ids[0].isErased());
+}
+
+TEST_F(DefiningObjects, KeptPathsInheritTheDrawOrderOnlyWithAssociativeSurfaces) {
+  qvhostClearDrawOrderRequests();
+  const OdDbObjectId line = postToModelSpace(new OdDbLine), side = postSideSurface();
+  sDefObjSetting setting;
+  setting.hasPaths = true;
+  setting.inheritDrawOrder({line, side});
+  EXPECT_TRUE(qvhostDrawOrderRequests().empty());
+  setting.surfaceAssociativity = 1;
+  setting.inheritDrawOrder({line, side});
+  ASSERT_EQ(qvhostDrawOrderRequests().size(), 1u);
+  EXPECT_EQ(qvhostDrawOrderRequests()[0].ids, std::vector<OdDbObjectId>{line});
+  EXPECT_EQ(qvhostDrawOrderRequests()[0].commandType, 2);
+  setting.surfaceModelingMode = 1;
+  setting.inheritDrawOrder({line});
+  EXPECT_EQ(qvhostDrawOrderRequests().size(), 1u);
 }
 
 }  // namespace

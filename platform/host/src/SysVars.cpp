@@ -68,7 +68,7 @@ std::map<std::wstring, Value> defaults() {
       {L"DIASTAT", shortVar(0)},
       {L"DIMZIN", shortVar(8)},       {L"DYNMODE", shortVar(3)},
       {L"DELOBJ", shortVar(3)},       {L"ELEVATION", realVar(0)},
-      {L"LASTANGLE", angleVar(0)},    {L"PSOLHEIGHT", realVar(4)},
+      {L"ISOLINES", rangedVar(4, 0, 2047)}, {L"LASTANGLE", angleVar(0)},    {L"PSOLHEIGHT", realVar(4)},
       {L"PSOLWIDTH", realVar(0.25)},  {L"SURFACEASSOCIATIVITY", shortVar(1)},
       {L"SURFACEMODELINGMODE", shortVar(0)},
       {L"LASTPOINT", pointVar(0, 0, 0)}, {L"TILEMODE", shortVar(1)},

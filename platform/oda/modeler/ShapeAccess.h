@@ -2,6 +2,7 @@
 // modelling code: the kinds that derive from OdDbSurface set their shape
 // here, and regions and surfaces are made from each other's faces.
 #pragma once
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "oda/DbRegion.h"

@@ -2,6 +2,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib_FindSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <GProp_GProps.hxx>
 #include <Precision.hxx>
@@ -11,23 +14,11 @@
 
 #include <memory>
 
-#include "CurveGeometry.h"
+#include "Extrusion.h"
 #include "SolidShape.h"
 #include "oda/GeCurve3d.h"
 
 namespace {
-
-// The geometry of a curve entity; false for anything else or a curve of
-// none.
-bool geometryOf(OdDbEntity* entity, OdGeCurveGeometry& geometry) {
-  auto* curve = odrxCast<OdDbCurve>(entity);
-  OdGeCurve3d* made = nullptr;
-  if (!curve || curve->getOdGeCurve(made) != eOk)
-    return false;
-  std::unique_ptr<OdGeCurve3d> owned(made);
-  geometry = owned->geometry();
-  return true;
-}
 
 bool bounded(const OdGeCurveGeometry& g) {
   return !Precision::IsInfinite(g.first) && !Precision::IsInfinite(g.last);
@@ -41,7 +32,7 @@ gp_Pnt centroidOf(const TopoDS_Shape& face) {
 
 // The wire a sweep runs along; null when the entity can't be a path.
 TopoDS_Wire pathWire(OdDbEntity* pathEntity, OdGeCurveGeometry& path) {
-  if (!geometryOf(pathEntity, path) || !bounded(path))
+  if (!qvoda::curveGeometryOf(pathEntity, path) || !bounded(path))
     return TopoDS_Wire();
   try {
     if (qvoda::lengthBetween(path, path.first, path.last) <= OdGeContext::gTol.equalPoint())
@@ -59,41 +50,47 @@ OdResult OdDbSweepOptions::checkPathCurve(OdDbEntity* pathEntity, bool) {
   return pathWire(pathEntity, path).IsNull() ? eInvalidInput : eOk;
 }
 
-OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity,
-                                       OdDbSweepOptions& sweepOptions) {
+namespace qvoda {
+
+OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions,
+                      TopoDS_Shape& made) {
   if (sweepOptions.draftAngle() != 0)
     return eNotImplementedYet;
-  OdGeCurveGeometry profileCurve, path;
-  gp_Pln profilePlane, pathPlane;
-  if (!geometryOf(sweepEntity, profileCurve) || !bounded(profileCurve) ||
-      qvoda::curvePlane(profileCurve, profilePlane) != OdDb::kPlanar)
-    return eInvalidInput;
+  OdGeCurveGeometry path;
+  gp_Pln pathPlane;
   TopoDS_Wire spine = pathWire(pathEntity, path);
-  if (spine.IsNull())
+  if (spine.IsNull() || profileShape.IsNull())
     return eInvalidInput;
-  Shape made;
   try {
-    TopoDS_Wire outline = qvoda::wireOf(profileCurve);
-    if (outline.IsNull() || !outline.Closed())
-      return eInvalidInput;
-    BRepBuilderAPI_MakeFace face(outline, true);
-    if (!face.IsDone())
-      return eInvalidInput;
-    TopoDS_Shape profile = face.Face();
-
     gp_Pnt pathStart;
     gp_Vec tangent;
     path.curve->D1(path.first, pathStart, tangent);
+    TopoDS_Shape profile = profileShape;
+    const bool solid = profile.ShapeType() == TopAbs_FACE;
+    // A straight profile lies in no one plane: it is taken as lying across
+    // the path's start.
+    gp_Pln profilePlane;
+    BRepLib_FindSurface found(profileShape, Precision::Confusion(), Standard_True);
+    if (found.Found()) {
+      profilePlane = Handle(Geom_Plane)::DownCast(found.Surface())->Pln();
+    } else {
+      TopExp_Explorer vertex(profileShape, TopAbs_VERTEX);
+      if (solid || !vertex.More())
+        return eInvalidInput;
+      profilePlane = gp_Pln(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())), gp_Dir(tangent));
+    }
+    gp_Pnt anchor = solid ? centroidOf(profile) : profilePlane.Location();
+
     gp_Trsf place;
     switch (sweepOptions.align()) {
       case OdDbSweepOptions::kNoAlignment:
         break;
       case OdDbSweepOptions::kAlignSweepEntityToPath:
-        place.SetDisplacement(gp_Ax3(centroidOf(profile), profilePlane.Axis().Direction(), profilePlane.XAxis().Direction()),
+        place.SetDisplacement(gp_Ax3(anchor, profilePlane.Axis().Direction(), profilePlane.XAxis().Direction()),
                               gp_Ax3(pathStart, gp_Dir(tangent)));
         break;
       case OdDbSweepOptions::kTranslateSweepEntityToPath:
-        place.SetTranslation(centroidOf(profile), pathStart);
+        place.SetTranslation(anchor, pathStart);
         break;
       case OdDbSweepOptions::kTranslatePathToSweepEntity: {
         // Moving the path onto the profile's plane is moving the profile
@@ -123,13 +120,25 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
       section = TopoDS::Wire(wires.Current());
     pipe.Add(section, Standard_False, Standard_False);
     pipe.Build();
-    if (!pipe.IsDone() || !pipe.MakeSolid())
+    if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
       return eGeneralModelingFailure;
-    made.shape = pipe.Shape();
+    made = pipe.Shape();
     if (moved && sweepOptions.align() == OdDbSweepOptions::kTranslatePathToSweepEntity)
-      made.shape = BRepBuilderAPI_Transform(made.shape, place.Inverted(), true).Shape();
+      made = BRepBuilderAPI_Transform(made, place.Inverted(), true).Shape();
   } catch (const Standard_Failure&) {
     return eGeneralModelingFailure;
   }
-  return takeShape(made, OdDbShPrimitiveRecord());
+  return eOk;
+}
+
+}  // namespace qvoda
+
+OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity,
+                                       OdDbSweepOptions& sweepOptions) {
+  TopoDS_Shape profile;
+  if (qvoda::profileShapeOf(sweepEntity, profile) != qvoda::ProfileShape::kArea)
+    return eInvalidInput;
+  Shape made;
+  OdResult result = qvoda::sweepProfile(profile, pathEntity, sweepOptions, made.shape);
+  return result == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : result;
 }

@@ -33,6 +33,34 @@ OdRxObjectPtr OdRxClass::create() const {
   return m_constructor ? m_constructor() : OdRxObjectPtr();
 }
 
+OdRxObject* OdRxClass::addX(const OdRxClass* protocolClass, OdRxObject* extension) {
+  OdRxObject*& slot = m_extensions[protocolClass];
+  OdRxObject* previous = slot;
+  slot = extension;
+  return previous;
+}
+
+OdRxObject* OdRxClass::getX(const OdRxClass* protocolClass) const {
+  auto it = m_extensions.find(protocolClass);
+  return it == m_extensions.end() ? nullptr : it->second;
+}
+
+OdRxObject* OdRxClass::delX(const OdRxClass* protocolClass) {
+  auto it = m_extensions.find(protocolClass);
+  if (it == m_extensions.end())
+    return nullptr;
+  OdRxObject* taken = it->second;
+  m_extensions.erase(it);
+  return taken;
+}
+
+OdRxObject* OdRxClass::queryX(const OdRxClass* protocolClass) const {
+  for (const OdRxClass* c = this; c; c = c->m_parent)
+    if (OdRxObject* found = c->getX(protocolClass))
+      return found;
+  return nullptr;
+}
+
 OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent, OdPseudoConstructorType constructor,
                         int, int, int, const OdString& dxfName, const OdString& appName) {
   auto& classes = registry().classes;
@@ -51,6 +79,8 @@ void deleteOdRxClass(OdRxClass* rxClass) {
   for (const auto& entry : classes)
     if (entry.second->myParent() == rxClass)
       throw OdError(eInvalidInput);
+  for (const auto& entry : classes)
+    entry.second->m_extensions.erase(rxClass);
   auto it = classes.find(rxClass->name());
   if (it != classes.end() && it->second.get() == rxClass)
     classes.erase(it);

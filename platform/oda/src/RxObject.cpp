@@ -14,7 +14,10 @@ OdRxClass* OdRxObject::isA() const {
 OdRxObject::~OdRxObject() = default;
 
 OdRxObject* OdRxObject::queryX(const OdRxClass* protocolClass) const {
-  return isKindOf(protocolClass) ? const_cast<OdRxObject*>(this) : nullptr;
+  if (isKindOf(protocolClass))
+    return const_cast<OdRxObject*>(this);
+  const OdRxClass* mine = isA();
+  return mine ? mine->queryX(protocolClass) : nullptr;
 }
 
 OdRxObject* OdRxObject::x(const OdRxClass* protocolClass) const {

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 
+#include "host/CommandContext.h"
 #include "host/DocManager.h"
 #include "host/LispDebug.h"
 #include "host/Services.h"
@@ -22,11 +23,14 @@ public:
   LispDebugInterface* lispDebugInterface() const { return m_lispDebug; }
   void setLispDebugInterface(LispDebugInterface* debug) { m_lispDebug = debug; }
 
+  CTvCommandContextManager* commandContextManager() { return &m_commandContexts; }
+
   // Holds "CTvSlide" from the start.
   CTvServiceRegistry* serviceRegistry() { return &m_services; }
 
 private:
   CTvSystem();
   CTvServiceRegistry m_services;
+  CTvCommandContextManager m_commandContexts;
   std::atomic<LispDebugInterface*> m_lispDebug{nullptr};
 };

@@ -45,6 +45,12 @@ public:
   // top at +height/2, with outer radii radius (base) and topRadius (top; 0
   // makes an apex); one base edge faces +X, its midpoint on the X axis.
   OdResult createPyramid(double height, int sides, double radius, double topRadius);
+  // The profile (a closed planar curve or a region) moved along the
+  // vector, tapered by the options' draft angle (positive draws the
+  // outline in). eInvalidInput for another profile or a zero vector,
+  // eGeneralModelingFailure when the modeller fails or the taper closes
+  // the outline; the solid stays as it was on any failure.
+  OdResult createExtrudedSolid(OdDbEntity* sweepEntity, const OdGeVector3d& direction, OdDbSweepOptions& sweepOptions);
   // The closed planar curve swept along the path curve as the options say
   // (only without draft: eNotImplementedYet otherwise). Along a planar
   // path the profile keeps its angle to the path's plane; corners of the

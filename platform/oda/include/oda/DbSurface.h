@@ -8,6 +8,8 @@
 
 #include "oda/DbEntity.h"
 
+class OdDbNurbSurface;
+
 class QVODA_API OdDbSurface : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbSurface);
 
@@ -29,6 +31,10 @@ public:
   // One new region per planar face (the caller owns them), appended to
   // regions; eNotApplicable when a face is not planar (nothing appended).
   virtual OdResult convertToRegion(std::vector<OdDbEntity*>& regions) const;
+  // One new NURBS surface per face (the caller owns them), appended;
+  // eInvalidInput for an empty surface, eGeneralModelingFailure when the
+  // modeller can't convert it (nothing appended).
+  OdResult convertToNurbSurface(std::vector<OdDbNurbSurface*>& nurbSurfaces) const;
   // A surface of several faces breaks into one surface per face (regions
   // for planar faces); a surface of one face into its boundary curves.
   OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;

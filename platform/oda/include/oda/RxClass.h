@@ -1,5 +1,7 @@
 // Run-time class records and the process-wide class registry.
 #pragma once
+#include <map>
+
 #include "oda/OdString.h"
 #include "oda/RxObject.h"
 
@@ -18,7 +20,20 @@ public:
   // A new object of the class, or null for an abstract class.
   OdRxObjectPtr create() const;
 
+  // Protocol extensions: objects attached to this class under a protocol
+  // class, which instances of the class and of classes derived from it
+  // answer to queryX. The caller keeps ownership of the objects.
+  // addX answers the object it replaced, delX the one it took off (null
+  // when there was none); getX looks at this class only, queryX up the
+  // parents too.
+  OdRxObject* addX(const OdRxClass* protocolClass, OdRxObject* extension);
+  OdRxObject* getX(const OdRxClass* protocolClass) const;
+  OdRxObject* delX(const OdRxClass* protocolClass);
+  OdRxObject* queryX(const OdRxClass* protocolClass) const;
+
 private:
+  friend QVODA_API void deleteOdRxClass(OdRxClass* rxClass);
+  std::map<const OdRxClass*, OdRxObject*> m_extensions;
   OdString m_name;
   OdRxClass* m_parent;
   OdPseudoConstructorType m_constructor;
@@ -34,7 +49,8 @@ QVODA_API OdRxClass* newOdRxClass(const OdString& name, OdRxClass* parent,
                                   const OdString& appName = OdString());
 // Unregisters and frees a class. A class that registered classes still
 // derive from can't go (they would keep a dangling parent): throws
-// OdError(eInvalidInput).
+// OdError(eInvalidInput). Extensions filed under the class as a protocol
+// are taken off every class (their objects stay the caller's).
 QVODA_API void deleteOdRxClass(OdRxClass* rxClass);
 QVODA_API OdRxClass* odrxGetClass(const OdString& name);
 QVODA_API void odrxBuildClassHierarchy();

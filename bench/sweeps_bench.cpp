@@ -1,0 +1,101 @@
+// 200 extrusions of a circle, straight and tapered, through the drawing
+// library's createExtrudedSolid, against the OpenCASCADE calls it makes
+// (face of the outline, prism or offset outline and ruled loft, validity
+// check) made directly with the same profile. Goal: within 1.1x.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Circle.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "oda/Db3dSolid.h"
+#include "oda/DbCircle.h"
+
+namespace {
+
+const int kExtrusions = 200;
+const double kRadius = 2, kHeight = 5, kTaper = 10 * M_PI / 180;
+
+double volumeOf(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+TopoDS_Shape directExtrusion(int i, bool tapered) {
+  gp_Ax2 axis(gp_Pnt(i * 10.0, 0, 0), gp_Dir(0, 0, 1));
+  TopoDS_Wire outline =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(Handle(Geom_Circle)(new Geom_Circle(axis, kRadius))));
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(outline, true);
+  const gp_Vec up(0, 0, kHeight);
+  TopoDS_Shape made;
+  if (!tapered) {
+    made = BRepPrimAPI_MakePrism(face, up, true).Shape();
+  } else {
+    BRepOffsetAPI_MakeOffset offset(BRepBuilderAPI_MakeFace(outline, true).Face(), GeomAbs_Intersection);
+    offset.Perform(-kHeight * std::tan(kTaper));
+    TopoDS_Wire far = TopoDS::Wire(TopExp_Explorer(offset.Shape(), TopAbs_WIRE).Current());
+    gp_Trsf move;
+    move.SetTranslation(up);
+    far = TopoDS::Wire(BRepBuilderAPI_Transform(far, move, true).Shape());
+    BRepOffsetAPI_ThruSections loft(true, true);
+    loft.AddWire(outline);
+    loft.AddWire(far);
+    loft.Build();
+    made = loft.Shape();
+  }
+  benchmark::DoNotOptimize(BRepCheck_Analyzer(made).IsValid());
+  return made;
+}
+
+void BM_ExtrudeThroughTheSolid(benchmark::State& state) {
+  const bool tapered = state.range(0) != 0;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kExtrusions; ++i) {
+      OdDbCircle profile;
+      profile.setCenter({i * 10.0, 0, 0});
+      profile.setRadius(kRadius);
+      OdDb3dSolid solid;
+      OdDbSweepOptions options;
+      options.setDraftAngle(tapered ? kTaper : 0);
+      if (solid.createExtrudedSolid(&profile, {0, 0, kHeight}, options) != eOk)
+        state.SkipWithError("extrusion failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d box;
+      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+void BM_ExtrudeDirectly(benchmark::State& state) {
+  const bool tapered = state.range(0) != 0;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kExtrusions; ++i)
+      total += volumeOf(directExtrusion(i, tapered));
+  }
+  state.counters["volume"] = total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ExtrudeThroughTheSolid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtrudeDirectly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
