@@ -154,12 +154,17 @@ TEST_F(XEdges, PickedSubentitiesArePostedAsTheyAreAndFacesGiveNothing) {
   EXPECT_FALSE(printed(L"does not have any edges"));
 }
 
-TEST_F(XEdges, ThePickFirstSetIsCountedAndUsed) {
+TEST_F(XEdges, ThePickFirstSetIsCountedAndUsedWhole) {
+  std::vector<OdDbObjectId> boxes;
   for (int i = 0; i < 3; ++i)
-    qvhostAddToPickFirst(addBox(3.0 * i));
+    boxes.push_back(addBox(3.0 * i));
+  // An edge picked in an earlier selection does not stick to the box.
+  xedges({pick(boxes[0], L"/E3")});
+  for (const OdDbObjectId& box : boxes)
+    qvhostAddToPickFirst(box);
   run({L"XEDGES"});
   EXPECT_TRUE(printed(L"\n3 found"));
-  EXPECT_EQ(idsOf<OdDbLine>().size(), 36u);
+  EXPECT_EQ(idsOf<OdDbLine>().size(), 1u + 36u);
 }
 
 TEST_F(XEdges, SelectionsWithoutEdgeSourcesOrCancelledPostNothing) {
