@@ -10,7 +10,9 @@
 #include "imprint/ImprintCmd.h"
 #include "oda/DbCircle.h"
 #include "oda/DbFiler.h"
+#include "oda/DbLeader.h"
 #include "oda/DbPoint.h"
+#include "oda/DbSurface.h"
 #include "oda/ModellerFaults.h"
 
 namespace {
@@ -77,8 +79,9 @@ TEST_F(Imprint, EachAcceptedObjectAddsItsEdgesAndIsErasedOnlyWhenAsked) {
 TEST_F(Imprint, ObjectsThatCannotBeImprintedAreRefusedAndThePickAsksAgain) {
   const OdDbObjectId away = addCircle(5);
   const OdDbObjectId point = addToModelSpace(new OdDbPoint(OdGePoint3d(0, 0, 1)));
+  const OdDbObjectId leader = addToModelSpace(new OdDbLeader);
   const std::vector<uint8_t> before = boxImage();
-  imprint({pick(box), pick(away), pick(box), pick(point), L""});
+  imprint({pick(box), pick(away), pick(box), pick(point), pick(leader), L""});
   EXPECT_TRUE(printed(L"\n选定的对象必须与该实体的面相交。"));
   EXPECT_TRUE(printed(L"\n必须为压印选择不同的对象。"));
   EXPECT_TRUE(printed(L"\n您必须选择曲线、面域、体或另一个三维实体。"));
@@ -86,9 +89,16 @@ TEST_F(Imprint, ObjectsThatCannotBeImprintedAreRefusedAndThePickAsksAgain) {
   EXPECT_EQ(boxImage(), before);
   EXPECT_FALSE(away.isErased());
 
-  // Only a solid or surface can be the target.
+  // Only a solid or surface can be the target, and a surface says so in
+  // its own words.
   imprint({pick(away), L""});
   EXPECT_TRUE(printed(L"\n必须选择三维实体或曲面。"));
+  OdDbSurface* surface = nullptr;
+  OdDbCircle outline;
+  outline.setRadius(1);
+  ASSERT_EQ(OdDbSurface::createFrom(&outline, surface), eOk);
+  imprint({pick(addToModelSpace(surface)), pick(away), L""});
+  EXPECT_TRUE(printed(L"\nThe selected object must intersect the faces of the surface."));
 }
 
 TEST_F(Imprint, AFailingModellerEndsTheCommandWithTheSolidUnchanged) {
