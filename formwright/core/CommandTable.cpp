@@ -20,6 +20,8 @@
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
 #include "revolve/RevolveCmd.h"
+#include "imprint/ImprintCmd.h"
+#include "xedges/XEdgesCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -49,6 +51,8 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
       QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
+      QV_COMMAND_ROW(L"IMPRINT", 63129, L"IMPRINT", 0, CQvImprintCmd),
+      QV_COMMAND_ROW(L"XEdges", 63286, L"XEdges", 65538, CTvXEdges),
   };
   return rows;
 }

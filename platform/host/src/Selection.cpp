@@ -383,6 +383,9 @@ int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList,
     std::vector<QvEdPick> picked = impliedPicks();
     if (picked.empty())
       return RTERROR;
+    // The pick-first set becomes the current selection, so that sub-entity
+    // picks of an earlier selection don't stick to its objects.
+    currentSelection() = picked;
     return makeSet(picked, set);
   }
   const wchar_t* prompt = nullptr;

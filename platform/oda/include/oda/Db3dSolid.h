@@ -75,6 +75,14 @@ public:
   // solid entirely on the other side becomes empty. Both lose the primitive
   // record.
   OdResult getSlice(const OdGePlane& plane, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
+  // Where the entity (a curve, region, surface, solid, 3D face, 2D solid
+  // or trace) meets the solid's faces becomes new edges of them, splitting
+  // faces where the new edges close an area. eNoIntersections when it
+  // meets nothing, eInvalidInput for another entity or an empty solid,
+  // eGeneralModelingFailure when the modeller fails; the solid stays as it
+  // was on any failure and loses its primitive record on success.
+  OdResult imprintEntity(const OdDbEntity* entity);
+  friend struct OdDbImprinter;
   bool isNull() const;
   // The modeller's check of topology and geometry passes.
   bool isValid() const;

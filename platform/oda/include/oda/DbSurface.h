@@ -38,6 +38,9 @@ public:
   // A surface of several faces breaks into one surface per face (regions
   // for planar faces); a surface of one face into its boundary curves.
   OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
+  // Imprints the entity on the surface's faces as OdDb3dSolid::imprintEntity
+  // does on a solid's.
+  OdResult imprintEntity(const OdDbEntity* entity);
 
   // The plane of a surface whose faces all lie in one; kNonPlanar and
   // eNotApplicable otherwise.

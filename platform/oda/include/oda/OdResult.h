@@ -25,4 +25,5 @@ enum OdResult {
   eWasNotOpen = 57,
   eEndOfFile = 58,         // a read past the end of the data
   eMissingObjectRecord = 59,  // the record of an object loaded late is gone
+  eNoIntersections = 150,  // what an imprint was given meets nothing of the target
 };
