@@ -1,5 +1,7 @@
 #include "core/CommandTable.h"
 
+#include "edgeedit/ChamferEdgeCmd.h"
+#include "edgeedit/FilletEdgeCmd.h"
 #include "extrude/ExtrudeCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
@@ -49,6 +51,8 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
       QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
+      QV_COMMAND_ROW(L"CHAMFEREDGE", 64416, L"CHAMFEREDGE", 0, CTvCharmerEdge),
+      QV_COMMAND_ROW(L"FILLETEDGE", 63044, L"FILLETEDGE", 0, CTvFilletEdge),
   };
   return rows;
 }
