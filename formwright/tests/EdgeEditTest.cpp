@@ -203,16 +203,21 @@ TEST_F(EdgeEdits, ChamferTakesTheFaceTheEdgesShareAsItsFirstSide) {
 }
 
 TEST_F(EdgeEdits, LoopPicksTakeTheFaceShownWhenAccepted) {
-  // The pick lies on the front face; Next turns to the top face.
+  // The face nearer the pick comes first; Next turns to the other one.
   struct Case {
     const char* label;
+    const wchar_t* pick;
     std::vector<const wchar_t*> answers;
     double a, b;  // sides of the face whose loop is chamfered
   };
+  const wchar_t* onFront = L"0,-1.5,1.9";
+  const wchar_t* onTop = L"0,-1.4,2";
   const std::vector<Case> cases = {
-      {"front face", {L""}, 2, 4},
-      {"top face after Next", {L"Next", L"Accept"}, 2, 3},
-      {"front face after Next twice", {L"Next", L"Next", L""}, 2, 4},
+      {"front face", onFront, {L""}, 2, 4},
+      {"top face after Next", onFront, {L"Next", L"Accept"}, 2, 3},
+      {"front face after Next twice", onFront, {L"Next", L"Next", L""}, 2, 4},
+      {"top face", onTop, {L""}, 2, 3},
+      {"front face after Next", onTop, {L"Next", L""}, 2, 4},
   };
   const double d = 0.5;
   for (const Case& c : cases) {
@@ -221,7 +226,7 @@ TEST_F(EdgeEdits, LoopPicksTakeTheFaceShownWhenAccepted) {
     tvutads::setVar(L"CHAMFERA", d);
     tvutads::setVar(L"CHAMFERB", d);
     const OdDbObjectId box = addBox();
-    std::vector<std::wstring> lines = {L"CHAMFEREDGE", L"Loop", boxEdgePick(box, -1.5, 2, L"0,-1.5,1.9")};
+    std::vector<std::wstring> lines = {L"CHAMFEREDGE", L"Loop", boxEdgePick(box, -1.5, 2, c.pick)};
     lines.insert(lines.end(), c.answers.begin(), c.answers.end());
     lines.insert(lines.end(), {L"", L""});
     runLines(lines);
