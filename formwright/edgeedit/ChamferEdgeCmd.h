@@ -12,9 +12,6 @@ public:
   int execute() override;
   int updatePreview() override;
 
-  double distance1() const { return m_distance1; }
-  double distance2() const { return m_distance2; }
-
 protected:
   EdgePreviewBuilder& builder() override { return m_builder; }
   QvEdSSKwordCallback keywordCallback() const override;

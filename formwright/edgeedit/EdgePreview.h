@@ -21,7 +21,6 @@ public:
   bool contains(const OdDbFullSubentPath& edge) const { return m_surfaces.count(edge) != 0; }
   // Takes the surface unless the edge has one already.
   void add(const OdDbFullSubentPath& edge, OdDbEntity* surface);
-  size_t size() const { return m_surfaces.size(); }
 
 private:
   std::map<OdDbFullSubentPath, OdDbEntity*, LessSubentPath> m_surfaces;

@@ -30,10 +30,6 @@ public:
   int pickEdges(RxSelectSet& set);
   int pickLoop(RxSelectSet& set);
 
-  int mode() const { return m_mode; }
-  const OdDbFullSubentPathArray& selectedEdges() const { return m_selectedEdges; }
-  const CTvCharmerEdgePreview* preview() const { return m_preview.get(); }
-
 protected:
   typedef int (CTvEdgeSelectorBase::*PickHandler)(RxSelectSet& set);
 

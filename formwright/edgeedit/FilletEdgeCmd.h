@@ -12,8 +12,6 @@ public:
   int execute() override;
   int updatePreview() override;
 
-  double radius() const { return m_radius; }
-
 protected:
   EdgePreviewBuilder& builder() override { return m_builder; }
   QvEdSSKwordCallback keywordCallback() const override;

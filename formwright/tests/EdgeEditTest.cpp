@@ -157,6 +157,8 @@ TEST_F(EdgeEdits, EdgesOfBoxesAndCylindersLoseClosedFormVolumes) {
   const double r = 0.5, d1 = 0.5, d2 = 0.3;
   const std::vector<Case> cases = {
       {"fillet of a box edge", false, {L"FILLETEDGE", L"Radius", L"0.5"}, filletSection(r) * 2, L"FILLETRAD", r},
+      {"fillet of a box edge picked after Chain", false, {L"FILLETEDGE", L"Radius", L"0.5", L"Chain"},
+       filletSection(r) * 2, L"FILLETRAD", r},
       {"chamfer of a box edge", false, {L"CHAMFEREDGE", L"Distance", L"0.5", L"0.3"}, d1 * d2 / 2 * 2, L"CHAMFERB",
        d2},
       {"fillet of a cylinder's top", true, {L"FILLETEDGE", L"Radius", L"0.5"},
@@ -273,13 +275,15 @@ TEST_F(EdgeEdits, CancelErasesThePreviewsAndKeepsTheSolid) {
     const char* label;
     const wchar_t* command;
     bool cylinder;
+    bool loop;  // cancelled at the Accept/Next question, before any preview
     const wchar_t* nothingDone;
   };
   const std::vector<Case> cases = {
-      {"fillet, box", L"FILLETEDGE", false, L"没有要计算的圆角。"},
-      {"chamfer, box", L"CHAMFEREDGE", false, L"没有要倒角的边。"},
-      {"fillet, cylinder", L"FILLETEDGE", true, L"没有要计算的圆角。"},
-      {"chamfer, cylinder", L"CHAMFEREDGE", true, L"没有要倒角的边。"},
+      {"fillet, box", L"FILLETEDGE", false, false, L"没有要计算的圆角。"},
+      {"chamfer, box", L"CHAMFEREDGE", false, false, L"没有要倒角的边。"},
+      {"fillet, cylinder", L"FILLETEDGE", true, false, L"没有要计算的圆角。"},
+      {"chamfer, cylinder", L"CHAMFEREDGE", true, false, L"没有要倒角的边。"},
+      {"fillet, loop question", L"FILLETEDGE", false, true, L"没有要计算的圆角。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -288,11 +292,15 @@ TEST_F(EdgeEdits, CancelErasesThePreviewsAndKeepsTheSolid) {
     const std::vector<uint8_t> image = filerImage(solid);
     size_t mostPreviews = 0;
     console().setSink([&](const std::wstring&) { mostPreviews = std::max(mostPreviews, idsOf<OdDbSweptSurface>().size()); });
-    runLines({c.command, c.cylinder ? edgePick(solid, circleEdgeAt(solid, -2), L"2,0,-2")
-                                    : boxEdgePick(solid, 1.5, -2, L"0,1.5,-2"),
-              L"^C"});
+    std::vector<std::wstring> lines = {c.command};
+    if (c.loop)
+      lines.push_back(L"Loop");
+    lines.push_back(c.cylinder ? edgePick(solid, circleEdgeAt(solid, -2), L"2,0,-2")
+                               : boxEdgePick(solid, 1.5, -2, L"0,1.5,-2"));
+    lines.push_back(L"^C");
+    runLines(lines);
     console().setSink(nullptr);
-    EXPECT_EQ(mostPreviews, 1u);
+    EXPECT_EQ(mostPreviews, c.loop ? 0u : 1u);
     EXPECT_TRUE(idsOf<OdDbSweptSurface>().empty());
     EXPECT_TRUE(printed(c.nothingDone));
     EXPECT_EQ(filerImage(solid), image);
