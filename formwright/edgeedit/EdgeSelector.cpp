@@ -4,7 +4,6 @@
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Graphics.h"
-#include "host/SysVars.h"
 #include "oda/Db3dSolid.h"
 #include "oda/RxClass.h"
 #include "sharedkit/SelectSet.h"
