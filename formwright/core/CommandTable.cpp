@@ -1,5 +1,7 @@
 #include "core/CommandTable.h"
 
+#include "edgeedit/ChamferEdgeCmd.h"
+#include "edgeedit/FilletEdgeCmd.h"
 #include "extrude/ExtrudeCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
@@ -53,6 +55,8 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
       QV_COMMAND_ROW(L"IMPRINT", 63129, L"IMPRINT", 0, CQvImprintCmd),
       QV_COMMAND_ROW(L"XEdges", 63286, L"XEdges", 65538, CTvXEdges),
+      QV_COMMAND_ROW(L"CHAMFEREDGE", 64416, L"CHAMFEREDGE", 0, CTvCharmerEdge),
+      QV_COMMAND_ROW(L"FILLETEDGE", 63044, L"FILLETEDGE", 0, CTvFilletEdge),
   };
   return rows;
 }

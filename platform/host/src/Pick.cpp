@@ -56,13 +56,18 @@ bool readSubent(const std::wstring& text, OdDbSubentId& subent) {
   return true;
 }
 
-// Whether the picked entity has that sub-entity.
-bool hasSubent(const QvEdPick& pick, const OdDbSubentId& subent) {
+// Whether the picked entity has that sub-entity; the pick takes the marker
+// the sub-entity is drawn with.
+bool hasSubent(QvEdPick& pick, const OdDbSubentId& subent) {
   OdDbObjectIdArray ids = qvedPickPath(pick);
   OdDbEntity* entity = nullptr;
   if (oddbOpenObjectAs(entity, ids[ids.size() - 1], OdDb::kForRead) != eOk)
     return false;
-  OdDbEntity* made = entity->subentPtr(OdDbFullSubentPath(ids, subent));
+  const OdDbFullSubentPath path(ids, subent);
+  OdDbEntity* made = entity->subentPtr(path);
+  OdGsMarkerArray markers;
+  if (entity->getGsMarkersAtSubentPath(path, markers) == eOk && !markers.isEmpty())
+    pick.gsMarker = markers[0];
   entity->close();
   delete made;
   return made != nullptr;

@@ -83,9 +83,28 @@ bool RxSelectSet::getEntitySubPaths(int index, OdDb::SubentType type, OdDbFullSu
   if (index < 0 || index >= length())
     return false;
   const QvEdPick& pick = m_picks[static_cast<size_t>(index)];
+  const OdDbObjectIdArray ids = qvedPickPath(pick);
   for (const OdDbSubentId& subent : pick.subents)
     if (subent.type() == type)
-      paths.append(OdDbFullSubentPath(qvedPickPath(pick), subent));
+      paths.append(OdDbFullSubentPath(ids, subent));
+  if (!paths.isEmpty() || pick.subents.empty())
+    return !paths.isEmpty();
+  // A pick of only other kinds of sub-entity names those of this type
+  // around them (an edge's faces), as its entity finds them from the
+  // markers, nearest the pick point first.
+  OdDbEntity* entity = nullptr;
+  if (oddbOpenObjectAs(entity, ids[ids.size() - 1], OdDb::kForRead) != eOk)
+    return false;
+  for (const OdDbSubentId& subent : pick.subents) {
+    OdGsMarkerArray markers;
+    OdDbFullSubentPathArray around;
+    if (entity->getGsMarkersAtSubentPath(OdDbFullSubentPath(ids, subent), markers) == eOk && !markers.isEmpty())
+      entity->getSubentPathsAtGsMarker(type, markers[0], pick.pickPoint, OdGeMatrix3d(), around, &ids);
+    for (const OdDbFullSubentPath& path : around)
+      if (!paths.contains(path))
+        paths.append(path);
+  }
+  entity->close();
   return !paths.isEmpty();
 }
 

@@ -108,6 +108,25 @@ public:
   // A face as a region (planar) or surface, an edge as a curve (line, arc,
   // circle, ellipse or spline), placed where the solid has them.
   OdDbEntity* subentPtr(const OdDbFullSubentPath& path) const override;
+  // Graphics markers: edge i is drawn with 4i + 2, face i with 4i + 1. A
+  // face's markers are its own and then its edges' as its loops run;
+  // the faces at an edge's marker are the faces that edge bounds, the one
+  // nearest the pick point first (ties by number).
+  OdResult getGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
+  OdResult getSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                                    const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& paths,
+                                    const OdDbObjectIdArray* entAndInsertStack = nullptr) const override;
+  // Bevels the edges (by number) by distance1 on the base face and
+  // distance2 on the other face at each edge; every edge must bound the
+  // base face. Rounds the edges with their radii (the setbacks are
+  // accepted and not used). eInvalidInput for edges, faces or sizes that
+  // do not fit, eGeneralModelingFailure when the modeller cannot build the
+  // result; the solid stays as it was on any failure and loses its
+  // primitive record on success.
+  OdResult chamferEdges(const OdArray<OdDbSubentId*>& edgeSubentIds, const OdDbSubentId& baseFaceSubentId,
+                        double distance1, double distance2);
+  OdResult filletEdges(const OdArray<OdDbSubentId*>& edgeSubentIds, const OdArray<double>& radius,
+                       const OdArray<double>& startSetback, const OdArray<double>& endSetback);
 
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales, mirrors included; the primitive

@@ -12,6 +12,11 @@
 class OdGiWorldDraw;
 class OdGiViewportDraw;
 
+// The number the entity's drawing tags a face or edge with, so that a pick
+// names the sub-entity under it.
+typedef int64_t OdGsMarker;
+typedef OdArray<OdGsMarker> OdGsMarkerArray;
+
 namespace OdDb {
 // Line weights in hundredths of a millimetre, or by layer, block, default.
 enum LineWeight : int32_t {
@@ -82,6 +87,21 @@ public:
   // caller), or null when this entity has none such. The path's last id is
   // this entity's.
   virtual OdDbEntity* subentPtr(const OdDbFullSubentPath& path) const;
+  // The graphics markers the entity draws the sub-entity with; for a face
+  // its own marker first, then those of its edges. eNotApplicable for a
+  // kind that draws no sub-entities.
+  virtual OdResult getGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const;
+  // The sub-entities of that type drawn with or around the marker, the one
+  // nearest the pick point first; eNotApplicable as above.
+  virtual OdResult getSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                                            const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& paths,
+                                            const OdDbObjectIdArray* entAndInsertStack = nullptr) const;
+  // Highlights the sub-entity, or the whole entity for a path without ids.
+  // Unhighlighting with such a path takes every highlight of the entity
+  // off. The graphics system records what is highlighted (see
+  // odGsHighlightedPaths).
+  void highlight(const OdDbFullSubentPath& path = OdDbFullSubentPath(), bool highlightAll = false) const;
+  void unhighlight(const OdDbFullSubentPath& path = OdDbFullSubentPath(), bool highlightAll = false) const;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -95,6 +115,10 @@ private:
   OdDbObjectId m_layerId;
   OdCmColor m_color;  // by layer
 };
+
+// What is highlighted of the entity, in the order it was highlighted; a
+// path without ids stands for the whole entity.
+QVODA_API OdDbFullSubentPathArray odGsHighlightedPaths(const OdDbObjectId& entity);
 
 // Curves are entities too: whoever knows entities knows the curve base.
 #include "oda/DbCurve.h"

@@ -39,7 +39,9 @@ public:
   bool pickPointAndDirAt(int index, OdGePoint3d& point, OdGeVector3d& direction) const;
   bool gsMarkerAt(int index, int64_t& marker) const;
   // The faces (kFaceSubentType) or edges (kEdgeSubentType) picked on the
-  // member, as full paths in pick order; false when it has none of them.
+  // member, as full paths in pick order; a member picked only by sub-entities
+  // of the other kind gives those around them (the faces at a picked edge,
+  // nearest the pick point first). False when it has none of them.
   bool getEntitySubPaths(int index, OdDb::SubentType type, OdDbFullSubentPathArray& paths) const;
 
 private:
