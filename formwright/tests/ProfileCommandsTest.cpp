@@ -99,15 +99,21 @@ protected:
 
   // In Surface mode a region turns by its boundary loops: the square
   // -3..3 crosses the Y axis and cannot, its hole (a circle off the axis)
-  // can, so the region was not wholly made.
+  // can, so the region was not wholly made. Beside it (as the other
+  // object) a region that turns whole. Surfaces made from profiles count
+  // as paths, which associative surfaces would keep anyway.
   static Drawn revolvePartly() {
-    std::vector<OdDbEntity*> curves = {rectangle(-3, -3, 3, 3), circle(2, 0, 0.5)};
-    std::vector<OdDbRegion*> regions;
-    EXPECT_EQ(OdDbRegion::createFromCurves(curves, regions), eOk);
-    for (OdDbEntity* curve : curves)
-      delete curve;
-    const OdDbObjectId profile = addToModelSpace(regions.at(0));
-    return {{L"REVOLVE", L"MO", L"SU", pickAt(profile, L"3,0"), L"", L"Y", L""}, profile, OdDbObjectId()};
+    setShortVar(L"SURFACEASSOCIATIVITY", 0);
+    auto region = [](std::vector<OdDbEntity*> curves) {
+      std::vector<OdDbRegion*> regions;
+      EXPECT_EQ(OdDbRegion::createFromCurves(curves, regions), eOk);
+      for (OdDbEntity* curve : curves)
+        delete curve;
+      return addToModelSpace(regions.at(0));
+    };
+    const OdDbObjectId crossed = region({rectangle(-3, -3, 3, 3), circle(2, 0, 0.5)});
+    const OdDbObjectId whole = region({rectangle(5, 0, 7, 3)});
+    return {{L"REVOLVE", L"MO", L"SU", pickAt(crossed, L"3,0"), pickAt(whole, L"7,1"), L"", L"Y", L""}, crossed, whole};
   }
 };
 
@@ -141,8 +147,8 @@ TEST_F(ProfileCommands, DelobjDecidesWhatGoesForBothCommands) {
   }
   cases.push_back({"EXTRUDE: a surface whose sides were partly made stays", &F::extrudePartly, 1, {}, false, false, 2,
                    L"\n路径曲线与轮廓曲线共面或与轮廓曲线的平面相切。"});
-  cases.push_back({"REVOLVE: a region whose loops were partly made stays", &F::revolvePartly, 1, {}, false, false, 1,
-                   L"\n无法旋转选定的对象。"});
+  cases.push_back({"REVOLVE: a region whose loops were partly made stays", &F::revolvePartly, 1, {}, false, true, 2,
+                   L"\n无法旋转 1 个选定的对象。"});
   for (const DelObjCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
