@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "host/DrawOrder.h"
 #include "oda/DbCircle.h"
 #include "oda/DbExtrudedSurface.h"
 #include "oda/DbLine.h"
@@ -189,6 +190,35 @@ TEST_F(ProfileCommands, NurbsModellingReplacesTheNewSurfaces) {
     EXPECT_TRUE(idsOf<OdDbRevolvedSurface>().empty());
     EXPECT_EQ(idsOf<OdDbNurbSurface>().size(), 1u);
     EXPECT_FALSE(id.isErased());
+    TearDown();
+  }
+}
+
+// With associative surfaces a kept curve that made a surface, and the path
+// or axis object, take their place in the draw order beside the results.
+TEST_F(ProfileCommands, KeptCurvesTakeTheirPlaceInTheDrawOrder) {
+  struct Row {
+    const wchar_t* command;
+    OdGePoint3d otherEnd;
+    std::vector<const wchar_t*> answers;
+  } rows[] = {
+      {L"EXTRUDE", {0, 0, 5}, {L"P", L"OTHER"}},
+      {L"REVOLVE", {0, 5, 0}, {L"O", L"OTHER", L""}},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    setShortVar(L"SURFACEASSOCIATIVITY", 1);
+    qvhostClearDrawOrderRequests();
+    const OdDbObjectId profile = addToModelSpace(line({2, 0, 0}, {2, 3, 0}));
+    const OdDbObjectId other = addToModelSpace(line({0, 0, 0}, row.otherEnd));
+    const std::wstring profilePick = pickAt(profile, L"2,1"), otherPick = pickAt(other, L"0,0,0.1");
+    std::vector<const wchar_t*> lines = {row.command, profilePick.c_str(), L""};
+    for (const wchar_t* answer : row.answers)
+      lines.push_back(std::wstring(answer) == L"OTHER" ? otherPick.c_str() : answer);
+    run(lines);
+    EXPECT_EQ(idsOf<OdDbSurface>().size(), 1u) << label(lines);
+    ASSERT_EQ(qvhostDrawOrderRequests().size(), 1u) << label(lines);
+    EXPECT_EQ(qvhostDrawOrderRequests()[0].ids, (std::vector<OdDbObjectId>{profile, other})) << label(lines);
     TearDown();
   }
 }
