@@ -1,9 +1,14 @@
-// 200 extrusions of a circle, straight and tapered, through the drawing
-// library's createExtrudedSolid, against the OpenCASCADE calls it makes
-// (face of the outline, prism or offset outline and ruled loft, validity
-// check) made directly with the same profile. Goal: within 1.1x.
+// Sweeps through the drawing library's solids against the OpenCASCADE
+// calls they make, made directly with the same steps. Goal: within 1.1x.
+// 200 extrusions of a circle, straight and tapered (face of the outline,
+// prism or offset outline and ruled loft, validity check); 200
+// revolutions of closed polylines, trapezoids at growing distances from
+// the axis, each from its own start angle through its own angle (face of
+// the outline, start-angle turn, BRepPrimAPI_MakeRevol, validity check;
+// the library also checks the profile against the axis first).
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -11,6 +16,7 @@
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
 #include <TopExp_Explorer.hxx>
@@ -18,9 +24,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
+#include "oda/DbPolyline.h"
 
 namespace {
 
@@ -99,3 +108,78 @@ void BM_ExtrudeDirectly(benchmark::State& state) {
 
 BENCHMARK(BM_ExtrudeThroughTheSolid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeDirectly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+const int kRevolutions = 200;
+
+std::vector<OdGePoint2d> trapezoid(int i) {
+  const double x = 2 + 0.05 * i;
+  return {{x, 0}, {x + 2, 0}, {x + 1.5, 3}, {x + 0.5, 3}};
+}
+
+double revolutionAngle(int i) {
+  return M_PI / 4 + (i % 7) * M_PI / 4;
+}
+
+double startAngle(int i) {
+  return (i % 5) * 0.3;
+}
+
+void BM_RevolveThroughTheSolid(benchmark::State& state) {
+  std::vector<std::unique_ptr<OdDbPolyline>> profiles;
+  for (int i = 0; i < kRevolutions; ++i) {
+    auto polyline = std::make_unique<OdDbPolyline>();
+    const std::vector<OdGePoint2d> points = trapezoid(i);
+    for (unsigned v = 0; v < points.size(); ++v)
+      polyline->addVertexAt(v, points[v]);
+    polyline->setClosed(true);
+    profiles.push_back(std::move(polyline));
+  }
+  const OdDbRevolveOptions options;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kRevolutions; ++i) {
+      OdDb3dSolid solid;
+      if (solid.createRevolvedSolid(profiles[i].get(), OdGePoint3d(), OdGeVector3d::kYAxis, revolutionAngle(i),
+                                    startAngle(i), options) != eOk)
+        state.SkipWithError("revolution failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d box;
+      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+void BM_RevolveDirectly(benchmark::State& state) {
+  const gp_Ax1 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0));
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kRevolutions; ++i) {
+      BRepBuilderAPI_MakePolygon polygon;
+      for (const OdGePoint2d& p : trapezoid(i))
+        polygon.Add(gp_Pnt(p.x, p.y, 0));
+      polygon.Close();
+      TopoDS_Shape face = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+      gp_Trsf turn;
+      turn.SetRotation(axis, startAngle(i));
+      face = BRepBuilderAPI_Transform(face, turn, true).Shape();
+      BRepPrimAPI_MakeRevol revol(face, axis, revolutionAngle(i), Standard_True);
+      if (!revol.IsDone() || !BRepCheck_Analyzer(revol.Shape()).IsValid())
+        state.SkipWithError("revolution failed");
+      total += volumeOf(revol.Shape());
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RevolveThroughTheSolid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevolveDirectly)->Unit(benchmark::kMillisecond);

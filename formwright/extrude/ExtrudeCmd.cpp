@@ -125,8 +125,9 @@ int CQvExtrudeCmd::selectProfiles() {
   set.setSubentity(true);
   const std::wstring keywords = loadKwResString(250081, L"MOde _MOde").text();
   set.setKeywordCallback(keywords.c_str(), &CQvExtrudeCmd::onSelectKeyword);
-  const int status =
-      set.userSelect(nullptr, loadResString(2903, L"\n选择要拉伸的对象或[模式(MO)]: ").text());
+  int status = set.impliedSelect();
+  if (status != RTNORM)
+    status = set.userSelect(nullptr, loadResString(2903, L"\n选择要拉伸的对象或[模式(MO)]: ").text());
   if (askModeAfterSelection) {
     if (!modeAsked) {
       wchar_t answer[2049] = L"";

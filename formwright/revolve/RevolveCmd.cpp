@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CommandContext.h"
 #include "core/DefObjSetting.h"
 #include "core/InputFunctions.h"
 #include "core/ResString.h"
@@ -87,6 +88,7 @@ int CQvRevolveCmd::askCreationMode() {
 }
 
 int CQvRevolveCmd::execute() {
+  m_contextFlag = getActiveCommandContext()->askModeAfterSelection();
   m_quiet = tvutads::isCalledLispOrArx();
   short isolines = 4;
   tvutads::getVar(L"ISOLINES", isolines);
@@ -228,6 +230,12 @@ int CQvRevolveCmd::axisFromObject(OdGePoint3d& axisPoint, OdGeVector3d& axisDir)
       const OdDbEntity* axis = paths.isEmpty() ? object : subent.get();
       auto* curve = odrxCast<OdDbCurve>(axis);
       OdGePoint3d start, end;
+      if (axis) {
+        // A face is no axis, but the user learns what is wrong with it too.
+        OdArray<OdGePoint3d> corners;
+        OdGeVector3d normal;
+        faceCorners(axis, corners, normal);
+      }
       if (!curve) {
         printText(4013, L"\n轴必须是曲线或边。");
       } else if (odrxCast<OdDbRay>(axis) || odrxCast<OdDbXline>(axis) || curve->isClosed() ||
@@ -341,6 +349,10 @@ int CQvRevolveCmd::resolveDefiningObjects() {
   sDefObjSetting settings;
   settings.setQuiet(m_quiet);
   settings.init(!m_solidProfileIds.isEmpty(), !m_surfaceProfileIds.isEmpty(), true);
+  OdArray<OdDbObjectId> kept = m_surfaceProfileIds;
+  if (m_axisObjectId.isValid())
+    kept.append(m_axisObjectId);
+  settings.inheritDrawOrder(kept);
   bool deleteProfiles = false, deletePaths = false, deleteAxis = false;
   const int status = settings.resolve(deleteProfiles, deletePaths, deleteAxis);
   if (status != RTNORM)
@@ -351,6 +363,11 @@ int CQvRevolveCmd::resolveDefiningObjects() {
     eraseEntities(m_surfaceProfileIds);
   if (deleteAxis && m_axisObjectId.isValid())
     eraseEntities(OdArray<OdDbObjectId>{m_axisObjectId});
+  if (!m_surfaceProfileIds.isEmpty())
+    for (const OdDbObjectId& id : m_createdIds) {
+      OdArray<OdDbObjectId> pieces;
+      settings.convertToNurbsSurface(id, pieces);
+    }
   return RTNORM;
 }
 

@@ -13,6 +13,10 @@
 
 class OdDbEntity;
 
+// The distinct corners and normal of a 3D face, trace or 2D solid; false,
+// saying why when there are corners, when they make no usable outline.
+bool faceCorners(const OdDbEntity* face, OdArray<OdGePoint3d>& points, OdGeVector3d& normal);
+
 // One selected object or sub-entity to revolve. Its curves are the loose
 // entities made for it (owned here), or else the object (or sub-entity)
 // itself.
@@ -51,9 +55,17 @@ public:
 private:
   // Selection and preparation of the profiles.
   int selectRevolveProfiles();
+  // The pick-first set, when PICKFIRST is on and it holds something
+  // (taken set, the set then the caller's to free): RTNORM, RTCAN when the
+  // mode asked after it was cancelled, RTERROR when it can't be read.
+  int takePickFirst(int64_t* set, bool& taken);
   int collectSelection(const int64_t* set, int32_t& removed);
   bool addRevolveProfile(OdDbEntity* object, const OdDbEntity* subent, const OdDbFullSubentPath& path);
   void reportRejected(int32_t removed);
+  // The outline of a 3D face, trace or 2D solid as a closed polyline (a
+  // region in Solid mode), appended to outline; false, with the reason
+  // said, when its corners make none.
+  bool faceOutline(const OdDbEntity* face, OdArray<OdDbEntity*>& outline) const;
 
   int askAxis(OdGePoint3d& axisPoint, OdGeVector3d& axisDir);
   int axisFromObject(OdGePoint3d& axisPoint, OdGeVector3d& axisDir);

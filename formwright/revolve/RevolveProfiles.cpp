@@ -2,6 +2,9 @@
 // or sub-entity turned into the curves, regions or surfaces to revolve.
 #include <algorithm>
 
+#include "core/CommandContext.h"
+#include "core/FaceProfiles.h"
+#include "core/RegionBoundaries.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
@@ -21,6 +24,7 @@
 #include "oda/DbTrace.h"
 #include "oda/RxClass.h"
 #include "revolve/RevolveCmd.h"
+#include "sharedkit/tvutads.h"
 #include "verbhub3d/RxCmdManager.h"
 
 namespace {
@@ -64,23 +68,19 @@ void splitIntoPieces(const OdDbEntity* entity, OdArray<OdDbEntity*>& atoms) {
   }
 }
 
-// The boundary curves of a region or surface, its explosion followed down
-// to curves.
+// The closed boundary loops of a region or surface, appended to curves.
 bool boundaryCurves(const OdDbEntity* entity, OdArray<OdDbEntity*>& curves) {
-  std::vector<OdDbEntity*> pieces;
-  if (!isRegionOrSurface(entity) || entity->explode(pieces) != eOk)
+  std::vector<OdDbEntity*> loops;
+  if (!getRegionBoundaryCurves(RegionBoundaryOptions(), entity, loops))
     return false;
-  for (OdDbEntity* piece : pieces) {
-    if (isRegionOrSurface(piece)) {
-      boundaryCurves(piece, curves);
-      delete piece;
-    } else if (piece->isKindOf(OdDbCurve::desc())) {
-      curves.append(piece);
-    } else {
-      delete piece;
-    }
-  }
+  for (OdDbEntity* loop : loops)
+    curves.append(loop);
   return true;
+}
+
+bool isFaceLike(const OdDbEntity* entity) {
+  return entity->isKindOf(OdDbFace::desc()) || entity->isKindOf(OdDbSolid::desc()) ||
+         entity->isKindOf(OdDbTrace::desc());
 }
 
 // Whether the surface can stand for regions (its trial regions dropped).
@@ -106,31 +106,82 @@ resbuf* modeKeyword(const wchar_t* keyword) {
 
 }  // namespace
 
+int CQvRevolveCmd::takePickFirst(int64_t* set, bool& taken) {
+  taken = false;
+  short pickFirst = 0;
+  tvutads::getVar(L"PICKFIRST", pickFirst);
+  if (pickFirst == 0) {
+    qvedSSSetFirst(nullptr, nullptr);
+    return RTNORM;
+  }
+  if (qvedSSGet(L"_I", nullptr, nullptr, nullptr, set) != RTNORM)
+    return RTNORM;
+  int32_t length = 0;
+  if (qvedSSLength(set, &length) != RTNORM) {
+    qvedSSFree(set);
+    return RTERROR;
+  }
+  // Each picked face or edge beyond an object's first counts on its own.
+  int32_t total = length;
+  for (int32_t i = 0; i < length; ++i) {
+    ads_name name;
+    OdDbObjectId id;
+    OdDbFullSubentPathArray paths;
+    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk)
+      continue;
+    qvedGetFullSubentPathsForCurrentSelection(id, paths);
+    if (paths.size() > 1)
+      total += static_cast<int32_t>(paths.size()) - 1;
+  }
+  qvedPrompt(fillText(loadResString(4003, L"\n找到 %d 个").text(), {std::to_wstring(total)}).c_str());
+  qvedSSSetFirst(nullptr, nullptr);
+  if (m_contextFlag) {
+    qvedInitGet(0, loadKwResString(250081, L"MOde _MOde").text());
+    wchar_t answer[64] = L"";
+    if (qvedGetKword(L"\n", answer, 64) == RTNORM)
+      askCreationMode();
+  }
+  m_contextFlag = false;
+  if (m_cancelled || total == 0) {
+    qvedSSFree(set);
+    return m_cancelled ? RTCAN : RTNORM;
+  }
+  taken = true;
+  return RTNORM;
+}
+
 int CQvRevolveCmd::selectRevolveProfiles() {
   const std::wstring selectPrompt = loadResString(4001, L"\n选择要旋转的对象或 [模式(MO)]: ").text();
   const std::wstring removePrompt = loadResString(4002, L"删除对象: ").text();
   const wchar_t* prompts[2] = {selectPrompt.c_str(), removePrompt.c_str()};
   const std::wstring keywords = loadKwResString(250081, L"MOde _MOde").text();
+  ads_name set;
+  bool haveSet = false;
+  const int implied = takePickFirst(set, haveSet);
+  if (implied != RTNORM)
+    return implied;
   for (;;) {
-    m_modeAsked = false;
-    QvEdSSKwordCallback saved = nullptr;
-    qvedSSGetKwordCallbackPtr(&saved);
-    qvedSSSetKwordCallbackPtr(&modeKeyword);
-    ads_name set;
-    const int status = qvedSSGet(L"_:$:U:A:C:P:K", prompts, keywords.c_str(), nullptr, set);
-    qvedSSSetKwordCallbackPtr(saved);
-    if (m_cancelled) {
-      if (status == RTNORM)
-        qvedSSFree(set);
-      return RTCAN;
+    if (!haveSet) {
+      m_modeAsked = false;
+      QvEdSSKwordCallback saved = nullptr;
+      qvedSSGetKwordCallbackPtr(&saved);
+      qvedSSSetKwordCallbackPtr(&modeKeyword);
+      const int status = qvedSSGet(L"_:$:U:A:C:P:K", prompts, keywords.c_str(), nullptr, set);
+      qvedSSSetKwordCallbackPtr(saved);
+      if (m_cancelled) {
+        if (status == RTNORM)
+          qvedSSFree(set);
+        return RTCAN;
+      }
+      if (status != RTNORM) {
+        if (m_modeAsked)
+          continue;
+        if (status == RTERROR)
+          qvutPrintf(L"%s", loadResString(4004, L"未选择到对象。").text());
+        return status;
+      }
     }
-    if (status != RTNORM) {
-      if (m_modeAsked)
-        continue;
-      if (status == RTERROR)
-        qvutPrintf(L"%s", loadResString(4004, L"未选择到对象。").text());
-      return status;
-    }
+    haveSet = false;
     int32_t length = 0, removed = 0;
     qvedSSLength(set, &length);
     const int collected = collectSelection(set, removed);
@@ -190,6 +241,52 @@ void CQvRevolveCmd::reportRejected(int32_t removed) {
                    .c_str());
 }
 
+bool faceCorners(const OdDbEntity* face, OdArray<OdGePoint3d>& points, OdGeVector3d& normal) {
+  bool collinear = false, planar = true, validRegion = false;
+  normal = OdGeVector3d::kZAxis;
+  getProfileFromFace(face, points, collinear, planar, validRegion, &normal);
+  if (points.isEmpty())
+    return false;
+  if (collinear) {
+    qvutPrintf(L"%s", loadResString(3324, L"\n所有打开的边不能共线。").text());
+    return false;
+  }
+  if (!planar) {
+    qvutPrintf(L"%s", loadResString(4009, L"\n不能旋转非平面图元。").text());
+    return false;
+  }
+  if (!validRegion) {
+    qvutPrintf(L"%s", loadResString(2924, L"\n选定的对象不构成有效面域。").text());
+    return false;
+  }
+  return true;
+}
+
+bool CQvRevolveCmd::faceOutline(const OdDbEntity* face, OdArray<OdDbEntity*>& outline) const {
+  OdArray<OdGePoint3d> points;
+  OdGeVector3d normal;
+  if (!faceCorners(face, points, normal))
+    return false;
+  const bool closed = true;
+  OdDbPolyline* polyline = createPolylineFromPoints(points, normal, &closed);
+  if (!polyline)
+    return false;
+  if (!solidMode()) {
+    outline.append(polyline);
+    return true;
+  }
+  std::vector<OdDbRegion*> regions;
+  OdDbRegion::createFromCurves({polyline}, regions);
+  if (regions.empty()) {
+    outline.append(polyline);
+    return true;
+  }
+  delete polyline;
+  for (OdDbRegion* region : regions)
+    outline.append(region);
+  return true;
+}
+
 bool CQvRevolveCmd::addRevolveProfile(OdDbEntity* object, const OdDbEntity* subent, const OdDbFullSubentPath& path) {
   const OdDbEntity* profile = subent ? subent : object;
   if (!acceptedType(profile)) {
@@ -220,9 +317,7 @@ bool CQvRevolveCmd::addRevolveProfile(OdDbEntity* object, const OdDbEntity* sube
         boundaryCurves(profile, record->looseEntities);
       }
     }
-  } else if (profile->isKindOf(OdDbFace::desc()) || profile->isKindOf(OdDbSolid::desc()) ||
-             profile->isKindOf(OdDbTrace::desc())) {
-    // 3D faces, traces and 2D solids are not revolved yet.
+  } else if (isFaceLike(profile) && !faceOutline(profile, record->looseEntities)) {
     return false;
   }
   record->objectId = object->objectId();

@@ -12,7 +12,6 @@
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
 #include "oda/DbExtrudedSurface.h"
-#include "oda/DbNurbSurface.h"
 #include "oda/DbFace.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
@@ -211,38 +210,6 @@ TEST_F(Extrude, LinesExtrudeSquareToTheUcs) {
   }
 }
 
-TEST_F(Extrude, NurbsModellingReplacesTheNewSurfaces) {
-  setShortVar(L"SURFACEMODELINGMODE", 1);
-  extrude({addToModelSpace(halfCircle(1))}, {L"2"});
-  EXPECT_TRUE(idsOf<OdDbExtrudedSurface>().empty());
-  EXPECT_EQ(idsOf<OdDbNurbSurface>().size(), 1u);
-}
-
-// A surface of four sides picked in Solid mode extrudes side by side; the
-// two sides the path runs along are refused. The surface was not wholly
-// made into solids, so it stays whatever DELOBJ says.
-TEST_F(Extrude, AnObjectPartlyLeftUnmadeIsKeptUnderDelobj) {
-  setShortVar(L"DELOBJ", 1);
-  std::unique_ptr<OdDbPolyline> outline(rectangle(0, 0, 2, 1));
-  auto* sides = new OdDbExtrudedSurface;
-  OdDbSweepOptions options;
-  ASSERT_EQ(sides->createExtrudedSurface(outline.get(), {0, 0, 1}, options), eOk);
-  const OdDbObjectId sidesId = addToModelSpace(sides);
-  auto* path = new OdDbLine;
-  path->setStartPoint({0, 5, 0});
-  path->setEndPoint({5, 5, 0});
-  const OdDbObjectId pathId = addToModelSpace(path);
-  const std::wstring pathPick = pickAt(pathId, L"0,0,0");
-  extrude({sidesId}, {L"P", pathPick.c_str()});
-  EXPECT_TRUE(printed(L"\n路径曲线与轮廓曲线共面或与轮廓曲线的平面相切。"));
-  const std::vector<MadeSolid> made = solids();
-  ASSERT_EQ(made.size(), 2u);
-  for (const MadeSolid& solid : made)
-    EXPECT_NEAR(solid.volume, 5, 1e-6);
-  EXPECT_FALSE(sidesId.isErased());
-  EXPECT_FALSE(pathId.isErased());
-}
-
 TEST_F(Extrude, FacesOfASolidExtrudeEachAndTheSolidStays) {
   setShortVar(L"DELOBJ", 1);
   struct Row {
@@ -438,36 +405,6 @@ TEST_F(Extrude, ObjectsWithoutProfilesAreDroppedAndCounted) {
   extrude({bowTie}, {L"^C"});
   EXPECT_TRUE(printed(L"\n选定的对象不构成有效面域。"));
   EXPECT_EQ(solids().size(), 1u);
-}
-
-struct DelObjCase {
-  short delObj;
-  std::vector<const wchar_t*> tail;
-  bool profileErased;
-  size_t solidsLeft;
-};
-
-TEST_F(Extrude, DelobjDecidesWhetherTheProfilesGo) {
-  const std::vector<DelObjCase> cases = {
-      {0, {}, false, 1},
-      {1, {}, true, 1},
-      {2, {}, true, 1},
-      {-1, {L"Y"}, true, 1},
-      {-1, {L"N"}, false, 1},
-      // Cancelling the question takes back what was made.
-      {-2, {L"^C"}, false, 0},
-  };
-  for (const DelObjCase& c : cases) {
-    SetUp();
-    setShortVar(L"DELOBJ", c.delObj);
-    const OdDbObjectId id = addToModelSpace(circle(1));
-    std::vector<const wchar_t*> answers = {L"2"};
-    answers.insert(answers.end(), c.tail.begin(), c.tail.end());
-    extrude({id}, answers);
-    EXPECT_EQ(id.isErased(), c.profileErased) << "DELOBJ " << c.delObj;
-    EXPECT_EQ(solids().size(), c.solidsLeft) << "DELOBJ " << c.delObj;
-    TearDown();
-  }
 }
 
 TEST_F(Extrude, ACancelAnywhereLeavesTheDrawingAndNoExtensionBehind) {

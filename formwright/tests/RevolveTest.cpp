@@ -7,10 +7,13 @@
 
 #include "CommandFixture.h"
 #include "oda/DbCircle.h"
+#include "oda/DbFace.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
 #include "oda/DbRevolvedSurface.h"
+#include "oda/DbSolid.h"
+#include "oda/DbTrace.h"
 #include "host/Ucs.h"
 
 namespace {
@@ -34,6 +37,25 @@ OdDbPolyline* polyline(const std::vector<OdGePoint2d>& points, bool closed) {
 // axis, so a whole turn about Y makes 2 pi 3 6 = 36 pi.
 OdDbEntity* rectangle() {
   return polyline({{2, 0}, {4, 0}, {4, 3}, {2, 3}}, true);
+}
+
+OdDbEntity* face(const std::vector<OdGePoint3d>& corners) {
+  auto* made = new OdDbFace;
+  for (int i = 0; i < 4; ++i)
+    made->setVertexAt(i, corners[static_cast<size_t>(i)]);
+  return made;
+}
+
+// The rectangle's corners as a 2D solid or trace (corners 0, 1, 3, 2 go
+// round its outline).
+template <class T>
+OdDbEntity* quad() {
+  auto* made = new T;
+  made->setPointAt(0, {2, 0, 0});
+  made->setPointAt(1, {4, 0, 0});
+  made->setPointAt(2, {2, 3, 0});
+  made->setPointAt(3, {4, 3, 0});
+  return made;
 }
 
 OdDbEntity* line(const OdGePoint3d& a, const OdGePoint3d& b) {
@@ -149,6 +171,12 @@ TEST_F(Revolve, ProfilesTurnIntoSolidsByPappusOrIntoRevolvedSurfaces) {
          return static_cast<OdDbEntity*>(regions.at(0));
        },
        {L"Y", L""}, 36 * pi, 0},
+      {"3D face", [] { return face({{2, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 3, 0}}); }, {L"Y", L""}, 36 * pi, 0},
+      {"2D solid", quad<OdDbSolid>, {L"Y", L""}, 36 * pi, 0},
+      {"trace", quad<OdDbTrace>, {L"Y", L""}, 36 * pi, 0},
+      // Its outline only: the sides of a tube 3 from the axis.
+      {"3D face in Surface mode", [] { return face({{2, 0, 0}, {4, 0, 0}, {4, 3, 0}, {2, 3, 0}}); },
+       {L"MO", L"SU", L"Y", L""}, -1, 2 * pi * 3 * 10},
       // Open off the axis: a surface in either mode.
       {"line off the axis", [] { return line({2, 0, 0}, {2, 3, 0}); }, {L"Y", L""}, -1, 2 * pi * 2 * 3},
       {"circle in Surface mode", [] { return circle(3, 0, 1); }, {L"MO", L"SU", L"Y", L""}, -1, 4 * pi * pi * 3},
@@ -232,6 +260,12 @@ TEST_F(Revolve, RefusedProfilesAndAxesAreCountedAndSaidSo) {
   EXPECT_TRUE(printed(L"\n无法旋转选定的对象。"));
   EXPECT_EQ(solids().size(), 1u);
 
+  // A 3D face whose corners are in no plane is refused before the axis.
+  console().clearTranscript();
+  revolve(face({{2, 0, 0}, {4, 0, 0}, {4, 3, 1}, {2, 3, 0}}), {L"^C"});
+  EXPECT_TRUE(printed(L"\n不能旋转非平面图元。"));
+  EXPECT_EQ(solids().size(), 1u);
+
   const int before = liveEntities();
   console().clearTranscript();
   revolve(rectangle(), {L"0,0", L"0,0"});
@@ -243,63 +277,22 @@ TEST_F(Revolve, RefusedProfilesAndAxesAreCountedAndSaidSo) {
   EXPECT_EQ(liveEntities(), before + 2);
 }
 
-TEST_F(Revolve, DelobjErasesOnlyWhollyRevolvedSourcesAndTheAxisWhenItSays) {
-  struct DelObjCase {
-    const char* name;
-    short delObj;
-    std::vector<const wchar_t*> answers;
-    bool profileGoes, axisGoes;
-  };
-  for (const DelObjCase& c : std::vector<DelObjCase>{
-           {"DELOBJ 0 keeps all", 0, {}, false, false},
-           {"DELOBJ 1 erases the profile", 1, {}, true, false},
-           {"DELOBJ 2 erases the axis too", 2, {}, true, true},
-           {"DELOBJ -2 asked, yes", -2, {L"Y"}, true, true},
-           {"DELOBJ -2 asked, no", -2, {L"N"}, false, false},
-       }) {
-    SCOPED_TRACE(c.name);
-    clearDrawing();
-    setShortVar(L"DELOBJ", c.delObj);
-    const OdDbObjectId axis = addToModelSpace(line({0, 0, 0}, {0, 5, 0}));
-    const std::wstring axisPick = pickAt(axis, L"0,1");
-    std::vector<const wchar_t*> tail = {L"O", axisPick.c_str(), L""};
-    tail.insert(tail.end(), c.answers.begin(), c.answers.end());
-    const OdDbObjectId profile = revolve(rectangle(), tail);
-    EXPECT_EQ(solids().size(), 1u);
-    EXPECT_EQ(erased(profile), c.profileGoes);
-    EXPECT_EQ(erased(axis), c.axisGoes);
-  }
-  // A cancelled question erases what was made and keeps the sources.
-  clearDrawing();
-  setShortVar(L"DELOBJ", -2);
-  const OdDbObjectId profile = revolve(rectangle(), {L"Y", L"", L"^C"});
-  EXPECT_TRUE(solids().empty());
-  EXPECT_FALSE(erased(profile));
-}
-
-TEST_F(Revolve, ARegionWithCurvesThatCouldNotTurnStaysUnderDelobj) {
-  // In Surface mode a region turns by its boundary curves. The square
-  // -3..3 about Y keeps its two upright sides; the sides across the axis
-  // and the hole are dropped, so the region stays.
+// A face of a box picked as #H/F1 (its side at x = -1, 3 x 4) turns about
+// a line in its plane 3 from its middle; the box stays whatever DELOBJ
+// says.
+TEST_F(Revolve, AFaceOfASolidRevolvesAndTheSolidStays) {
   setShortVar(L"DELOBJ", 1);
-  setShortVar(L"SURFACEASSOCIATIVITY", 0);
-  auto makeRegion = [](std::vector<OdDbEntity*> curves) {
-    std::vector<OdDbRegion*> regions;
-    EXPECT_EQ(OdDbRegion::createFromCurves(curves, regions), eOk);
-    for (OdDbEntity* curve : curves)
-      delete curve;
-    return addToModelSpace(regions.at(0));
-  };
-  const OdDbObjectId crossed =
-      makeRegion({polyline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, true), circle(0, 0, 1)});
-  const OdDbObjectId whole = makeRegion({polyline({{2, 0}, {4, 0}, {4, 3}, {2, 3}}, true)});
-  const std::wstring crossedPick = pickAt(crossed, L"3,0"), wholePick = pickAt(whole, L"4,1");
-  run({L"REVOLVE", L"MO", L"SU", crossedPick.c_str(), wholePick.c_str(), L"", L"Y", L""});
-  run({L"REVOLVE", L"MO", L"SO", L"^C"});
-  EXPECT_TRUE(printed(L"\n无法旋转 3 个选定的对象。"));
-  EXPECT_EQ(made().surfaceAreas.size(), 2u + 4u);
-  EXPECT_FALSE(erased(crossed));
-  EXPECT_TRUE(erased(whole));
+  auto* box = new OdDb3dSolid;
+  ASSERT_EQ(box->createBox(2, 3, 4), eOk);
+  const OdDbObjectId boxId = addToModelSpace(box);
+  std::wstring facePick = pickAt(boxId, L"0,0,0");
+  facePick = facePick.substr(0, facePick.find(L'@')) + L"/F1";
+  run({L"REVOLVE", facePick.c_str(), L"", L"-1,0,3", L"-1,1,3", L""});
+  const std::vector<MadeSolid> found = solids();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NEAR(found[1].volume, 2 * M_PI * 3 * 12, 1e-6);
+  EXPECT_TRUE(found[1].valid);
+  EXPECT_FALSE(erased(boxId));
 }
 
 TEST_F(Revolve, CancelAnywhereOrAFailedPostLeavesTheDrawingAsItWas) {

@@ -3,7 +3,6 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
@@ -12,7 +11,6 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Precision.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -20,6 +18,7 @@
 #include <cmath>
 #include <memory>
 
+#include "KernelGuard.h"
 #include "oda/GeCurve3d.h"
 #include "ShapeAccess.h"
 
@@ -142,35 +141,32 @@ OdResult extrudeProfile(const TopoDS_Shape& profile, const gp_Vec& vector, doubl
   if (profile.IsNull() || vector.Magnitude() <= Precision::Confusion())
     return eInvalidInput;
   const double inset = vector.Magnitude() * std::tan(draftAngle);
-  try {
-    if (std::fabs(inset) <= Precision::Confusion()) {
-      BRepPrimAPI_MakePrism prism(profile, vector, true);
-      made = prism.IsDone() ? prism.Shape() : TopoDS_Shape();
-    } else {
-      TopoDS_Compound pieces;
-      BRep_Builder builder;
-      builder.MakeCompound(pieces);
-      int count = 0;
-      for (TopExp_Explorer it(profile, TopAbs_FACE); it.More(); it.Next(), ++count) {
-        made = taperedFace(TopoDS::Face(it.Current()), vector, inset);
-        if (made.IsNull())
-          return eGeneralModelingFailure;
-        builder.Add(pieces, made);
-      }
-      if (count == 0) {
-        if (profile.ShapeType() != TopAbs_WIRE || !profile.Closed())
-          return eNotImplementedYet;
-        made = taperedWire(TopoDS::Wire(profile), vector, inset, false);
-      } else if (count > 1) {
-        made = pieces;
-      }
-    }
-    if (made.IsNull() || !BRepCheck_Analyzer(made).IsValid())
-      return eGeneralModelingFailure;
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  const bool tapered = std::fabs(inset) > Precision::Confusion();
+  const bool hasFaces = TopExp_Explorer(profile, TopAbs_FACE).More();
+  if (tapered && !hasFaces && (profile.ShapeType() != TopAbs_WIRE || !profile.Closed()))
+    return eNotImplementedYet;
+  return guardedShape(
+      [&]() -> TopoDS_Shape {
+        if (!tapered) {
+          BRepPrimAPI_MakePrism prism(profile, vector, true);
+          return doneShape(prism);
+        }
+        if (!hasFaces)
+          return taperedWire(TopoDS::Wire(profile), vector, inset, false);
+        TopoDS_Compound pieces;
+        BRep_Builder builder;
+        builder.MakeCompound(pieces);
+        TopoDS_Shape body;
+        int count = 0;
+        for (TopExp_Explorer it(profile, TopAbs_FACE); it.More(); it.Next(), ++count) {
+          body = taperedFace(TopoDS::Face(it.Current()), vector, inset);
+          if (body.IsNull())
+            return TopoDS_Shape();
+          builder.Add(pieces, body);
+        }
+        return count > 1 ? TopoDS_Shape(pieces) : body;
+      },
+      made);
 }
 
 }  // namespace qvoda

@@ -11,10 +11,13 @@
 namespace {
 
 std::atomic<bool> failNextStep{false};
+std::atomic<bool> failEveryStep{false};
 
 }  // namespace
 
 void odFailNextModellerStep() { failNextStep = true; }
+
+void odFailModellerSteps(bool on) { failEveryStep = on; }
 
 namespace qvoda {
 
@@ -29,7 +32,7 @@ TopoDS_Shape doneShape(BRepBuilderAPI_MakeShape& algorithm) {
 }
 
 OdResult guardedShape(const std::function<TopoDS_Shape()>& step, TopoDS_Shape& result, OdResult failure) {
-  if (failNextStep.exchange(false))
+  if (failNextStep.exchange(false) || failEveryStep)
     return failure;
   try {
     TopoDS_Shape made = step();

@@ -6,7 +6,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
@@ -22,9 +21,11 @@
 #include <gp_Lin.hxx>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "PlanarFaces.h"
 #include "ShapeAccess.h"
 #include "oda/DbCurve.h"
@@ -190,38 +191,32 @@ OdResult revolveShape(const TopoDS_Shape& profile, const gp_Ax1& axis, double re
     return eInvalidInput;
   if (revAngle == 0 || !std::isfinite(revAngle) || !std::isfinite(startAngle))
     return eInvalidInput;
-  try {
-    TopoDS_Shape turned = profile;
-    if (startAngle != 0) {
-      gp_Trsf turn;
-      turn.SetRotation(axis, startAngle);
-      turned = BRepBuilderAPI_Transform(profile, turn, true).Shape();
-    }
-    // A turn the other way is a turn about the reversed axis.
-    const gp_Ax1 about = revAngle < 0 ? axis.Reversed() : axis;
-    const double angle = std::fabs(revAngle);
-    std::unique_ptr<BRepPrimAPI_MakeRevol> revol =
-        angle >= 2 * M_PI - 1e-12 ? std::make_unique<BRepPrimAPI_MakeRevol>(turned, about, Standard_True)
-                                  : std::make_unique<BRepPrimAPI_MakeRevol>(turned, about, angle, Standard_True);
-    if (!revol->IsDone())
-      return eGeneralModelingFailure;
-    TopoDS_Shape shape = revol->Shape();
-    if (shape.IsNull() || !BRepCheck_Analyzer(shape).IsValid())
-      return eGeneralModelingFailure;
-    if (wantSolid) {
-      TopExp_Explorer solids(shape, TopAbs_SOLID);
-      if (!solids.More())
-        return eGeneralModelingFailure;
-      TopoDS_Shape one = solids.Current();
-      solids.Next();
-      if (!solids.More())
-        shape = one;
-    }
-    made = shape;
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  return guardedShape(
+      [&]() -> TopoDS_Shape {
+        TopoDS_Shape turned = profile;
+        if (startAngle != 0) {
+          gp_Trsf turn;
+          turn.SetRotation(axis, startAngle);
+          turned = BRepBuilderAPI_Transform(profile, turn, true).Shape();
+        }
+        // A turn the other way is a turn about the reversed axis.
+        const gp_Ax1 about = revAngle < 0 ? axis.Reversed() : axis;
+        const double angle = std::fabs(revAngle);
+        std::unique_ptr<BRepPrimAPI_MakeRevol> revol =
+            angle >= 2 * M_PI - 1e-12 ? std::make_unique<BRepPrimAPI_MakeRevol>(turned, about, Standard_True)
+                                      : std::make_unique<BRepPrimAPI_MakeRevol>(turned, about, angle, Standard_True);
+        TopoDS_Shape shape = doneShape(*revol);
+        if (!wantSolid || shape.IsNull())
+          return shape;
+        // One solid stands alone; several stay together.
+        TopExp_Explorer solids(shape, TopAbs_SOLID);
+        if (!solids.More())
+          return TopoDS_Shape();
+        TopoDS_Shape one = solids.Current();
+        solids.Next();
+        return solids.More() ? shape : one;
+      },
+      made);
 }
 
 }  // namespace qvoda

@@ -65,6 +65,26 @@ int RxSelectSet::userSelect(const resbuf* filter, const wchar_t* prompt) {
   return result;
 }
 
+int RxSelectSet::impliedSelect(const resbuf* filter) {
+  m_picks.clear();
+  ads_name implied;
+  if (qvedSSGet(L"_I", nullptr, nullptr, nullptr, implied) != RTNORM)
+    return RTNONE;
+  int32_t length = 0;
+  qvedSSLength(implied, &length);
+  m_filter = filter;
+  for (int32_t i = 0; i < length; ++i) {
+    ads_name name;
+    QvEdPick pick{};
+    if (qvedSSName(implied, i, name) == RTNORM && oddbGetObjectId(pick.id, name) == eOk && accepts(pick.id, this))
+      m_picks.push_back(pick);
+  }
+  m_filter = nullptr;
+  qvedSSFree(implied);
+  qvedSSSetFirst(nullptr, nullptr);
+  return m_picks.empty() ? RTNONE : RTNORM;
+}
+
 void RxSelectSet::takeWhole() {
   std::vector<QvEdPick> whole;
   for (QvEdPick& pick : m_picks) {

@@ -4,3 +4,6 @@
 #include "oda/Export.h"
 
 QVODA_API void odFailNextModellerStep();
+// While on, every modeller step fails: for commands that build the same
+// result more than once, as a preview and then the result itself.
+QVODA_API void odFailModellerSteps(bool on);

@@ -31,6 +31,9 @@ public:
   // RTNORM when something was selected, RTNONE when nothing, RTCAN,
   // RTKWORD.
   int userSelect(const resbuf* filter = nullptr, const wchar_t* prompt = nullptr);
+  // Takes the pick-first set (its members through the filter, whole) and
+  // clears it: RTNORM when that selected something, else RTNONE.
+  int impliedSelect(const resbuf* filter = nullptr);
 
   int length() const { return static_cast<int>(m_picks.size()); }
   bool objectIdAt(int index, OdDbObjectId& id) const;
