@@ -95,6 +95,7 @@ std::map<std::wstring, Value> defaults() {
       {L"DIVMESHWEDGEHEIGHT", rangedVar(3, 1, 64)}, {L"DIVMESHWEDGESLOPE", rangedVar(3, 1, 64)},
       {L"DIVMESHWEDGEBASE", rangedVar(1, 1, 64)},   {L"DIVMESHTORUSPATH", rangedVar(8, 3, 512)},
       {L"DIVMESHTORUSSECTION", rangedVar(8, 3, 512)},
+      {L"SOLIDCHECK", rangedVar(1, 0, 1)},
   };
 }
 
