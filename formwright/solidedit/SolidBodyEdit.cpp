@@ -3,7 +3,6 @@
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
-#include "host/Graphics.h"
 #include "host/SolidSubentSelector.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
@@ -12,16 +11,6 @@
 #include "verbhub3d/ThrDimenComnFun.h"
 
 RXCOMMAND_DEFINE_DESC(CTvSolidBodyEdit)
-
-namespace {
-
-void redrawWhole(const OdDbObjectId& id) {
-  ads_name name;
-  if (oddbGetAdsName(name, id) == eOk)
-    qvedRedraw(name, 4);
-}
-
-}  // namespace
 
 int CTvSolidBodyEdit::execute() {
   struct Option {
@@ -81,7 +70,7 @@ int CTvSolidBodyEdit::runBodyOperation(Operation operation) {
     solid->setRecordHistory(recorded);
     solid->close();
   }
-  redrawWhole(solidId);
+  unhighlightSolid(solidId);
   return result;
 }
 

@@ -6,7 +6,6 @@
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
-#include "host/Graphics.h"
 #include "host/Selection.h"
 #include "host/Ucs.h"
 #include "oda/Db3dSolid.h"
@@ -69,9 +68,7 @@ int CTvSolidEdgeEdit::execute() {
     int result = selectEdges(solidId, edges);
     if (result == RTNORM && !solidId.isNull() && !edges.isEmpty()) {
       result = copy ? onCopy(solidId, edges) : onColor(solidId, edges);
-      ads_name name;
-      if (oddbGetAdsName(name, solidId) == eOk)
-        qvedRedraw(name, 4);
+      unhighlightSolid(solidId);
     }
     if (result == RTCAN)
       return RTCAN;
@@ -168,30 +165,10 @@ int CTvSolidEdgeEdit::selectEdges(OdDbObjectId& solidId, OdArray<OdDbFullSubentP
 }
 
 int CTvSolidEdgeEdit::onCopy(const OdDbObjectId& solidId, const OdArray<OdDbFullSubentPath>& edges) {
-  OdGeVector3d displacement;
-  const int status = getDisplacement(displacement);
-  if (status != RTNORM)
-    return status;
-  const OdGeMatrix3d move = OdGeMatrix3d::translation(displacement);
-  OdDb3dSolid* solid = openSolidForWrite(solidId);
-  if (!solid)
-    return RTERROR;
-  setUndoMark();
-  bool failed = false;
-  for (const OdDbFullSubentPath& edge : edges) {
-    OdDbEntity* copy = nullptr;
-    if (solid->copyEdge(edge.subentId(), copy) != eOk || copy->transformBy(move) != eOk ||
-        tvutads::postToDb(copy, nullptr, nullptr, true).isNull()) {
-      delete copy;
-      failed = true;
-      break;
-    }
-  }
-  solid->close();
-  if (!failed)
-    return RTNORM;
-  undoStep(true);
-  return RTERROR;
+  std::vector<OdDbSubentId> copied;
+  for (const OdDbFullSubentPath& edge : edges)
+    copied.push_back(edge.subentId());
+  return copySubents(*this, solidId, copied);
 }
 
 int CTvSolidEdgeEdit::onColor(const OdDbObjectId& solidId, const OdArray<OdDbFullSubentPath>& edges) {

@@ -4,6 +4,7 @@
 #include "core/TextFill.h"
 #include "host/ColorDialog.h"
 #include "host/EdInput.h"
+#include "host/Graphics.h"
 #include "host/Ucs.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
@@ -160,6 +161,42 @@ int reportSolidCheck() {
     printMessage(4961, L"\n已完成实体校验。");
   }
   return RTNORM;
+}
+
+void unhighlightSolid(const OdDbObjectId& id) {
+  ads_name name;
+  if (oddbGetAdsName(name, id) == eOk)
+    qvedRedraw(name, 4);
+}
+
+int copySubents(CTvSolidEditBase& editor, const OdDbObjectId& solidId, const std::vector<OdDbSubentId>& subents) {
+  OdGeVector3d displacement;
+  const int status = getDisplacement(displacement);
+  if (status != RTNORM)
+    return status;
+  const OdGeMatrix3d move = OdGeMatrix3d::translation(displacement);
+  OdDb3dSolid* solid = openSolidForWrite(solidId);
+  if (!solid)
+    return RTERROR;
+  editor.setUndoMark();
+  bool failed = false;
+  for (const OdDbSubentId& subent : subents) {
+    OdDbEntity* copy = nullptr;
+    const OdResult copied =
+        subent.type() == OdDb::kEdgeSubentType ? solid->copyEdge(subent, copy) : solid->copyFace(subent, copy);
+    // postToDb deletes what it cannot append.
+    if (copied != eOk || copy->transformBy(move) != eOk || tvutads::postToDb(copy, nullptr, nullptr, true).isNull()) {
+      delete copy;
+      failed = true;
+      break;
+    }
+  }
+  solid->close();
+  if (!failed)
+    return RTNORM;
+  // The copies already appended go with the step.
+  editor.undoStep(true);
+  return RTERROR;
 }
 
 void deleteSubentIds(OdArray<OdDbSubentId*>& ids) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "oda/CmColor.h"
 #include "oda/DbSubentId.h"
@@ -71,5 +72,11 @@ int getDisplacement(OdGeVector3d& displacement);
 OdDb3dSolid* openSolidForWrite(const OdDbObjectId& id);
 // The SOLIDCHECK report after a change of a solid's faces or body.
 int reportSolidCheck();
+// Removes the highlight of the whole solid.
+void unhighlightSolid(const OdDbObjectId& id);
+// Copies of the faces or edges moved by a displacement the user gives,
+// appended to the current space after one undo mark: RTNORM; the input's
+// result; RTERROR when a copy fails, with the step undone.
+int copySubents(CTvSolidEditBase& editor, const OdDbObjectId& solidId, const std::vector<OdDbSubentId>& subents);
 // Frees the separately allocated sub-entity ids of the list.
 void deleteSubentIds(OdArray<OdDbSubentId*>& ids);

@@ -8,7 +8,6 @@
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
-#include "host/Graphics.h"
 #include "host/SolidSubentSelector.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
@@ -19,12 +18,6 @@
 RXCOMMAND_DEFINE_DESC(CTvSolidFaceEdit)
 
 namespace {
-
-void redrawWhole(const OdDbObjectId& id) {
-  ads_name name;
-  if (oddbGetAdsName(name, id) == eOk)
-    qvedRedraw(name, 4);
-}
 
 // Runs the face edit on the solid after an undo mark: RTNORM and the
 // SOLIDCHECK report when it worked, else failure.
@@ -117,7 +110,7 @@ int CTvSolidFaceEdit::runFaceOperation(Handler handler) {
       solid->setRecordHistory(recorded);
     solid->close();
   }
-  redrawWhole(solidId);
+  unhighlightSolid(solidId);
   deleteSubentIds(faces);
   return result == RTCAN ? RTCAN : RTNORM;
 }
@@ -140,35 +133,10 @@ int CTvSolidFaceEdit::onMove(const OdDbObjectId& solidId, const OdArray<OdDbSube
 }
 
 int CTvSolidFaceEdit::onCopy(const OdDbObjectId& solidId, const OdArray<OdDbSubentId*>& faces) {
-  OdGeVector3d displacement;
-  const int status = getDisplacement(displacement);
-  if (status != RTNORM)
-    return status;
-  const OdGeMatrix3d move = OdGeMatrix3d::translation(displacement);
-  OdDb3dSolid* solid = openSolidForWrite(solidId);
-  if (!solid)
-    return RTERROR;
-  setUndoMark();
-  bool failed = false;
-  for (const OdDbSubentId* face : faces) {
-    OdDbEntity* copy = nullptr;
-    if (solid->copyFace(*face, copy) != eOk || copy->transformBy(move) != eOk) {
-      delete copy;
-      failed = true;
-      break;
-    }
-    if (tvutads::postToDb(copy, nullptr, nullptr, true).isNull()) {
-      delete copy;
-      failed = true;
-      break;
-    }
-  }
-  solid->close();
-  if (!failed)
-    return RTNORM;
-  // The copies already made go with the step.
-  undoStep(true);
-  return RTERROR;
+  std::vector<OdDbSubentId> copied;
+  for (const OdDbSubentId* face : faces)
+    copied.push_back(*face);
+  return copySubents(*this, solidId, copied);
 }
 
 int CTvSolidFaceEdit::onColor(const OdDbObjectId& solidId, const OdArray<OdDbSubentId*>& faces) {

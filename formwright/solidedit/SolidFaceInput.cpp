@@ -129,14 +129,14 @@ int selectExtrudePath(OdDbCurve*& path) {
   }
 }
 
-int getAxisByTwoPoints(OdGePoint3d& origin, OdGeVector3d& direction) {
-  qv_point first{}, second{};
+namespace {
+
+// The second axis point after the first: the origin is the second point,
+// the direction runs from the first to it (world).
+int axisFromFirstPoint(const qv_point first, OdGePoint3d& origin, OdGeVector3d& direction) {
+  qv_point second{};
   qvedInitGet(1, nullptr);
-  int status = qvedGetPoint(nullptr, loadResString(4962, L"\n在旋转轴上指定第一个点: ").text(), first);
-  if (status != RTNORM)
-    return status;
-  qvedInitGet(1, nullptr);
-  status = qvedGetPoint(first, loadResString(4958, L"\n在旋转轴上指定第二个点: ").text(), second);
+  const int status = qvedGetPoint(first, loadResString(4958, L"\n在旋转轴上指定第二个点: ").text(), second);
   if (status != RTNORM)
     return status;
   OdGePoint3d from;
@@ -144,6 +144,15 @@ int getAxisByTwoPoints(OdGePoint3d& origin, OdGeVector3d& direction) {
     return RTERROR;
   direction = origin - from;
   return RTNORM;
+}
+
+}  // namespace
+
+int getAxisByTwoPoints(OdGePoint3d& origin, OdGeVector3d& direction) {
+  qv_point first{};
+  qvedInitGet(1, nullptr);
+  const int status = qvedGetPoint(nullptr, loadResString(4962, L"\n在旋转轴上指定第一个点: ").text(), first);
+  return status == RTNORM ? axisFromFirstPoint(first, origin, direction) : status;
 }
 
 int axisFromCurve(const OdDbCurve* curve, OdGePoint3d& origin, OdGeVector3d& direction) {
@@ -222,17 +231,9 @@ int getRotationAxis(OdGeVector3d& direction, OdGePoint3d& origin, OdGePoint3d& b
       return status;
     }
     if (status == RTNORM) {
-      qv_point second{};
-      qvedInitGet(1, nullptr);
-      status = qvedGetPoint(first, loadResString(4958, L"\n在旋转轴上指定第二个点: ").text(), second);
-      if (status != RTNORM)
-        return status;
-      OdGePoint3d from;
-      if (toWorld(first, from) != RTNORM || toWorld(second, origin) != RTNORM)
-        return RTERROR;
-      direction = origin - from;
+      status = axisFromFirstPoint(first, origin, direction);
       basePoint = origin;
-      return RTNORM;
+      return status;
     }
     if (status != RTKWORD)
       continue;

@@ -120,23 +120,29 @@ struct FaceCase {
   std::vector<std::wstring> answers;  // after the face pick and its Enter; %P picks a path up from the top
   double volume;
   int faces;
-  bool checked;  // the SOLIDCHECK report follows
+  bool checked;            // the SOLIDCHECK report follows
+  const wchar_t* message;  // printed when the solid stays as it was
 };
 
 TEST_F(SolidEdit, EachFaceOptionGivesItsSolid) {
-  const double taperDegrees = std::atan(0.25) * 180 / M_PI;
+  const double taperDegrees = std::atan(0.25) * 180 / M_PI, d = std::tan(0.1);
   const std::vector<FaceCase> cases = {
-      {"offset", false, kBoxTop, {L"O", L"1"}, 30, 6, true},
-      {"offset of a cylinder's side", true, kCylinderSide, {L"O", L"1"}, 16 * M_PI, 3, true},
-      {"extrude", false, kBoxTop, {L"E", L"2", L""}, 36, 6, true},
-      {"extrude inwards", false, kBoxTop, {L"E", L"-1", L""}, 18, 6, true},
-      {"extrude of a cylinder's top", true, kCylinderTop, {L"E", L"1", L""}, 5 * M_PI, 3, true},
-      {"extrude along a path", false, kBoxTop, {L"E", L"P", L"%P"}, 42, 6, true},
-      {"move", false, kBoxTop, {L"M", L"0,0,0", L"0,0,1"}, 30, 6, true},
-      {"move by a single point", false, kBoxTop, {L"M", L"0,0,1", L""}, 30, 6, true},
-      {"taper", false, kBoxSide, {L"T", L"0,0,-2", L"0,0,2", std::to_wstring(taperDegrees)}, 18, 6, true},
-      {"rotate is refused", false, kBoxTop, {L"R", L"X", L"0,0,2", L"30"}, 24, 6, false},
-      {"copy leaves the solid", false, kBoxTop, {L"C", L"0,0,0", L"0,0,5"}, 24, 6, false},
+      {"offset", false, kBoxTop, {L"O", L"1"}, 30, 6, true, nullptr},
+      {"offset of a cylinder's side", true, kCylinderSide, {L"O", L"1"}, 16 * M_PI, 3, true, nullptr},
+      {"extrude", false, kBoxTop, {L"E", L"2", L""}, 36, 6, true, nullptr},
+      {"extrude inwards", false, kBoxTop, {L"E", L"-1", L""}, 18, 6, true, nullptr},
+      {"extrude of a cylinder's top", true, kCylinderTop, {L"E", L"1", L""}, 5 * M_PI, 3, true, nullptr},
+      {"extrude along a path", false, kBoxTop, {L"E", L"P", L"%P"}, 42, 6, true, nullptr},
+      {"move", false, kBoxTop, {L"M", L"0,0,0", L"0,0,1"}, 30, 6, true, nullptr},
+      {"move by a single point", false, kBoxTop, {L"M", L"0,0,1", L""}, 30, 6, true, nullptr},
+      {"taper", false, kBoxSide, {L"T", L"0,0,-2", L"0,0,2", std::to_wstring(taperDegrees)}, 18, 6, true, nullptr},
+      {"rotate about the foot", false, kBoxSide, {L"R", L"Y", L"1,0,-2", std::to_wstring(taperDegrees)}, 30, 6, true, nullptr},
+      {"rotate about an axis off the face", false, kBoxTop, {L"R", L"Y", L"", L"30"}, 24, 6, false,
+       L"未更改。可能由于对称。"},
+      {"copy leaves the solid", false, kBoxTop, {L"C", L"0,0,0", L"0,0,5"}, 24, 6, false, nullptr},
+      // A 1 high extrusion tapered by 0.1 radians draws each side in by d.
+      {"extrude with a taper", false, kBoxTop, {L"E", L"1", std::to_wstring(0.1 * 180 / M_PI)},
+       24 + (6 + 4 * (2 - d) * (3 - d) + (2 - 2 * d) * (3 - 2 * d)) / 6, 10, true, nullptr},
   };
   for (const FaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,6 +165,10 @@ TEST_F(SolidEdit, EachFaceOptionGivesItsSolid) {
     EXPECT_EQ(facesOf(solid), c.faces);
     EXPECT_EQ(printed(L"已完成实体校验。"), c.checked);
     EXPECT_TRUE(printed(L"SOLIDCHECK=1"));
+    if (c.message) {
+      EXPECT_TRUE(printed(c.message));
+    }
+    EXPECT_EQ(idsOf<OdDbRegion>().size(), c.answers[0] == L"C" ? 1u : 0u);
     TearDown();
   }
 }

@@ -1,5 +1,6 @@
 // Face edits of a solid: remove, offset, extrude, taper and move faces, and
 // copies of faces and edges.
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepFeat_MakeDPrism.hxx>
@@ -7,7 +8,9 @@
 #include <BRepFeat_MakePrism.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffset_MakeOffset.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Pln.hxx>
 
 #include <cmath>
@@ -44,6 +47,29 @@ TopoDS_Shape offsetEach(const TopoDS_Shape& shape, const std::vector<std::pair<T
     return images.IsEmpty() ? offset.Generated(s) : images;
   });
   return offset.Shape();
+}
+
+// Each face drafted from its direction by the angle, turning about its line
+// through its neutral plane.
+struct Draft {
+  TopoDS_Face face;
+  gp_Dir direction;
+  gp_Pln neutral;
+};
+
+TopoDS_Shape drafted(const TopoDS_Shape& shape, const std::vector<Draft>& drafts, double angle,
+                     OdDbTraitCarrier& carrier) {
+  BRepOffsetAPI_DraftAngle draft(shape);
+  for (const Draft& d : drafts) {
+    draft.Add(d.face, d.direction, angle, d.neutral);
+    if (!draft.AddDone())
+      return TopoDS_Shape();
+  }
+  draft.Build();
+  if (!draft.IsDone())
+    return TopoDS_Shape();
+  carrier.follow([&](const TopoDS_Shape& s) { return draft.Modified(s); });
+  return draft.Shape();
 }
 
 // One face after another, each found again on what the previous steps made;
@@ -167,29 +193,51 @@ OdResult OdDb3dSolid::taperFaces(const OdArray<OdDbSubentId*>& faceSubentIds, co
     OdDbSolidEditing::facesOf(copy, faceSubentIds, faces);
     const gp_Dir direction(draftVector.x, draftVector.y, draftVector.z);
     const gp_Pln neutral(gp_Pnt(basePoint.x, basePoint.y, basePoint.z), direction);
-    BRepOffsetAPI_DraftAngle draft(copy);
-    for (const TopoDS_Face& face : faces) {
-      draft.Add(face, direction, draftAngle, neutral);
-      if (!draft.AddDone())
-        return TopoDS_Shape();
-    }
-    draft.Build();
-    if (!draft.IsDone())
-      return TopoDS_Shape();
-    carrier.follow([&](const TopoDS_Shape& s) { return draft.Modified(s); });
-    return draft.Shape();
+    std::vector<Draft> drafts;
+    for (const TopoDS_Face& face : faces)
+      drafts.push_back({face, direction, neutral});
+    return drafted(copy, drafts, draftAngle, carrier);
   });
 }
 
-OdResult OdDb3dSolid::transformFaces(const OdArray<OdDbSubentId*>& faceSubentIds, const OdGeMatrix3d& matrix) {
-  std::vector<TopoDS_Face> checked;
-  if (OdDbSolidEditing::facesOf(m_shape->shape, faceSubentIds, checked) != eOk)
-    return eInvalidInput;
+namespace {
+
+// A rotation about an axis (no scale, no shift along the axis): its axis
+// point, direction and angle. False for any other transform.
+bool rotationOf(const OdGeMatrix3d& matrix, gp_Pnt& point, gp_Dir& axis, double& angle) {
+  const auto& e = matrix.entry;
+  gp_Trsf trsf;
+  try {
+    trsf.SetValues(e[0][0], e[0][1], e[0][2], e[0][3], e[1][0], e[1][1], e[1][2], e[1][3], e[2][0], e[2][1], e[2][2],
+                   e[2][3]);
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+  gp_XYZ direction;
+  if (std::fabs(trsf.ScaleFactor() - 1) > 1e-12 || !trsf.GetRotation(direction, angle) || std::fabs(angle) < 1e-12 ||
+      direction.Modulus() < 1e-12)
+    return false;
+  axis = gp_Dir(direction);
+  const gp_XYZ shift = trsf.TranslationPart();
+  if (std::fabs(shift.Dot(axis.XYZ())) > kTolerance)
+    return false;
+  // The fixed point of x -> Rx + shift nearest the origin.
+  point = gp_Pnt(0.5 * shift + 0.5 / std::tan(angle / 2) * axis.XYZ().Crossed(shift));
+  return true;
+}
+
+bool isTranslation(const OdGeMatrix3d& matrix) {
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
       if (std::fabs(matrix.entry[row][column] - (row == column ? 1.0 : 0.0)) > 1e-12)
-        return eNotImplementedYet;
-  const gp_Vec move(matrix.entry[0][3], matrix.entry[1][3], matrix.entry[2][3]);
+        return false;
+  return true;
+}
+
+// Planar faces moved by a translation: each along its normal, by the
+// translation's part along it.
+OdResult translateFaces(OdDb3dSolid& solid, const OdArray<OdDbSubentId*>& faceSubentIds,
+                        const std::vector<TopoDS_Face>& checked, const gp_Vec& move) {
   bool anyMoves = false;
   for (const TopoDS_Face& face : checked) {
     gp_Dir normal;
@@ -199,7 +247,7 @@ OdResult OdDb3dSolid::transformFaces(const OdArray<OdDbSubentId*>& faceSubentIds
   }
   if (!anyMoves)
     return eNotImplementedYet;
-  return OdDbSolidEditing::run(*this, [&](const TopoDS_Shape& copy, OdDbTraitCarrier& carrier) {
+  return OdDbSolidEditing::run(solid, [&](const TopoDS_Shape& copy, OdDbTraitCarrier& carrier) {
     std::vector<TopoDS_Face> faces;
     OdDbSolidEditing::facesOf(copy, faceSubentIds, faces);
     std::vector<std::pair<TopoDS_Face, double>> offsets;
@@ -210,6 +258,50 @@ OdResult OdDb3dSolid::transformFaces(const OdArray<OdDbSubentId*>& faceSubentIds
     }
     return offsetEach(copy, offsets, carrier);
   });
+}
+
+// Planar faces turned about an axis that lies in each face's plane: each
+// face tilts about that line, its neighbours following.
+OdResult turnFaces(OdDb3dSolid& solid, const OdArray<OdDbSubentId*>& faceSubentIds,
+                   const std::vector<TopoDS_Face>& checked, const gp_Pnt& point, const gp_Dir& axis, double angle) {
+  for (const TopoDS_Face& face : checked) {
+    gp_Dir normal;
+    if (!odPlanarFaceNormal(face, normal) || std::fabs(axis.Dot(normal)) > 1e-9)
+      return eNotImplementedYet;
+    const gp_Pnt onFace = BRepAdaptor_Surface(face).Plane().Location();
+    if (std::fabs(gp_Vec(onFace, point).Dot(gp_Vec(normal))) > kTolerance)
+      return eNotImplementedYet;
+  }
+  return OdDbSolidEditing::run(solid, [&](const TopoDS_Shape& copy, OdDbTraitCarrier& carrier) {
+    std::vector<TopoDS_Face> faces;
+    OdDbSolidEditing::facesOf(copy, faceSubentIds, faces);
+    std::vector<Draft> drafts;
+    for (const TopoDS_Face& face : faces) {
+      gp_Dir normal;
+      odPlanarFaceNormal(face, normal);
+      // Drafting from the direction across the axis within the face turns
+      // the face about the axis, which the neutral plane holds.
+      const gp_Dir across = axis.Crossed(normal);
+      drafts.push_back({face, across, gp_Pln(point, across)});
+    }
+    return drafted(copy, drafts, angle, carrier);
+  });
+}
+
+}  // namespace
+
+OdResult OdDb3dSolid::transformFaces(const OdArray<OdDbSubentId*>& faceSubentIds, const OdGeMatrix3d& matrix) {
+  std::vector<TopoDS_Face> checked;
+  if (OdDbSolidEditing::facesOf(m_shape->shape, faceSubentIds, checked) != eOk)
+    return eInvalidInput;
+  if (isTranslation(matrix))
+    return translateFaces(*this, faceSubentIds, checked, gp_Vec(matrix.entry[0][3], matrix.entry[1][3], matrix.entry[2][3]));
+  gp_Pnt point;
+  gp_Dir axis;
+  double angle = 0;
+  if (!rotationOf(matrix, point, axis, angle) || std::fabs(angle) >= M_PI / 2)
+    return eNotImplementedYet;
+  return turnFaces(*this, faceSubentIds, checked, point, axis, angle);
 }
 
 OdResult OdDb3dSolid::copyFace(const OdDbSubentId& faceSubentId, OdDbEntity*& newEntity) const {

@@ -128,6 +128,10 @@ TEST(SolidFaceEdits, EachEditGivesTheVolumeAndFacesOfItsResult) {
        [](OdDb3dSolid& s, const OdArray<OdDbSubentId*>& f) {
          return s.transformFaces(f, OdGeMatrix3d::translation(OdGeVector3d(0.5, 0, 1)));
        }, 30, 6},
+      {"box side turned out about its foot", makeBox, {{1, 0, 0}},
+       [](OdDb3dSolid& s, const OdArray<OdDbSubentId*>& f) {
+         return s.transformFaces(f, OdGeMatrix3d::rotation(std::atan(0.25), OdGeVector3d(0, 1, 0), OdGePoint3d(1, 0, -2)));
+       }, 24 + 0.5 * 4 * 1 * 3, 6},
       {"box side tapered about its foot", makeBox, {{1, 0, 0}},
        [](OdDb3dSolid& s, const OdArray<OdDbSubentId*>& f) {
          return s.taperFaces(f, OdGePoint3d(0, 0, -2), OdGeVector3d(0, 0, 1), std::atan(0.25));
@@ -172,9 +176,22 @@ TEST(SolidFaceEdits, WhatTheModellerCannotDoLeavesTheSolidAsItWas) {
       {"a curved face is not moved", cylinder,
        [&](OdDb3dSolid& s) { return s.transformFaces(side.pointers, OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0))); },
        eNotImplementedYet},
-      {"faces are not turned", box,
+      {"a face is not turned about an axis off its plane", box,
        [&](OdDb3dSolid& s) {
-         return s.transformFaces(top.pointers, OdGeMatrix3d::rotation(0.1, OdGeVector3d(1, 0, 0), OdGePoint3d(0, 0, 2)));
+         return s.transformFaces(top.pointers, OdGeMatrix3d::rotation(0.1, OdGeVector3d(1, 0, 0), OdGePoint3d(0, 0, 1)));
+       },
+       eNotImplementedYet},
+      {"nor about an axis across it", box,
+       [&](OdDb3dSolid& s) {
+         return s.transformFaces(top.pointers, OdGeMatrix3d::rotation(0.1, OdGeVector3d(0, 0, 1), OdGePoint3d(0, 0, 2)));
+       },
+       eNotImplementedYet},
+      {"faces are not scaled", box,
+       [&](OdDb3dSolid& s) {
+         OdGeMatrix3d twice;
+         for (int i = 0; i < 3; ++i)
+           twice.entry[i][i] = 2;
+         return s.transformFaces(top.pointers, twice);
        },
        eNotImplementedYet},
       {"a move within the face's plane", box,

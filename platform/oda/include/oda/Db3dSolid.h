@@ -121,16 +121,20 @@ public:
   OdResult extrudeFaces(const OdArray<OdDbSubentId*>& faceSubentIds, double height, double taper);
   // Planar faces swept along the path curve and added to the solid.
   OdResult extrudeFacesAlongPath(const OdArray<OdDbSubentId*>& faceSubentIds, const OdDbCurve* path);
-  // The faces tilted by draftAngle (radians) from draftVector, turning
-  // about their lines through the plane at basePoint normal to draftVector.
+  // The faces tilted by draftAngle (radians; positive tilts them inwards)
+  // from draftVector, turning about their lines through the plane at
+  // basePoint normal to draftVector.
   OdResult taperFaces(const OdArray<OdDbSubentId*>& faceSubentIds, const OdGePoint3d& basePoint,
                       const OdGeVector3d& draftVector, double draftAngle);
   // The faces moved by the transform, as far as the modeller can rebuild
-  // that: a translation moves each planar face along its own normal by the
-  // translation's part along that normal (motions within a face's plane
-  // leave the face's plane, and so the solid, unchanged). Any other
-  // transform (rotations, scales), and a translation of a face that is not
-  // planar, gives eNotImplementedYet and changes nothing; so does a
+  // that, their neighbours following:
+  // - a translation moves each planar face along its own normal by the
+  //   translation's part along that normal (a motion within a face's plane
+  //   leaves the face's plane, and so the solid, as it was);
+  // - a rotation (below a right angle) about an axis that lies in the plane
+  //   of every face tilts each face about that axis.
+  // Anything else gives eNotImplementedYet and changes nothing: faces that
+  // are not planar, other axes, scales, mirrors, screw motions, and a
   // translation that moves no face off its plane.
   OdResult transformFaces(const OdArray<OdDbSubentId*>& faceSubentIds, const OdGeMatrix3d& matrix);
   // A new region (planar face) or surface, or a new curve of the edge,
