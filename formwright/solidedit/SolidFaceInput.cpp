@@ -50,7 +50,7 @@ short errnoValue() {
 int getExtrudeTaperAngle(double& angle) {
   double remembered = 0;
   if (QvGlobalVarManager* store = QvGlobalVarManager::instancePtr())
-    if (store->get(kTaperKey, remembered) != RTNORM)
+    if (store->get(kTaperKey, remembered) != QvGlobalVarManager::kOk)
       remembered = 0;
   const std::wstring prompt =
       fillText(loadResString(2914, L"\n指定拉伸的倾斜角度 <%s>: ").text(), {angleText(remembered, -1)});

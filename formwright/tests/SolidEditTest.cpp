@@ -218,6 +218,28 @@ TEST_F(SolidEdit, FaceOptionsOnTheirOwnTerms) {
   EXPECT_EQ(idsOf<OdDbRegion>().size(), 0u);
 }
 
+TEST_F(SolidEdit, AngleInputsRefuseRightAnglesAndTheTaperIsRemembered) {
+  const double d = std::tan(0.1);
+  const double tapered = 24 + (6 + 4 * (2 - d) * (3 - d) + (2 - 2 * d) * (3 - 2 * d)) / 6;
+  const OdDbObjectId first = addBox(), second = addBox(), third = addBox();
+  const std::wstring degrees = std::to_wstring(0.1 * 180 / M_PI);
+  setShortVar(L"SOLIDCHECK", 0);
+  runLines({L"SOLIDEDIT", L"F", L"E", facePick(first, kBoxTop), L"", L"1", L"90", degrees,
+            // Enter takes the taper of the extrusion before.
+            L"E", facePick(second, kBoxTop), L"", L"1", L"",
+            // A taper of 0 or 90 degrees is refused, showing 90 in the
+            // current units.
+            L"T", facePick(third, kBoxSide), L"", L"0,0,-2", L"0,0,2", L"0", L"90", std::to_wstring(std::atan(0.25) * 180 / M_PI),
+            L"X", L"X"});
+  EXPECT_TRUE(printed(L"角度必须大于 -90 度且小于 90 度。"));
+  EXPECT_TRUE(printed(L"倾斜角度必须在 -90 和 90 之间且非零。"));
+  EXPECT_NEAR(volumeOf(first), tapered, 1e-6);
+  EXPECT_NEAR(volumeOf(second), tapered, 1e-6);
+  EXPECT_NEAR(volumeOf(third), 18, 1e-6);
+  EXPECT_TRUE(printed(L"SOLIDCHECK=0"));
+  EXPECT_FALSE(printed(L"已开始实体校验。"));
+}
+
 TEST_F(SolidEdit, EdgeOptionsCopyAndColourThePickedEdgesOfOneSolid) {
   const OdDbObjectId box = addBox(), other = addBox();
   const std::wstring h = handle(box);
