@@ -137,6 +137,8 @@ TEST_F(SolidEdit, EachFaceOptionGivesItsSolid) {
       {"move by a single point", false, kBoxTop, {L"M", L"0,0,1", L""}, 30, 6, true, nullptr},
       {"taper", false, kBoxSide, {L"T", L"0,0,-2", L"0,0,2", std::to_wstring(taperDegrees)}, 18, 6, true, nullptr},
       {"rotate about the foot", false, kBoxSide, {L"R", L"Y", L"1,0,-2", std::to_wstring(taperDegrees)}, 30, 6, true, nullptr},
+      {"rotate by reference", false, kBoxSide,
+       {L"R", L"Y", L"1,0,-2", L"R", L"10", std::to_wstring(10 + taperDegrees)}, 30, 6, true, nullptr},
       {"rotate about an axis off the face", false, kBoxTop, {L"R", L"Y", L"", L"30"}, 24, 6, false,
        L"未更改。可能由于对称。"},
       {"copy leaves the solid", false, kBoxTop, {L"C", L"0,0,0", L"0,0,5"}, 24, 6, false, nullptr},
@@ -169,6 +171,7 @@ TEST_F(SolidEdit, EachFaceOptionGivesItsSolid) {
       EXPECT_TRUE(printed(c.message));
     }
     EXPECT_EQ(idsOf<OdDbRegion>().size(), c.answers[0] == L"C" ? 1u : 0u);
+    EXPECT_EQ(shortVar(L"ANGDIR"), 0);
     TearDown();
   }
 }
