@@ -338,6 +338,17 @@ TEST_F(SolidEdit, UndoStepsBackOneEditAtATime) {
   }
 }
 
+TEST_F(SolidEdit, UndoTakesBackColoursThroughTheSolidsFiledState) {
+  const OdDbObjectId box = addBox();
+  const std::wstring side = facePick(box, kBoxSide);
+  runLines({L"SOLIDEDIT", L"F", L"L", side, L"", L"1", L"L", side, L"", L"5", L"U", L"X", L"X"});
+  OdCmColor color;
+  withSolid(box, [&](const OdDb3dSolid& s) {
+    return s.getSubentColor(OdDbSubentId(OdDb::kFaceSubentType, faceAt(box, kBoxSide)), color);
+  });
+  EXPECT_EQ(color.colorIndex(), 1);
+}
+
 struct FaultCase {
   const char* name;
   std::vector<std::wstring> lines;  // %F stands for the box's top face pick
