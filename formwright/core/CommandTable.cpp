@@ -24,6 +24,7 @@
 #include "revolve/RevolveCmd.h"
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
+#include "solidedit/SolidEditCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -57,6 +58,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"XEdges", 63286, L"XEdges", 65538, CTvXEdges),
       QV_COMMAND_ROW(L"CHAMFEREDGE", 64416, L"CHAMFEREDGE", 0, CTvCharmerEdge),
       QV_COMMAND_ROW(L"FILLETEDGE", 63044, L"FILLETEDGE", 0, CTvFilletEdge),
+      QV_COMMAND_ROW(L"SOLIDEDIT", 63022, L"SOLIDEDIT", 0, CTvSolidEditCmd),
   };
   return rows;
 }

@@ -96,6 +96,7 @@ std::map<std::wstring, Value> defaults() {
       {L"DIVMESHWEDGEBASE", rangedVar(1, 1, 64)},   {L"DIVMESHTORUSPATH", rangedVar(8, 3, 512)},
       {L"DIVMESHTORUSSECTION", rangedVar(8, 3, 512)},
       {L"CHAMFERA", realVar(0)},      {L"CHAMFERB", realVar(0)},       {L"FILLETRAD", realVar(0)},
+      {L"SOLIDCHECK", rangedVar(1, 0, 1)},
   };
 }
 

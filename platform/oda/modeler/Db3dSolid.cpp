@@ -78,6 +78,7 @@ OdResult OdDb3dSolid::takeShape(const Shape& made, const OdDbShPrimitiveRecord& 
     return eGeneralModelingFailure;
   assertWriteEnabled();
   m_shape->shape = made.shape;
+  m_shape->traits = made.traits;
   m_primitive = record;
   return eOk;
 }
@@ -168,6 +169,7 @@ void OdDb3dSolid::dwgOutFields(OdDbDwgFiler* filer) const {
   filer->wrBool(m_recordHistory);
   filer->wrBool(m_showHistory);
   odWriteShape(filer, m_shape->shape);
+  odWriteSubentTraits(filer, m_shape->traits);
 }
 
 OdResult OdDb3dSolid::dwgInFields(OdDbDwgFiler* filer) {
@@ -176,5 +178,7 @@ OdResult OdDb3dSolid::dwgInFields(OdDbDwgFiler* filer) {
   m_historyNode = filer->rdSoftPointerId();
   m_recordHistory = filer->rdBool();
   m_showHistory = filer->rdBool();
-  return odReadShape(filer, m_shape->shape);
+  const OdResult read = odReadShape(filer, m_shape->shape);
+  odReadSubentTraits(filer, m_shape->traits);
+  return read;
 }

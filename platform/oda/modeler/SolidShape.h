@@ -3,11 +3,27 @@
 #pragma once
 #include <TopoDS_Shape.hxx>
 
+#include <map>
+#include <utility>
+
 #include "oda/Db3dSolid.h"
+#include "oda/DbFiler.h"
+
+// Colours and materials given to single faces and edges, keyed by kind and
+// number on the shape they belong to.
+struct OdDbSubentTraits {
+  using Key = std::pair<int, int64_t>;
+  std::map<Key, OdCmColor> colors;
+  std::map<Key, OdDbObjectId> materials;
+};
 
 struct OdDb3dSolid::Shape {
   TopoDS_Shape shape;
+  OdDbSubentTraits traits{};
 };
+
+void odWriteSubentTraits(OdDbDwgFiler* filer, const OdDbSubentTraits& traits);
+void odReadSubentTraits(OdDbDwgFiler* filer, OdDbSubentTraits& traits);
 
 // Lists the solid's faces and edges by number, as the solid's listing shows
 // them.

@@ -4,11 +4,14 @@
 #pragma once
 #include <memory>
 
+#include "oda/CmColor.h"
 #include "oda/DbEntity.h"
 #include "oda/DbRevolveOptions.h"
 #include "oda/DbSweepOptions.h"
 #include "oda/GePlane.h"
 #include "oda/ShHistory.h"
+
+class OdDbCurve;
 
 class QVODA_API OdDb3dSolid : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDb3dSolid);
@@ -128,6 +131,60 @@ public:
   OdResult filletEdges(const OdArray<OdDbSubentId*>& edgeSubentIds, const OdArray<double>& radius,
                        const OdArray<double>& startSetback, const OdArray<double>& endSetback);
 
+  // Editing faces, edges and the body in place. Faces are given by their
+  // numbers (kFaceSubentType); an unknown number or another kind gives
+  // eInvalidInput. Every edit works on a copy: when the modeller fails
+  // (eGeneralModelingFailure) or the result would not be a valid solid,
+  // the solid stays exactly as it was. A successful edit drops the
+  // primitive record, renumbers faces and edges, and keeps the colours and
+  // materials of faces and edges on what the modeller made of them.
+  //
+  // The faces taken away and the gap closed by extending their neighbours.
+  OdResult removeFaces(const OdArray<OdDbSubentId*>& faceSubentIds);
+  // The faces moved along their outward normals (negative: inwards).
+  OdResult offsetFaces(const OdArray<OdDbSubentId*>& faceSubentIds, double offsetDistance);
+  // Planar faces pushed out along their normals by height (negative cuts
+  // in), the sides drawn in by the taper angle (radians).
+  OdResult extrudeFaces(const OdArray<OdDbSubentId*>& faceSubentIds, double height, double taper);
+  // Planar faces swept along the path curve and added to the solid.
+  OdResult extrudeFacesAlongPath(const OdArray<OdDbSubentId*>& faceSubentIds, const OdDbCurve* path);
+  // The faces tilted by draftAngle (radians; positive tilts them inwards)
+  // from draftVector, turning about their lines through the plane at
+  // basePoint normal to draftVector.
+  OdResult taperFaces(const OdArray<OdDbSubentId*>& faceSubentIds, const OdGePoint3d& basePoint,
+                      const OdGeVector3d& draftVector, double draftAngle);
+  // The faces moved by the transform, as far as the modeller can rebuild
+  // that, their neighbours following:
+  // - a translation moves each planar face along its own normal by the
+  //   translation's part along that normal (a motion within a face's plane
+  //   leaves the face's plane, and so the solid, as it was);
+  // - a rotation (below a right angle) about an axis that lies in the plane
+  //   of every face tilts each face about that axis.
+  // Anything else gives eNotImplementedYet and changes nothing: faces that
+  // are not planar, other axes, scales, mirrors, screw motions, and a
+  // translation that moves no face off its plane.
+  OdResult transformFaces(const OdArray<OdDbSubentId*>& faceSubentIds, const OdGeMatrix3d& matrix);
+  // A new region (planar face) or surface, or a new curve of the edge,
+  // outside any database; the caller owns it. eInvalidInput for an unknown
+  // sub-entity.
+  OdResult copyFace(const OdDbSubentId& faceSubentId, OdDbEntity*& newEntity) const;
+  OdResult copyEdge(const OdDbSubentId& edgeSubentId, OdDbEntity*& newEntity) const;
+  // Colours and materials of single faces and edges; unset ones follow the
+  // solid (ByLayer colour, null material id).
+  OdResult setSubentColor(const OdDbSubentId& subentId, const OdCmColor& color);
+  OdResult getSubentColor(const OdDbSubentId& subentId, OdCmColor& color) const;
+  OdResult setSubentMaterial(const OdDbSubentId& subentId, const OdDbObjectId& materialId);
+  OdResult getSubentMaterial(const OdDbSubentId& subentId, OdDbObjectId& materialId) const;
+  // Faces and edges that lie on the same surface or curve merged.
+  OdResult cleanBody();
+  // A solid of several disjoint lumps keeps the first; the others come back
+  // as new solids outside any database (the caller owns them) in the
+  // modeller's order. A solid of one lump stays and gives an empty list.
+  OdResult separateBody(OdArray<OdDb3dSolid*>& newSolids);
+  // A hollow solid whose walls are offsetDistance thick (negative: walls
+  // inside the old boundary), the given faces left open.
+  OdResult shellBody(const OdArray<OdDbSubentId*>& faceSubentIds, double offsetDistance);
+
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales, mirrors included; the primitive
   // record's placement follows. eInvalidInput for a singular or non-uniform
@@ -141,6 +198,7 @@ private:
   struct Shape;
   friend OdDbObjectId qvdbGetSolidShHistoryNode(const OdDb3dSolid* solid);
   friend struct OdDbSolidFaceter;
+  friend struct OdDbSolidEditing;
   OdResult takeShape(const Shape& made, const OdDbShPrimitiveRecord& record);
 
   std::unique_ptr<Shape> m_shape;
