@@ -99,3 +99,84 @@ void BM_ExtrudeDirectly(benchmark::State& state) {
 
 BENCHMARK(BM_ExtrudeThroughTheSolid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeDirectly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 50 ruled lofts of a square to a smaller square above it through the
+// drawing library's createLoftedSolid, against the OpenCASCADE calls it
+// makes (the sections' wires, their length and plane checks, the ruled
+// loft, validity check) made directly. Goal: within 1.1x.
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepLib_FindSurface.hxx>
+#include <Precision.hxx>
+
+#include "oda/DbPolyline.h"
+
+namespace {
+
+const int kLofts = 50;
+
+OdDbPolyline loftSquare(int i, double half, double z) {
+  OdDbPolyline square;
+  const OdGePoint2d corners[4] = {{i * 10.0 - half, -half}, {i * 10.0 + half, -half}, {i * 10.0 + half, half},
+                                  {i * 10.0 - half, half}};
+  for (unsigned c = 0; c < 4; ++c)
+    square.addVertexAt(c, corners[c]);
+  square.setClosed(true);
+  square.setElevation(z);
+  return square;
+}
+
+TopoDS_Wire directSquare(int i, double half, double z) {
+  BRepBuilderAPI_MakePolygon polygon(gp_Pnt(i * 10.0 - half, -half, z), gp_Pnt(i * 10.0 + half, -half, z),
+                                     gp_Pnt(i * 10.0 + half, half, z), gp_Pnt(i * 10.0 - half, half, z), true);
+  TopoDS_Wire wire = polygon.Wire();
+  GProp_GProps length;
+  BRepGProp::LinearProperties(wire, length);
+  benchmark::DoNotOptimize(length.Mass());
+  benchmark::DoNotOptimize(BRepLib_FindSurface(wire, Precision::Confusion(), true).Found());
+  return wire;
+}
+
+void BM_LoftThroughTheSolid(benchmark::State& state) {
+  double total = 0;
+  OdDbLoftOptions options;
+  options.setRuled(true);
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kLofts; ++i) {
+      OdDbPolyline bottom = loftSquare(i, 2, 0), top = loftSquare(i, 1, 3);
+      OdDb3dSolid solid;
+      if (solid.createLoftedSolid({&bottom, &top}, {}, nullptr, options) != eOk)
+        state.SkipWithError("loft failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d box;
+      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+void BM_LoftDirectly(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kLofts; ++i) {
+      BRepOffsetAPI_ThruSections loft(true, true);
+      loft.CheckCompatibility(true);
+      loft.AddWire(directSquare(i, 2, 0));
+      loft.AddWire(directSquare(i, 1, 3));
+      loft.Build();
+      TopoDS_Shape made = loft.Shape();
+      benchmark::DoNotOptimize(BRepCheck_Analyzer(made).IsValid());
+      total += volumeOf(made);
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoftThroughTheSolid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoftDirectly)->Unit(benchmark::kMillisecond);

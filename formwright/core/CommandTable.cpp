@@ -1,6 +1,7 @@
 #include "core/CommandTable.h"
 
 #include "extrude/ExtrudeCmd.h"
+#include "loft/LoftCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
 #include "meshes/3dpoly/3DPolyCmd.h"
@@ -49,6 +50,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
       QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
+      QV_COMMAND_ROW(L"LOFT", 63014, L"LOFT", 2, CQvLoftCmd),
   };
   return rows;
 }
