@@ -114,15 +114,13 @@ namespace {
 
 const int kLofts = 50;
 
-OdDbPolyline loftSquare(int i, double half, double z) {
-  OdDbPolyline square;
+void loftSquare(OdDbPolyline& square, int i, double half, double z) {
   const OdGePoint2d corners[4] = {{i * 10.0 - half, -half}, {i * 10.0 + half, -half}, {i * 10.0 + half, half},
                                   {i * 10.0 - half, half}};
   for (unsigned c = 0; c < 4; ++c)
     square.addVertexAt(c, corners[c]);
   square.setClosed(true);
   square.setElevation(z);
-  return square;
 }
 
 TopoDS_Wire directSquare(int i, double half, double z) {
@@ -143,7 +141,9 @@ void BM_LoftThroughTheSolid(benchmark::State& state) {
   for (auto _ : state) {
     total = 0;
     for (int i = 0; i < kLofts; ++i) {
-      OdDbPolyline bottom = loftSquare(i, 2, 0), top = loftSquare(i, 1, 3);
+      OdDbPolyline bottom, top;
+      loftSquare(bottom, i, 2, 0);
+      loftSquare(top, i, 1, 3);
       OdDb3dSolid solid;
       if (solid.createLoftedSolid({&bottom, &top}, {}, nullptr, options) != eOk)
         state.SkipWithError("loft failed");
