@@ -72,6 +72,14 @@ bool analyseFace(const OdDbEntity* entity, OdArray<OdDbEntity*>* profiles) {
   }
   if (!profiles)
     return true;
+  // A face whose plane the library can't tell takes the normal of its
+  // outline (Newell's sum).
+  if (normal.isZeroLength())
+    for (unsigned i = 0; i < points.size(); ++i) {
+      const OdGePoint3d& a = points[i];
+      const OdGePoint3d& b = points[(i + 1) % points.size()];
+      normal += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+    }
   const bool closed = true;
   if (OdDbPolyline* outline = createPolylineFromPoints(points, normal, &closed))
     profiles->append(outline);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "CommandFixture.h"
 #include "host/DialogRequest.h"
@@ -11,9 +12,11 @@
 #include "loft/LoftParamSetDlg.h"
 #include "mfc/DialogDriver.h"
 #include "oda/DbCircle.h"
+#include "oda/DbFace.h"
 #include "oda/DbLine.h"
 #include "oda/DbLoftedSurface.h"
 #include "oda/DbPolyline.h"
+#include "oda/DbRegion.h"
 
 namespace {
 
@@ -117,6 +120,45 @@ TEST_F(Loft, RuledSquaresMakeAFrustumAndOpenSectionsASurface) {
   EXPECT_NEAR(areas[0], 2, 1e-9);
   EXPECT_NEAR(areas[1], 16, 1e-6);
   EXPECT_EQ(solids().size(), 1u);
+}
+
+struct KindCase {
+  const char* name;
+  std::function<OdDbEntity*()> first;
+  bool pickFirst;
+};
+
+TEST_F(Loft, FacesAndRegionsAreSectionsPickedOrPreselected) {
+  // Each stands for the 2x2 square at z 0 below the 4x4 one at z 3.
+  auto face = [] {
+    auto* made = new OdDbFace;
+    const OdGePoint3d corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int i = 0; i < 4; ++i)
+      made->setVertexAt(i, corners[i]);
+    return static_cast<OdDbEntity*>(made);
+  };
+  auto region = [] {
+    std::unique_ptr<OdDbEntity> outline(square(1, 0));
+    std::vector<OdDbRegion*> regions;
+    OdDbRegion::createFromCurves({outline.get()}, regions);
+    return static_cast<OdDbEntity*>(regions.at(0));
+  };
+  const std::vector<KindCase> cases = {
+      {"3D face", face, false}, {"region", region, false}, {"3D face, preselected", face, true}};
+  for (const KindCase& c : cases) {
+    SetUp();
+    if (c.pickFirst) {
+      const OdDbObjectId first = addToModelSpace(c.first()), second = addToModelSpace(square(2, 3));
+      const std::wstring pickA = pickAt(first, L"0,0,0"), pickB = pickAt(second, L"0,0,0");
+      run({pickA.c_str(), pickB.c_str(), L"LOFT", L""});
+    } else {
+      loft({c.first(), square(2, 3)}, {L"", L""});
+    }
+    ASSERT_EQ(solids().size(), 1u) << c.name;
+    expectSolid(solids()[0], kFrustum, {-2, -2, 0}, {2, 2, 3}, c.name);
+    TearDown();
+  }
+  SetUp();
 }
 
 TEST_F(Loft, OneSectionLeavesNothing) {
