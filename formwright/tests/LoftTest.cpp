@@ -17,6 +17,7 @@
 #include "oda/DbLoftedSurface.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
+#include "oda/ModellerFaults.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(Loft, OneSectionLeavesNothing) {
   EXPECT_EQ(idsOf<OdDbEntity>().size(), 1u);
 }
 
-TEST_F(Loft, LiveResultFromTheSecondSectionAndMixedSectionsRefused) {
+TEST_F(Loft, LiveResultFromTheSecondSectionAModellerFailureAndAMixedSection) {
   // The selection filter as the picks reach it: nothing after the first
   // square, the solid after the second; a line then is refused and the
   // result stays.
@@ -177,7 +178,13 @@ TEST_F(Loft, LiveResultFromTheSecondSectionAndMixedSectionsRefused) {
   auto* command = new CQvLoftCmd;
   EXPECT_FALSE(command->isSSGetFilterObject(first));
   EXPECT_FALSE(command->resultId().isValid());
+  // The modeller fails on the second: the section counts, no loft shows
+  // until the next rebuild.
+  odFailNextModellerStep();
   EXPECT_FALSE(command->isSSGetFilterObject(second));
+  EXPECT_FALSE(command->resultId().isValid());
+  EXPECT_TRUE(solids().empty());
+  EXPECT_EQ(command->rebuildFromSysvars(), RTNORM);
   const OdDbObjectId live = command->resultId();
   ASSERT_TRUE(live.isValid());
   ASSERT_EQ(solids().size(), 1u);
