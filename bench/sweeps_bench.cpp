@@ -11,6 +11,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepLib_FindSurface.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
@@ -18,6 +19,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
 #include <Geom_Circle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -183,3 +185,78 @@ void BM_RevolveDirectly(benchmark::State& state) {
 
 BENCHMARK(BM_RevolveThroughTheSolid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RevolveDirectly)->Unit(benchmark::kMillisecond);
+
+// 50 ruled lofts of a square to a smaller square above it through the
+// drawing library's createLoftedSolid, against the OpenCASCADE calls it
+// makes (the sections' wires, their length and plane checks, the ruled
+// loft, validity check) made directly. Goal: within 1.1x.
+namespace {
+
+const int kLofts = 50;
+
+void loftSquare(OdDbPolyline& square, int i, double half, double z) {
+  const OdGePoint2d corners[4] = {{i * 10.0 - half, -half}, {i * 10.0 + half, -half}, {i * 10.0 + half, half},
+                                  {i * 10.0 - half, half}};
+  for (unsigned c = 0; c < 4; ++c)
+    square.addVertexAt(c, corners[c]);
+  square.setClosed(true);
+  square.setElevation(z);
+}
+
+TopoDS_Wire directSquare(int i, double half, double z) {
+  BRepBuilderAPI_MakePolygon polygon(gp_Pnt(i * 10.0 - half, -half, z), gp_Pnt(i * 10.0 + half, -half, z),
+                                     gp_Pnt(i * 10.0 + half, half, z), gp_Pnt(i * 10.0 - half, half, z), true);
+  TopoDS_Wire wire = polygon.Wire();
+  GProp_GProps length;
+  BRepGProp::LinearProperties(wire, length);
+  benchmark::DoNotOptimize(length.Mass());
+  benchmark::DoNotOptimize(BRepLib_FindSurface(wire, Precision::Confusion(), true).Found());
+  return wire;
+}
+
+void BM_LoftThroughTheSolid(benchmark::State& state) {
+  double total = 0;
+  OdDbLoftOptions options;
+  options.setRuled(true);
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kLofts; ++i) {
+      OdDbPolyline bottom, top;
+      loftSquare(bottom, i, 2, 0);
+      loftSquare(top, i, 1, 3);
+      OdDb3dSolid solid;
+      if (solid.createLoftedSolid({&bottom, &top}, {}, nullptr, options) != eOk)
+        state.SkipWithError("loft failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d box;
+      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+void BM_LoftDirectly(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kLofts; ++i) {
+      BRepOffsetAPI_ThruSections loft(true, true);
+      loft.CheckCompatibility(true);
+      loft.AddWire(directSquare(i, 2, 0));
+      loft.AddWire(directSquare(i, 1, 3));
+      loft.Build();
+      TopoDS_Shape made = loft.Shape();
+      benchmark::DoNotOptimize(BRepCheck_Analyzer(made).IsValid());
+      total += volumeOf(made);
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoftThroughTheSolid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoftDirectly)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "edgeedit/ChamferEdgeCmd.h"
 #include "edgeedit/FilletEdgeCmd.h"
 #include "extrude/ExtrudeCmd.h"
+#include "loft/LoftCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
 #include "meshes/3dpoly/3DPolyCmd.h"
@@ -59,6 +60,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CHAMFEREDGE", 64416, L"CHAMFEREDGE", 0, CTvCharmerEdge),
       QV_COMMAND_ROW(L"FILLETEDGE", 63044, L"FILLETEDGE", 0, CTvFilletEdge),
       QV_COMMAND_ROW(L"SOLIDEDIT", 63022, L"SOLIDEDIT", 0, CTvSolidEditCmd),
+      QV_COMMAND_ROW(L"LOFT", 63014, L"LOFT", 2, CQvLoftCmd),
   };
   return rows;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Console.h"
+#include "host/DialogRequest.h"
 #include "host/Dispatcher.h"
 #include "host/Host.h"
 #include "oda/RxDynamicLinker.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   console.setSink([](const std::wstring& out) { std::cout << qvwin::utf8(out) << std::flush; });
   QvHost& host = QvHost::instance();
   host.startUp();
+  qvhostSetScriptRun(true);
   HWND harness = autotest ? CreateWindowExW(0, L"AutoTestHarness", L"AutoTest", 0, 0, 0, 0, 0, nullptr, nullptr,
                                             nullptr, nullptr)
                           : nullptr;

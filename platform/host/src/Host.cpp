@@ -60,6 +60,20 @@ QvHost::QvHost() {
   addHostCommand(L"PLINE", qvhost::drawPolyline);
   addHostCommand(L"REGION", qvhost::makeRegions);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
+  oddbHostApplicationServices()->setSysVarQuery([](const OdString& name, double& value) {
+    resbuf rb{};
+    if (qvedGetVar(name.c_str(), &rb) != RTNORM)
+      return false;
+    if (rb.restype == RTSHORT)
+      value = rb.resval.rint;
+    else if (rb.restype == RTLONG)
+      value = rb.resval.rlong;
+    else if (rb.restype == RTREAL || rb.restype == RTANG)
+      value = rb.resval.rreal;
+    else
+      return false;
+    return true;
+  });
   qvmfc::setNoticeSink([](const std::wstring& text) { QvHostConsole::instance().print(text); });
 }
 

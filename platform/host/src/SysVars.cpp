@@ -1,5 +1,6 @@
 #include "host/SysVars.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
@@ -15,6 +16,8 @@ struct Value {
   short type;
   // The whole numbers the host takes for an integer variable.
   int32_t minimum = INT32_MIN, maximum = INT32_MAX;
+  // The values the host takes for a real variable.
+  double realMinimum = -HUGE_VAL, realMaximum = HUGE_VAL;
   double real = 0;
   double point[3] = {0, 0, 0};
   int32_t integer = 0;
@@ -50,6 +53,13 @@ Value realVar(double v) {
 Value angleVar(double v) {
   Value value(RTANG);
   value.real = v;
+  return value;
+}
+
+Value rangedRealVar(double v, double minimum, double maximum) {
+  Value value = realVar(v);
+  value.realMinimum = minimum;
+  value.realMaximum = maximum;
   return value;
 }
 
@@ -97,6 +107,9 @@ std::map<std::wstring, Value> defaults() {
       {L"DIVMESHTORUSSECTION", rangedVar(8, 3, 512)},
       {L"CHAMFERA", realVar(0)},      {L"CHAMFERB", realVar(0)},       {L"FILLETRAD", realVar(0)},
       {L"SOLIDCHECK", rangedVar(1, 0, 1)},
+      {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
+      {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
+      {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
   };
 }
 
@@ -162,6 +175,8 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTNORM;
   }
   if (isReal(target->type) && isReal(value->restype)) {
+    if (value->resval.rreal < target->realMinimum || value->resval.rreal > target->realMaximum)
+      return RTERROR;
     target->real = value->resval.rreal;
     return RTNORM;
   }

@@ -1,5 +1,6 @@
 // The modelling module's resources: its texts are the built-in defaults;
-// the mesh options dialog's template holds the controls the dialog binds.
+// the templates of the mesh options and loft settings dialogs hold the
+// controls the dialogs bind.
 #include "res/DialogTemplate.h"
 #include "win/Controls.h"
 
@@ -27,10 +28,29 @@ const QvResControl kMeshOptionsControls[] = {
     {IDCANCEL, L"Button", L"Cancel", 472, 450, 75, 24, kTab},
     {9, L"Button", L"Help", 554, 450, 75, 24, kTab},
 };
+constexpr uint32_t kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+const QvResControl kLoftSettingsControls[] = {
+    {2509, L"Button", L"", 10, 10, 200, 20, kRadio},
+    {2510, L"Button", L"", 10, 35, 200, 20, kRadio},
+    {2511, L"Button", L"", 10, 60, 200, 20, kRadio},
+    {2501, L"ComboBox", L"", 30, 85, 180, 24, CBS_DROPDOWNLIST | kTab},
+    {2502, L"Button", L"", 10, 115, 200, 20, kRadio},
+    {2503, L"Edit", L"", 30, 140, 80, 22, ES_AUTOHSCROLL | kTab},
+    {2505, L"Edit", L"", 130, 140, 80, 22, ES_AUTOHSCROLL | kTab},
+    {2504, L"Edit", L"", 30, 170, 80, 22, ES_AUTOHSCROLL | kTab},
+    {2506, L"Edit", L"", 130, 170, 80, 22, ES_AUTOHSCROLL | kTab},
+    {2508, L"Button", L"", 10, 200, 200, 20, kToggle},
+    {2507, L"Button", L"", 10, 225, 200, 20, kToggle},
+    {IDOK, L"Button", L"OK", 40, 255, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"Cancel", 125, 255, 75, 24, kTab},
+};
 const QvResDialog kDialogs[] = {{3600, L"", 0, 0, 640, 490, kMeshOptionsControls,
                                  sizeof kMeshOptionsControls / sizeof kMeshOptionsControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {2500, L"", 0, 0, 230, 290, kLoftSettingsControls,
+                                 sizeof kLoftSettingsControls / sizeof kLoftSettingsControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME}};
 }  // namespace
 
 extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};
-extern "C" QVRES_API const QvResDialogTable qvResDialogTable = {kDialogs, 1};
+extern "C" QVRES_API const QvResDialogTable qvResDialogTable = {kDialogs, sizeof kDialogs / sizeof kDialogs[0]};

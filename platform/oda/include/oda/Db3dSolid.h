@@ -6,6 +6,7 @@
 
 #include "oda/CmColor.h"
 #include "oda/DbEntity.h"
+#include "oda/DbLoftOptions.h"
 #include "oda/DbRevolveOptions.h"
 #include "oda/DbSweepOptions.h"
 #include "oda/GePlane.h"
@@ -72,6 +73,14 @@ public:
   // when the modeller fails; the solid stays as it was on any failure.
   OdResult createRevolvedSolid(OdDbEntity* revEnt, const OdGePoint3d& axisPnt, const OdGeVector3d& axisDir,
                                double revAngle, double startAngle, const OdDbRevolveOptions& revolveOptions);
+  // The loft through closed cross sections in order (a point may stand
+  // first or last), guided by the guides or running along the path, as the
+  // options shape it (see OdDbLoftedSurface). eInvalidInput for curves that
+  // checkLoftCurves refuses, open sections or a closed loft of fewer than
+  // three sections, eGeneralModelingFailure when the modeller fails; the
+  // solid stays as it was on any failure and keeps no primitive record.
+  OdResult createLoftedSolid(const OdArray<OdDbEntity*>& crossSections, const OdArray<OdDbEntity*>& guides,
+                             OdDbEntity* path, const OdDbLoftOptions& loftOptions);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
   // back as a new solid (null when there is none; the caller owns it). A

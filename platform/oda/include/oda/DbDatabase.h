@@ -157,9 +157,15 @@ public:
   // through the query it sets (none: never).
   bool userBreak(bool = true) const { return m_userBreak && m_userBreak(); }
   void setUserBreakQuery(std::function<bool()> query) { m_userBreak = std::move(query); }
+  // The host's numeric system variables, for options that start from them
+  // (loft options): false when the host has no such variable or set no
+  // query.
+  bool getSysVar(const OdString& name, double& value) const { return m_sysVar && m_sysVar(name, value); }
+  void setSysVarQuery(std::function<bool(const OdString&, double&)> query) { m_sysVar = std::move(query); }
 
 private:
   std::function<bool()> m_userBreak;
+  std::function<bool(const OdString&, double&)> m_sysVar;
   OdDbDatabase* m_workingDatabase = nullptr;
   std::function<void(const OdString&)> m_printer;
 };
