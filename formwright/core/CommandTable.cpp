@@ -20,6 +20,7 @@
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
 #include "revolve/RevolveCmd.h"
+#include "sweep/SweepCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -49,6 +50,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
       QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
+      QV_COMMAND_ROW(L"SWEEP", 63013, L"SWEEP", 6, CTvSweepCmd),
   };
   return rows;
 }
