@@ -104,8 +104,12 @@ BENCHMARK(BM_ExtrudeDirectly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // it, through the drawing library's createSweptSolid, against the
 // OpenCASCADE calls it makes (face of the outline, placement on the path's
 // start, pipe shell with a linear scale law, solid, validity check) made
-// directly with the same profile and path. Goal: within 1.1x.
+// directly with the same profile and path, each solid measured the same
+// way. Goal: within 1.1x.
+#include <BRepBndLib.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_PrincipalProps.hxx>
 #include <Law_Linear.hxx>
 #include <gp_Ax3.hxx>
 
@@ -164,12 +168,24 @@ TopoDS_Shape directSweep(int i) {
   return made;
 }
 
+// Measured as getMassProp measures a solid: its volume properties with
+// their principal moments, and its tight bounding box.
+double measuredVolume(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  benchmark::DoNotOptimize(props.PrincipalProperties());
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  benchmark::DoNotOptimize(box);
+  return props.Mass();
+}
+
 void BM_SweepDirectly(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     total = 0;
     for (int i = 0; i < kSweeps; ++i)
-      total += volumeOf(directSweep(i));
+      total += measuredVolume(directSweep(i));
   }
   state.counters["volume"] = total;
 }
