@@ -189,7 +189,6 @@ int CTvSweepCmd::processSelection(const int64_t* set) {
   m_askModeAfterSelection = false;
   int32_t length = 0;
   qvedSSLength(set, &length);
-  m_selectedCount = length;
   int rejected = 0;
   for (int32_t i = 0; i < length; ++i) {
     ads_name name;

@@ -91,7 +91,6 @@ private:
   bool erasePath();
 
   OdString m_pendingKeyword;
-  int32_t m_selectedCount = 0;
   OdArray<OdDbFullSubentPath> m_profilePaths;
   OdDbFullSubentPath m_pathPath;
   OdArray<OdDbObjectId> m_definingIds;

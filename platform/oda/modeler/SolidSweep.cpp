@@ -72,9 +72,9 @@ TopoDS_Wire reversedWire(const TopoDS_Wire& wire) {
   return reversed.Wire();
 }
 
-// A frame that turns with the path as little as it can (rotation
-// minimising, by double reflection), or leans into the path's curvature
-// (Frenet) where the path bends and bank asks for it.
+// The normal n0 at p0 (tangent t0) carried on to p1 (tangent t1) turning
+// as little as it can about the path: a rotation-minimising frame by
+// double reflection.
 gp_Dir nextNormal(const gp_Pnt& p0, const gp_Dir& t0, const gp_Dir& n0, const gp_Pnt& p1, const gp_Dir& t1) {
   gp_Vec v1(p0, p1);
   const double c1 = v1.SquareMagnitude();
@@ -90,7 +90,9 @@ gp_Dir nextNormal(const gp_Pnt& p0, const gp_Dir& t0, const gp_Dir& n0, const gp
 }
 
 // A curve winding round the spine, turning by twist from its start to its
-// end, that the profile's X axis follows: the pipe's auxiliary spine.
+// end, that the profile's X axis follows: the pipe's auxiliary spine. It
+// turns from the planar path's binormal, else from a rotation-minimising
+// frame, or, banked, from the path's principal normal where it bends.
 TopoDS_Wire twistSpine(const TopoDS_Wire& spine, double twist, const gp_Dir* fixedBinormal, bool bank) {
   BRepAdaptor_CompCurve along(spine, Standard_True);
   const double u0 = along.FirstParameter(), u1 = along.LastParameter();
