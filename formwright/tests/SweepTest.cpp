@@ -329,6 +329,34 @@ TEST_F(Sweep, TwistTurnsTheFarEndAndBankIsRememberedForTheNextRun) {
   EXPECT_EQ(remembered(), 0);
 }
 
+TEST_F(Sweep, ABasePointIsThePointOfTheProfileBroughtToThePath) {
+  // The circle's rim point (1, 0) goes onto the path: its axis runs 1 off
+  // the path.
+  sweep(circle(0, 0, 1), straightPath(), {L"B", L"1,0"});
+  const std::vector<Measured> made = measuredSolids();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(near(made[0].volume, 10 * kPi, 1e-6));
+  EXPECT_TRUE(near(std::hypot(made[0].centroid.y, made[0].centroid.z), 1, 1e-6))
+      << made[0].centroid.y << ", " << made[0].centroid.z;
+}
+
+TEST_F(Sweep, AnEdgeOfASolidIsAPathThatDelobjNeverErases) {
+  setShortVar(L"DELOBJ", 2);
+  auto* box = new OdDb3dSolid;
+  box->createBox(4, 4, 4);
+  const OdDbObjectId boxId = addToModelSpace(box);
+  const OdDbObjectId profile = addToModelSpace(circle(20, 0, 0.5));
+  const std::wstring profilePick = pickAt(profile, L"20.5,0,0");
+  std::wstring edgePick = pickAt(boxId, L"0,0,0");
+  edgePick.insert(edgePick.find(L'@'), L"/E1");
+  run({L"SWEEP", profilePick.c_str(), L"", edgePick.c_str()});
+  const std::vector<Measured> made = measuredSolids();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_TRUE(near(made.back().volume, 0.25 * kPi * 4, 1e-6)) << made.back().volume;
+  EXPECT_TRUE(profile.isErased());
+  EXPECT_FALSE(boxId.isErased());
+}
+
 TEST_F(Sweep, RefusedProfilesAndPathsAreSaidAndCounted) {
   // A profile picked as the path is refused and the path asked again.
   const OdDbObjectId profile = addToModelSpace(circle(0, 0, 1));
