@@ -5,25 +5,32 @@
 // revolutions of closed polylines, trapezoids at growing distances from
 // the axis, each from its own start angle through its own angle (face of
 // the outline, start-angle turn, BRepPrimAPI_MakeRevol, validity check;
-// the library also checks the profile against the axis first).
+// the library also checks the profile against the axis first); 50 ruled
+// lofts and 50 scaled sweeps, described with their benchmarks below.
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepLib_FindSurface.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib_FindSurface.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <Precision.hxx>
+#include <GProp_PrincipalProps.hxx>
 #include <Geom_Circle.hxx>
+#include <Law_Linear.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <benchmark/benchmark.h>
+#include <gp_Ax3.hxx>
 
 #include <cmath>
 #include <memory>
@@ -31,6 +38,7 @@
 
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
+#include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 
 namespace {
@@ -260,3 +268,89 @@ void BM_LoftDirectly(benchmark::State& state) {
 
 BENCHMARK(BM_LoftThroughTheSolid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoftDirectly)->Unit(benchmark::kMillisecond);
+
+// 50 sweeps of a circle turned onto a line path and scaled to half along
+// it, through the drawing library's createSweptSolid, against the
+// OpenCASCADE calls it makes (face of the outline, placement on the path's
+// start, pipe shell with a linear scale law, solid, validity check) made
+// directly with the same profile and path, each solid measured the same
+// way. Goal: within 1.1x.
+namespace {
+
+const int kSweeps = 50;
+const double kSweepRadius = 1, kSweepLength = 10, kSweepScale = 0.5;
+
+void BM_SweepThroughTheSolid(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kSweeps; ++i) {
+      OdDbCircle profile;
+      profile.setRadius(kSweepRadius);
+      OdDbLine path;
+      path.setStartPoint({0, i * 10.0, 0});
+      path.setEndPoint({kSweepLength, i * 10.0, 0});
+      OdDb3dSolid solid;
+      OdDbSweepOptions options;
+      options.setScaleFactor(kSweepScale);
+      if (solid.createSweptSolid(&profile, &path, options) != eOk)
+        state.SkipWithError("sweep failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d box;
+      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+TopoDS_Shape directSweep(int i) {
+  TopoDS_Wire outline = BRepBuilderAPI_MakeWire(
+      BRepBuilderAPI_MakeEdge(Handle(Geom_Circle)(new Geom_Circle(gp::XOY(), kSweepRadius))));
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(outline, true);
+  const gp_Pnt start(0, i * 10.0, 0), end(kSweepLength, i * 10.0, 0);
+  TopoDS_Wire spine = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(start, end));
+  gp_Trsf place;
+  place.SetDisplacement(gp_Ax3(gp::Origin(), gp::DZ(), gp::DX()), gp_Ax3(start, gp_Dir(gp_Vec(start, end))));
+  TopoDS_Shape placed = BRepBuilderAPI_Transform(face, place, true).Shape();
+  BRepOffsetAPI_MakePipeShell pipe(spine);
+  pipe.SetMode(gp::DZ());
+  pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+  Handle(Law_Linear) scale = new Law_Linear;
+  scale->Set(0, 1, 1, kSweepScale);
+  pipe.SetLaw(TopoDS::Wire(TopExp_Explorer(placed, TopAbs_WIRE).Current()), scale, Standard_False, Standard_False);
+  pipe.Build();
+  pipe.MakeSolid();
+  TopoDS_Shape made = pipe.Shape();
+  benchmark::DoNotOptimize(BRepCheck_Analyzer(made).IsValid());
+  return made;
+}
+
+// Measured as getMassProp measures a solid: its volume properties with
+// their principal moments, and its tight bounding box.
+double measuredVolume(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  benchmark::DoNotOptimize(props.PrincipalProperties());
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  benchmark::DoNotOptimize(box);
+  return props.Mass();
+}
+
+void BM_SweepDirectly(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kSweeps; ++i)
+      total += measuredVolume(directSweep(i));
+  }
+  state.counters["volume"] = total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SweepThroughTheSolid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepDirectly)->Unit(benchmark::kMillisecond);

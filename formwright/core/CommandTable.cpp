@@ -26,6 +26,7 @@
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
 #include "solidedit/SolidEditCmd.h"
+#include "sweep/SweepCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -61,6 +62,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"FILLETEDGE", 63044, L"FILLETEDGE", 0, CTvFilletEdge),
       QV_COMMAND_ROW(L"SOLIDEDIT", 63022, L"SOLIDEDIT", 0, CTvSolidEditCmd),
       QV_COMMAND_ROW(L"LOFT", 63014, L"LOFT", 2, CQvLoftCmd),
+      QV_COMMAND_ROW(L"SWEEP", 63013, L"SWEEP", 6, CTvSweepCmd),
   };
   return rows;
 }

@@ -55,14 +55,20 @@ public:
   // eGeneralModelingFailure when the modeller fails or the taper closes
   // the outline; the solid stays as it was on any failure.
   OdResult createExtrudedSolid(OdDbEntity* sweepEntity, const OdGeVector3d& direction, OdDbSweepOptions& sweepOptions);
-  // The closed planar curve swept along the path curve as the options say
-  // (only without draft: eNotImplementedYet otherwise). Along a planar
-  // path the profile keeps its angle to the path's plane; corners of the
-  // path are mitred. A closed path makes a ring. eInvalidInput for a
-  // profile that is not a closed planar curve or a path that checkPathCurve
-  // refuses; the solid stays as it was on any failure. The solid keeps no
-  // primitive record.
+  // The closed planar curve, region or planar surface swept along the path
+  // curve as the options say: aligned, from the path's start or end,
+  // scaled, twisted or banked (only without draft: eNotImplementedYet
+  // otherwise). Along a planar path the profile keeps its angle to the
+  // path's plane; corners of the path are mitred. A closed path makes a
+  // ring. eInvalidInput for a profile that is not a closed planar curve or
+  // a path that checkPathCurve refuses, eGeneralModelingFailure when the
+  // modeller fails; the solid stays as it was on any failure. The solid
+  // keeps no primitive record.
   OdResult createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions);
+  // The same with a planar face of the solid sweepEntity as the profile;
+  // sweepEntity is not changed.
+  OdResult createSweptSolid(OdDbEntity* sweepEntity, const OdDbSubentId& faceSubentId, OdDbEntity* pathEntity,
+                            OdDbSweepOptions& sweepOptions);
   // The profile (a closed planar curve, an open curve closed along the axis
   // between its ends on it, a region or planar surface) turned by
   // startAngle about the axis and then swept through revAngle (radians,

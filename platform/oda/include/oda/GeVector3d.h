@@ -34,6 +34,11 @@ public:
       return false;
     return normal().crossProduct(v.normal()).length() <= tol.equalVector();
   }
+  bool isPerpendicularTo(const OdGeVector3d& v, const OdGeTol& tol = OdGeContext::gTol) const {
+    if (isZeroLength(tol) || v.isZeroLength(tol))
+      return false;
+    return std::fabs(normal().dotProduct(v.normal())) <= tol.equalVector();
+  }
   bool isEqualTo(const OdGeVector3d& v, const OdGeTol& tol = OdGeContext::gTol) const {
     return (*this - v).length() <= tol.equalVector();
   }
