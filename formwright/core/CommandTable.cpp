@@ -1,6 +1,7 @@
 #include "core/CommandTable.h"
 
 #include "extrude/ExtrudeCmd.h"
+#include "intersect/IntersectCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
 #include "meshes/3dpoly/3DPolyCmd.h"
@@ -20,6 +21,8 @@
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
 #include "revolve/RevolveCmd.h"
+#include "subtract/SubtractCmd.h"
+#include "union/UnionCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -49,6 +52,9 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CONVTOMESH", 64437, L"CONVTOMESH", 2, CQvConvtoMeshCmd),
       QV_COMMAND_ROW(L"EXTRUDE", 63011, L"EXTRUDE", 2, CQvExtrudeCmd),
       QV_COMMAND_ROW(L"Revolve", 63012, L"Revolve", 65538, CQvRevolveCmd),
+      QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
+      QV_COMMAND_ROW(L"SUBTRACT", 63020, L"SUBTRACT", 0, CQvSubtractCmd),
+      QV_COMMAND_ROW(L"Intersect", 63021, L"Intersect", 0, CTvIntersectCmd),
   };
   return rows;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "oda/DbBoolOperType.h"
 #include "oda/DbEntity.h"
 #include "oda/DbRevolveOptions.h"
 #include "oda/DbSweepOptions.h"
@@ -101,6 +102,20 @@ public:
   // circle, ellipse or spline), placed where the solid has them.
   OdDbEntity* subentPtr(const OdDbFullSubentPath& path) const override;
 
+  // Unites, intersects or subtracts the other solid into this one. On eOk
+  // this solid holds the result (empty when nothing is left) and the other
+  // solid is used up (empty, ready to be erased); on any failure both stay
+  // as they were. eInvalidInput for a missing or empty operand or the
+  // solid itself.
+  OdResult booleanOper(OdDb::BoolOperType operation, OdDb3dSolid* solid);
+  // Whether the two solids share volume (touching faces share none); with
+  // createNewSolid the common part comes back as a new solid that the
+  // caller owns (null when they don't interfere).
+  OdResult checkInterference(const OdDb3dSolid* otherSolid, bool createNewSolid, bool& solidsInterfere,
+                             OdDb3dSolid*& commonVolumeSolid) const;
+  // The area of the solid's faces; eInvalidInput for an empty solid.
+  OdResult getArea(double& area) const;
+
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales, mirrors included; the primitive
   // record's placement follows. eInvalidInput for a singular or non-uniform
@@ -114,6 +129,7 @@ private:
   struct Shape;
   friend OdDbObjectId qvdbGetSolidShHistoryNode(const OdDb3dSolid* solid);
   friend struct OdDbSolidFaceter;
+  friend struct OdDbSolidShapeAccess;
   OdResult takeShape(const Shape& made, const OdDbShPrimitiveRecord& record);
 
   std::unique_ptr<Shape> m_shape;

@@ -1,0 +1,83 @@
+// Solid editing through the drawing library's solid against the
+// OpenCASCADE calls it makes, made directly with the same checks.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "oda/Db3dSolid.h"
+#include "oda/GeMatrix3d.h"
+
+namespace {
+
+// 200 unions and 200 subtractions of a box and a cylinder standing through
+// one of its edges, through OdDb3dSolid::booleanOper against the
+// Boolean, the merge of same-domain faces and the validity check made
+// directly. Goal: within 1.1x.
+const int kBooleans = 200;
+
+double volumeOf(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+void BM_BooleanThroughTheSolid(benchmark::State& state) {
+  const auto operation = state.range(0) ? OdDb::kBoolSubtract : OdDb::kBoolUnite;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kBooleans; ++i) {
+      OdDb3dSolid box, cylinder;
+      box.createBox(4, 4, 4);
+      box.transformBy(OdGeMatrix3d::translation(OdGeVector3d(i * 10.0 + 2, 2, 2)));
+      cylinder.createFrustum(6, 1, 1, 1);
+      cylinder.transformBy(OdGeMatrix3d::translation(OdGeVector3d(i * 10.0 + 4, 4, 3)));
+      if (box.booleanOper(operation, &cylinder) != eOk)
+        state.SkipWithError("Boolean failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d extents;
+      box.getMassProp(volume, centroid, m, p, pm, axes, r, extents);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+void BM_BooleanDirect(benchmark::State& state) {
+  const bool subtract = state.range(0) != 0;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kBooleans; ++i) {
+      TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(i * 10.0, 0, 0), 4, 4, 4).Shape();
+      TopoDS_Shape cylinder =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(i * 10.0 + 4, 4, 0), gp_Dir(0, 0, 1)), 1, 6).Shape();
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> boolean;
+      if (subtract)
+        boolean = std::make_unique<BRepAlgoAPI_Cut>(box, cylinder);
+      else
+        boolean = std::make_unique<BRepAlgoAPI_Fuse>(box, cylinder);
+      ShapeUpgrade_UnifySameDomain unify(boolean->Shape(), true, true, false);
+      unify.Build();
+      if (!BRepCheck_Analyzer(unify.Shape()).IsValid())
+        state.SkipWithError("invalid result");
+      total += volumeOf(unify.Shape());
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BooleanThroughTheSolid)->Arg(0)->Arg(1)->ArgName("subtract")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooleanDirect)->Arg(0)->Arg(1)->ArgName("subtract")->Unit(benchmark::kMillisecond);
