@@ -2,11 +2,14 @@
 // OpenCASCADE calls it makes, made directly with the same checks.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <GProp_PrincipalProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <benchmark/benchmark.h>
 
@@ -19,13 +22,19 @@ namespace {
 
 // 200 unions and 200 subtractions of a box and a cylinder standing through
 // one of its edges, through OdDb3dSolid::booleanOper against the
-// Boolean, the merge of same-domain faces and the validity check made
-// directly. Goal: within 1.1x.
+// Boolean, the merge of same-domain faces, the validity check and the mass
+// properties made directly. Goal: within 1.1x.
 const int kBooleans = 200;
 
-double volumeOf(const TopoDS_Shape& shape) {
+// What the solid's mass properties take: volume, principal moments and
+// tight extents.
+double massOf(const TopoDS_Shape& shape) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);
+  benchmark::DoNotOptimize(props.PrincipalProperties());
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  benchmark::DoNotOptimize(box);
   return props.Mass();
 }
 
@@ -71,7 +80,7 @@ void BM_BooleanDirect(benchmark::State& state) {
       unify.Build();
       if (!BRepCheck_Analyzer(unify.Shape()).IsValid())
         state.SkipWithError("invalid result");
-      total += volumeOf(unify.Shape());
+      total += massOf(unify.Shape());
     }
   }
   state.counters["volume"] = total;

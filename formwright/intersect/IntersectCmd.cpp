@@ -74,11 +74,11 @@ CTvIntersectCmd::Interference CTvIntersectCmd::allSolidsInterfere() {
   return kAllInterfere;
 }
 
-OdDb3dSolid* CTvIntersectCmd::intersectSolids(bool keepOpen) {
+void CTvIntersectCmd::intersectSolids() {
   OdDbObjectIdArray& solids = m_operands.solids;
   OdDb3dSolid* first = nullptr;
   if (solids.isEmpty() || openObjectAs(first, solids[0], OdDb::kForWrite) != eOk)
-    return nullptr;
+    return;
   while (solids.size() > 1) {
     OdDb3dSolid* other = nullptr;
     if (openObjectAs(other, solids[1], OdDb::kForWrite) != eOk)
@@ -91,24 +91,18 @@ OdDb3dSolid* CTvIntersectCmd::intersectSolids(bool keepOpen) {
     other->close();
     solids.removeAt(1);
   }
-  if (solids.size() > 1) {
-    // Stopped early: the first keeps what was intersected so far.
-    first->close();
-    return nullptr;
+  if (solids.size() == 1) {
+    OdDbEntity* entity = first;
+    CTvThrDimenComnFun::setSoildHistory(entity);
   }
-  OdDbEntity* entity = first;
-  CTvThrDimenComnFun::setSoildHistory(entity);
-  if (keepOpen)
-    return first;
   first->close();
-  return nullptr;
 }
 
 int CTvIntersectCmd::intersectSolidsAndRegions() {
   if (!m_operands.solids.isEmpty()) {
     const Interference interference = allSolidsInterfere();
     if (interference == kAllInterfere) {
-      intersectSolids(false);
+      intersectSolids();
     } else if (interference == kNotAllInterfere) {
       bool recording = false;
       for (const OdDbObjectId& id : m_operands.solids) {

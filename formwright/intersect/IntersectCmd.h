@@ -27,9 +27,8 @@ public:
   enum Interference { kAllInterfere, kNotAllInterfere, kCheckFailed };
   Interference allSolidsInterfere();
   // The selected solids intersected into the first one, the others erased;
-  // the first comes back open for write when keepOpen is set and all went
-  // in, else null.
-  OdDb3dSolid* intersectSolids(bool keepOpen);
+  // a failed step leaves the first with what was intersected so far.
+  void intersectSolids();
   int intersectSolidsAndRegions();
 
   // The route taken when surfaces are selected (IntersectSurfaces.cpp):

@@ -299,6 +299,20 @@ TEST_F(BooleanCommands, OperandSetsLeaveTheirResultsAndMessages) {
   }
 }
 
+TEST_F(BooleanCommands, TheIntersectedSolidFollowsTheHistorySettings) {
+  for (short solidHist : {0, 1}) {
+    SetUp();
+    setShortVar(L"SOLIDHIST", solidHist);
+    setShortVar(L"SHOWHIST", solidHist ? 2 : 1);
+    runLines(command(L"Intersect", {addBox(2, 0), addBox(2, 1)}));
+    const std::vector<MadeSolid> made = solids();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].recordHistory, solidHist == 1);
+    EXPECT_EQ(made[0].showHistory, solidHist == 1);
+    TearDown();
+  }
+}
+
 TEST_F(BooleanCommands, TheMeshQuestionFiltersOrConvertsTheMeshes) {
   struct Case {
     const char* label;

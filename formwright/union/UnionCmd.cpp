@@ -68,7 +68,6 @@ bool CQvUnionCmd::uniteOperands() {
   const std::vector<OdDbObjectIdArray> groups = groupCoplanarRegions(m_operands.regions);
   if (!groups.empty()) {
     attempted = true;
-    m_regionsGrouped = true;
     for (const OdDbObjectIdArray& group : groups)
       uniteInto<OdDbRegion>(group);
   }

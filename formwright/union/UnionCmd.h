@@ -21,5 +21,4 @@ public:
 private:
 
   BooleanOperands m_operands;
-  bool m_regionsGrouped = false;
 };

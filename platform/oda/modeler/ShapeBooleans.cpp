@@ -4,6 +4,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
@@ -30,6 +31,16 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> algorithmFor(OdDb::BoolOperType op
   return nullptr;
 }
 
+// A working copy whose geometry sits where the shape is placed: the
+// Booleans run much slower on shapes that carry their placement as a
+// location.
+TopoDS_Shape placedCopy(const TopoDS_Shape& shape) {
+  const TopLoc_Location placement = shape.Location();
+  if (placement.IsIdentity())
+    return workingCopy(shape);
+  return BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()), placement.Transformation(), true).Shape();
+}
+
 }  // namespace
 
 OdResult booleanShape(OdDb::BoolOperType operation, const TopoDS_Shape& a, const TopoDS_Shape& b,
@@ -37,7 +48,7 @@ OdResult booleanShape(OdDb::BoolOperType operation, const TopoDS_Shape& a, const
   if (a.IsNull() || b.IsNull())
     return eInvalidInput;
   return guardedShape([&] {
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> algorithm = algorithmFor(operation, workingCopy(a), workingCopy(b));
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> algorithm = algorithmFor(operation, placedCopy(a), placedCopy(b));
     TopoDS_Shape made = algorithm ? doneShape(*algorithm) : TopoDS_Shape();
     if (made.IsNull() || algorithm->HasErrors())
       return TopoDS_Shape();
