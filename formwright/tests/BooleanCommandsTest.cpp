@@ -10,6 +10,7 @@
 #include "CommandFixture.h"
 #include "mfc/DialogDriver.h"
 #include "oda/DbFiler.h"
+#include "oda/DbLine.h"
 #include "sharedkit/QvSelectMessageboxDlg.h"
 #include "oda/DbPlaneSurface.h"
 #include "oda/DbPolyline.h"
@@ -78,6 +79,12 @@ protected:
     surface->setUIsolineDensity(isolines);
     surface->setVIsolineDensity(isolines + 1);
     return addToModelSpace(surface);
+  }
+  static OdDbObjectId addLine() {
+    auto* line = new OdDbLine;
+    line->setStartPoint({0, 5, 0});
+    line->setEndPoint({3, 5, 0});
+    return addToModelSpace(line);
   }
   static OdDbObjectId addMeshBox(double x) {
     auto* mesh = new OdDbSubDMesh;
@@ -247,6 +254,15 @@ TEST_F(BooleanCommands, OperandSetsLeaveTheirResultsAndMessages) {
       {"intersect disjoint, one recording history",
        [] { return command(L"Intersect", {addBox(2, 0), addBox(2, 5, true)}); },
        {"solid 8.000 c3", "solid 8.000 c3"},
+       {}},
+      {"intersect asks again after only a line",
+       [] {
+         std::vector<std::wstring> lines = command(L"Intersect", {addLine()});
+         const std::vector<std::wstring> boxes = command(L"", {addBox(2, 0), addBox(2, 1)});
+         lines.insert(lines.end(), boxes.begin() + 1, boxes.end());
+         return lines;
+       },
+       {"AcDbLine", "solid 4.000 c3"},
        {}},
       {"intersect solid and region", [] { return command(L"Intersect", {addBox(2, 0), addRegion(0, 0, 2)}); },
        {"region 4.000", "solid 8.000 c3"}, {kTooFew}},
