@@ -1,19 +1,98 @@
-// Edits of solids through the drawing library's solid, against the same
-// OpenCASCADE calls made directly with the same checks. Goal: within 1.1x.
+// Edits of solids through the drawing library's solid against the
+// OpenCASCADE calls they make, made directly with the same checks.
+// Goal: within 1.1x.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <GProp_PrincipalProps.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "occt_primitives.h"
 #include "oda/Db3dSolid.h"
+#include "oda/GeMatrix3d.h"
 
 namespace {
+
+// 200 unions and 200 subtractions of a box and a cylinder standing through
+// one of its edges, through OdDb3dSolid::booleanOper against the
+// Boolean, the merge of same-domain faces, the validity check and the mass
+// properties made directly. Goal: within 1.1x.
+const int kBooleans = 200;
+
+// What the solid's mass properties take: volume, principal moments and
+// tight extents.
+double massOf(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  benchmark::DoNotOptimize(props.PrincipalProperties());
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  benchmark::DoNotOptimize(box);
+  return props.Mass();
+}
+
+void BM_BooleanThroughTheSolid(benchmark::State& state) {
+  const auto operation = state.range(0) ? OdDb::kBoolSubtract : OdDb::kBoolUnite;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kBooleans; ++i) {
+      OdDb3dSolid box, cylinder;
+      box.createBox(4, 4, 4);
+      box.transformBy(OdGeMatrix3d::translation(OdGeVector3d(i * 10.0 + 2, 2, 2)));
+      cylinder.createFrustum(6, 1, 1, 1);
+      cylinder.transformBy(OdGeMatrix3d::translation(OdGeVector3d(i * 10.0 + 4, 4, 3)));
+      if (box.booleanOper(operation, &cylinder) != eOk)
+        state.SkipWithError("Boolean failed");
+      double volume = 0, m[3], p[3], pm[3], r[3];
+      OdGePoint3d centroid;
+      OdGeVector3d axes[3];
+      OdGeExtents3d extents;
+      box.getMassProp(volume, centroid, m, p, pm, axes, r, extents);
+      total += volume;
+    }
+  }
+  state.counters["volume"] = total;
+}
+
+void BM_BooleanDirect(benchmark::State& state) {
+  const bool subtract = state.range(0) != 0;
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kBooleans; ++i) {
+      TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(i * 10.0, 0, 0), 4, 4, 4).Shape();
+      TopoDS_Shape cylinder =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(i * 10.0 + 4, 4, 0), gp_Dir(0, 0, 1)), 1, 6).Shape();
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> boolean;
+      if (subtract)
+        boolean = std::make_unique<BRepAlgoAPI_Cut>(box, cylinder);
+      else
+        boolean = std::make_unique<BRepAlgoAPI_Fuse>(box, cylinder);
+      ShapeUpgrade_UnifySameDomain unify(boolean->Shape(), true, true, false);
+      unify.Build();
+      if (!BRepCheck_Analyzer(unify.Shape()).IsValid())
+        state.SkipWithError("invalid result");
+      total += massOf(unify.Shape());
+    }
+  }
+  state.counters["volume"] = total;
+}
 
 // Fillets: every edge of a box rounded at once, 100 times.
 const int kFillets = 100;
@@ -66,3 +145,6 @@ BENCHMARK(filletsThroughSolid)->Name("solid/fillets")->Unit(benchmark::kMillisec
 BENCHMARK(filletsDirect)->Name("direct/fillets")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK(BM_BooleanThroughTheSolid)->Arg(0)->Arg(1)->ArgName("subtract")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooleanDirect)->Arg(0)->Arg(1)->ArgName("subtract")->Unit(benchmark::kMillisecond);

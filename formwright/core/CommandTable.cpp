@@ -4,6 +4,7 @@
 #include "edgeedit/FilletEdgeCmd.h"
 #include "extrude/ExtrudeCmd.h"
 #include "loft/LoftCmd.h"
+#include "intersect/IntersectCmd.h"
 #include "meshes/3dface/3dFaceCmd.h"
 #include "meshes/3dmesh/3DMeshCmd.h"
 #include "meshes/3dpoly/3DPolyCmd.h"
@@ -27,6 +28,8 @@
 #include "xedges/XEdgesCmd.h"
 #include "solidedit/SolidEditCmd.h"
 #include "sweep/SweepCmd.h"
+#include "subtract/SubtractCmd.h"
+#include "union/UnionCmd.h"
 
 #define QV_COMMAND_ROW(global, id, local, flags, Class) \
   { global, id, local, flags, createCommand<Class>, commandEntry<Class> }
@@ -63,6 +66,9 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SOLIDEDIT", 63022, L"SOLIDEDIT", 0, CTvSolidEditCmd),
       QV_COMMAND_ROW(L"LOFT", 63014, L"LOFT", 2, CQvLoftCmd),
       QV_COMMAND_ROW(L"SWEEP", 63013, L"SWEEP", 6, CTvSweepCmd),
+      QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
+      QV_COMMAND_ROW(L"SUBTRACT", 63020, L"SUBTRACT", 0, CQvSubtractCmd),
+      QV_COMMAND_ROW(L"Intersect", 63021, L"Intersect", 0, CTvIntersectCmd),
   };
   return rows;
 }

@@ -179,14 +179,30 @@ void OdDbSurface::list() const {
   oddbHostApplicationServices()->print(text);
 }
 
+OdResult OdDbSurface::setUIsolineDensity(uint16_t density) {
+  assertWriteEnabled();
+  m_uIsolines = density;
+  return eOk;
+}
+
+OdResult OdDbSurface::setVIsolineDensity(uint16_t density) {
+  assertWriteEnabled();
+  m_vIsolines = density;
+  return eOk;
+}
+
 void OdDbSurface::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbEntity::dwgOutFields(filer);
   odWriteShape(filer, m_shape->shape);
+  filer->wrInt16(static_cast<int16_t>(m_uIsolines));
+  filer->wrInt16(static_cast<int16_t>(m_vIsolines));
 }
 
 OdResult OdDbSurface::dwgInFields(OdDbDwgFiler* filer) {
   OdResult result = OdDbEntity::dwgInFields(filer);
   OdResult shape = odReadShape(filer, m_shape->shape);
+  m_uIsolines = static_cast<uint16_t>(filer->rdInt16());
+  m_vIsolines = static_cast<uint16_t>(filer->rdInt16());
   return result != eOk ? result : shape;
 }
 

@@ -10,12 +10,25 @@
 
 namespace {
 
-std::atomic<bool> failNextStep{false};
+// Steps to run before the planned failure; negative when none is planned.
+std::atomic<int> stepsBeforeFailure{-1};
+
+// Counts the step down: true when it is the one to fail.
+bool failThisStep() {
+  int left = stepsBeforeFailure.load();
+  while (left >= 0 && !stepsBeforeFailure.compare_exchange_weak(left, left - 1)) {
+  }
+  return left == 0;
+}
+
+// Set while every step is to fail.
 std::atomic<bool> failEveryStep{false};
 
 }  // namespace
 
-void odFailNextModellerStep() { failNextStep = true; }
+void odFailNextModellerStep() { stepsBeforeFailure = 0; }
+void odFailModellerStepAfter(int steps) { stepsBeforeFailure = steps < 0 ? -1 : steps; }
+bool odModellerFaultPending() { return stepsBeforeFailure.load() >= 0; }
 
 void odFailModellerSteps(bool on) { failEveryStep = on; }
 
@@ -32,7 +45,7 @@ TopoDS_Shape doneShape(BRepBuilderAPI_MakeShape& algorithm) {
 }
 
 OdResult guardedShape(const std::function<TopoDS_Shape()>& step, TopoDS_Shape& result, OdResult failure) {
-  if (failNextStep.exchange(false) || failEveryStep)
+  if (failThisStep() || failEveryStep)
     return failure;
   try {
     TopoDS_Shape made = step();

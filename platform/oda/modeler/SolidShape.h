@@ -28,3 +28,10 @@ void odReadSubentTraits(OdDbDwgFiler* filer, OdDbSubentTraits& traits);
 // Lists the solid's faces and edges by number, as the solid's listing shows
 // them.
 void odListSolidSubents(const TopoDS_Shape& shape);
+
+// The shape of a solid for the library's modelling code outside the
+// solid's own files (surface Booleans, meshes made into solids).
+struct OdDbSolidShapeAccess {
+  static const TopoDS_Shape& shape(const OdDb3dSolid& solid) { return solid.m_shape->shape; }
+  static void setShape(OdDb3dSolid& solid, const TopoDS_Shape& shape) { solid.m_shape->shape = shape; }
+};

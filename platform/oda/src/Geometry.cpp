@@ -136,6 +136,10 @@ double OdGePlane::distanceTo(const OdGePoint3d& p) const {
   return std::fabs(signedDistanceTo(p));
 }
 
+bool OdGePlane::isCoplanarTo(const OdGePlane& other, const OdGeTol& tol) const {
+  return m_normal.isParallelTo(other.m_normal, tol) && distanceTo(other.m_origin) <= tol.equalPoint();
+}
+
 bool OdGePlane::intersectWith(const OdGeLine3d& line, OdGePoint3d& result, const OdGeTol& tol) const {
   OdGeVector3d dir = line.direction().normal();
   double along = dir.dotProduct(m_normal);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "oda/CmColor.h"
+#include "oda/DbBoolOperType.h"
 #include "oda/DbEntity.h"
 #include "oda/DbLoftOptions.h"
 #include "oda/DbRevolveOptions.h"
@@ -100,7 +101,6 @@ public:
   // eGeneralModelingFailure when the modeller fails; the solid stays as it
   // was on any failure and loses its primitive record on success.
   OdResult imprintEntity(const OdDbEntity* entity);
-  friend struct OdDbImprinter;
   bool isNull() const;
   // The modeller's check of topology and geometry passes.
   bool isValid() const;
@@ -200,6 +200,20 @@ public:
   // inside the old boundary), the given faces left open.
   OdResult shellBody(const OdArray<OdDbSubentId*>& faceSubentIds, double offsetDistance);
 
+  // Unites, intersects or subtracts the other solid into this one. On eOk
+  // this solid holds the result (empty when nothing is left) and the other
+  // solid is used up (empty, ready to be erased); on any failure both stay
+  // as they were. eInvalidInput for a missing or empty operand or the
+  // solid itself.
+  OdResult booleanOper(OdDb::BoolOperType operation, OdDb3dSolid* solid);
+  // Whether the two solids share volume (touching faces share none); with
+  // createNewSolid the common part comes back as a new solid that the
+  // caller owns (null when they don't interfere).
+  OdResult checkInterference(const OdDb3dSolid* otherSolid, bool createNewSolid, bool& solidsInterfere,
+                             OdDb3dSolid*& commonVolumeSolid) const;
+  // The area of the solid's faces; eInvalidInput for an empty solid.
+  OdResult getArea(double& area) const;
+
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // Rigid motions and uniform scales, mirrors included; the primitive
   // record's placement follows. eInvalidInput for a singular or non-uniform
@@ -214,6 +228,8 @@ private:
   friend OdDbObjectId qvdbGetSolidShHistoryNode(const OdDb3dSolid* solid);
   friend struct OdDbSolidFaceter;
   friend struct OdDbSolidEditing;
+  friend struct OdDbSolidShapeAccess;
+  friend struct OdDbImprinter;
   OdResult takeShape(const Shape& made, const OdDbShPrimitiveRecord& record);
 
   std::unique_ptr<Shape> m_shape;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "oda/DbBoolOperType.h"
 #include "oda/DbEntity.h"
 #include "oda/RxObject.h"
 
@@ -43,6 +44,12 @@ public:
                        double& perimeter, double& area, OdGePoint2d& centroid, double momInertia[2],
                        double& prodInertia, double prinMoments[2], OdGeVector2d prinAxes[2],
                        double radiiGyration[2], OdGePoint2d& extentsLow, OdGePoint2d& extentsHigh) const;
+  // Unites, intersects or subtracts the other region, which must lie in
+  // this region's plane, into this one. On eOk this region holds the
+  // result (empty when nothing is left) and the other is used up (empty);
+  // on failure both stay as they were. eNotApplicable for regions of
+  // different planes, eInvalidInput for a missing or empty operand.
+  OdResult booleanOper(OdDb::BoolOperType operation, OdDbRegion* otherRegion);
 
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   OdResult transformBy(const OdGeMatrix3d& transform) override;

@@ -15,6 +15,9 @@
 
 typedef OdArray<int32_t> OdInt32Array;
 
+class OdDb3dSolid;
+class OdDbSurface;
+
 class QVODA_API OdDbSubDMesh : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbSubDMesh);
 
@@ -62,6 +65,19 @@ public:
   int32_t numOfFaces() const;
   // True when every edge is shared by exactly two faces.
   OdResult isWatertight(bool& watertight) const;
+  // The mesh as a solid (a watertight mesh only) or as a surface: one
+  // planar facet per face (a face whose corners leave its plane as
+  // triangles), sewn together. convertAsSmooth first refines the cage by
+  // Catmull-Clark steps to the smoothing level, at least one; optimize
+  // merges neighbouring facets of one plane. The new object belongs to the
+  // caller (null on failure): eInvalidInput for a mesh without faces or an
+  // open one asked for a solid, eGeneralModelingFailure when the facets
+  // don't close up.
+  OdResult convertToSolid(bool convertAsSmooth, bool optimize, OdDb3dSolid*& solid) const;
+  OdResult convertToSurface(bool convertAsSmooth, bool optimize, OdDbSurface*& surface) const;
+  // One 3D face per mesh face; a face of more than four corners as a fan
+  // of triangles from its first corner, the fan's inner edges hidden.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
 
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   OdResult transformBy(const OdGeMatrix3d& transform) override;

@@ -8,6 +8,7 @@
 
 #include "oda/DbEntity.h"
 
+class OdDb3dSolid;
 class OdDbNurbSurface;
 
 class QVODA_API OdDbSurface : public OdDbEntity {
@@ -42,6 +43,27 @@ public:
   // does on a solid's.
   OdResult imprintEntity(const OdDbEntity* entity);
 
+  // Booleans with another surface or a solid. Each gives new entities
+  // outside the database that the caller owns and leaves both operands as
+  // they are; on failure nothing is made. The union and the difference
+  // are one new surface (empty when nothing is left); an intersection is a
+  // surface per common face, or else the curves where the two cross (none
+  // when they don't meet). eInvalidInput for a missing or empty operand.
+  OdResult booleanUnion(const OdDbSurface* otherSurface, OdDbSurface*& newSurface) const;
+  OdResult booleanSubtract(const OdDbSurface* otherSurface, OdDbSurface*& newSurface) const;
+  OdResult booleanSubtract(const OdDb3dSolid* solid, OdDbSurface*& newSurface) const;
+  OdResult booleanIntersect(const OdDbSurface* otherSurface, std::vector<OdDbEntity*>& intersectionEntities) const;
+  OdResult booleanIntersect(const OdDb3dSolid* solid, std::vector<OdDbEntity*>& intersectionEntities) const;
+  // What the surface has in common with a solid, region or surface, as
+  // the intersections above give it; flags are not used.
+  OdResult createInterferenceObjects(std::vector<OdDbEntity*>& interferenceObjects, const OdDbEntity* entity,
+                                     unsigned int flags) const;
+  // The isolines shown across the surface in u and in v.
+  uint16_t uIsolineDensity() const { return m_uIsolines; }
+  uint16_t vIsolineDensity() const { return m_vIsolines; }
+  OdResult setUIsolineDensity(uint16_t density);
+  OdResult setVIsolineDensity(uint16_t density);
+
   // The plane of a surface whose faces all lie in one; kNonPlanar and
   // eNotApplicable otherwise.
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
@@ -58,4 +80,6 @@ private:
   struct Shape;
   friend struct OdDbShapeAccess;
   std::unique_ptr<Shape> m_shape;
+  uint16_t m_uIsolines = 6;
+  uint16_t m_vIsolines = 6;
 };

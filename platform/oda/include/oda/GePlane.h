@@ -39,6 +39,8 @@ public:
   OdGePoint3d closestPointTo(const OdGePoint3d& p) const { return p - m_normal * signedDistanceTo(p); }
   // False when the line is parallel to the plane (or either is degenerate).
   bool intersectWith(const OdGeLine3d& line, OdGePoint3d& result, const OdGeTol& tol = OdGeContext::gTol) const;
+  // The two planes are one (their normals may point either way).
+  bool isCoplanarTo(const OdGePlane& other, const OdGeTol& tol = OdGeContext::gTol) const;
 
 private:
   OdGePoint3d m_origin;
