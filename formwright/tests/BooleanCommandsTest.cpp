@@ -98,12 +98,7 @@ protected:
   // volume or area, solids also with their validity and colour.
   static std::vector<std::string> drawing() {
     std::vector<std::string> lines;
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
-    for (const OdDbObjectId& id : space->entityIds()) {
-      OdDbEntity* entity = nullptr;
-      if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
-        continue;
+    forEachEntity([&](const OdDbObjectId&, OdDbEntity* entity) {
       char text[128];
       double measure = 0;
       if (auto* solid = odrxCast<OdDb3dSolid>(entity)) {
@@ -127,10 +122,8 @@ protected:
       } else {
         snprintf(text, sizeof text, "%ls", entity->isA()->name().c_str());
       }
-      entity->close();
       lines.push_back(text);
-    }
-    space->close();
+    });
     std::sort(lines.begin(), lines.end());
     return lines;
   }
@@ -153,18 +146,11 @@ protected:
   // The filer image of every entity in model space, by handle.
   static std::map<std::wstring, std::vector<uint8_t>> images() {
     std::map<std::wstring, std::vector<uint8_t>> found;
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
-    for (const OdDbObjectId& id : space->entityIds()) {
-      OdDbEntity* entity = nullptr;
-      if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
-        continue;
+    forEachEntity([&](const OdDbObjectId& id, OdDbEntity* entity) {
       OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
       entity->dwgOutFields(&filer);
       found[pickOf(id)] = filer.buffer();
-      entity->close();
-    }
-    space->close();
+    });
     return found;
   }
 };

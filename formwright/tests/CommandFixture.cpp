@@ -48,10 +48,9 @@ std::vector<MadeSolid> CommandFixture::solids() {
       continue;
     MadeSolid made;
     double moments[3], products[3], principal[3], radii[3];
-    OdGePoint3d centroid;
     OdGeVector3d axes[3];
     OdGeExtents3d extents;
-    solid->getMassProp(made.volume, centroid, moments, products, principal, axes, radii, extents);
+    solid->getMassProp(made.volume, made.centroid, moments, products, principal, axes, radii, extents);
     made.min = extents.minPoint();
     made.max = extents.maxPoint();
     made.faces = solid->numFaces();
@@ -64,6 +63,33 @@ std::vector<MadeSolid> CommandFixture::solids() {
   }
   space->close();
   return found;
+}
+
+void CommandFixture::forEachEntity(const std::function<void(const OdDbObjectId&, OdDbEntity*)>& visit) {
+  OdDbBlockTableRecord* space = nullptr;
+  oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
+  for (const OdDbObjectId& id : space->entityIds()) {
+    OdDbEntity* entity = nullptr;
+    if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
+      continue;
+    visit(id, entity);
+    entity->close();
+  }
+  space->close();
+}
+
+void CommandFixture::clearDrawing() {
+  OdDbBlockTableRecord* space = nullptr;
+  oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
+  const auto ids = space->entityIds();
+  space->close();
+  for (const OdDbObjectId& id : ids) {
+    OdDbEntity* entity = nullptr;
+    if (!id.isErased() && oddbOpenObjectAs(entity, id, OdDb::kForWrite) == eOk) {
+      entity->erase();
+      entity->close();
+    }
+  }
 }
 
 short CommandFixture::shortVar(const wchar_t* name) {

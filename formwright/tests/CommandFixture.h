@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 struct MadeSolid {
   double volume = 0;
+  OdGePoint3d centroid;
   OdGePoint3d min, max;
   int faces = 0;
   bool valid = false;
@@ -50,6 +52,28 @@ protected:
     space->close();
     return found;
   }
+  // How many entities model space holds that are not erased.
+  static int liveEntities() { return static_cast<int>(idsOf<OdDbEntity>().size()); }
+  // The areas of the surfaces or regions of that class in model space, in
+  // drawing order.
+  template <class T>
+  static std::vector<double> areasOf() {
+    std::vector<double> areas;
+    for (const OdDbObjectId& id : idsOf<T>()) {
+      T* surface = nullptr;
+      oddbOpenObjectAs(surface, id, OdDb::kForRead);
+      double area = 0;
+      surface->getArea(area);
+      areas.push_back(area);
+      surface->close();
+    }
+    return areas;
+  }
+  // Calls visit with each entity of model space that opens, opened for
+  // read, in drawing order.
+  static void forEachEntity(const std::function<void(const OdDbObjectId&, OdDbEntity*)>& visit);
+  // Erases everything in model space, for the next case of a table.
+  static void clearDrawing();
   static short shortVar(const wchar_t* name);
   static void setShortVar(const wchar_t* name, short value);
   static void setPointVar(const wchar_t* name, double x, double y, double z);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "TestEntities.h"
 #include "core/CommandContext.h"
 #include "host/TvSystem.h"
 #include "oda/DbArc.h"
@@ -23,21 +24,13 @@
 
 namespace {
 
+using test_entities::rectangle;
+
 OdDbEntity* circle(double r, const OdGePoint3d& centre = OdGePoint3d()) {
   auto* c = new OdDbCircle;
   c->setRadius(r);
   c->setCenter(centre);
   return c;
-}
-
-OdDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
-  auto* p = new OdDbPolyline;
-  p->addVertexAt(0, {x0, y0});
-  p->addVertexAt(1, {x1, y0});
-  p->addVertexAt(2, {x1, y1});
-  p->addVertexAt(3, {x0, y1});
-  p->setClosed(true);
-  return p;
 }
 
 OdDbEntity* face(std::vector<OdGePoint3d> corners) {
@@ -103,7 +96,6 @@ protected:
     run(lines);
   }
 
-  static size_t entityCount() { return idsOf<OdDbEntity>().size(); }
   static bool protocolAttached() {
     return odrxGetClass(L"PE4ExtrudeCmd") != nullptr;
   }
@@ -283,10 +275,10 @@ TEST_F(Extrude, AProfileCannotBeItsOwnPath) {
   line->setEndPoint({0, 5, 0});
   const OdDbObjectId lineId = addToModelSpace(line), circleId = addToModelSpace(circle(1));
   const std::wstring linePick = pickAt(lineId, L"0,0,0");
-  const size_t before = entityCount();
+  const int before = liveEntities();
   extrude({lineId, circleId}, {L"P", linePick.c_str()});
   EXPECT_TRUE(printed(L"\n不能选择轮廓曲线作为路径曲线。"));
-  EXPECT_EQ(entityCount(), before);
+  EXPECT_EQ(liveEntities(), before);
 }
 
 TEST_F(Extrude, HeightGoesAlongTheProfileNormalFromItsPlane) {
@@ -366,10 +358,10 @@ TEST_F(Extrude, DirectionsAndPathsThatCannotWorkAreRefused) {
       ids.pop_back();
       answers.back() = pathPick.c_str();
     }
-    const size_t before = entityCount();
+    const int before = liveEntities();
     extrude(ids, answers);
     EXPECT_TRUE(printed(c.message)) << c.name;
-    EXPECT_EQ(entityCount(), before) << c.name;
+    EXPECT_EQ(liveEntities(), before) << c.name;
     TearDown();
   }
 }
@@ -419,9 +411,9 @@ TEST_F(Extrude, ACancelAnywhereLeavesTheDrawingAndNoExtensionBehind) {
   for (const auto& script : scripts) {
     SetUp();
     const OdDbObjectId id = addToModelSpace(circle(1));
-    const size_t before = entityCount();
+    const int before = liveEntities();
     extrude({id}, script);
-    EXPECT_EQ(entityCount(), before) << label(script);
+    EXPECT_EQ(liveEntities(), before) << label(script);
     EXPECT_FALSE(protocolAttached()) << label(script);
     TearDown();
   }

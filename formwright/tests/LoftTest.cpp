@@ -7,42 +7,24 @@
 #include <memory>
 
 #include "CommandFixture.h"
+#include "TestEntities.h"
 #include "host/DialogRequest.h"
 #include "loft/LoftCmd.h"
 #include "loft/LoftParamSetDlg.h"
 #include "mfc/DialogDriver.h"
-#include "oda/DbCircle.h"
 #include "oda/DbFace.h"
-#include "oda/DbLine.h"
 #include "oda/DbLoftedSurface.h"
-#include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
 #include "oda/ModellerFaults.h"
 
 namespace {
 
+using test_entities::circle;
+using test_entities::line;
+using test_entities::polyline;
+
 OdDbEntity* square(double half, double z) {
-  auto* made = new OdDbPolyline;
-  const OdGePoint2d corners[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-  for (unsigned i = 0; i < 4; ++i)
-    made->addVertexAt(i, corners[i]);
-  made->setClosed(true);
-  made->setElevation(z);
-  return made;
-}
-
-OdDbEntity* line(const OdGePoint3d& a, const OdGePoint3d& b) {
-  auto* made = new OdDbLine;
-  made->setStartPoint(a);
-  made->setEndPoint(b);
-  return made;
-}
-
-OdDbEntity* circle(double z) {
-  auto* made = new OdDbCircle;
-  made->setCenter({0, 0, z});
-  made->setRadius(1);
-  return made;
+  return polyline({{-half, -half}, {half, -half}, {half, half}, {-half, half}}, true, z);
 }
 
 // Ruled squares 2x2 at z 0 and 4x4 at z 3: a frustum of
@@ -80,19 +62,6 @@ protected:
     run(lines);
   }
 
-  static std::vector<double> surfaceAreas() {
-    std::vector<double> areas;
-    for (const OdDbObjectId& id : idsOf<OdDbLoftedSurface>()) {
-      OdDbLoftedSurface* surface = nullptr;
-      oddbOpenObjectAs(surface, id, OdDb::kForRead);
-      double area = 0;
-      surface->getArea(area);
-      areas.push_back(area);
-      surface->close();
-    }
-    return areas;
-  }
-
   static int erasedCount(const std::vector<OdDbObjectId>& of) {
     int erased = 0;
     for (const OdDbObjectId& id : of)
@@ -116,7 +85,7 @@ TEST_F(Loft, RuledSquaresMakeAFrustumAndOpenSectionsASurface) {
   // four side walls.
   loft({line({0, 0, 10}, {1, 0, 10}), line({0, 0, 12}, {1, 0, 12})}, {L"", L""});
   loft({square(1, 20), square(1, 22)}, {L"", L""}, L"SU");
-  const std::vector<double> areas = surfaceAreas();
+  const std::vector<double> areas = areasOf<OdDbLoftedSurface>();
   ASSERT_EQ(areas.size(), 2u);
   EXPECT_NEAR(areas[0], 2, 1e-9);
   EXPECT_NEAR(areas[1], 16, 1e-6);
@@ -203,7 +172,7 @@ TEST_F(Loft, ClosedWithTwoSectionsMakesNothing) {
   EXPECT_TRUE(printed(L"闭合选项至少需要三个横截面"));
   EXPECT_TRUE(printed(L"选定的图元无效"));
   EXPECT_TRUE(solids().empty());
-  EXPECT_TRUE(surfaceAreas().empty());
+  EXPECT_TRUE(areasOf<OdDbLoftedSurface>().empty());
 }
 
 TEST_F(Loft, GuideAndPathLeadTheLoft) {
@@ -211,22 +180,18 @@ TEST_F(Loft, GuideAndPathLeadTheLoft) {
   // axis: a cylinder of 4 pi either way.
   const OdDbObjectId guide = addToModelSpace(line({1, 0, 0}, {1, 0, 4}));
   const std::wstring guidePick = pickAt(guide, L"1,0,2");
-  loft({circle(0), circle(4)}, {L"", L"G", guidePick.c_str(), L""});
+  loft({circle({0, 0, 0}, 1), circle({0, 0, 4}, 1)}, {L"", L"G", guidePick.c_str(), L""});
   ASSERT_EQ(solids().size(), 1u);
   EXPECT_NEAR(solids()[0].volume, 4 * M_PI, 1e-2);
 
   const OdDbObjectId path = addToModelSpace(line({20, 0, 0}, {20, 0, 4}));
   const std::wstring pathPick = pickAt(path, L"20,0,2");
-  auto* first = static_cast<OdDbCircle*>(circle(0));
-  auto* second = static_cast<OdDbCircle*>(circle(4));
-  first->setCenter({20, 0, 0});
-  second->setCenter({20, 0, 4});
-  loft({first, second}, {L"", L"P", pathPick.c_str()});
+  loft({circle({20, 0, 0}, 1), circle({20, 0, 4}, 1)}, {L"", L"P", pathPick.c_str()});
   ASSERT_EQ(solids().size(), 2u);
   EXPECT_NEAR(solids()[1].volume, 4 * M_PI, 1e-3);
 
   // A cross section can't be its own guide.
-  const OdDbObjectId a = addToModelSpace(circle(10)), b = addToModelSpace(circle(14));
+  const OdDbObjectId a = addToModelSpace(circle({0, 0, 10}, 1)), b = addToModelSpace(circle({0, 0, 14}, 1));
   const std::wstring pickA = pickAt(a, L"1,0,10"), pickB = pickAt(b, L"1,0,14");
   run({L"LOFT", pickA.c_str(), pickB.c_str(), L"", L"G", pickA.c_str(), L""});
   EXPECT_TRUE(printed(L"不能选择横截面曲线作为导向曲线"));
@@ -257,10 +222,10 @@ TEST_F(Loft, DelobjDecidesWhichDefiningObjectsGo) {
     const OdDbObjectId path = addToModelSpace(line({0, 0, 0}, {0, 0, 3}));
     const std::wstring pathPick = pickAt(path, L"0,0,1");
     if (c.alongPath)
-      loft({circle(0), circle(3)}, {L"", L"P", pathPick.c_str()}, c.mode);
+      loft({circle({0, 0, 0}, 1), circle({0, 0, 3}, 1)}, {L"", L"P", pathPick.c_str()}, c.mode);
     else
-      loft({circle(0), circle(3)}, {L"", L""}, c.mode);
-    EXPECT_EQ(solids().size() + surfaceAreas().size(), 1u) << c.name;
+      loft({circle({0, 0, 0}, 1), circle({0, 0, 3}, 1)}, {L"", L""}, c.mode);
+    EXPECT_EQ(solids().size() + areasOf<OdDbLoftedSurface>().size(), 1u) << c.name;
     EXPECT_EQ(erasedCount(ids), c.sectionsErased) << c.name;
     EXPECT_EQ(path.isErased() ? 1 : 0, c.pathErased) << c.name;
     TearDown();

@@ -29,17 +29,6 @@ class Polysolid : public CommandFixture {
 protected:
   static OdDbDatabase* db() { return oddbHostApplicationServices()->workingDatabase(); }
 
-  // Entities of model space that are not erased.
-  static int liveEntities() {
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, db()->getModelSpaceId(), OdDb::kForRead);
-    int count = 0;
-    for (const OdDbObjectId& id : space->entityIds())
-      count += id.isErased() ? 0 : 1;
-    space->close();
-    return count;
-  }
-
   void runWalls(const std::vector<Wall>& walls) {
     for (const Wall& wall : walls) {
       SetUp();

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "TestEntities.h"
 #include "host/DrawOrder.h"
-#include "oda/DbCircle.h"
 #include "oda/DbExtrudedSurface.h"
-#include "oda/DbLine.h"
 #include "oda/DbNurbSurface.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
@@ -21,29 +20,9 @@
 
 namespace {
 
-OdDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
-  auto* p = new OdDbPolyline;
-  p->addVertexAt(0, {x0, y0});
-  p->addVertexAt(1, {x1, y0});
-  p->addVertexAt(2, {x1, y1});
-  p->addVertexAt(3, {x0, y1});
-  p->setClosed(true);
-  return p;
-}
-
-OdDbEntity* line(const OdGePoint3d& a, const OdGePoint3d& b) {
-  auto* made = new OdDbLine;
-  made->setStartPoint(a);
-  made->setEndPoint(b);
-  return made;
-}
-
-OdDbEntity* circle(double x, double y, double radius) {
-  auto* made = new OdDbCircle;
-  made->setCenter({x, y, 0});
-  made->setRadius(radius);
-  return made;
-}
+using test_entities::circle;
+using test_entities::line;
+using test_entities::rectangle;
 
 // A drawing made for one case: the script that runs the command, the
 // profile and the path or axis object it names (null when none).
@@ -112,7 +91,7 @@ protected:
         delete curve;
       return addToModelSpace(regions.at(0));
     };
-    const OdDbObjectId crossed = region({rectangle(-3, -3, 3, 3), circle(2, 0, 0.5)});
+    const OdDbObjectId crossed = region({rectangle(-3, -3, 3, 3), circle({2, 0, 0}, 0.5)});
     const OdDbObjectId whole = region({rectangle(5, 0, 7, 3)});
     return {{L"REVOLVE", L"MO", L"SU", pickAt(crossed, L"3,0"), pickAt(whole, L"7,1"), L"", L"Y", L""}, crossed, whole};
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "TestEntities.h"
 #include "core/RegionBoundaries.h"
 #include "host/ResBuf.h"
 #include "oda/DbArc.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-OdDbCurve* line(const OdGePoint3d& a, const OdGePoint3d& b) {
-  auto* made = new OdDbLine;
-  made->setStartPoint(a);
-  made->setEndPoint(b);
-  return made;
-}
+using test_entities::line;
 
 OdDbCurve* arc(const OdGePoint3d& centre, double start, double end) {
   auto* made = new OdDbArc;

@@ -6,10 +6,8 @@
 #include <functional>
 
 #include "CommandFixture.h"
-#include "oda/DbCircle.h"
+#include "TestEntities.h"
 #include "oda/DbFace.h"
-#include "oda/DbLine.h"
-#include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
 #include "oda/DbRevolvedSurface.h"
 #include "oda/DbSolid.h"
@@ -18,20 +16,9 @@
 
 namespace {
 
-OdDbEntity* circle(double x, double y, double radius) {
-  auto* made = new OdDbCircle;
-  made->setCenter({x, y, 0});
-  made->setRadius(radius);
-  return made;
-}
-
-OdDbPolyline* polyline(const std::vector<OdGePoint2d>& points, bool closed) {
-  auto* made = new OdDbPolyline;
-  for (unsigned i = 0; i < points.size(); ++i)
-    made->addVertexAt(i, points[i]);
-  made->setClosed(closed);
-  return made;
-}
+using test_entities::circle;
+using test_entities::line;
+using test_entities::polyline;
 
 // The rectangle x 2..4, y 0..3: area 6 whose centroid lies 3 from the Y
 // axis, so a whole turn about Y makes 2 pi 3 6 = 36 pi.
@@ -55,13 +42,6 @@ OdDbEntity* quad() {
   made->setPointAt(1, {4, 0, 0});
   made->setPointAt(2, {2, 3, 0});
   made->setPointAt(3, {4, 3, 0});
-  return made;
-}
-
-OdDbEntity* line(const OdGePoint3d& a, const OdGePoint3d& b) {
-  auto* made = new OdDbLine;
-  made->setStartPoint(a);
-  made->setEndPoint(b);
   return made;
 }
 
@@ -91,43 +71,11 @@ protected:
   static Made made() {
     Made result;
     result.solids = solids();
-    for (const OdDbObjectId& id : idsOf<OdDbRevolvedSurface>()) {
-      OdDbRevolvedSurface* surface = nullptr;
-      oddbOpenObjectAs(surface, id, OdDb::kForRead);
-      double area = 0;
-      surface->getArea(area);
-      result.surfaceAreas.push_back(area);
-      surface->close();
-    }
+    result.surfaceAreas = areasOf<OdDbRevolvedSurface>();
     return result;
   }
 
-  static int liveEntities() {
-    int count = 0;
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
-    for (const OdDbObjectId& id : space->entityIds())
-      count += !id.isErased();
-    space->close();
-    return count;
-  }
-
   static bool erased(const OdDbObjectId& id) { return id.isErased(); }
-
-  // Erases everything drawn so far, for the next case of a table.
-  static void clearDrawing() {
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
-    const auto ids = space->entityIds();
-    space->close();
-    for (const OdDbObjectId& id : ids) {
-      OdDbEntity* entity = nullptr;
-      if (!id.isErased() && oddbOpenObjectAs(entity, id, OdDb::kForWrite) == eOk) {
-        entity->erase();
-        entity->close();
-      }
-    }
-  }
 
   std::wstring pick;
 };
@@ -146,7 +94,7 @@ struct ProfileCase {
 TEST_F(Revolve, ProfilesTurnIntoSolidsByPappusOrIntoRevolvedSurfaces) {
   const double pi = M_PI;
   const std::vector<ProfileCase> cases = {
-      {"circle about Y", [] { return circle(3, 0, 1); }, {L"Y", L""}, 2 * pi * 3 * pi, 0},
+      {"circle about Y", [] { return circle({3, 0, 0}, 1); }, {L"Y", L""}, 2 * pi * 3 * pi, 0},
       {"rectangle about Y", rectangle, {L"Y", L""}, 36 * pi, 0},
       {"rectangle about two points", rectangle, {L"0,0", L"0,5", L""}, 36 * pi, 0},
       {"rectangle a quarter turn", rectangle, {L"Y", L"90"}, 9 * pi, 0, pi / 2, 0},
@@ -156,7 +104,7 @@ TEST_F(Revolve, ProfilesTurnIntoSolidsByPappusOrIntoRevolvedSurfaces) {
       {"a tiny negative angle is a whole turn", rectangle, {L"Y", L"-0.000001"}, 36 * pi, 0, -2 * pi, 0},
       {"a start angle of 0 is a whole turn", rectangle, {L"Y", L"ST", L"0", L""}, 36 * pi, 0, 2 * pi, 2 * pi},
       {"Enter at the start angle is 0", rectangle, {L"Y", L"ST", L"", L""}, 36 * pi, 0, 2 * pi, 0},
-      {"circle about X", [] { return circle(0, 3, 1); }, {L"X", L""}, 2 * pi * 3 * pi, 0},
+      {"circle about X", [] { return circle({0, 3, 0}, 1); }, {L"X", L""}, 2 * pi * 3 * pi, 0},
       // Open, both ends on the axis: closed along it into a cylinder.
       {"open polyline ending on the axis",
        [] { return polyline({{0, 0}, {2, 0}, {2, 3}, {0, 3}}, false); },
@@ -179,7 +127,7 @@ TEST_F(Revolve, ProfilesTurnIntoSolidsByPappusOrIntoRevolvedSurfaces) {
        {L"MO", L"SU", L"Y", L""}, -1, 2 * pi * 3 * 10},
       // Open off the axis: a surface in either mode.
       {"line off the axis", [] { return line({2, 0, 0}, {2, 3, 0}); }, {L"Y", L""}, -1, 2 * pi * 2 * 3},
-      {"circle in Surface mode", [] { return circle(3, 0, 1); }, {L"MO", L"SU", L"Y", L""}, -1, 4 * pi * pi * 3},
+      {"circle in Surface mode", [] { return circle({3, 0, 0}, 1); }, {L"MO", L"SU", L"Y", L""}, -1, 4 * pi * pi * 3},
   };
   for (const ProfileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,13 +190,13 @@ TEST_F(Revolve, AnAxisObjectRunsAwayFromTheEndPickedNear) {
 
 TEST_F(Revolve, RefusedProfilesAndAxesAreCountedAndSaidSo) {
   // A circle across the axis can't turn: alone 4023, with another 4024.
-  revolve(circle(0.5, 0, 1), {L"Y", L""});
+  revolve(circle({0.5, 0, 0}, 1), {L"Y", L""});
   EXPECT_TRUE(printed(L"\n无法旋转选定的对象。"));
   EXPECT_TRUE(solids().empty());
 
   console().clearTranscript();
-  const OdDbObjectId good = addToModelSpace(circle(3, 0, 1));
-  const OdDbObjectId bad = addToModelSpace(circle(-0.5, 0, 1));
+  const OdDbObjectId good = addToModelSpace(circle({3, 0, 0}, 1));
+  const OdDbObjectId bad = addToModelSpace(circle({-0.5, 0, 0}, 1));
   const std::wstring goodPick = pickAt(good, L"3,1"), badPick = pickAt(bad, L"0,1");
   run({L"REVOLVE", goodPick.c_str(), badPick.c_str(), L"", L"Y", L""});
   EXPECT_TRUE(printed(L"\n无法旋转 1 个选定的对象。"));
@@ -256,7 +204,7 @@ TEST_F(Revolve, RefusedProfilesAndAxesAreCountedAndSaidSo) {
 
   // Square to the axis, a closed profile sweeps nothing.
   console().clearTranscript();
-  revolve(circle(3, 0, 1), {L"Z", L""});
+  revolve(circle({3, 0, 0}, 1), {L"Z", L""});
   EXPECT_TRUE(printed(L"\n无法旋转选定的对象。"));
   EXPECT_EQ(solids().size(), 1u);
 
@@ -270,7 +218,7 @@ TEST_F(Revolve, RefusedProfilesAndAxesAreCountedAndSaidSo) {
   console().clearTranscript();
   revolve(rectangle(), {L"0,0", L"0,0"});
   EXPECT_TRUE(printed(L"\n不允许零长度轴。"));
-  const OdDbObjectId closed = addToModelSpace(circle(10, 10, 1));
+  const OdDbObjectId closed = addToModelSpace(circle({10, 10, 0}, 1));
   const std::wstring closedPick = pickAt(closed, L"10,11");
   run({L"REVOLVE", pick.c_str(), L"", L"O", closedPick.c_str()});
   EXPECT_TRUE(printed(L"\n不能从闭合曲线或边中获取轴方向。"));

@@ -7,13 +7,11 @@
 #include <functional>
 
 #include "CommandFixture.h"
-#include "oda/DbCircle.h"
+#include "TestEntities.h"
 #include "oda/DbExtrudedSurface.h"
 #include "oda/DbFace.h"
 #include "oda/DbFiler.h"
 #include "oda/DbHelix.h"
-#include "oda/DbLine.h"
-#include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSolid.h"
 #include "oda/DbSweptSurface.h"
@@ -22,33 +20,15 @@
 
 namespace {
 
+using test_entities::circle;
+using test_entities::line;
+using test_entities::polyline;
+
 const double kPi = M_PI;
-
-OdDbEntity* circle(double x, double y, double radius) {
-  auto* made = new OdDbCircle;
-  made->setCenter({x, y, 0});
-  made->setRadius(radius);
-  return made;
-}
-
-OdDbPolyline* polyline(const std::vector<OdGePoint2d>& points, bool closed) {
-  auto* made = new OdDbPolyline;
-  for (unsigned i = 0; i < points.size(); ++i)
-    made->addVertexAt(i, points[i]);
-  made->setClosed(closed);
-  return made;
-}
 
 OdDbEntity* square(double side) {
   const double h = side / 2;
   return polyline({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, true);
-}
-
-OdDbEntity* line(const OdGePoint3d& a, const OdGePoint3d& b) {
-  auto* made = new OdDbLine;
-  made->setStartPoint(a);
-  made->setEndPoint(b);
-  return made;
 }
 
 // The path of most cases: 10 along X, away from the profiles at the origin.
@@ -99,13 +79,6 @@ OdDbEntity* twoAreaRegion() {
   return region;
 }
 
-struct Measured {
-  double volume = 0;
-  OdGePoint3d centroid;
-  OdGeExtents3d extents;
-  bool valid = false;
-};
-
 class Sweep : public CommandFixture {
 protected:
   void SetUp() override {
@@ -131,59 +104,6 @@ protected:
     run(lines);
   }
 
-  static std::vector<Measured> measuredSolids() {
-    std::vector<Measured> found;
-    for (const OdDbObjectId& id : idsOf<OdDb3dSolid>()) {
-      OdDb3dSolid* solid = nullptr;
-      oddbOpenObjectAs(solid, id, OdDb::kForRead);
-      Measured m;
-      double moments[3], products[3], principal[3], radii[3];
-      OdGeVector3d axes[3];
-      solid->getMassProp(m.volume, m.centroid, moments, products, principal, axes, radii, m.extents);
-      m.valid = solid->isValid();
-      solid->close();
-      found.push_back(m);
-    }
-    return found;
-  }
-
-  static std::vector<double> surfaceAreas() {
-    std::vector<double> areas;
-    for (const OdDbObjectId& id : idsOf<OdDbSweptSurface>()) {
-      OdDbSweptSurface* surface = nullptr;
-      oddbOpenObjectAs(surface, id, OdDb::kForRead);
-      double area = 0;
-      surface->getArea(area);
-      areas.push_back(area);
-      surface->close();
-    }
-    return areas;
-  }
-
-  static int liveEntities() {
-    int count = 0;
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
-    for (const OdDbObjectId& id : space->entityIds())
-      count += !id.isErased();
-    space->close();
-    return count;
-  }
-
-  static void clearDrawing() {
-    OdDbBlockTableRecord* space = nullptr;
-    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForRead);
-    const auto ids = space->entityIds();
-    space->close();
-    for (const OdDbObjectId& id : ids) {
-      OdDbEntity* entity = nullptr;
-      if (!id.isErased() && oddbOpenObjectAs(entity, id, OdDb::kForWrite) == eOk) {
-        entity->erase();
-        entity->close();
-      }
-    }
-  }
-
   OdDbObjectId profileId, pathId;
   std::wstring profilePick, pathPick;
 };
@@ -205,11 +125,11 @@ struct ProfileCase {
 
 TEST_F(Sweep, ProfilesSweepIntoSolidsOfTheirAreaTimesThePathOrIntoSurfaces) {
   const std::vector<ProfileCase> cases = {
-      {"circle along a line", [] { return circle(0, 0, 1); }, false, {}, 10 * kPi, 0},
+      {"circle along a line", [] { return circle({0, 0, 0}, 1); }, false, {}, 10 * kPi, 0},
       {"rectangle along a line", [] { return polyline({{0, 0}, {2, 0}, {2, 4}, {0, 4}}, true); }, false, {},
        80, 0},
       {"region with a hole",
-       [] { return regionOf({polyline({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, true), circle(0, 0, 1)}); },
+       [] { return regionOf({polyline({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, true), circle({0, 0, 0}, 1)}); },
        false, {}, (16 - kPi) * 10, 0},
       {"3D face with two equal corners is a triangle",
        [] {
@@ -235,9 +155,9 @@ TEST_F(Sweep, ProfilesSweepIntoSolidsOfTheirAreaTimesThePathOrIntoSurfaces) {
          return box;
        },
        false, {}, 40, 0, L"/F1"},
-      {"circle along a helix", [] { return circle(0, 0, 0.5); }, true, {}, 0.25 * kPi * kHelixLength, 0, nullptr,
+      {"circle along a helix", [] { return circle({0, 0, 0}, 0.5); }, true, {}, 0.25 * kPi * kHelixLength, 0, nullptr,
        1e-3},
-      {"banked circle along a helix", [] { return circle(0, 0, 0.5); }, true, {L"T", L"B"},
+      {"banked circle along a helix", [] { return circle({0, 0, 0}, 0.5); }, true, {L"T", L"B"},
        0.25 * kPi * kHelixLength, 0, nullptr, 1e-3},
       {"open line makes a surface", [] { return line({0, 0, 0}, {0, 2, 0}); }, false, {}, -1, 20},
   };
@@ -246,29 +166,31 @@ TEST_F(Sweep, ProfilesSweepIntoSolidsOfTheirAreaTimesThePathOrIntoSurfaces) {
     clearDrawing();
     const size_t solidsBefore = c.face ? 1 : 0;
     sweep(c.profile(), c.alongHelix ? helixPath() : straightPath(), c.options, L"21,0,0", c.face);
-    const std::vector<Measured> made = measuredSolids();
+    const std::vector<MadeSolid> made = solids();
     if (c.volume < 0) {
       EXPECT_EQ(made.size(), solidsBefore);
-      ASSERT_EQ(surfaceAreas().size(), 1u);
-      EXPECT_TRUE(near(surfaceAreas()[0], c.surfaceArea, c.tolerance)) << surfaceAreas()[0];
+      const std::vector<double> areas = areasOf<OdDbSweptSurface>();
+      ASSERT_EQ(areas.size(), 1u);
+      EXPECT_TRUE(near(areas[0], c.surfaceArea, c.tolerance)) << areas[0];
       continue;
     }
     ASSERT_EQ(made.size(), solidsBefore + 1);
-    const Measured& solid = made.back();
+    const MadeSolid& solid = made.back();
     EXPECT_TRUE(solid.valid);
     EXPECT_TRUE(near(solid.volume, c.volume, c.tolerance)) << solid.volume << " expected " << c.volume;
     if (!c.alongHelix) {
-      EXPECT_TRUE(near(solid.extents.minPoint().x, 20, 1e-6));
-      EXPECT_TRUE(near(solid.extents.maxPoint().x, 30, 1e-6));
+      EXPECT_TRUE(near(solid.min.x, 20, 1e-6));
+      EXPECT_TRUE(near(solid.max.x, 30, 1e-6));
     }
   }
   // Surface mode makes a closed profile a tube.
   clearDrawing();
   run({L"SWEEP", L"MO", L"SU", L"^C"});
-  sweep(circle(0, 0, 1), straightPath());
-  EXPECT_TRUE(measuredSolids().empty());
-  ASSERT_EQ(surfaceAreas().size(), 1u);
-  EXPECT_TRUE(near(surfaceAreas()[0], 2 * kPi * 10, 1e-6));
+  sweep(circle({0, 0, 0}, 1), straightPath());
+  EXPECT_TRUE(solids().empty());
+  const std::vector<double> areas = areasOf<OdDbSweptSurface>();
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_TRUE(near(areas[0], 2 * kPi * 10, 1e-6));
 }
 
 TEST_F(Sweep, ThePickedEndStartsTheSweepAndScaleShrinksTowardsTheOther) {
@@ -289,8 +211,8 @@ TEST_F(Sweep, ThePickedEndStartsTheSweepAndScaleShrinksTowardsTheOther) {
        }) {
     SCOPED_TRACE(c.name);
     clearDrawing();
-    sweep(circle(0, 0, 1), straightPath(), c.options, c.pathAt);
-    const std::vector<Measured> made = measuredSolids();
+    sweep(circle({0, 0, 0}, 1), straightPath(), c.options, c.pathAt);
+    const std::vector<MadeSolid> made = solids();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(near(made[0].volume, frustum, 1e-6)) << made[0].volume;
     const double expected = c.bigEnd == 20 ? 20 + fromBigEnd : 30 - fromBigEnd;
@@ -302,17 +224,17 @@ TEST_F(Sweep, TwistTurnsTheFarEndAndBankIsRememberedForTheNextRun) {
   // A 2 x 2 square twisted by 45 degrees keeps its volume, and its far end
   // reaches out to sqrt 2 across the path.
   sweep(square(2), straightPath(), {L"T", L"45"});
-  std::vector<Measured> made = measuredSolids();
+  std::vector<MadeSolid> made = solids();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_TRUE(made[0].valid);
   EXPECT_TRUE(near(made[0].volume, 40, 1e-3)) << made[0].volume;
-  EXPECT_TRUE(near(made[0].extents.maxPoint().y, std::sqrt(2.0), 1e-3)) << made[0].extents.maxPoint().y;
-  EXPECT_TRUE(near(made[0].extents.maxPoint().z, std::sqrt(2.0), 1e-3)) << made[0].extents.maxPoint().z;
+  EXPECT_TRUE(near(made[0].max.y, std::sqrt(2.0), 1e-3)) << made[0].max.y;
+  EXPECT_TRUE(near(made[0].max.z, std::sqrt(2.0), 1e-3)) << made[0].max.z;
   clearDrawing();
   sweep(square(2), straightPath());
-  made = measuredSolids();
+  made = solids();
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_TRUE(near(made[0].extents.maxPoint().y, 1, 1e-6)) << "untwisted";
+  EXPECT_TRUE(near(made[0].max.y, 1, 1e-6)) << "untwisted";
 
   short bank = -1;
   const auto remembered = [&bank] {
@@ -320,11 +242,11 @@ TEST_F(Sweep, TwistTurnsTheFarEndAndBankIsRememberedForTheNextRun) {
     return bank;
   };
   clearDrawing();
-  sweep(circle(0, 0, 0.5), helixPath(), {L"T", L"B"});
+  sweep(circle({0, 0, 0}, 0.5), helixPath(), {L"T", L"B"});
   EXPECT_EQ(remembered(), 1);
   // The next run offers Bank as the default; a twist angle turns it off.
   console().clearTranscript();
-  sweep(circle(0, 0, 0.5), helixPath(), {L"T", L"30"});
+  sweep(circle({0, 0, 0}, 0.5), helixPath(), {L"T", L"30"});
   EXPECT_TRUE(printed(L"[倾斜(B)] <倾斜>: "));
   EXPECT_EQ(remembered(), 0);
 }
@@ -332,8 +254,8 @@ TEST_F(Sweep, TwistTurnsTheFarEndAndBankIsRememberedForTheNextRun) {
 TEST_F(Sweep, ABasePointIsThePointOfTheProfileBroughtToThePath) {
   // The circle's rim point (1, 0) goes onto the path: its axis runs 1 off
   // the path.
-  sweep(circle(0, 0, 1), straightPath(), {L"B", L"1,0"});
-  const std::vector<Measured> made = measuredSolids();
+  sweep(circle({0, 0, 0}, 1), straightPath(), {L"B", L"1,0"});
+  const std::vector<MadeSolid> made = solids();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_TRUE(near(made[0].volume, 10 * kPi, 1e-6));
   EXPECT_TRUE(near(std::hypot(made[0].centroid.y, made[0].centroid.z), 1, 1e-6))
@@ -345,12 +267,12 @@ TEST_F(Sweep, AnEdgeOfASolidIsAPathThatDelobjNeverErases) {
   auto* box = new OdDb3dSolid;
   box->createBox(4, 4, 4);
   const OdDbObjectId boxId = addToModelSpace(box);
-  const OdDbObjectId profile = addToModelSpace(circle(20, 0, 0.5));
+  const OdDbObjectId profile = addToModelSpace(circle({20, 0, 0}, 0.5));
   const std::wstring profilePick = pickAt(profile, L"20.5,0,0");
   std::wstring edgePick = pickAt(boxId, L"0,0,0");
   edgePick.insert(edgePick.find(L'@'), L"/E1");
   run({L"SWEEP", profilePick.c_str(), L"", edgePick.c_str()});
-  const std::vector<Measured> made = measuredSolids();
+  const std::vector<MadeSolid> made = solids();
   ASSERT_EQ(made.size(), 2u);
   EXPECT_TRUE(near(made.back().volume, 0.25 * kPi * 4, 1e-6)) << made.back().volume;
   EXPECT_TRUE(profile.isErased());
@@ -359,18 +281,18 @@ TEST_F(Sweep, AnEdgeOfASolidIsAPathThatDelobjNeverErases) {
 
 TEST_F(Sweep, RefusedProfilesAndPathsAreSaidAndCounted) {
   // A profile picked as the path is refused and the path asked again.
-  const OdDbObjectId profile = addToModelSpace(circle(0, 0, 1));
+  const OdDbObjectId profile = addToModelSpace(circle({0, 0, 0}, 1));
   const std::wstring pick = pickAt(profile, L"1,0,0");
   run({L"SWEEP", pick.c_str(), L"", pick.c_str(), L""});
   EXPECT_TRUE(printed(L"\n不能选择轮廓曲线作为路径曲线。"));
-  EXPECT_TRUE(measuredSolids().empty());
+  EXPECT_TRUE(solids().empty());
 
   // Without alignment a path that starts in the profile's plane is refused.
   console().clearTranscript();
-  sweep(circle(0, 0, 1), straightPath(), {L"A", L"N"});
+  sweep(circle({0, 0, 0}, 1), straightPath(), {L"A", L"N"});
   EXPECT_TRUE(printed(L"\n路径曲线与轮廓曲线共面或与轮廓曲线的平面相切。"));
   EXPECT_TRUE(printed(L"\n无法扫掠 1 个选定的对象。"));
-  EXPECT_TRUE(measuredSolids().empty());
+  EXPECT_TRUE(solids().empty());
 
   // A whole solid, a bow tie and a bent 3D face are removed from the
   // selection with their reasons; the prompt comes back with none left.
@@ -412,8 +334,8 @@ TEST_F(Sweep, DelobjErasesWhollySweptSourcesOnly) {
     SCOPED_TRACE(c.name);
     clearDrawing();
     setShortVar(L"DELOBJ", c.delObj);
-    sweep(circle(0, 0, 1), straightPath(), {}, L"21,0,0", nullptr, c.answers);
-    EXPECT_EQ(measuredSolids().size(), 1u);
+    sweep(circle({0, 0, 0}, 1), straightPath(), {}, L"21,0,0", nullptr, c.answers);
+    EXPECT_EQ(solids().size(), 1u);
     EXPECT_EQ(profileId.isErased(), c.profileGoes);
     EXPECT_EQ(pathId.isErased(), c.pathGoes);
   }
@@ -421,8 +343,8 @@ TEST_F(Sweep, DelobjErasesWhollySweptSourcesOnly) {
   // A cancelled question takes the sweep back.
   clearDrawing();
   setShortVar(L"DELOBJ", -2);
-  sweep(circle(0, 0, 1), straightPath(), {}, L"21,0,0", nullptr, {L"^C"});
-  EXPECT_TRUE(measuredSolids().empty());
+  sweep(circle({0, 0, 0}, 1), straightPath(), {}, L"21,0,0", nullptr, {L"^C"});
+  EXPECT_TRUE(solids().empty());
   EXPECT_FALSE(profileId.isErased());
 
   // A face of a solid never goes, nor does the path then.
@@ -431,7 +353,7 @@ TEST_F(Sweep, DelobjErasesWhollySweptSourcesOnly) {
   auto* box = new OdDb3dSolid;
   box->createBox(2, 2, 2);
   sweep(box, straightPath(), {}, L"21,0,0", L"/F1");
-  EXPECT_EQ(measuredSolids().size(), 2u);
+  EXPECT_EQ(solids().size(), 2u);
   EXPECT_FALSE(profileId.isErased());
   EXPECT_FALSE(pathId.isErased());
 
@@ -441,11 +363,12 @@ TEST_F(Sweep, DelobjErasesWhollySweptSourcesOnly) {
     clearDrawing();
     console().clearTranscript();
     setShortVar(L"DELOBJ", 1);
+    // Made before the fault is armed: making it is a modeller step too.
     OdDbEntity* region = twoAreaRegion();
     if (failFirst)
       odFailNextModellerStep();
     sweep(region, straightPath());
-    EXPECT_EQ(measuredSolids().size(), failFirst ? 1u : 2u);
+    EXPECT_EQ(solids().size(), failFirst ? 1u : 2u);
     EXPECT_EQ(profileId.isErased(), !failFirst);
     EXPECT_EQ(printed(L"\n无法扫掠 1 个选定的对象。"), failFirst);
   }
@@ -453,7 +376,7 @@ TEST_F(Sweep, DelobjErasesWhollySweptSourcesOnly) {
 
 TEST_F(Sweep, CancelAnywhereOrAModellerFailureLeavesTheDrawingAsItWas) {
   setShortVar(L"DELOBJ", 1);
-  const OdDbObjectId profile = addToModelSpace(circle(0, 0, 1));
+  const OdDbObjectId profile = addToModelSpace(circle({0, 0, 0}, 1));
   const OdDbObjectId path = addToModelSpace(straightPath());
   const std::wstring p = pickAt(profile, L"1,0,0");
   for (const std::vector<const wchar_t*>& script : std::vector<std::vector<const wchar_t*>>{

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "TestEntities.h"
 #include "host/Selection.h"
 #include "oda/Db3dPolyline.h"
 #include "oda/DbLine.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-OdDbLine* line(const OdGePoint3d& from, const OdGePoint3d& to) {
-  auto* made = new OdDbLine;
-  made->setStartPoint(from);
-  made->setEndPoint(to);
-  return made;
-}
+using test_entities::line;
 
 // The square x0..x0+1, y 0..1 as a region.
 OdDbRegion* square(double x0) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbFace.h"
-#include "oda/DbFiler.h"
 #include "oda/DbPlaneSurface.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
@@ -19,26 +19,15 @@
 
 namespace {
 
+using solid_probes::fileInto;
+using solid_probes::filerImage;
+using solid_probes::volumeOf;
+
 std::unique_ptr<OdDb3dSolid> box(double size, const OdGeVector3d& at) {
   auto solid = std::make_unique<OdDb3dSolid>();
   EXPECT_EQ(solid->createBox(size, size, size), eOk);
   EXPECT_EQ(solid->transformBy(OdGeMatrix3d::translation(at)), eOk);
   return solid;
-}
-
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d extents;
-  return solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents) == eOk ? volume
-                                                                                                         : 0;
-}
-
-std::vector<uint8_t> image(const OdDbObject& object) {
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  object.dwgOutFields(&filer);
-  return filer.buffer();
 }
 
 // A square region or planar surface in the plane z = 0.
@@ -116,11 +105,11 @@ TEST(SolidBooleans, OperandSetsGiveTheirVolumesAndUseUpTheOtherSolid) {
 
 TEST(SolidBooleans, AFailedStepLeavesBothSolidsAsTheyWere) {
   auto first = box(2, OdGeVector3d()), other = box(2, OdGeVector3d(1, 0, 0));
-  const auto firstImage = image(*first), otherImage = image(*other);
+  const auto firstImage = filerImage(*first), otherImage = filerImage(*other);
   odFailNextModellerStep();
   EXPECT_EQ(first->booleanOper(OdDb::kBoolUnite, other.get()), eGeneralModelingFailure);
-  EXPECT_EQ(image(*first), firstImage);
-  EXPECT_EQ(image(*other), otherImage);
+  EXPECT_EQ(filerImage(*first), firstImage);
+  EXPECT_EQ(filerImage(*other), otherImage);
   bool interfere = true;
   OdDb3dSolid* common = nullptr;
   odFailNextModellerStep();
@@ -152,18 +141,18 @@ TEST(RegionBooleans, CoplanarRegionsCombineAndOthersAreRefused) {
   EXPECT_TRUE(first->isNull());
 
   auto lower = square<OdDbRegion>(0, 0, 2), upper = square<OdDbRegion>(0, 0, 2, 1);
-  const auto lowerImage = image(*lower), upperImage = image(*upper);
+  const auto lowerImage = filerImage(*lower), upperImage = filerImage(*upper);
   EXPECT_EQ(lower->booleanOper(OdDb::kBoolUnite, upper.get()), eNotApplicable);
   odFailNextModellerStep();
   auto other = square<OdDbRegion>(1, 1, 2);
   EXPECT_EQ(lower->booleanOper(OdDb::kBoolUnite, other.get()), eGeneralModelingFailure);
-  EXPECT_EQ(image(*lower), lowerImage);
-  EXPECT_EQ(image(*upper), upperImage);
+  EXPECT_EQ(filerImage(*lower), lowerImage);
+  EXPECT_EQ(filerImage(*upper), upperImage);
 }
 
 TEST(SurfaceBooleans, SurfacesGiveNewSurfacesOrCurvesAndStayThemselves) {
   auto first = square<OdDbPlaneSurface>(0, 0, 2), other = square<OdDbPlaneSurface>(1, 1, 2);
-  const auto firstImage = image(*first), otherImage = image(*other);
+  const auto firstImage = filerImage(*first), otherImage = filerImage(*other);
   OdDbSurface* made = nullptr;
   ASSERT_EQ(first->booleanUnion(other.get(), made), eOk);
   EXPECT_NEAR(areaOf(std::unique_ptr<OdDbSurface>(made).get()), 7, 1e-9);
@@ -173,8 +162,8 @@ TEST(SurfaceBooleans, SurfacesGiveNewSurfacesOrCurvesAndStayThemselves) {
   ASSERT_EQ(first->booleanIntersect(other.get(), pieces), eOk);
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_NEAR(areaOf(std::unique_ptr<OdDbEntity>(pieces[0]).get()), 1, 1e-9);
-  EXPECT_EQ(image(*first), firstImage);
-  EXPECT_EQ(image(*other), otherImage);
+  EXPECT_EQ(filerImage(*first), firstImage);
+  EXPECT_EQ(filerImage(*other), otherImage);
 
   // A square standing across the first meets it in a line.
   OdDbFace standing(OdGePoint3d(1, -1, -1), OdGePoint3d(1, 3, -1), OdGePoint3d(1, 3, 1), OdGePoint3d(1, -1, 1));
@@ -206,12 +195,8 @@ TEST(SurfaceBooleans, IsolineDensitiesAreFiled) {
   OdDbSurface surface;
   surface.setUIsolineDensity(3);
   surface.setVIsolineDensity(9);
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  surface.dwgOutFields(&filer);
   OdDbSurface copy;
-  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, nullptr);
-  reader.setBuffer(filer.buffer());
-  ASSERT_EQ(copy.dwgInFields(&reader), eOk);
+  ASSERT_EQ(fileInto(surface, copy), eOk);
   EXPECT_EQ(copy.uIsolineDensity(), 3);
   EXPECT_EQ(copy.vIsolineDensity(), 9);
 }

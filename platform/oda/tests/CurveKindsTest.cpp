@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "SolidProbes.h"
 #include "oda/Db2dPolyline.h"
 #include "oda/Db3dPolyline.h"
 #include "oda/DbDatabase.h"
@@ -13,6 +14,8 @@
 #include "oda/DbSpline.h"
 
 namespace {
+
+using solid_probes::fileInto;
 
 void expectPoint(const OdGePoint3d& p, const OdGePoint3d& q, const std::string& label, double tol = 1e-7) {
   EXPECT_NEAR(p.x, q.x, tol) << label;
@@ -272,12 +275,8 @@ TEST(CurveKinds, HelixLengthMatchesTheClosedFormAndTheConstrainRules) {
   EXPECT_NEAR(h.height(), 4, 1e-12);
 
   // Through the filer the helix keeps its values and its curve.
-  OdDbMemoryFiler out(OdDbDwgFiler::kCopyFiler, nullptr);
-  h.dwgOutFields(&out);
   OdDbHelix copy;
-  OdDbMemoryFiler in(OdDbDwgFiler::kCopyFiler, nullptr);
-  in.setBuffer(out.buffer());
-  ASSERT_EQ(copy.dwgInFields(&in), eOk);
+  ASSERT_EQ(fileInto(h, copy), eOk);
   EXPECT_EQ(copy.turns(), 4);
   EXPECT_NEAR(lengthOf(copy), lengthOf(h), 1e-9);
 }

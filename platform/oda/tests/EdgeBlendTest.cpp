@@ -8,30 +8,18 @@
 #include <set>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/RxClass.h"
 
 namespace {
 
+using solid_probes::filerImage;
+using solid_probes::volumeOf;
+
 OdDbFullSubentPath path(OdDb::SubentType type, int index) {
   return OdDbFullSubentPath(OdDbObjectId(), OdDbSubentId(type, index));
-}
-
-std::vector<uint8_t> filerImage(const OdDb3dSolid& solid) {
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  solid.dwgOutFields(&filer);
-  return filer.buffer();
-}
-
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d extents;
-  solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
-  return volume;
 }
 
 // The faces at the edge's marker, picked at the point.

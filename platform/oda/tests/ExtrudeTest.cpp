@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
@@ -19,6 +20,8 @@
 #include "oda/RxClass.h"
 
 namespace {
+
+using solid_probes::volumeOf;
 
 OdDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
   auto* p = new OdDbPolyline;
@@ -45,15 +48,6 @@ OdDbRegion* squareWithHole() {
   for (size_t i = 1; i < regions.size(); ++i)
     delete regions[i];
   return regions.empty() ? nullptr : regions.front();
-}
-
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d box;
-  solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, box);
-  return volume;
 }
 
 struct ExtrudeCase {

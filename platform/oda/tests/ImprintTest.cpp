@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
 #include "oda/DbFace.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSurface.h"
@@ -18,20 +18,8 @@
 
 namespace {
 
-std::vector<uint8_t> image(const OdDbObject& object) {
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  object.dwgOutFields(&filer);
-  return filer.buffer();
-}
-
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, inertia[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d extents;
-  solid.getMassProp(volume, centroid, inertia, products, principal, axes, radii, extents);
-  return volume;
-}
+using solid_probes::filerImage;
+using solid_probes::volumeOf;
 
 // A 2 x 2 x 2 box centred on the origin: 6 faces, 12 edges, top at z = 1.
 std::unique_ptr<OdDb3dSolid> box() {
@@ -118,17 +106,17 @@ TEST(Imprint, TheFacesGainTheEdgesWhereTheEntityMeetsThem) {
 
 TEST(Imprint, AnEntityThatMeetsNoFaceOrAFailingModellerLeavesTheSolidAsItWas) {
   auto solid = box();
-  const std::vector<uint8_t> before = image(*solid);
+  const std::vector<uint8_t> before = filerImage(*solid);
   std::unique_ptr<OdDbEntity> away(circle(0, 0, 5, 0.5));
   std::unique_ptr<OdDbEntity> inside(circle(0, 0, 0, 0.5));
   EXPECT_EQ(solid->imprintEntity(away.get()), eNoIntersections);
   EXPECT_EQ(solid->imprintEntity(inside.get()), eNoIntersections);
-  EXPECT_EQ(image(*solid), before);
+  EXPECT_EQ(filerImage(*solid), before);
 
   std::unique_ptr<OdDbEntity> touching(circle(0, 0, 1, 0.5));
   odFailNextModellerStep();
   EXPECT_EQ(solid->imprintEntity(touching.get()), eGeneralModelingFailure);
-  EXPECT_EQ(image(*solid), before);
+  EXPECT_EQ(filerImage(*solid), before);
 
   OdDb3dSolid empty;
   EXPECT_EQ(empty.imprintEntity(touching.get()), eInvalidInput);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
 #include "oda/DbDatabase.h"
@@ -21,6 +22,8 @@
 #include "oda/RxClass.h"
 
 namespace {
+
+using solid_probes::volumeOf;
 
 using Entities = std::vector<std::shared_ptr<OdDbEntity>>;
 
@@ -59,15 +62,6 @@ OdArray<OdDbEntity*> raw(const Entities& entities) {
   for (const auto& entity : entities)
     list.append(entity.get());
   return list;
-}
-
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d extents;
-  solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
-  return volume;
 }
 
 OdDbLoftOptions ruled() {

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
 #include "oda/RxClass.h"
 
 namespace {
+
+using solid_probes::fileInto;
 
 struct Measured {
   double volume = 0;
@@ -140,12 +143,8 @@ TEST(Primitives, RecordFollowsMotionsAndScalesAndSurvivesTheFiler) {
   expectPoint(m.extents.minPoint(), {18, -2, -2}, "scaled cone");
   expectPoint(m.extents.maxPoint(), {22, 2, 2}, "scaled cone");
 
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  solid.dwgOutFields(&filer);
   OdDb3dSolid copy;
-  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, nullptr);
-  reader.setBuffer(filer.buffer());
-  ASSERT_EQ(copy.dwgInFields(&reader), eOk);
+  ASSERT_EQ(fileInto(solid, copy), eOk);
   EXPECT_EQ(copy.primitiveClassName(), OdString(L"AcDbShCone"));
   EXPECT_NEAR(copy.primitiveRecord().numbers[0], 0.5, 1e-12);
   EXPECT_TRUE(copy.primitiveRecord().placement.isEqualTo(expected));

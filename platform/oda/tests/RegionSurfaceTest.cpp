@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "SolidProbes.h"
 #include "oda/Db3dPolyline.h"
 #include "oda/Db3dPolylineVertex.h"
 #include "oda/DbArc.h"
@@ -12,13 +13,14 @@
 #include "oda/DbDatabase.h"
 #include "oda/DbEllipse.h"
 #include "oda/DbFace.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSurface.h"
 
 namespace {
+
+using solid_probes::fileInto;
 
 // Entities made for one case, freed with it.
 struct Owned {
@@ -277,12 +279,8 @@ TEST(Region, PlaneMotionAndFilingKeepTheArea) {
   ASSERT_EQ(region.getPlane(plane, planarity), eOk);
   EXPECT_TRUE(plane.normal().isParallelTo(OdGeVector3d::kYAxis));
 
-  OdDbMemoryFiler out(OdDbDwgFiler::kCopyFiler, nullptr);
-  region.dwgOutFields(&out);
   OdDbRegion copy;
-  OdDbMemoryFiler in(OdDbDwgFiler::kCopyFiler, nullptr);
-  in.setBuffer(out.buffer());
-  ASSERT_EQ(copy.dwgInFields(&in), eOk);
+  ASSERT_EQ(fileInto(region, copy), eOk);
   EXPECT_NEAR(areaOf(copy), 12 - M_PI, 1e-6);
 }
 
@@ -376,12 +374,8 @@ TEST(Surface, ConvertsToRegionsExplodesAndFiles) {
   pieces.take(curves);
   EXPECT_EQ(curves.size(), 4u);
 
-  OdDbMemoryFiler out(OdDbDwgFiler::kCopyFiler, nullptr);
-  surface->dwgOutFields(&out);
   OdDbSurface copy;
-  OdDbMemoryFiler in(OdDbDwgFiler::kCopyFiler, nullptr);
-  in.setBuffer(out.buffer());
-  ASSERT_EQ(copy.dwgInFields(&in), eOk);
+  ASSERT_EQ(fileInto(*surface, copy), eOk);
   double area = 0;
   ASSERT_EQ(copy.getArea(area), eOk);
   EXPECT_NEAR(area, 12, 1e-9);

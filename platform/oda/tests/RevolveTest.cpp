@@ -7,15 +7,18 @@
 #include <functional>
 #include <memory>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
 #include "oda/DbDatabase.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRevolvedSurface.h"
 
 namespace {
+
+using solid_probes::fileInto;
+using solid_probes::volumeOf;
 
 std::unique_ptr<OdDbEntity> circle(double x, double y, double radius) {
   auto made = std::make_unique<OdDbCircle>();
@@ -37,15 +40,6 @@ std::unique_ptr<OdDbEntity> polyline(const std::vector<OdGePoint2d>& points, boo
     made->addVertexAt(i, points[i]);
   made->setClosed(closed);
   return made;
-}
-
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d extents;
-  solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
-  return volume;
 }
 
 const OdGePoint3d kOrigin;
@@ -144,12 +138,8 @@ TEST(Revolution, TheHistoryServiceAndTheSurfaceKeepTheAxisWhereverTheyMove) {
   auto open = line({2, 0, 0}, {2, 3, 0});
   ASSERT_EQ(surface.createRevolvedSurface(open.get(), kOrigin, kY, M_PI, 0.25, OdDbRevolveOptions()), eOk);
   surface.transformBy(moved);
-  OdDbMemoryFiler out(OdDbDwgFiler::kCopyFiler, nullptr);
-  surface.dwgOutFields(&out);
   OdDbRevolvedSurface copy;
-  OdDbMemoryFiler in(OdDbDwgFiler::kCopyFiler, nullptr);
-  in.setBuffer(out.buffer());
-  ASSERT_EQ(copy.dwgInFields(&in), eOk);
+  ASSERT_EQ(fileInto(surface, copy), eOk);
   EXPECT_TRUE(copy.getAxisPnt().isEqualTo({10, 0, 0}));
   EXPECT_TRUE(copy.getAxisVec().isEqualTo(kY));
   EXPECT_DOUBLE_EQ(copy.getRevolveAngle(), M_PI);

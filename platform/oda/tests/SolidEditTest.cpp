@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
@@ -18,20 +18,9 @@
 
 namespace {
 
-double volumeOf(const OdDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  OdGePoint3d centroid;
-  OdGeVector3d axes[3];
-  OdGeExtents3d extents;
-  EXPECT_EQ(solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents), eOk);
-  return volume;
-}
-
-std::vector<uint8_t> filerImage(const OdDb3dSolid& solid) {
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  solid.dwgOutFields(&filer);
-  return filer.buffer();
-}
+using solid_probes::fileInto;
+using solid_probes::filerImage;
+using solid_probes::volumeOf;
 
 // The number of the smallest face whose extents hold the point: enough to
 // tell the faces of boxes and cylinders apart.
@@ -231,11 +220,7 @@ TEST(SolidFaceEdits, ColoursAndMaterialsStayOnTheirFacesThroughEditsAndFiling) {
     EXPECT_EQ(color == red, i == topAfter) << "face " << i;
   }
   OdDb3dSolid copy;
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  box.dwgOutFields(&filer);
-  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, nullptr);
-  reader.setBuffer(filer.buffer());
-  ASSERT_EQ(copy.dwgInFields(&reader), eOk);
+  ASSERT_EQ(fileInto(box, copy), eOk);
   ASSERT_EQ(copy.getSubentColor(OdDbSubentId(OdDb::kFaceSubentType, topAfter), color), eOk);
   EXPECT_EQ(color, red);
 }

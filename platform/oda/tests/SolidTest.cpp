@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
 
 namespace {
+
+using solid_probes::fileInto;
 
 double volumeOf(const OdDb3dSolid& solid, OdGeExtents3d& extents) {
   double volume = 0, moments[3], products[3], principal[3], radii[3];
@@ -50,13 +53,8 @@ TEST(Solid, FieldsRoundTripThroughTheFiler) {
   OdDb3dSolid solid;
   solid.createBox(1, 2, 3);
   solid.setRecordHistory(true);
-  OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-  solid.dwgOutFields(&filer);
-
   OdDb3dSolid copy;
-  OdDbMemoryFiler reader(OdDbDwgFiler::kCopyFiler, nullptr);
-  reader.setBuffer(filer.buffer());
-  ASSERT_EQ(copy.dwgInFields(&reader), eOk);
+  ASSERT_EQ(fileInto(solid, copy), eOk);
   OdGeExtents3d extents;
   EXPECT_NEAR(volumeOf(copy, extents), 6.0, 1e-6);
   EXPECT_TRUE(copy.recordHistory());

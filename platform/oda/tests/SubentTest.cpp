@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSurface.h"
 #include "oda/RxClass.h"
 
 namespace {
+
+using solid_probes::fileInto;
 
 std::unique_ptr<OdDbEntity> subent(const OdDb3dSolid& solid, OdDb::SubentType type, int index) {
   return std::unique_ptr<OdDbEntity>(solid.subentPtr(OdDbFullSubentPath(solid.objectId(), OdDbSubentId(type, index))));
@@ -143,12 +145,8 @@ TEST(Subents, NumbersHoldThroughFilingAndEditsThatLeaveTheShape) {
   const std::vector<std::string> before = fingerprints(solid);
   ASSERT_EQ(before.size(), 3u + 3u);
 
-  OdDbMemoryFiler out(OdDbDwgFiler::kCopyFiler, nullptr);
-  solid.dwgOutFields(&out);
   OdDb3dSolid copy;
-  OdDbMemoryFiler in(OdDbDwgFiler::kCopyFiler, nullptr);
-  in.setBuffer(out.buffer());
-  ASSERT_EQ(copy.dwgInFields(&in), eOk);
+  ASSERT_EQ(fileInto(solid, copy), eOk);
   EXPECT_EQ(fingerprints(copy), before);
 
   OdDb3dSolid box;
