@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/MeshConversionChoice.h"
 #include "core/OpenObject.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
@@ -15,8 +16,10 @@
 #include "oda/DbLeader.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSolid.h"
+#include "oda/DbSubDMesh.h"
 #include "oda/DbSurface.h"
 #include "oda/DbTrace.h"
+#include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 
 RXCOMMAND_DEFINE_DESC(CQvImprintCmd)
@@ -69,6 +72,21 @@ bool answers(const std::wstring& answer, const std::wstring& word) {
   return isStartOf(word) || (answer.size() > 1 && isStartOf(L"_" + word));
 }
 
+bool isMesh(const OdDbObjectId& id) {
+  OdRxClass* kind = id.objectClass();
+  return kind && kind->isDerivedFrom(OdDbSubDMesh::desc());
+}
+
+// Offers to convert the mesh: false when the question is closed, and at
+// once when a program runs the command, since a program is never asked.
+bool offerMeshConversion(const OdDbObjectId& mesh, OdDbObjectIdArray& solids, OdDbObjectIdArray& surfaces) {
+  if (tvutads::isCalledLispOrArx())
+    return false;
+  OdDbObjectIdArray meshes;
+  meshes.push_back(mesh);
+  return askConvertMeshesInSelection(meshes, solids, surfaces);
+}
+
 }  // namespace
 
 int CQvImprintCmd::execute() {
@@ -92,6 +110,15 @@ int selectImprintTarget(OdDbObjectId& target) {
       return RTERROR;
     if (!usableObject(id))
       continue;
+    if (isMesh(id)) {
+      OdDbObjectIdArray solids, surfaces;
+      if (offerMeshConversion(id, solids, surfaces) && !(solids.isEmpty() && surfaces.isEmpty())) {
+        target = solids.isEmpty() ? surfaces.first() : solids.first();
+        return RTNORM;
+      }
+      promptText(2202, L"\n必须选择三维实体或曲面。");
+      continue;
+    }
     OdDbEntity* entity = nullptr;
     if (openObjectAs(entity, id, OdDb::kForRead) != eOk)
       return RTERROR;
@@ -170,6 +197,15 @@ int imprintObjects(CQvImprintCmd& command, const OdDbObjectId& target) {
 }
 
 int isImprintableObject(OdDbObjectId& object, bool& accepted) {
+  accepted = false;
+  if (isMesh(object)) {
+    OdDbObjectIdArray solids, surfaces;
+    if (offerMeshConversion(object, solids, surfaces) && !(solids.isEmpty() && surfaces.isEmpty())) {
+      object = surfaces.isEmpty() ? solids.first() : surfaces.first();
+      accepted = true;
+    }
+    return RTNORM;
+  }
   OdDbEntity* entity = nullptr;
   if (openObjectAs(entity, object, OdDb::kForRead) != eOk)
     return RTERROR;

@@ -21,13 +21,15 @@ private:
   bool m_deleteSource = false;
 };
 
-// Picks the solid or surface to imprint on.
+// Picks the solid or surface to imprint on; a picked mesh may be converted
+// and its solid (or surface) taken.
 int selectImprintTarget(OdDbObjectId& target);
 // Imprints picked objects on the target until the user stops picking
 // (RTNORM) or an imprint fails.
 int imprintObjects(CQvImprintCmd& command, const OdDbObjectId& target);
 // Whether the object can be imprinted: solids, 2D solids, regions, traces,
-// 3D faces, surfaces and curves other than leaders.
+// 3D faces, surfaces and curves other than leaders. A mesh is accepted once
+// converted, the object then naming its surface (or solid).
 int isImprintableObject(OdDbObjectId& object, bool& accepted);
 // Tries the imprint on a copy of the target: refused (with a message) for
 // the target itself or an object that meets none of its faces.

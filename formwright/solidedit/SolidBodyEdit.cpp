@@ -1,11 +1,14 @@
 #include "solidedit/SolidBodyEdit.h"
 
+#include "core/MeshConversionChoice.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/SolidSubentSelector.h"
+#include "imprint/ImprintCmd.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
+#include "oda/DbSubDMesh.h"
 #include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ThrDimenComnFun.h"
@@ -17,9 +20,8 @@ int CTvSolidBodyEdit::execute() {
     const wchar_t* keyword;
     Operation operation;
   };
-  // Imprint is offered but left to the IMPRINT command's object loop,
-  // which this module does not have yet.
   static const Option options[] = {
+      {L"Imprint", &CTvSolidBodyEdit::onImprint},
       {L"cLean", &CTvSolidBodyEdit::onClean},
       {L"seParate", &CTvSolidBodyEdit::onSeparate},
       {L"Shell", &CTvSolidBodyEdit::onShell},
@@ -96,10 +98,28 @@ int selectSolid3d(OdDbObjectId& id) {
     if (id.isNull() || !CTvThrDimenComnFun::isObjectCouldGetInfo(id))
       continue;
     OdRxClass* kind = id.objectClass();
+    if (kind && kind->isDerivedFrom(OdDbSubDMesh::desc())) {
+      OdDbObjectIdArray meshes, solids, surfaces;
+      meshes.push_back(id);
+      if (!askConvertMeshesInSelection(meshes, solids, surfaces))
+        return RTNONE;
+      if (solids.isEmpty())
+        continue;
+      id = solids.first();
+      return RTNORM;
+    }
     if (kind && kind->isDerivedFrom(OdDb3dSolid::desc()))
       return RTNORM;
     printMessage(4908, L"\n必须选择三维实体。");
   }
+}
+
+int CTvSolidBodyEdit::onImprint(const OdDbObjectId& solidId) {
+  // One mark for the whole loop, so that Undo takes back every object
+  // imprinted in it; a fresh command starts the delete question at No.
+  setUndoMark();
+  CQvImprintCmd imprint;
+  return imprintObjects(imprint, solidId);
 }
 
 int CTvSolidBodyEdit::onClean(const OdDbObjectId& solidId) {
@@ -145,9 +165,19 @@ int CTvSolidBodyEdit::onShell(const OdDbObjectId& solidId) {
       return RTCAN;
     if (result == qvhost::kNoFacePicked)
       return RTNONE;
-    if (pickedSolid == solidId)
+    OdDb3dSolid* solid = openSolidForWrite(pickedSolid);
+    if (!solid) {
+      deleteSubentIds(picked);
+      return RTERROR;
+    }
+    highlightFaces(solid, picked);
+    if (pickedSolid == solidId) {
+      solid->close();
       break;
+    }
     printMessage(4922, L"\n请在原先选择的实体上选择一条边。");
+    unhighlightFaces(solid, picked);
+    solid->close();
     deleteSubentIds(picked);
   }
   double distance = 0;
@@ -163,6 +193,7 @@ int CTvSolidBodyEdit::onShell(const OdDbObjectId& solidId) {
     return RTERROR;
   }
   setUndoMark();
+  unhighlightFaces(solid, picked);
   // The picked faces are the ones left open; a positive distance puts the
   // walls inside the solid's old boundary.
   const OdResult shelled = solid->shellBody(picked, -distance);

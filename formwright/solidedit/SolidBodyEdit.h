@@ -9,6 +9,7 @@ class CTvSolidBodyEdit : public CTvSolidEditBase {
 public:
   int execute() override;
 
+  int onImprint(const OdDbObjectId& solidId);
   int onClean(const OdDbObjectId& solidId);
   int onSeparate(const OdDbObjectId& solidId);
   int onShell(const OdDbObjectId& solidId);
@@ -20,5 +21,6 @@ public:
   int runBodyOperation(Operation operation);
 };
 
-// One 3D solid picked: RTNORM, RTCAN, or the input's result.
+// One 3D solid picked (a mesh may be converted into it): RTNORM, RTCAN,
+// RTNONE when the mesh question is closed, or the input's result.
 int selectSolid3d(OdDbObjectId& id);

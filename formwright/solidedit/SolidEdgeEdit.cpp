@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/MeshConversionChoice.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
@@ -10,6 +11,7 @@
 #include "host/Ucs.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
+#include "oda/DbSubDMesh.h"
 #include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/RxCmdManager.h"
@@ -21,6 +23,17 @@ namespace {
 
 bool contains(const std::vector<OdDbFullSubentPath>& paths, const OdDbFullSubentPath& path) {
   return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+// Shows exactly the selected edges highlighted on the solid.
+void showSelectedEdges(const OdDbObjectId& solidId, const std::vector<OdDbFullSubentPath>& selected) {
+  OdDb3dSolid* solid = openSolidForWrite(solidId);
+  if (!solid)
+    return;
+  solid->unhighlight();
+  for (const OdDbFullSubentPath& edge : selected)
+    solid->highlight(edge, false);
+  solid->close();
 }
 
 void setLastPoint(const OdGePoint3d& world) {
@@ -94,8 +107,11 @@ int CTvSolidEdgeEdit::selectEdges(OdDbObjectId& solidId, OdArray<OdDbFullSubentP
     qvedSSSetKwordCallbackPtr(saved);
     endSSGetFilterReactor();
 
-    if (status == RTCAN)
+    if (status == RTCAN) {
+      if (!selected.empty())
+        unhighlightSolid(chosen);
       return RTCAN;
+    }
     if (status == RTNONE || (status == RTKWORD && keywordText().empty())) {
       if (chosen.isNull() || selected.empty())
         return RTNONE;
@@ -117,6 +133,7 @@ int CTvSolidEdgeEdit::selectEdges(OdDbObjectId& solidId, OdArray<OdDbFullSubentP
         undone.pop_back();
         if (undone.empty())
           printMessage(4927, L"未完成边选择。");
+        showSelectedEdges(chosen, selected);
       } else if (keyword.iCompare(adding ? L"Remove" : L"Add") == 0) {
         adding = !adding;
       }
@@ -128,6 +145,15 @@ int CTvSolidEdgeEdit::selectEdges(OdDbObjectId& solidId, OdArray<OdDbFullSubentP
       if (pick.id.isNull() || !CTvThrDimenComnFun::isObjectCouldGetInfo(pick.id))
         continue;
       OdRxClass* kind = pick.id.objectClass();
+      if (kind && kind->isDerivedFrom(OdDbSubDMesh::desc()) && chosen.isNull()) {
+        OdDbObjectIdArray meshes, solids, surfaces;
+        meshes.push_back(pick.id);
+        if (!askConvertMeshesInSelection(meshes, solids, surfaces))
+          return RTNORM;
+        if (!solids.isEmpty())
+          chosen = solids.first();
+        continue;
+      }
       if (!kind || !kind->isDerivedFrom(OdDb3dSolid::desc())) {
         printMessage(4908, L"\n必须选择三维实体。");
         continue;
@@ -161,6 +187,7 @@ int CTvSolidEdgeEdit::selectEdges(OdDbObjectId& solidId, OdArray<OdDbFullSubentP
         }
       }
     }
+    showSelectedEdges(chosen, selected);
   }
 }
 

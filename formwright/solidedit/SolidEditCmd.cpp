@@ -167,6 +167,37 @@ void unhighlightSolid(const OdDbObjectId& id) {
   ads_name name;
   if (oddbGetAdsName(name, id) == eOk)
     qvedRedraw(name, 4);
+  // The host's redraw leaves sub-entity highlights to the entity.
+  OdDbEntity* entity = nullptr;
+  if (oddbOpenObjectAs(entity, id, OdDb::kForRead) == eOk) {
+    entity->unhighlight();
+    entity->close();
+  }
+}
+
+namespace {
+
+int setFaceHighlight(const OdDb3dSolid* solid, const OdArray<OdDbSubentId*>& faces, bool on) {
+  if (!solid)
+    return RTERROR;
+  for (const OdDbSubentId* face : faces) {
+    const OdDbFullSubentPath path(solid->objectId(), *face);
+    if (on)
+      solid->highlight(path, false);
+    else
+      solid->unhighlight(path, false);
+  }
+  return RTNORM;
+}
+
+}  // namespace
+
+int highlightFaces(const OdDb3dSolid* solid, const OdArray<OdDbSubentId*>& faces) {
+  return setFaceHighlight(solid, faces, true);
+}
+
+int unhighlightFaces(const OdDb3dSolid* solid, const OdArray<OdDbSubentId*>& faces) {
+  return setFaceHighlight(solid, faces, false);
 }
 
 int copySubents(CTvSolidEditBase& editor, const OdDbObjectId& solidId, const std::vector<OdDbSubentId>& subents) {

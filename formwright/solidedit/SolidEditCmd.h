@@ -72,8 +72,12 @@ int getDisplacement(OdGeVector3d& displacement);
 OdDb3dSolid* openSolidForWrite(const OdDbObjectId& id);
 // The SOLIDCHECK report after a change of a solid's faces or body.
 int reportSolidCheck();
-// Removes the highlight of the whole solid.
+// Removes the highlight of the whole solid, its faces' and edges' included.
 void unhighlightSolid(const OdDbObjectId& id);
+// Highlight or unhighlight the faces of the open solid: RTNORM, RTERROR
+// for no solid.
+int highlightFaces(const OdDb3dSolid* solid, const OdArray<OdDbSubentId*>& faces);
+int unhighlightFaces(const OdDb3dSolid* solid, const OdArray<OdDbSubentId*>& faces);
 // Copies of the faces or edges moved by a displacement the user gives,
 // appended to the current space after one undo mark: RTNORM; the input's
 // result; RTERROR when a copy fails, with the step undone.

@@ -99,6 +99,7 @@ int CTvSolidFaceEdit::runFaceOperation(Handler handler) {
   }
   bool recorded = false;
   if (OdDb3dSolid* solid = openSolidForWrite(solidId)) {
+    highlightFaces(solid, faces);
     recorded = solid->recordHistory();
     solid->setRecordHistory(false);
     solid->close();
@@ -108,6 +109,7 @@ int CTvSolidFaceEdit::runFaceOperation(Handler handler) {
   if (OdDb3dSolid* solid = openSolidForWrite(solidId)) {
     if (result != RTNORM)
       solid->setRecordHistory(recorded);
+    unhighlightFaces(solid, faces);
     solid->close();
   }
   unhighlightSolid(solidId);
