@@ -441,9 +441,11 @@ TEST_F(Sweep, DelobjErasesWhollySweptSourcesOnly) {
     clearDrawing();
     console().clearTranscript();
     setShortVar(L"DELOBJ", 1);
+    // The fixture is built first: its extrusion is a modeller step too.
+    OdDbEntity* region = twoAreaRegion();
     if (failFirst)
       odFailNextModellerStep();
-    sweep(twoAreaRegion(), straightPath());
+    sweep(region, straightPath());
     EXPECT_EQ(measuredSolids().size(), failFirst ? 1u : 2u);
     EXPECT_EQ(profileId.isErased(), !failFirst);
     EXPECT_EQ(printed(L"\n无法扫掠 1 个选定的对象。"), failFirst);
