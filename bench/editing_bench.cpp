@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "occt_primitives.h"
+#include "solid_measures.h"
 #include "oda/Db3dSolid.h"
 #include "oda/GeMatrix3d.h"
 
@@ -33,18 +34,6 @@ namespace {
 // Boolean, the merge of same-domain faces, the validity check and the mass
 // properties made directly. Goal: within 1.1x.
 const int kBooleans = 200;
-
-// What the solid's mass properties take: volume, principal moments and
-// tight extents.
-double massOf(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  benchmark::DoNotOptimize(props.PrincipalProperties());
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(shape, box, false, false);
-  benchmark::DoNotOptimize(box);
-  return props.Mass();
-}
 
 void BM_BooleanThroughTheSolid(benchmark::State& state) {
   const auto operation = state.range(0) ? OdDb::kBoolSubtract : OdDb::kBoolUnite;
@@ -88,7 +77,7 @@ void BM_BooleanDirect(benchmark::State& state) {
       unify.Build();
       if (!BRepCheck_Analyzer(unify.Shape()).IsValid())
         state.SkipWithError("invalid result");
-      total += massOf(unify.Shape());
+      total += measuredVolume(unify.Shape());
     }
   }
   state.counters["volume"] = total;

@@ -7,7 +7,6 @@
 // the outline, start-angle turn, BRepPrimAPI_MakeRevol, validity check;
 // the library also checks the profile against the axis first); 50 ruled
 // lofts and 50 scaled sweeps, described with their benchmarks below.
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -21,9 +20,7 @@
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
-#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <GProp_PrincipalProps.hxx>
 #include <Geom_Circle.hxx>
 #include <Law_Linear.hxx>
 #include <Precision.hxx>
@@ -36,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "solid_measures.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
 #include "oda/DbLine.h"
@@ -92,12 +90,7 @@ void BM_ExtrudeThroughTheSolid(benchmark::State& state) {
       options.setDraftAngle(tapered ? kTaper : 0);
       if (solid.createExtrudedSolid(&profile, {0, 0, kHeight}, options) != eOk)
         state.SkipWithError("extrusion failed");
-      double volume = 0, m[3], p[3], pm[3], r[3];
-      OdGePoint3d centroid;
-      OdGeVector3d axes[3];
-      OdGeExtents3d box;
-      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
-      total += volume;
+      total += massPropVolume(solid);
     }
   }
   state.counters["volume"] = total;
@@ -155,12 +148,7 @@ void BM_RevolveThroughTheSolid(benchmark::State& state) {
       if (solid.createRevolvedSolid(profiles[i].get(), OdGePoint3d(), OdGeVector3d::kYAxis, revolutionAngle(i),
                                     startAngle(i), options) != eOk)
         state.SkipWithError("revolution failed");
-      double volume = 0, m[3], p[3], pm[3], r[3];
-      OdGePoint3d centroid;
-      OdGeVector3d axes[3];
-      OdGeExtents3d box;
-      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
-      total += volume;
+      total += massPropVolume(solid);
     }
   }
   state.counters["volume"] = total;
@@ -235,12 +223,7 @@ void BM_LoftThroughTheSolid(benchmark::State& state) {
       OdDb3dSolid solid;
       if (solid.createLoftedSolid({&bottom, &top}, {}, nullptr, options) != eOk)
         state.SkipWithError("loft failed");
-      double volume = 0, m[3], p[3], pm[3], r[3];
-      OdGePoint3d centroid;
-      OdGeVector3d axes[3];
-      OdGeExtents3d box;
-      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
-      total += volume;
+      total += massPropVolume(solid);
     }
   }
   state.counters["volume"] = total;
@@ -295,12 +278,7 @@ void BM_SweepThroughTheSolid(benchmark::State& state) {
       options.setScaleFactor(kSweepScale);
       if (solid.createSweptSolid(&profile, &path, options) != eOk)
         state.SkipWithError("sweep failed");
-      double volume = 0, m[3], p[3], pm[3], r[3];
-      OdGePoint3d centroid;
-      OdGeVector3d axes[3];
-      OdGeExtents3d box;
-      solid.getMassProp(volume, centroid, m, p, pm, axes, r, box);
-      total += volume;
+      total += massPropVolume(solid);
     }
   }
   state.counters["volume"] = total;
@@ -326,18 +304,6 @@ TopoDS_Shape directSweep(int i) {
   TopoDS_Shape made = pipe.Shape();
   benchmark::DoNotOptimize(BRepCheck_Analyzer(made).IsValid());
   return made;
-}
-
-// Measured as getMassProp measures a solid: its volume properties with
-// their principal moments, and its tight bounding box.
-double measuredVolume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  benchmark::DoNotOptimize(props.PrincipalProperties());
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(shape, box, false, false);
-  benchmark::DoNotOptimize(box);
-  return props.Mass();
 }
 
 void BM_SweepDirectly(benchmark::State& state) {

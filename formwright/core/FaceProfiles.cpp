@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/SharedFunctions.h"
+#include "core/TextFill.h"
 #include "oda/DbFace.h"
 #include "oda/DbSolid.h"
 #include "oda/DbTrace.h"
@@ -79,6 +80,27 @@ bool getProfileFromFace(const OdDbEntity* entity, OdArray<OdGePoint3d>& points, 
     validRegion = !segmentsMeet(points[0], points[1], points[2], points[3]) &&
                   !segmentsMeet(points[1], points[2], points[3], points[0]);
   return true;
+}
+
+FaceOutline faceOutlineCorners(const OdDbEntity* entity, const FaceOutlineMessages& messages,
+                               OdArray<OdGePoint3d>& points, OdGeVector3d& normal) {
+  bool collinear = false, planar = true, valid = false;
+  getProfileFromFace(entity, points, collinear, planar, valid, &normal);
+  if (points.isEmpty())
+    return FaceOutline::kNotAFace;
+  if (collinear) {
+    printMessage(3324, L"\n所有打开的边不能共线。");
+    return FaceOutline::kUnusable;
+  }
+  if (!planar) {
+    printMessage(messages.nonPlanarId, messages.nonPlanar);
+    return FaceOutline::kUnusable;
+  }
+  if (!valid) {
+    printMessage(messages.invalidId, messages.invalid);
+    return FaceOutline::kUnusable;
+  }
+  return FaceOutline::kUsable;
 }
 
 bool isPointsCollinear(const OdArray<OdGePoint3d>& points) {

@@ -13,6 +13,19 @@
 // corners; true with no points for any other entity.
 bool getProfileFromFace(const OdDbEntity* entity, OdArray<OdGePoint3d>& points, bool& collinear, bool& planar,
                         bool& validRegion, OdGeVector3d* normal);
+// How a command names a face that outlines no area.
+struct FaceOutlineMessages {
+  unsigned nonPlanarId;
+  const wchar_t* nonPlanar;
+  unsigned invalidId;
+  const wchar_t* invalid;
+};
+enum class FaceOutline { kNotAFace, kUsable, kUnusable };
+// The distinct corners and plane normal of a 3D face, trace or 2D solid as
+// getProfileFromFace gives them; kUnusable, with the message printed, when
+// they lie on one line, not in one plane or cross themselves.
+FaceOutline faceOutlineCorners(const OdDbEntity* entity, const FaceOutlineMessages& messages,
+                               OdArray<OdGePoint3d>& points, OdGeVector3d& normal);
 // No points are not collinear; one or two are.
 bool isPointsCollinear(const OdArray<OdGePoint3d>& points);
 // No points are not planar; up to three are.

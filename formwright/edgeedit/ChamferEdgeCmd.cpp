@@ -5,23 +5,11 @@
 #include "host/EdInput.h"
 #include "oda/Db3dSolid.h"
 #include "sharedkit/tvutads.h"
-#include "verbhub3d/RxCmdManager.h"
 
 RXCOMMAND_DEFINE_DESC(CTvEdgeSelectorJig)
 RXCOMMAND_DEFINE_DESC(CTvCharmerEdge)
 
 namespace {
-
-resbuf* chamferKeyword(const wchar_t* keyword) {
-  RxCommand* running = RxCmdManager::instancePtr() ? RxCmdManager::instancePtr()->curCmdInstance() : nullptr;
-  if (!running)
-    return odutNewRb(RTERROR);
-  if (!running->IsKindOf(CTvCharmerEdge::CmdDesc()))
-    return nullptr;
-  // No answer: the pick ends and the loop acts on the keyword.
-  static_cast<CTvCharmerEdge*>(running)->selector().storeKeyword(keyword);
-  return nullptr;
-}
 
 double startingDistance(double value) {
   return value > 1e-20 ? value : 1.0;
@@ -30,7 +18,7 @@ double startingDistance(double value) {
 }  // namespace
 
 QvEdSSKwordCallback CTvEdgeSelectorJig::keywordCallback() const {
-  return &chamferKeyword;
+  return &storeRunningKeyword<CTvCharmerEdge>;
 }
 
 std::wstring CTvEdgeSelectorJig::firstPrompt() const {

@@ -40,15 +40,9 @@ private:
   CTvChamferPreviewBuilder m_builder;
 };
 
-class CTvCharmerEdge : public RxCommand {
+class CTvCharmerEdge : public CTvEdgeEditCommand<CTvEdgeSelectorJig> {
   RXCOMMAND_DECLARE_DESC()
 
 public:
   const wchar_t* cmdClassName() const override { return L"CHAMFEREDGE"; }
-  int commandFlags() const override { return 0; }
-  int execute() override { return m_selector.execute(); }
-  CTvEdgeSelectorJig& selector() { return m_selector; }
-
-private:
-  CTvEdgeSelectorJig m_selector;
 };

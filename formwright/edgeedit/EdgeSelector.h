@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/RunningCommand.h"
 #include "edgeedit/EdgePreview.h"
 #include "host/Selection.h"
 #include "verbhub3d/RxCommand.h"
@@ -77,6 +78,31 @@ protected:
   OdDbEntity* m_temporaryCopy = nullptr;
   OdDbObjectId m_temporaryCopyId;
 };
+
+// The command object of CHAMFEREDGE or FILLETEDGE: it runs its selector.
+template <class Selector>
+class CTvEdgeEditCommand : public RxCommand {
+public:
+  int commandFlags() const override { return 0; }
+  int execute() override { return m_selector.execute(); }
+  Selector& selector() { return m_selector; }
+
+private:
+  Selector m_selector;
+};
+
+// The keyword callback of a Command's pick: the keyword goes to the
+// running command's selector. No answer, so that the pick ends and the
+// loop acts on the keyword.
+template <class Command>
+resbuf* storeRunningKeyword(const wchar_t* keyword) {
+  RxCommand* running = runningCommand();
+  if (!running)
+    return odutNewRb(RTERROR);
+  if (running->IsKindOf(Command::CmdDesc()))
+    static_cast<Command*>(running)->selector().storeKeyword(keyword);
+  return nullptr;
+}
 
 // A length in the current units, as the prompts show it.
 std::wstring formatDistance(double value);

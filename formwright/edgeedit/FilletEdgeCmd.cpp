@@ -5,28 +5,12 @@
 #include "host/EdInput.h"
 #include "oda/Db3dSolid.h"
 #include "sharedkit/tvutads.h"
-#include "verbhub3d/RxCmdManager.h"
 
 RXCOMMAND_DEFINE_DESC(CTvFilletEdgeSelector)
 RXCOMMAND_DEFINE_DESC(CTvFilletEdge)
 
-namespace {
-
-resbuf* filletKeyword(const wchar_t* keyword) {
-  RxCommand* running = RxCmdManager::instancePtr() ? RxCmdManager::instancePtr()->curCmdInstance() : nullptr;
-  if (!running)
-    return odutNewRb(RTERROR);
-  if (!running->IsKindOf(CTvFilletEdge::CmdDesc()))
-    return nullptr;
-  // No answer: the pick ends and the loop acts on the keyword.
-  static_cast<CTvFilletEdge*>(running)->selector().storeKeyword(keyword);
-  return nullptr;
-}
-
-}  // namespace
-
 QvEdSSKwordCallback CTvFilletEdgeSelector::keywordCallback() const {
-  return &filletKeyword;
+  return &storeRunningKeyword<CTvFilletEdge>;
 }
 
 std::wstring CTvFilletEdgeSelector::firstPrompt() const {

@@ -36,15 +36,9 @@ private:
   CTvFilletPreviewBuilder m_builder;
 };
 
-class CTvFilletEdge : public RxCommand {
+class CTvFilletEdge : public CTvEdgeEditCommand<CTvFilletEdgeSelector> {
   RXCOMMAND_DECLARE_DESC()
 
 public:
   const wchar_t* cmdClassName() const override { return L"FILLETEDGE"; }
-  int commandFlags() const override { return 0; }
-  int execute() override { return m_selector.execute(); }
-  CTvFilletEdgeSelector& selector() { return m_selector; }
-
-private:
-  CTvFilletEdgeSelector m_selector;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CommandContext.h"
+#include "core/CreationSettings.h"
 #include "core/FaceProfiles.h"
 #include "core/RegionBoundaries.h"
 #include "core/ResString.h"
@@ -85,13 +86,7 @@ int CQvExtrudeCmd::execute() {
   short isolines = 0;
   if (tvutads::getVar(L"ISOLINES", isolines) != RTNORM)
     isolines = 0;
-  const std::wstring modeText =
-      mode == 1 ? loadResString(2932, L"Solid").text() : loadResString(2933, L"Surface").text();
-  qvedPrompt(fillText(loadResString(2902, L"\nCurrent wire frame density:  ISOLINES=%d, Closed profiles creation "
-                                          L"mode = %s")
-                          .text(),
-                      {std::to_wstring(isolines), modeText})
-                 .c_str());
+  promptCreationSettings(isolines, mode == 1);
   do {
     const int status = selectProfiles();
     if (status != RTNORM) {
@@ -199,18 +194,10 @@ resbuf* CQvExtrudeCmd::onSelectKeyword(const wchar_t* keyword) {
 
 int CQvExtrudeCmd::askCreationMode() {
   modeAsked = true;
-  qvedInitGet(0, loadKwResString(250080, L"SOlid SUrface _SOlid SUrface").text());
-  wchar_t answer[2049] = L"";
-  const int status =
-      qvedGetKword(loadResString(2931, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)] <实体>:").text(), answer, 2049);
-  if (status == RTNONE) {
-    mode = 1;
-    storeMode(mode);
-  } else if (status == RTNORM) {
-    if (OdString(answer).iCompare(L"SOlid") == 0)
-      mode = 1;
-    else if (OdString(answer).iCompare(L"SUrface") == 0)
-      mode = 0;
+  bool solid = mode == 1;
+  const int status = askSolidMode(250080, 2931, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)] <实体>:", solid);
+  if (status == RTNORM || status == RTNONE) {
+    mode = solid ? 1 : 0;
     storeMode(mode);
   } else if (status == RTCAN) {
     cancelled = true;
@@ -222,23 +209,11 @@ int CQvExtrudeCmd::askCreationMode() {
 bool CQvExtrudeCmd::collectProfiles(OdDbEntity* picked, std::vector<OdDbEntity*>& made) {
   if (!picked->isKindOf(OdDbRegion::desc()) && !isSurface(picked)) {
     OdArray<OdGePoint3d> points;
-    bool collinear = false, planar = true, valid = false;
     OdGeVector3d normal = OdGeVector3d::kZAxis;
-    getProfileFromFace(picked, points, collinear, planar, valid, &normal);
-    if (points.isEmpty())
-      return true;
-    if (collinear) {
-      qvutPrintf(L"%s", loadResString(3324, L"\n所有打开的边不能共线。").text());
-      return false;
-    }
-    if (!planar) {
-      qvutPrintf(L"%s", loadResString(2925, L"\n不能拉伸或扫掠非平面图元。").text());
-      return false;
-    }
-    if (!valid) {
-      qvutPrintf(L"%s", loadResString(2924, L"\n选定的对象不构成有效面域。").text());
-      return false;
-    }
+    const FaceOutline face = faceOutlineCorners(
+        picked, {2925, L"\n不能拉伸或扫掠非平面图元。", 2924, L"\n选定的对象不构成有效面域。"}, points, normal);
+    if (face != FaceOutline::kUsable)
+      return face == FaceOutline::kNotAFace;
     const bool closed = true;
     OdDbPolyline* outline = createPolylineFromPoints(points, normal, &closed);
     if (!outline)

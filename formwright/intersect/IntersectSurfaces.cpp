@@ -113,21 +113,15 @@ bool intersectPiecesWith(const OdDbSurface* surface, std::vector<OdDbEntity*>& p
   return true;
 }
 
-void copyIsolines(const OdDbSurface* from, OdDbSurface* to) {
-  to->setUIsolineDensity(from->uIsolineDensity());
-  to->setVIsolineDensity(from->vIsolineDensity());
-}
-
-}  // namespace
-
-bool CTvIntersectCmd::chainSurfaces(int& status, OdDbEntity*& running, std::vector<OdDbEntity*>& pieces) {
-  deleteAll(pieces);
-  running = copyOf<OdDbSurface>(m_operands.surfaces[0]);
-  if (!running)
-    return false;
-  for (size_t i = 1; i < m_operands.surfaces.size(); ++i) {
-    OdDbSurface* other = nullptr;
-    if (openObjectAs(other, m_operands.surfaces[i], OdDb::kForRead) != eOk) {
+// Intersects the running surface with the operands from `first` on while
+// the result stays one surface: status 1 with `running` the last surface,
+// or status 0 with `pieces` the result of the step that broke the chain.
+template <class Operand>
+bool chainRunningWith(const OdDbObjectIdArray& operands, size_t first, int& status, OdDbEntity*& running,
+                      std::vector<OdDbEntity*>& pieces) {
+  for (size_t i = first; i < operands.size(); ++i) {
+    Operand* other = nullptr;
+    if (openObjectAs(other, operands[i], OdDb::kForRead) != eOk) {
       delete running;
       running = nullptr;
       return false;
@@ -151,6 +145,21 @@ bool CTvIntersectCmd::chainSurfaces(int& status, OdDbEntity*& running, std::vect
   }
   status = 1;
   return true;
+}
+
+void copyIsolines(const OdDbSurface* from, OdDbSurface* to) {
+  to->setUIsolineDensity(from->uIsolineDensity());
+  to->setVIsolineDensity(from->vIsolineDensity());
+}
+
+}  // namespace
+
+bool CTvIntersectCmd::chainSurfaces(int& status, OdDbEntity*& running, std::vector<OdDbEntity*>& pieces) {
+  deleteAll(pieces);
+  running = copyOf<OdDbSurface>(m_operands.surfaces[0]);
+  if (!running)
+    return false;
+  return chainRunningWith<OdDbSurface>(m_operands.surfaces, 1, status, running, pieces);
 }
 
 bool CTvIntersectCmd::intersectAllSurfaces(bool keep, SurfaceResult& result) {
@@ -240,32 +249,7 @@ bool CTvIntersectCmd::chainSurfaceWithSolids(int& status, OdDbEntity*& running, 
   if (!running)
     return false;
   deleteAll(pieces);
-  for (const OdDbObjectId& id : m_operands.solids) {
-    OdDb3dSolid* solid = nullptr;
-    if (openObjectAs(solid, id, OdDb::kForRead) != eOk) {
-      delete running;
-      running = nullptr;
-      return false;
-    }
-    std::vector<OdDbEntity*> made;
-    const OdResult result = static_cast<OdDbSurface*>(running)->booleanIntersect(solid, made);
-    solid->close();
-    delete running;
-    running = nullptr;
-    if (result != eOk) {
-      deleteAll(made);
-      return false;
-    }
-    if (made.size() == 1 && isSurface(made[0])) {
-      running = made[0];
-      continue;
-    }
-    pieces = made;
-    status = 0;
-    return true;
-  }
-  status = 1;
-  return true;
+  return chainRunningWith<OdDb3dSolid>(m_operands.solids, 0, status, running, pieces);
 }
 
 bool CTvIntersectCmd::chainSurfaceWithRegions(OdDbEntity*& running, std::vector<OdDbEntity*>& pieces) {

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "core/CommandContext.h"
+#include "core/CreationSettings.h"
 #include "core/DefObjSetting.h"
 #include "core/InputFunctions.h"
 #include "core/ResString.h"
+#include "core/RunningCommand.h"
 #include "core/TextFill.h"
 #include "host/DialogRequest.h"
 #include "host/DocManager.h"
@@ -23,7 +25,6 @@
 #include "oda/RxClass.h"
 #include "sharedkit/SelectSet.h"
 #include "sharedkit/tvutads.h"
-#include "verbhub3d/RxCmdManager.h"
 
 RXCOMMAND_DEFINE_DESC(CQvLoftCmd)
 
@@ -52,12 +53,10 @@ bool contains(const OdArray<OdDbObjectId>& ids, const OdDbObjectId& id) {
 // LOFT. An answer lets the selection go on; none ends it, as a cancelled
 // prompt must.
 resbuf* onSectionKeyword(const wchar_t* keyword) {
-  if (!keyword || OdString(keyword).iCompare(L"Mode") != 0 || !RxCmdManager::instancePtr())
+  CQvLoftCmd* loft = runningCommandOf<CQvLoftCmd>();
+  if (!keyword || OdString(keyword).iCompare(L"Mode") != 0 || !loft)
     return nullptr;
-  RxCommand* running = RxCmdManager::instancePtr()->curCmdInstance();
-  if (!running || !running->IsKindOf(CQvLoftCmd::CmdDesc()))
-    return nullptr;
-  if (static_cast<CQvLoftCmd*>(running)->askCreationMode())
+  if (loft->askCreationMode())
     return nullptr;
   return odutNewRb(RTENAME);
 }
@@ -82,12 +81,7 @@ int CQvLoftCmd::execute() {
   m_askModeAfterSelection = context && context->askModeAfterSelection();
   short isolines = 0;
   tvutads::getVar(L"ISOLINES", isolines);
-  const std::wstring modeName =
-      g_solidMode ? loadResString(2932, L"Solid").text() : loadResString(2933, L"Surface").text();
-  qvedPrompt(fillText(loadResString(2902, L"\nCurrent wire frame density:  ISOLINES=%d, Closed profiles creation mode = %s")
-                          .text(),
-                      {std::to_wstring(isolines), modeName})
-                 .c_str());
+  promptCreationSettings(isolines, g_solidMode);
   const int request = qvedInitDialog(1);
   qvedInitDialog(request);
   m_noninteractive = (isCalledByCommand() || qvhostIsScriptRun()) && request == 0;
@@ -211,20 +205,8 @@ bool CQvLoftCmd::isSSGetFilterObject(const OdDbObjectId& id) {
 }
 
 bool CQvLoftCmd::askCreationMode() {
-  qvedInitGet(0, loadKwResString(250080, L"SOlid SUrface _SOlid SUrface").text());
-  wchar_t answer[256] = L"";
-  const int status =
-      qvedGetKword(loadResString(3332, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)]<实体>: ").text(), answer, 256);
-  if (status == RTNORM) {
-    if (OdString(answer).iCompare(L"SOlid") == 0)
-      setSolidMode(true);
-    else if (OdString(answer).iCompare(L"SUrface") == 0)
-      setSolidMode(false);
-  } else if (status == RTNONE) {
-    setSolidMode(true);
-  } else if (status == RTCAN) {
+  if (askSolidMode(250080, 3332, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)]<实体>: ", g_solidMode) == RTCAN)
     m_cancelled = true;
-  }
   if (m_cancelled)
     return true;
   if (m_curveSectionIds.size() + m_faceSectionIds.size() >= 2) {

@@ -53,33 +53,13 @@ bool isFaceLike(const OdDbEntity* entity) {
 // unusable one; appends the closed polyline when profiles is given.
 bool analyseFace(const OdDbEntity* entity, OdArray<OdDbEntity*>* profiles) {
   OdArray<OdGePoint3d> points;
-  bool collinear = false, planar = true, valid = false;
   OdGeVector3d normal;
-  const bool analysed = getProfileFromFace(entity, points, collinear, planar, valid, &normal);
-  if (points.isEmpty())
-    return analysed;
-  if (collinear) {
-    printMessage(3324, L"\n所有打开的边不能共线。");
-    return false;
-  }
-  if (!planar) {
-    printMessage(2615, L"\n无法放样非平面图元。");
-    return false;
-  }
-  if (!valid) {
-    printMessage(2616, L"\n选定的对象不构成有效面域。");
-    return false;
-  }
+  const FaceOutline outline = faceOutlineCorners(
+      entity, {2615, L"\n无法放样非平面图元。", 2616, L"\n选定的对象不构成有效面域。"}, points, normal);
+  if (outline != FaceOutline::kUsable)
+    return outline == FaceOutline::kNotAFace;
   if (!profiles)
     return true;
-  // A face whose plane the library can't tell takes the normal of its
-  // outline (Newell's sum).
-  if (normal.isZeroLength())
-    for (unsigned i = 0; i < points.size(); ++i) {
-      const OdGePoint3d& a = points[i];
-      const OdGePoint3d& b = points[(i + 1) % points.size()];
-      normal += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
-    }
   const bool closed = true;
   if (OdDbPolyline* outline = createPolylineFromPoints(points, normal, &closed))
     profiles->append(outline);
@@ -92,6 +72,19 @@ OdArray<OdDbEntity*> sectionList(const OdArray<OdDbEntity*>& opened, const OdArr
   for (OdDbEntity* profile : profiles)
     list.append(profile);
   return list;
+}
+
+// Opens the path and the sections for read; false, with nothing left
+// open, when one of them doesn't open.
+bool openPathAndSections(const OdDbObjectId& pathId, const OdArray<OdDbObjectId>& sectionIds, OdDbEntity*& path,
+                         OdArray<OdDbEntity*>& sections) {
+  if (oddbOpenObjectAs(path, pathId, OdDb::kForRead) != eOk)
+    return false;
+  const int status = CQvLoftCmd::openEntities(sectionIds, sections);
+  if (status == RTNORM || status == RTNONE)
+    return true;
+  path->close();
+  return false;
 }
 
 }  // namespace
@@ -478,14 +471,9 @@ int CQvLoftCmd::trialLoftAlongPath(const OdDbObjectId& pathId) {
   OdDbLoftOptions options;
   options.setOptionsFromSysvars();
   OdDbEntity* path = nullptr;
-  if (oddbOpenObjectAs(path, pathId, OdDb::kForRead) != eOk)
-    return RTERROR;
   OdArray<OdDbEntity*> sections;
-  int status = openEntities(m_curveSectionIds, sections);
-  if (status != RTNORM && status != RTNONE) {
-    path->close();
+  if (!openPathAndSections(pathId, m_curveSectionIds, path, sections))
     return RTERROR;
-  }
   const OdArray<OdDbEntity*> list = sectionList(sections, m_faceProfiles);
   bool allOpen = false, allClosed = false, allPlanar = false;
   OdResult result = options.checkLoftCurves(list, OdArray<OdDbEntity*>(), path, allOpen, allClosed, allPlanar);
@@ -530,17 +518,12 @@ int CQvLoftCmd::loftAlongPath(const OdArray<OdDbObjectId>& ids, const OdDbObject
   OdDbLoftOptions options;
   options.setOptionsFromSysvars();
   OdDbEntity* path = nullptr;
-  if (oddbOpenObjectAs(path, pathId, OdDb::kForRead) != eOk)
-    return RTERROR;
   OdArray<OdDbEntity*> sections;
-  int status = openEntities(ids, sections);
-  if (status != RTNORM && status != RTNONE) {
-    path->close();
+  if (!openPathAndSections(pathId, ids, path, sections))
     return RTERROR;
-  }
   const OdArray<OdDbEntity*> list = sectionList(sections, m_faceProfiles);
   bool allOpen = false, allClosed = false, allPlanar = false;
-  status = RTERROR;
+  int status = RTERROR;
   if (options.checkLoftCurves(list, OdArray<OdDbEntity*>(), path, allOpen, allClosed, allPlanar, true) == eOk)
     status = postLofted(allClosed && solidMode(), list, OdArray<OdDbEntity*>(), path, options);
   closeAll(sections);

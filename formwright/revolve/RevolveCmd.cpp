@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CommandContext.h"
+#include "core/CreationSettings.h"
 #include "core/DefObjSetting.h"
 #include "core/InputFunctions.h"
 #include "core/ResString.h"
@@ -75,14 +76,8 @@ void CQvRevolveCmd::setSolidMode(bool solid) {
 
 int CQvRevolveCmd::askCreationMode() {
   m_modeAsked = true;
-  qvedInitGet(0, loadKwResString(250080, L"SOlid SUrface _SOlid SUrface").text());
-  wchar_t answer[64] = L"";
-  int status = qvedGetKword(loadResString(3332, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)]<实体>: ").text(), answer, 64);
-  if (status == RTNORM)
-    setSolidMode(OdString(answer).iCompare(L"SUrface") != 0);
-  else if (status == RTNONE)
-    setSolidMode(true);
-  else if (status == RTCAN)
+  const int status = askSolidMode(250080, 3332, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)]<实体>: ", g_solidMode);
+  if (status == RTCAN)
     m_cancelled = true;
   return status;
 }
@@ -92,12 +87,7 @@ int CQvRevolveCmd::execute() {
   m_quiet = tvutads::isCalledLispOrArx();
   short isolines = 4;
   tvutads::getVar(L"ISOLINES", isolines);
-  const std::wstring modeName =
-      g_solidMode ? loadResString(2932, L"Solid").text() : loadResString(2933, L"Surface").text();
-  qvedPrompt(fillText(loadResString(2902, L"\nCurrent wire frame density:  ISOLINES=%d, Closed profiles creation mode = %s")
-                          .text(),
-                      {std::to_wstring(isolines), modeName})
-                 .c_str());
+  promptCreationSettings(isolines, g_solidMode);
 
   int status = selectRevolveProfiles();
   if (status != RTNORM)

@@ -6,6 +6,7 @@
 #include "core/FaceProfiles.h"
 #include "core/RegionBoundaries.h"
 #include "core/ResString.h"
+#include "core/RunningCommand.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -25,7 +26,6 @@
 #include "oda/RxClass.h"
 #include "revolve/RevolveCmd.h"
 #include "sharedkit/tvutads.h"
-#include "verbhub3d/RxCmdManager.h"
 
 namespace {
 
@@ -93,13 +93,11 @@ bool convertsToRegions(const OdDbSurface* surface) {
 }
 
 resbuf* modeKeyword(const wchar_t* keyword) {
-  if (!keyword || OdString(keyword).iCompare(L"Mode") != 0 || !RxCmdManager::instancePtr())
-    return nullptr;
-  RxCommand* running = RxCmdManager::instancePtr()->curCmdInstance();
-  if (!running || !running->IsKindOf(CQvRevolveCmd::CmdDesc()))
+  CQvRevolveCmd* revolve = runningCommandOf<CQvRevolveCmd>();
+  if (!keyword || OdString(keyword).iCompare(L"Mode") != 0 || !revolve)
     return nullptr;
   // A cancelled mode prompt ends the selection too.
-  if (static_cast<CQvRevolveCmd*>(running)->askCreationMode() == RTCAN)
+  if (revolve->askCreationMode() == RTCAN)
     return nullptr;
   return odutNewRb(RTENAME);
 }
@@ -242,24 +240,9 @@ void CQvRevolveCmd::reportRejected(int32_t removed) {
 }
 
 bool faceCorners(const OdDbEntity* face, OdArray<OdGePoint3d>& points, OdGeVector3d& normal) {
-  bool collinear = false, planar = true, validRegion = false;
   normal = OdGeVector3d::kZAxis;
-  getProfileFromFace(face, points, collinear, planar, validRegion, &normal);
-  if (points.isEmpty())
-    return false;
-  if (collinear) {
-    qvutPrintf(L"%s", loadResString(3324, L"\n所有打开的边不能共线。").text());
-    return false;
-  }
-  if (!planar) {
-    qvutPrintf(L"%s", loadResString(4009, L"\n不能旋转非平面图元。").text());
-    return false;
-  }
-  if (!validRegion) {
-    qvutPrintf(L"%s", loadResString(2924, L"\n选定的对象不构成有效面域。").text());
-    return false;
-  }
-  return true;
+  return faceOutlineCorners(face, {4009, L"\n不能旋转非平面图元。", 2924, L"\n选定的对象不构成有效面域。"}, points,
+                            normal) == FaceOutline::kUsable;
 }
 
 bool CQvRevolveCmd::faceOutline(const OdDbEntity* face, OdArray<OdDbEntity*>& outline) const {

@@ -99,8 +99,8 @@ bool CTvSweepCmd::faceToRegion(OdDbEntity* entity, SweepHolder& holder, bool sho
     say(3323, L"\n选定的对象不构成有效面域。");
     return false;
   }
-  // A face's own normal may stand across its corners' plane (a 3D face
-  // has none of its own): the outline is drawn in the corners' plane.
+  // A trace's or 2D solid's own normal may stand across its corners'
+  // plane: the outline is drawn in the corners' plane.
   const OdGeVector3d cornerNormal = (corners[1] - corners[0]).crossProduct(corners[2] - corners[1]);
   const bool closed = true;
   std::unique_ptr<OdDbPolyline> outline(createPolylineFromPoints(

@@ -1,10 +1,12 @@
 #include "sweep/SweepCmd.h"
 
 #include "core/CommandContext.h"
+#include "core/CreationSettings.h"
 #include "core/DefObjSetting.h"
 #include "core/InputFunctions.h"
 #include "core/RegionBoundaries.h"
 #include "core/ResString.h"
+#include "core/RunningCommand.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -13,7 +15,6 @@
 #include "oda/DbSurface.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/tvutads.h"
-#include "verbhub3d/RxCmdManager.h"
 
 RXCOMMAND_DEFINE_DESC(CTvSweepCmd)
 
@@ -29,12 +30,6 @@ void printText(unsigned id, const wchar_t* defaultText) {
 
 void printCount(unsigned id, const wchar_t* defaultText, int count) {
   qvedPrompt(fillText(loadResString(id, defaultText).text(), {std::to_wstring(count)}).c_str());
-}
-
-CTvSweepCmd* runningSweep() {
-  RxCmdManager* manager = RxCmdManager::instancePtr();
-  RxCommand* running = manager ? manager->curCmdInstance() : nullptr;
-  return running && running->IsKindOf(CTvSweepCmd::CmdDesc()) ? static_cast<CTvSweepCmd*>(running) : nullptr;
 }
 
 }  // namespace
@@ -77,21 +72,13 @@ bool CTvSweepCmd::solidMode() {
 
 bool CTvSweepCmd::askCreationMode() {
   m_modeAsked = true;
-  qvedInitGet(0, loadKwResString(350463, L"SOlid SUrface _SOlid SUrface").text());
-  wchar_t answer[256] = L"";
-  const int status =
-      qvedGetKword(loadResString(3332, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)]<实体>: ").text(), answer, 256);
-  if (status == RTNORM)
-    g_sweepSolidMode = OdString(answer).iCompare(L"Surface") != 0;
-  else if (status == RTNONE)
-    g_sweepSolidMode = true;
-  else if (status == RTCAN)
+  if (askSolidMode(350463, 3332, L"\n闭合轮廓创建模式 [实体(SO)/曲面(SU)]<实体>: ", g_sweepSolidMode) == RTCAN)
     m_cancelled = true;
   return true;
 }
 
 resbuf* CTvSweepCmd::onProfileKeyword(const wchar_t* keyword) {
-  CTvSweepCmd* sweep = runningSweep();
+  CTvSweepCmd* sweep = runningCommandOf<CTvSweepCmd>();
   if (!keyword || OdString(keyword).iCompare(L"Mode") != 0 || !sweep)
     return nullptr;
   sweep->askCreationMode();
@@ -103,12 +90,7 @@ int CTvSweepCmd::execute() {
   short isolines = 0;
   if (tvutads::getVar(L"ISOLINES", isolines) != RTNORM)
     return RTCAN;
-  const std::wstring modeName =
-      g_sweepSolidMode ? loadResString(2932, L"Solid").text() : loadResString(2933, L"Surface").text();
-  qvedPrompt(fillText(loadResString(2902, L"\nCurrent wire frame density:  ISOLINES=%d, Closed profiles creation mode = %s")
-                          .text(),
-                      {std::to_wstring(isolines), modeName})
-                 .c_str());
+  promptCreationSettings(isolines, g_sweepSolidMode);
   if (selectProfiles() != RTNORM)
     return RTCAN;
 

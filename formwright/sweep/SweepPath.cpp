@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ResString.h"
+#include "core/RunningCommand.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -14,7 +15,6 @@
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/tvutads.h"
 #include "sweep/SweepCmd.h"
-#include "verbhub3d/RxCmdManager.h"
 
 namespace {
 
@@ -51,10 +51,9 @@ bool inCurrentSpace(const OdDbObjectId& id) {
 }  // namespace
 
 resbuf* CTvSweepCmd::onPathKeyword(const wchar_t* keyword) {
-  RxCmdManager* manager = RxCmdManager::instancePtr();
-  RxCommand* running = manager ? manager->curCmdInstance() : nullptr;
-  if (keyword && running && running->IsKindOf(CTvSweepCmd::CmdDesc()))
-    static_cast<CTvSweepCmd*>(running)->m_pendingKeyword = keyword;
+  CTvSweepCmd* sweep = runningCommandOf<CTvSweepCmd>();
+  if (keyword && sweep)
+    sweep->m_pendingKeyword = keyword;
   return nullptr;
 }
 

@@ -71,6 +71,23 @@ TEST(FaceProfiles, TracesGoRoundTheirOutlineAndOtherEntitiesGiveNoPoints) {
   EXPECT_FALSE(getProfileFromFace(nullptr, points, collinear, planar, valid, nullptr));
 }
 
+TEST(FaceProfiles, ATiltedFaceOutlinesItselfInItsOwnPlane) {
+  std::unique_ptr<OdDbFace> tilted(face({{0, 0, 0}, {2, 0, 0}, {2, 2, 2}, {0, 2, 2}}));
+  OdArray<OdGePoint3d> points;
+  bool collinear, planar, valid;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  ASSERT_TRUE(getProfileFromFace(tilted.get(), points, collinear, planar, valid, &normal));
+  ASSERT_TRUE(valid);
+  const bool closed = true;
+  std::unique_ptr<OdDbPolyline> outline(createPolylineFromPoints(points, normal, &closed));
+  ASSERT_TRUE(outline);
+  for (unsigned i = 0; i < points.size(); ++i) {
+    OdGePoint3d corner;
+    outline->getPointAt(i, corner);
+    EXPECT_TRUE(corner.isEqualTo(points[i])) << i;
+  }
+}
+
 TEST(FaceProfiles, PolylinesThroughPointsLieInTheirPlane) {
   const bool closed = true;
   OdArray<OdGePoint3d> one{{0, 0, 0}}, tilted{{0, 0, 3}, {2, 0, 3}, {2, 2, 3}};

@@ -9,14 +9,25 @@
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbLoftedSurface, OdDbSurface, odNewBuiltin<OdDbLoftedSurface>, L"AcDbLoftedSurface",
                            L"LOFTEDSURFACE")
 
-OdResult OdDbLoftedSurface::createLoftedSurface(const OdArray<OdDbEntity*>& crossSections,
-                                                const OdArray<OdDbEntity*>& guides, OdDbEntity* path,
-                                                const OdDbLoftOptions& loftOptions) {
+namespace {
+
+// The shape lofted through the entities; eInvalidInput when they can't
+// serve as sections, guides or path.
+OdResult loftEntities(const OdArray<OdDbEntity*>& crossSections, const OdArray<OdDbEntity*>& guides,
+                      OdDbEntity* path, const OdDbLoftOptions& loftOptions, bool solid, TopoDS_Shape& made) {
   qvoda::LoftInput input;
   if (qvoda::loftInputOf(crossSections, guides, path, input) != eOk)
     return eInvalidInput;
+  return qvoda::loftShape(input, loftOptions, solid, made);
+}
+
+}  // namespace
+
+OdResult OdDbLoftedSurface::createLoftedSurface(const OdArray<OdDbEntity*>& crossSections,
+                                                const OdArray<OdDbEntity*>& guides, OdDbEntity* path,
+                                                const OdDbLoftOptions& loftOptions) {
   TopoDS_Shape made;
-  OdResult result = qvoda::loftShape(input, loftOptions, false, made);
+  const OdResult result = loftEntities(crossSections, guides, path, loftOptions, false, made);
   if (result != eOk)
     return result;
   assertWriteEnabled();
@@ -27,10 +38,7 @@ OdResult OdDbLoftedSurface::createLoftedSurface(const OdArray<OdDbEntity*>& cros
 OdResult OdDb3dSolid::createLoftedSolid(const OdArray<OdDbEntity*>& crossSections,
                                         const OdArray<OdDbEntity*>& guides, OdDbEntity* path,
                                         const OdDbLoftOptions& loftOptions) {
-  qvoda::LoftInput input;
-  if (qvoda::loftInputOf(crossSections, guides, path, input) != eOk)
-    return eInvalidInput;
   Shape made;
-  OdResult result = qvoda::loftShape(input, loftOptions, true, made.shape);
+  const OdResult result = loftEntities(crossSections, guides, path, loftOptions, true, made.shape);
   return result == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : result;
 }

@@ -9,18 +9,18 @@
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KernelGuard.h"
 #include "oda/GeCurve3d.h"
 #include "ShapeAccess.h"
+#include "ShapeBooleans.h"
 
 namespace qvoda {
 
@@ -107,15 +107,10 @@ ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape, bool wantAr
       shape = faces;
       return ProfileShape::kArea;
     }
-    TopoDS_Compound wires;
-    BRep_Builder builder;
-    builder.MakeCompound(wires);
-    int count = 0;
-    for (TopExp_Explorer it(faces, TopAbs_WIRE); it.More(); it.Next(), ++count)
-      builder.Add(wires, it.Current());
-    if (count == 0)
+    const TopoDS_Shape wires = gatherSubShapes(faces, TopAbs_WIRE);
+    if (wires.IsNull())
       return ProfileShape::kNone;
-    shape = count == 1 ? TopExp_Explorer(faces, TopAbs_WIRE).Current() : TopoDS_Shape(wires);
+    shape = wires;
     return ProfileShape::kWire;
   }
   OdGeCurveGeometry geometry;
@@ -153,18 +148,13 @@ OdResult extrudeProfile(const TopoDS_Shape& profile, const gp_Vec& vector, doubl
         }
         if (!hasFaces)
           return taperedWire(TopoDS::Wire(profile), vector, inset, false);
-        TopoDS_Compound pieces;
-        BRep_Builder builder;
-        builder.MakeCompound(pieces);
-        TopoDS_Shape body;
-        int count = 0;
-        for (TopExp_Explorer it(profile, TopAbs_FACE); it.More(); it.Next(), ++count) {
-          body = taperedFace(TopoDS::Face(it.Current()), vector, inset);
-          if (body.IsNull())
+        std::vector<TopoDS_Shape> bodies;
+        for (TopExp_Explorer it(profile, TopAbs_FACE); it.More(); it.Next()) {
+          bodies.push_back(taperedFace(TopoDS::Face(it.Current()), vector, inset));
+          if (bodies.back().IsNull())
             return TopoDS_Shape();
-          builder.Add(pieces, body);
         }
-        return count > 1 ? TopoDS_Shape(pieces) : body;
+        return gatherShapes(bodies);
       },
       made);
 }

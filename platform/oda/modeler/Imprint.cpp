@@ -21,10 +21,6 @@
 #include "oda/DbSolid.h"
 #include "oda/DbTrace.h"
 
-struct OdDbImprinter {
-  static const TopoDS_Shape& shapeOf(const OdDb3dSolid& solid) { return solid.m_shape->shape; }
-};
-
 namespace {
 
 // The closed outline through the distinct corners, or a null shape for
@@ -58,12 +54,8 @@ std::vector<OdGePoint3d> quadCorners(const T& entity) {
 // What the entity imprints with, as the modeller's shape; null for an
 // entity that can't be imprinted.
 TopoDS_Shape toolShape(const OdDbEntity* entity) {
-  if (auto* solid = odrxCast<OdDb3dSolid>(entity))
-    return OdDbImprinter::shapeOf(*solid);
-  if (auto* region = odrxCast<OdDbRegion>(entity))
-    return OdDbShapeAccess::shape(*region);
-  if (auto* surface = odrxCast<OdDbSurface>(entity))
-    return OdDbShapeAccess::shape(*surface);
+  if (const TopoDS_Shape* body = odBodyShapeOf(entity))
+    return *body;
   if (auto* face = odrxCast<OdDbFace>(entity)) {
     std::vector<OdGePoint3d> corners(4);
     for (int i = 0; i < 4; ++i)

@@ -13,30 +13,10 @@
 #include "SolidShape.h"
 #include "oda/DbSubDMesh.h"
 
-struct OdDbSolidFaceter {
-  static const TopoDS_Shape* shapeOf(const OdDb3dSolid& solid) {
-    return solid.m_shape ? &solid.m_shape->shape : nullptr;
-  }
-};
-
-namespace {
-
-const TopoDS_Shape* shapeOf(const OdDbObject* object) {
-  if (auto* solid = odrxCast<OdDb3dSolid>(object))
-    return OdDbSolidFaceter::shapeOf(*solid);
-  if (auto* surface = odrxCast<OdDbSurface>(object))
-    return &OdDbShapeAccess::shape(*surface);
-  if (auto* region = odrxCast<OdDbRegion>(object))
-    return &OdDbShapeAccess::shape(*region);
-  return nullptr;
-}
-
-}  // namespace
-
 OdResult oddbGetObjectMesh(OdDbObject* object, const OdDbFaceterSettings* settings, OdGePoint3dArray& vertices,
                            OdInt32Array& faces, OdGiFaceData*& faceData) {
   faceData = nullptr;
-  const TopoDS_Shape* shape = shapeOf(object);
+  const TopoDS_Shape* shape = odBodyShapeOf(object);
   if (!shape)
     return eNotApplicable;
   if (shape->IsNull())

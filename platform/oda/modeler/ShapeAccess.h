@@ -14,3 +14,6 @@ struct OdDbShapeAccess {
   static const TopoDS_Shape& shape(const OdDbSurface& surface);
   static void setShape(OdDbSurface& surface, const TopoDS_Shape& shape);
 };
+
+// The shape of a solid, region or surface; null for any other object.
+const TopoDS_Shape* odBodyShapeOf(const OdDbObject* object);

@@ -74,19 +74,24 @@ bool hasSubShape(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
   return !shape.IsNull() && TopExp_Explorer(shape, kind).More();
 }
 
-TopoDS_Shape gatherSubShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+TopoDS_Shape gatherShapes(const std::vector<TopoDS_Shape>& shapes) {
+  if (shapes.size() == 1)
+    return shapes.front();
+  if (shapes.empty())
+    return TopoDS_Shape();
   TopoDS_Compound compound;
   BRep_Builder builder;
   builder.MakeCompound(compound);
-  TopoDS_Shape only;
-  int count = 0;
-  for (TopExp_Explorer it(shape, kind); it.More(); it.Next(), ++count) {
-    only = it.Current();
-    builder.Add(compound, only);
-  }
-  if (count == 0)
-    return TopoDS_Shape();
-  return count == 1 ? only : TopoDS_Shape(compound);
+  for (const TopoDS_Shape& shape : shapes)
+    builder.Add(compound, shape);
+  return compound;
+}
+
+TopoDS_Shape gatherSubShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+  std::vector<TopoDS_Shape> found;
+  for (TopExp_Explorer it(shape, kind); it.More(); it.Next())
+    found.push_back(it.Current());
+  return gatherShapes(found);
 }
 
 }  // namespace qvoda

@@ -4,6 +4,8 @@
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <vector>
+
 #include "oda/DbBoolOperType.h"
 #include "oda/OdResult.h"
 
@@ -18,6 +20,9 @@ OdResult booleanShape(OdDb::BoolOperType operation, const TopoDS_Shape& a, const
 // The edges where a and b cross (through the guard).
 OdResult sectionShape(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoDS_Shape& result);
 bool hasSubShape(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind);
+// Shapes as one shape: the only one itself, several in a compound, none as
+// a null shape.
+TopoDS_Shape gatherShapes(const std::vector<TopoDS_Shape>& shapes);
 // The shape's sub-shapes of that kind as one shape: the only one itself,
 // several in a compound, none as a null shape.
 TopoDS_Shape gatherSubShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind);

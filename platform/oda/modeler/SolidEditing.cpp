@@ -96,7 +96,7 @@ void odFollowShapes(std::vector<TopoDS_Shape>& shapes, const OdDbImagesOf& image
 }
 
 OdResult OdDbSolidEditing::run(OdDb3dSolid& solid, const Step& step) {
-  const OdDb3dSolid::Shape& stored = shape(solid);
+  const OdDbSolidShapeAccess::Stored& stored = OdDbSolidShapeAccess::stored(solid);
   if (stored.shape.IsNull())
     return eInvalidInput;
   // The copy numbers its sub-shapes as the stored shape does, so the
@@ -111,10 +111,10 @@ OdResult OdDbSolidEditing::run(OdDb3dSolid& solid, const Step& step) {
 }
 
 OdResult OdDbSolidEditing::commit(OdDb3dSolid& solid, const TopoDS_Shape& made, const OdDbSubentTraits& traits) {
-  OdDb3dSolid::Shape edited;
+  OdDbSolidShapeAccess::Stored edited;
   edited.shape = made;
   edited.traits = traits;
-  return solid.takeShape(edited, OdDbShPrimitiveRecord());
+  return OdDbSolidShapeAccess::take(solid, edited);
 }
 
 OdResult OdDbSolidEditing::facesOf(const TopoDS_Shape& shape, const OdArray<OdDbSubentId*>& ids,

@@ -44,7 +44,6 @@ struct OdDbSolidEditing {
   // carrier through what its algorithms did; a null shape means it failed.
   using Step = std::function<TopoDS_Shape(const TopoDS_Shape& copy, OdDbTraitCarrier& carrier)>;
 
-  static const OdDb3dSolid::Shape& shape(const OdDb3dSolid& solid) { return *solid.m_shape; }
   // Runs the step on a working copy of the solid inside the modeller guard
   // and commits a valid result, dropping the primitive record.
   static OdResult run(OdDb3dSolid& solid, const Step& step);

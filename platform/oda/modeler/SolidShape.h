@@ -30,8 +30,17 @@ void odReadSubentTraits(OdDbDwgFiler* filer, OdDbSubentTraits& traits);
 void odListSolidSubents(const TopoDS_Shape& shape);
 
 // The shape of a solid for the library's modelling code outside the
-// solid's own files (surface Booleans, meshes made into solids).
+// solid's own files (surface Booleans, meshes made into solids, facets,
+// imprints, face and body edits).
 struct OdDbSolidShapeAccess {
+  // The shape with the traits of its faces and edges.
+  using Stored = OdDb3dSolid::Shape;
+
   static const TopoDS_Shape& shape(const OdDb3dSolid& solid) { return solid.m_shape->shape; }
   static void setShape(OdDb3dSolid& solid, const TopoDS_Shape& shape) { solid.m_shape->shape = shape; }
+  static const Stored& stored(const OdDb3dSolid& solid) { return *solid.m_shape; }
+  // Commits an edited shape and drops the primitive record.
+  static OdResult take(OdDb3dSolid& solid, const Stored& made) {
+    return solid.takeShape(made, OdDbShPrimitiveRecord());
+  }
 };

@@ -3,34 +3,20 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
-#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Pln.hxx>
 
 #include <vector>
 
+#include "ShapeBooleans.h"
 #include "SolidShape.h"
 
 namespace {
-
-// One solid as itself, several as a compound, none as a null shape.
-TopoDS_Shape gather(const std::vector<TopoDS_Shape>& solids) {
-  if (solids.size() == 1)
-    return solids.front();
-  TopoDS_Compound compound;
-  if (solids.empty())
-    return compound;
-  BRep_Builder builder;
-  builder.MakeCompound(compound);
-  for (const TopoDS_Shape& solid : solids)
-    builder.Add(compound, solid);
-  return compound;
-}
 
 double sideOf(const TopoDS_Shape& solid, const OdGePlane& plane) {
   GProp_GProps props;
@@ -74,9 +60,9 @@ OdResult OdDb3dSolid::getSlice(const OdGePlane& plane, bool getNegHalfToo, OdDb3
   assertWriteEnabled();
   if (getNegHalfToo) {
     negHalfSolid = new OdDb3dSolid;
-    negHalfSolid->m_shape->shape = gather(negative);
+    negHalfSolid->m_shape->shape = qvoda::gatherShapes(negative);
   }
-  m_shape->shape = positive.empty() ? TopoDS_Shape() : gather(positive);
+  m_shape->shape = positive.empty() ? TopoDS_Shape() : qvoda::gatherShapes(positive);
   m_primitive = OdDbShPrimitiveRecord();
   return eOk;
 }

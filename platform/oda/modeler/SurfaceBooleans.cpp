@@ -15,16 +15,6 @@ ODRX_BUILTIN_MEMBERS_NAMED(OdDbPlaneSurface, OdDbSurface, odNewBuiltin<OdDbPlane
 
 namespace {
 
-const TopoDS_Shape* shapeOf(const OdDbEntity* entity) {
-  if (auto* surface = odrxCast<OdDbSurface>(entity))
-    return &OdDbShapeAccess::shape(*surface);
-  if (auto* region = odrxCast<OdDbRegion>(entity))
-    return &OdDbShapeAccess::shape(*region);
-  if (auto* solid = odrxCast<OdDb3dSolid>(entity))
-    return &OdDbSolidShapeAccess::shape(*solid);
-  return nullptr;
-}
-
 OdDbSurface* newSurface(const TopoDS_Shape& shape, const OdDbEntity& from) {
   auto* surface = new OdDbSurface;
   OdDbShapeAccess::setShape(*surface, shape);
@@ -35,7 +25,7 @@ OdDbSurface* newSurface(const TopoDS_Shape& shape, const OdDbEntity& from) {
 OdResult combined(OdDb::BoolOperType operation, const OdDbSurface& surface, const OdDbEntity* other,
                   OdDbSurface*& made) {
   made = nullptr;
-  const TopoDS_Shape* otherShape = shapeOf(other);
+  const TopoDS_Shape* otherShape = odBodyShapeOf(other);
   if (!otherShape || otherShape->IsNull() || surface.isNull())
     return eInvalidInput;
   TopoDS_Shape result;
@@ -49,7 +39,7 @@ OdResult combined(OdDb::BoolOperType operation, const OdDbSurface& surface, cons
 // A surface per common face; without any, a curve per edge where the two
 // cross.
 OdResult commonEntities(const OdDbSurface& surface, const OdDbEntity* other, std::vector<OdDbEntity*>& entities) {
-  const TopoDS_Shape* otherShape = shapeOf(other);
+  const TopoDS_Shape* otherShape = odBodyShapeOf(other);
   if (!otherShape || otherShape->IsNull() || surface.isNull())
     return eInvalidInput;
   const TopoDS_Shape& shape = OdDbShapeAccess::shape(surface);

@@ -1,6 +1,10 @@
 #include "Builtin.h"
 #include "oda/DbFace.h"
 
+#include <cmath>
+
+#include "oda/GePlane.h"
+
 namespace {
 OdRxObjectPtr newFace() {
   return OdRxObjectPtr(new OdDbFace);
@@ -21,6 +25,30 @@ OdResult OdDbFace::setVertexAt(int index, const OdGePoint3d& point) {
     return eInvalidInput;
   assertWriteEnabled();
   m_vertices[index] = point;
+  return eOk;
+}
+
+OdResult OdDbFace::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
+  // Newell's sum: the normal of the corners' plane, however they twist;
+  // a repeated corner adds nothing.
+  OdGeVector3d normal;
+  for (int i = 0; i < 4; ++i) {
+    const OdGePoint3d& a = m_vertices[i];
+    const OdGePoint3d& b = m_vertices[(i + 1) % 4];
+    normal += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+  }
+  // A bow tie's halves cancel: its first corners' turn tells the plane.
+  for (int i = 0; i < 4 && normal.isZeroLength(); ++i)
+    normal = (m_vertices[(i + 1) % 4] - m_vertices[i]).crossProduct(m_vertices[(i + 2) % 4] - m_vertices[i]);
+  if (normal.isZeroLength()) {
+    planarity = OdDb::kLinear;
+    return eDegenerateGeometry;
+  }
+  plane.set(m_vertices[0], normal.normal());
+  planarity = OdDb::kPlanar;
+  for (const OdGePoint3d& corner : m_vertices)
+    if (std::fabs(plane.signedDistanceTo(corner)) > OdGeContext::gTol.equalPoint())
+      planarity = OdDb::kNonPlanar;
   return eOk;
 }
 

@@ -226,10 +226,7 @@ public:
 private:
   struct Shape;
   friend OdDbObjectId qvdbGetSolidShHistoryNode(const OdDb3dSolid* solid);
-  friend struct OdDbSolidFaceter;
-  friend struct OdDbSolidEditing;
   friend struct OdDbSolidShapeAccess;
-  friend struct OdDbImprinter;
   OdResult takeShape(const Shape& made, const OdDbShPrimitiveRecord& record);
 
   std::unique_ptr<Shape> m_shape;

@@ -21,6 +21,10 @@ public:
   OdResult makeEdgeVisibleAt(int index);
   OdResult makeEdgeInvisibleAt(int index);
 
+  // The plane of the corners, its normal by the right hand round them:
+  // kPlanar when all four lie in it, kNonPlanar when they do not, kLinear
+  // (eDegenerateGeometry) when they lie on one line.
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   OdResult transformBy(const OdGeMatrix3d& transform) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
