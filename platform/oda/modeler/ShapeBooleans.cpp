@@ -5,9 +5,11 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <memory>
@@ -31,6 +33,15 @@ std::unique_ptr<BRepAlgoAPI_BooleanOperation> algorithmFor(OdDb::BoolOperType op
   return nullptr;
 }
 
+// Moving the geometry drops the curves that edges keep in the parameters
+// of planar faces; without them the Booleans and the validity check work
+// them out again at every query, so they are stored once on the copy.
+void storeCurvesOnPlanes(const TopoDS_Shape& copy) {
+  for (TopExp_Explorer face(copy, TopAbs_FACE); face.More(); face.Next())
+    for (TopExp_Explorer edge(face.Current(), TopAbs_EDGE); edge.More(); edge.Next())
+      BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edge.Current()), TopoDS::Face(face.Current()));
+}
+
 // A working copy whose geometry sits where the shape is placed: the
 // Booleans run much slower on shapes that carry their placement as a
 // location.
@@ -38,7 +49,10 @@ TopoDS_Shape placedCopy(const TopoDS_Shape& shape) {
   const TopLoc_Location placement = shape.Location();
   if (placement.IsIdentity())
     return workingCopy(shape);
-  return BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()), placement.Transformation(), true).Shape();
+  TopoDS_Shape copy =
+      BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()), placement.Transformation(), true).Shape();
+  storeCurvesOnPlanes(copy);
+  return copy;
 }
 
 }  // namespace
