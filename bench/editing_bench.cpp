@@ -3,16 +3,11 @@
 // Goal: within 1.1x.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <Bnd_Box.hxx>
-#include <GProp_GProps.hxx>
-#include <GProp_PrincipalProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -23,9 +18,9 @@
 #include <vector>
 
 #include "occt_primitives.h"
-#include "solid_measures.h"
 #include "oda/Db3dSolid.h"
 #include "oda/GeMatrix3d.h"
+#include "solid_measures.h"
 
 namespace {
 
@@ -48,12 +43,7 @@ void BM_BooleanThroughTheSolid(benchmark::State& state) {
       cylinder.transformBy(OdGeMatrix3d::translation(OdGeVector3d(i * 10.0 + 4, 4, 3)));
       if (box.booleanOper(operation, &cylinder) != eOk)
         state.SkipWithError("Boolean failed");
-      double volume = 0, m[3], p[3], pm[3], r[3];
-      OdGePoint3d centroid;
-      OdGeVector3d axes[3];
-      OdGeExtents3d extents;
-      box.getMassProp(volume, centroid, m, p, pm, axes, r, extents);
-      total += volume;
+      total += massPropVolume(box);
     }
   }
   state.counters["volume"] = total;

@@ -33,11 +33,11 @@
 #include <memory>
 #include <vector>
 
-#include "solid_measures.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbCircle.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
+#include "solid_measures.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "CommandFixture.h"
+#include "SolidProbes.h"
 #include "oda/DbDictionary.h"
-#include "oda/DbFiler.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
 #include "oda/DbRegion.h"
@@ -58,49 +58,15 @@ protected:
     solid->close();
     return result;
   }
-  static double volumeOf(const OdDbObjectId& id) {
-    return withSolid(id, [](const OdDb3dSolid& solid) {
-      double volume = 0, moments[3], products[3], principal[3], radii[3];
-      OdGePoint3d centroid;
-      OdGeVector3d axes[3];
-      OdGeExtents3d extents;
-      solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
-      return volume;
-    });
-  }
+  static double volumeOf(const OdDbObjectId& id) { return withSolid(id, solid_probes::volumeOf); }
   static int facesOf(const OdDbObjectId& id) {
     return withSolid(id, [](const OdDb3dSolid& solid) { return solid.numFaces(); });
   }
   static std::vector<uint8_t> filerImage(const OdDbObjectId& id) {
-    return withSolid(id, [](const OdDb3dSolid& solid) {
-      OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
-      solid.dwgOutFields(&filer);
-      return filer.buffer();
-    });
+    return withSolid(id, [](const OdDb3dSolid& solid) { return solid_probes::filerImage(solid); });
   }
-  // The number of the smallest face whose extents hold the point (0 for
-  // none): enough to tell the faces of boxes and cylinders apart.
   static int faceAt(const OdDbObjectId& id, const OdGePoint3d& p) {
-    return withSolid(id, [&](const OdDb3dSolid& solid) {
-      int found = 0;
-      double smallest = 1e300;
-      for (int i = 1; i <= solid.numFaces(); ++i) {
-        OdDbEntity* face = nullptr;
-        if (solid.copyFace(OdDbSubentId(OdDb::kFaceSubentType, i), face) != eOk)
-          continue;
-        std::unique_ptr<OdDbEntity> owned(face);
-        OdGeExtents3d e;
-        face->getGeomExtents(e);
-        const OdGePoint3d lo = e.minPoint(), hi = e.maxPoint();
-        const double t = 1e-6;
-        if (p.x > lo.x - t && p.x < hi.x + t && p.y > lo.y - t && p.y < hi.y + t && p.z > lo.z - t &&
-            p.z < hi.z + t && lo.distanceTo(hi) < smallest) {
-          found = i;
-          smallest = lo.distanceTo(hi);
-        }
-      }
-      return found;
-    });
+    return withSolid(id, [&](const OdDb3dSolid& solid) { return solid_probes::faceAt(solid, p); });
   }
   static std::wstring handle(const OdDbObjectId& id) {
     const std::wstring pick = pickAt(id, L"0,0,0");

@@ -18,31 +18,10 @@
 
 namespace {
 
+using solid_probes::faceAt;
 using solid_probes::fileInto;
 using solid_probes::filerImage;
 using solid_probes::volumeOf;
-
-// The number of the smallest face whose extents hold the point: enough to
-// tell the faces of boxes and cylinders apart.
-int faceAt(const OdDb3dSolid& solid, const OdGePoint3d& point) {
-  int found = 0;
-  double smallest = 1e300;
-  for (int i = 1; i <= solid.numFaces(); ++i) {
-    OdDbEntity* face = nullptr;
-    if (solid.copyFace(OdDbSubentId(OdDb::kFaceSubentType, i), face) != eOk)
-      continue;
-    std::unique_ptr<OdDbEntity> owned(face);
-    OdGeExtents3d extents;
-    face->getGeomExtents(extents);
-    OdGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
-    if (point.x > lo.x - 1e-6 && point.x < hi.x + 1e-6 && point.y > lo.y - 1e-6 && point.y < hi.y + 1e-6 &&
-        point.z > lo.z - 1e-6 && point.z < hi.z + 1e-6 && lo.distanceTo(hi) < smallest) {
-      found = i;
-      smallest = lo.distanceTo(hi);
-    }
-  }
-  return found;
-}
 
 double areaAt(const OdDb3dSolid& solid, const OdGePoint3d& point) {
   OdDbEntity* face = nullptr;
