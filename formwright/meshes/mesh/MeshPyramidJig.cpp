@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/MeshLevel.h"
+#include "core/PyramidStages.h"
 #include "core/RememberedKeys.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
@@ -11,7 +12,6 @@
 #include "host/Format.h"
 #include "host/LispCall.h"
 #include "host/Ucs.h"
-#include "primitives/pyramid/PyramidJig.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/tvutads.h"
 #include "verbhub3d/ThrDimenComnFun.h"
@@ -19,10 +19,6 @@
 namespace {
 
 using Fun = CTvThrDimenComnFun;
-
-bool tooSmallHeight(double h) {
-  return std::fabs(h) < 1e-6 || std::fabs(std::fabs(h) - 1e-6) < 1e-10;
-}
 
 // The view looks along the UCS Z axis.
 bool planView() {
@@ -34,23 +30,6 @@ bool planView() {
 CQvMeshPyramidJig::~CQvMeshPyramidJig() {
   OdDbEntity* entity = mesh;
   Fun::deleteOrCloseEntity(entity, false);
-}
-
-QvEdJig::DragStatus CQvMeshPyramidJig::sampler() {
-  return currentSampler ? (this->*currentSampler)() : kNoChange;
-}
-
-bool CQvMeshPyramidJig::update() {
-  return currentUpdater ? (this->*currentUpdater)() : false;
-}
-
-void CQvMeshPyramidJig::install(Sampler sampler, Updater updater) {
-  currentSampler = sampler;
-  currentUpdater = updater;
-}
-
-void CQvMeshPyramidJig::setHalfAngle() {
-  halfAngle = (sides - 2) * M_PI / (2.0 * sides);
 }
 
 bool CQvMeshPyramidJig::rebuild(double meshHeight, int level) {
@@ -73,17 +52,7 @@ bool CQvMeshPyramidJig::placeMesh(const OdGeMatrix3d& matrix) {
 }
 
 void CQvMeshPyramidJig::saveDefaults() {
-  QvGlobalVarManager* store = QvGlobalVarManager::instance();
-  if (!store)
-    return;
-  store->reg(1, g_KeyDefaultObjectHeightApp);
-  store->set(g_KeyDefaultObjectHeightApp, height);
-  store->reg(1, keyDefaultObjectRad);
-  store->set(keyDefaultObjectRad, radius);
-  store->reg(1, keyDefaultObjectTopRad);
-  store->set(keyDefaultObjectTopRad, topRadius);
-  store->reg(1, key_Pyramid_isDefaultCircumscribed);
-  store->set(key_Pyramid_isDefaultCircumscribed, static_cast<short>(circumscribed ? 1 : 0));
+  savePyramidSizes(height, radius, topRadius, circumscribed);
 }
 
 int CQvMeshPyramidJig::run() {
@@ -99,8 +68,7 @@ int CQvMeshPyramidJig::run() {
   circumscribed = !storedInscribed;
   if (!hasDefTopRadius)
     defTopRadius = 0;
-  std::wstring mode = circumscribed ? loadResString(3820, L"外切").text() : loadResString(3821, L"内接").text();
-  qvutPrintf(L"%ls", fillText(loadResString(3822, L"\n %d 个侧面  %s\n").text(), {L"4", mode}).c_str());
+  qvutPrintf(L"%ls", pyramidSidesBanner(L"4", circumscribed).c_str());
   setHalfAngle();
 
   if (getBaseCentre() != RTNORM)
@@ -128,7 +96,7 @@ int CQvMeshPyramidJig::run() {
     return RTERROR;
   // A cage that can't be made at the final sizes posts nothing rather than
   // the last preview.
-  if (!rebuild(height, level) || !placeMesh(placement))
+  if (!rebuild(height, level) || !placeMesh(finalFrame))
     return RTERROR;
   OdDbEntity* entity = mesh;
   OdDbObjectId id = tvutads::postToDb(entity, nullptr, nullptr, true);
@@ -144,38 +112,23 @@ int CQvMeshPyramidJig::getBaseCentre() {
 }
 
 int CQvMeshPyramidJig::getSides() {
-  const std::wstring prompt = fillText(loadResString(3817, L"\n输入侧面数 <%d>: ").text(), {L"4"});
-  for (;;) {
-    qvedInitGet(128, nullptr);
-    int count = 4;
-    int result = qvedGetIntInRange(prompt.c_str(), 3, 32, &count);
-    if (result == RTNORM && count >= 3 && count <= 32) {
-      sides = static_cast<short>(count);
-      setHalfAngle();
-      return RTNORM;
-    }
-    if (result == RTNORM || result == RTKWORD) {
-      printMessage(3818, L"\n需要 3 和 32 之间的整数.\n");
-      continue;
-    }
-    if (result == RTNONE) {
-      sides = 4;
-      setHalfAngle();
-      return RTNORM;
-    }
-    return result;
+  int result = askPyramidSideCount(L"4", false, sides);
+  if (result == RTNONE) {
+    sides = 4;
+    result = RTNORM;
   }
+  if (result == RTNORM)
+    setHalfAngle();
+  return result;
 }
 
 QvEdJig::DragStatus CQvMeshPyramidJig::getBaseRadius() {
   for (;;) {
-    keywords = circumscribed ? loadKwResString(30003, L"Inscribed _Inscribed").text()
-                             : loadKwResString(30004, L"Circumscribed _Circumscribed").text();
+    keywords = baseRadiusKeywords(circumscribed);
     std::wstring prompt;
     if (centreMode) {
       install(&CQvMeshPyramidJig::sampleRadius, &CQvMeshPyramidJig::updateRadius);
-      prompt = circumscribed ? appendDefaultPrompt(3801, L"\n指定底面半径或 [内接(I)]", defRadius, hasDefRadius)
-                             : appendDefaultPrompt(3802, L"\n指定底面半径或 [外切(C)]", defRadius, hasDefRadius);
+      prompt = baseRadiusPrompt(circumscribed, defRadius, hasDefRadius);
     } else {
       keywords.clear();
       install(&CQvMeshPyramidJig::sampleEdgeEnd, &CQvMeshPyramidJig::updateEdge);
@@ -276,7 +229,7 @@ bool CQvMeshPyramidJig::updateRadius() {
     radius = radius / std::sin(halfAngle);
   if (!rebuild(height, 0))
     return false;
-  basePlacement = matrix;
+  baseFrame = matrix;
   return placeMesh(matrix);
 }
 
@@ -313,26 +266,23 @@ bool CQvMeshPyramidJig::updateEdge() {
   OdGeVector3d along = z.crossProduct(cursorPoint - baseCentre).crossProduct(z);
   if (along.isZeroLength())
     return true;
-  OdGeVector3d towardsCentre = along;
-  towardsCentre.rotateBy(halfAngle, z);
-  edgeCentre = baseCentre + towardsCentre.normal() * radius;
+  edgeCentre = edgeBaseCentre(baseCentre, along, halfAngle, radius, z);
   const double turn = x.angleTo(along, z) - halfAngle;
   OdGeVector3d frameX = x, frameY = y;
   frameX.rotateBy(turn, z);
   frameY.rotateBy(turn, z);
   OdGeMatrix3d matrix;
   matrix.setCoordSystem(edgeCentre, frameX, frameY, z);
-  basePlacement = matrix;
+  baseFrame = matrix;
   return placeMesh(matrix);
 }
 
 QvEdJig::DragStatus CQvMeshPyramidJig::getHeight() {
-  const std::wstring withTop = loadKwResString(30005, L"2Point Axis Top _2Point Axis Top").text();
+  const std::wstring withTop = pyramidHeightKeywords(true);
   heightStage = kHeight;
   install(&CQvMeshPyramidJig::sampleHeight, &CQvMeshPyramidJig::updateHeight);
   keywords = withTop;
-  std::wstring prompt =
-      appendDefaultPrompt(3811, L"\n指定高度或 [两点(2P)/轴端点(A)/顶面半径(T)]", defHeight, hasDefHeight);
+  std::wstring prompt = pyramidHeightPrompt(true, defHeight, hasDefHeight);
   for (;;) {
     pointSampled = false;
     setDispPrompt(prompt.c_str());
@@ -340,8 +290,8 @@ QvEdJig::DragStatus CQvMeshPyramidJig::getHeight() {
     if (status == kNormal && heightStage == kTopRadius) {
       heightStage = kHeight;
       install(&CQvMeshPyramidJig::sampleHeight, &CQvMeshPyramidJig::updateHeight);
-      keywords = loadKwResString(30006, L"2Point Axis _2Point Axis").text();
-      prompt = appendDefaultPrompt(3812, L"\n指定高度或 [两点(2P)/轴端点(A)]", defHeight, hasDefHeight);
+      keywords = pyramidHeightKeywords(false);
+      prompt = pyramidHeightPrompt(false, defHeight, hasDefHeight);
       continue;
     }
     if (status == kNormal && heightStage == kTwoPoint) {
@@ -367,7 +317,7 @@ QvEdJig::DragStatus CQvMeshPyramidJig::getHeight() {
       const double old = height;
       if (isTyped)
         height = typed;
-      if (tooSmallHeight(height)) {
+      if (isTooSmallHeight(height)) {
         if (heightStage == kAxisEnd)
           printMessage(3808, L"\n值必须 非零。");
         else
@@ -407,9 +357,7 @@ QvEdJig::DragStatus CQvMeshPyramidJig::getHeight() {
       heightStage = kTopRadius;
       install(&CQvMeshPyramidJig::sampleTopRadius, &CQvMeshPyramidJig::updateTopRadius);
       keywords.clear();
-      wchar_t formatted[256] = L"";
-      tvutads::FormatReal(defTopRadius, formatted, 256);
-      prompt = fillText(loadResString(3810, L"\n指定顶面半径 <%s>: ").text(), {formatted});
+      prompt = topRadiusPrompt(defTopRadius);
     } else if (status != kOther || heightStage != kHeight) {
       return status;
     }
@@ -430,18 +378,7 @@ QvEdJig::DragStatus CQvMeshPyramidJig::sampleHeight() {
     cursorPoint = point;
     newHeight = Fun::calculateHeight(baseCentre, point);
   }
-  if (status == kNull && hasDefHeight) {
-    previousHeight = height;
-    height = defHeight;
-    return kNormal;
-  }
-  if (status != kNormal)
-    return status;
-  if (std::fabs(std::fabs(newHeight) - std::fabs(height)) < 1e-10)
-    return kNoChange;
-  previousHeight = height;
-  height = newHeight;
-  return kNormal;
+  return takeSampledHeight(status, newHeight, std::fabs(std::fabs(newHeight) - std::fabs(height)) < 1e-10);
 }
 
 bool CQvMeshPyramidJig::updateHeight() {
@@ -452,19 +389,14 @@ bool CQvMeshPyramidJig::updateHeight() {
   const double h = std::fabs(height) < 1e-6 ? 1e-5 : height;
   if (!rebuild(h, 0))
     return false;
-  OdGePoint3d origin;
-  OdGeVector3d x, y, z;
-  basePlacement.getCoordSystem(origin, x, y, z);
-  OdGeMatrix3d matrix;
-  matrix.setCoordSystem(baseCentre + z * (h / 2), x, y, h > 0 ? z : -z);
-  placement = matrix;
-  return placeMesh(matrix);
+  finalFrame = raisedFrame(baseFrame, baseCentre, h);
+  return placeMesh(finalFrame);
 }
 
 QvEdJig::DragStatus CQvMeshPyramidJig::sampleTopRadius() {
   setUserInputControls(0x80C2);
   setKeywordList(keywords.c_str());
-  const OdGePoint3d topCentre = baseCentre + basePlacement.getCsZAxis() * height;
+  const OdGePoint3d topCentre = baseCentre + baseFrame.getCsZAxis() * height;
   double value = 0;
   DragStatus status = acquireDist(value, topCentre);
   if (status == kNull) {
@@ -507,16 +439,10 @@ bool CQvMeshPyramidJig::updateTwoPoints() {
 }
 
 QvEdJig::DragStatus CQvMeshPyramidJig::sampleAxisEnd() {
-  setUserInputControls(0x89);
-  setKeywordList(keywords.c_str());
-  OdGePoint3d p;
-  DragStatus status = acquirePoint(p, baseCentre);
-  if (status != kNormal)
-    return status;
-  if (p.isEqualTo(previousPoint))
-    return kNoChange;
-  cursorPoint = previousPoint = p;
-  return kNormal;
+  DragStatus status = samplePointFromBase(0x89, previousPoint);
+  if (status == kNormal)
+    cursorPoint = previousPoint;
+  return status;
 }
 
 bool CQvMeshPyramidJig::updateAxisEnd() {
@@ -531,10 +457,10 @@ bool CQvMeshPyramidJig::updateAxisEnd() {
   const OdGeVector3d d = b.crossProduct(a).normal();
   OdGeMatrix3d matrix;
   matrix.setCoordSystem(baseCentre + a * (height / 2), d, b, a);
-  placement = matrix;
+  finalFrame = matrix;
   return placeMesh(matrix);
 }
 
 bool CQvMeshPyramidJig::updateTopRadius() {
-  return rebuild(height, 0) && placeMesh(placement);
+  return rebuild(height, 0) && placeMesh(finalFrame);
 }

@@ -4,22 +4,16 @@
 // and the posted entity are subdivision meshes; each stage installs the
 // sampler and updater the jig calls.
 #pragma once
-#include <string>
-
-#include "host/EdJig.h"
+#include "core/PyramidJigBase.h"
 #include "oda/DbSubDMesh.h"
 #include "oda/GeMatrix3d.h"
 
-class CQvMeshPyramidJig : public QvEdJig {
+class CQvMeshPyramidJig : public PyramidJigBase<CQvMeshPyramidJig> {
 public:
-  using Sampler = DragStatus (CQvMeshPyramidJig::*)();
-  using Updater = bool (CQvMeshPyramidJig::*)();
   enum HeightStage { kHeight = 1, kTwoPoint = 2, kAxisEnd = 3, kTopRadius = 4 };
 
   ~CQvMeshPyramidJig() override;
 
-  DragStatus sampler() override;
-  bool update() override;
   OdDbEntity* entity() const override { return mesh; }
 
   // RTNORM once the pyramid is posted, RTERROR for every failure or cancel.
@@ -27,37 +21,15 @@ public:
 
   OdDbSubDMesh* mesh = nullptr;
   double smoothLevel = 0;
-  OdGePoint3d baseCentre;
-  bool centreMode = true;
-  bool circumscribed = true;
-  std::wstring keywords;
-  OdGeMatrix3d basePlacement;
-  OdGeMatrix3d placement;
-  double radius = 0;
-  double topRadius = 0;
-  double height = 0.0001;
-  short sides = 4;
-  OdGePoint3d firstPoint;
-  OdGePoint3d secondPoint;
   bool firstPointTaken = false;
   int heightStage = 0;
-  double defHeight = 0;
-  double defRadius = 0;
-  double defTopRadius = 0;
-  bool hasDefHeight = false;
-  bool hasDefRadius = false;
   bool hasDefTopRadius = false;
-  Sampler currentSampler = nullptr;
-  Updater currentUpdater = nullptr;
   OdGePoint3d edgeCentre;
   OdGePoint3d cursorPoint;
   OdGePoint3d previousPoint;
   bool pointSampled = false;
   bool topSampled = false;
   double previousTopRadius = 0;
-  double previousHeight = 0;
-  double halfAngle = 0;
-  double edgeLength = 0;
   bool radiusTyped = false;
   bool defaultRadiusUsed = false;
   bool heightFromPoint = false;
@@ -68,8 +40,6 @@ private:
   int getSides();
   DragStatus getBaseRadius();
   DragStatus getHeight();
-  void install(Sampler sampler, Updater updater);
-  void setHalfAngle();
   // The cage of the current sizes in its own frame (skipped while the
   // radius is 0); false when it can't be made.
   bool rebuild(double meshHeight, int level);

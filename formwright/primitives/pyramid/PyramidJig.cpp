@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <limits>
 
+#include "core/PyramidStages.h"
 #include "core/RememberedKeys.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
@@ -44,58 +45,10 @@ void setLastPoint(const OdGePoint3d& point) {
 
 }  // namespace
 
-void ucsAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z) {
-  OdGePoint3d origin;
-  Fun::getUcsPosAndDir(origin, x, y, z);
-  x.normalize();
-  y.normalize();
-  z.normalize();
-}
-
-int loadPyramidSideCount() {
-  QvGlobalVarManager* store = QvGlobalVarManager::instance();
-  if (!store)
-    return RTERROR;
-  short count = 4;
-  int result = store->get(g_KeyDefaultPyramidSideNumApp, count);
-  if (result == QvGlobalVarManager::kNoValue) {
-    store->reg(1, g_KeyDefaultPyramidSideNumApp);
-    store->set(g_KeyDefaultPyramidSideNumApp, static_cast<short>(4));
-    count = 4;
-  }
-  return count < 3 ? 4 : count;
-}
-
-std::wstring appendDefaultPrompt(unsigned id, const wchar_t* text, double value, bool hasValue) {
-  std::wstring prompt = loadResString(id, text).text();
-  if (!hasValue)
-    return prompt + L": ";
-  wchar_t formatted[256] = L"";
-  tvutads::FormatReal(value, formatted, 256);
-  return prompt + L" <" + formatted + L">: ";
-}
-
 CTvPyramidJig::CTvPyramidJig() = default;
 
 CTvPyramidJig::~CTvPyramidJig() {
   delete previewSolid;
-}
-
-QvEdJig::DragStatus CTvPyramidJig::sampler() {
-  return currentSampler ? (this->*currentSampler)() : kNoChange;
-}
-
-bool CTvPyramidJig::update() {
-  return currentUpdate ? (this->*currentUpdate)() : false;
-}
-
-void CTvPyramidJig::setAlpha() {
-  alpha = (sides - 2) * M_PI / (2.0 * sides);
-}
-
-void CTvPyramidJig::setStage(Sampler stageSampler, Updater stageUpdate) {
-  currentSampler = stageSampler;
-  currentUpdate = stageUpdate;
 }
 
 bool CTvPyramidJig::remakePreview(double previewHeight, double previewRadius) {
@@ -129,14 +82,7 @@ void CTvPyramidJig::saveDefaults() {
   defRadius = radius;
   defHeight = height;
   defTopRadius = topRadius;
-  store->reg(1, keyDefaultObjectRad);
-  store->set(keyDefaultObjectRad, defRadius);
-  store->reg(1, g_KeyDefaultObjectHeightApp);
-  store->set(g_KeyDefaultObjectHeightApp, defHeight);
-  store->reg(1, keyDefaultObjectTopRad);
-  store->set(keyDefaultObjectTopRad, defTopRadius);
-  store->reg(1, key_Pyramid_isDefaultCircumscribed);
-  store->set(key_Pyramid_isDefaultCircumscribed, static_cast<short>(circumscribed ? 1 : 0));
+  savePyramidSizes(defHeight, defRadius, defTopRadius, circumscribed);
   store->reg(1, g_KeyDefaultPyramidSideNumApp);
   store->set(g_KeyDefaultPyramidSideNumApp, sides);
 }
@@ -153,9 +99,8 @@ int CTvPyramidJig::run() {
     sides = static_cast<short>(count < 3 ? 4 : count);
   }
   calledFromLisp = tvutads::isCalledLispOrArx();
-  setAlpha();
-  std::wstring mode = circumscribed ? loadResString(3820, L"外切").text() : loadResString(3821, L"内接").text();
-  qvutPrintf(L"%s", fillText(loadResString(3822, L"\n %d 个侧面  %s\n").text(), {std::to_wstring(sides), mode}).c_str());
+  setHalfAngle();
+  qvutPrintf(L"%s", pyramidSidesBanner(std::to_wstring(sides), circumscribed).c_str());
 
   int result = getBasePoint();
   if (result != RTNORM)
@@ -188,77 +133,26 @@ int CTvPyramidJig::run() {
 }
 
 int CTvPyramidJig::getBasePoint() {
-  return getPyramidBasePoint(centerMode, basePoint, [this] { return getSideCount(); });
-}
-
-int getPyramidBasePoint(bool& centreMode, OdGePoint3d& point, const std::function<int()>& askSides) {
-  std::wstring list = loadKwResString(30011, L"Sides Edge _Sides Edge").text();
-  std::wstring prompt = loadResString(3800, L"\n指定底面的中心点或 [边(E)/侧面(S)]: ").text();
-  for (;;) {
-    qvedInitGet(513, list.empty() ? nullptr : list.c_str());
-    qv_point entered;
-    int result = qvedGetPoint(nullptr, prompt.c_str(), entered);
-    if (result == RTKWORD) {
-      wchar_t keyword[256] = L"";
-      qvedGetInput(keyword, 256);
-      if (wcscasecmp(keyword, L"Edge") == 0) {
-        list.clear();
-        prompt = loadResString(3815, L"\n指定边的第一个端点: ").text();
-        centreMode = false;
-        continue;
-      }
-      if (wcscasecmp(keyword, L"Sides") == 0) {
-        result = askSides();
-        if (result == RTNORM)
-          continue;
-        return result;
-      }
-      return RTERROR;
-    }
-    if (result != RTNORM)
-      return result;
-    setLastPoint(OdGePoint3d(entered[0], entered[1], entered[2]));
-    qv_point world;
-    qvdbUcs2Wcs(entered, world, false);
-    point.set(world[0], world[1], world[2]);
-    return RTNORM;
-  }
+  return getPyramidBasePoint(centreMode, baseCentre, [this] { return getSideCount(); });
 }
 
 int CTvPyramidJig::getSideCount() {
-  std::wstring prompt =
-      fillText(loadResString(3817, L"\n输入侧面数 <%d>: ").text(), {std::to_wstring(loadPyramidSideCount())});
-  for (;;) {
-    qvedInitGet(128, nullptr);
-    int count = 0;
-    int result = qvedGetIntInRange(prompt.c_str(), 3, 32, &count);
-    if (result == RTNORM && count >= 3 && count <= 32) {
-      sides = static_cast<short>(count);
-      setAlpha();
-      return RTNORM;
-    }
-    if (result == RTNORM || result == RTKWORD) {
-      printMessage(3818, L"\n需要 3 和 32 之间的整数.\n");
-      acedTerminalLsp(0);
-      continue;
-    }
-    return result == RTNONE ? RTNORM : result;
-  }
+  const int result = askPyramidSideCount(std::to_wstring(loadPyramidSideCount()), true, sides);
+  if (result == RTNORM)
+    setHalfAngle();
+  return result == RTNONE ? RTNORM : result;
 }
 
 int CTvPyramidJig::dragBaseRadius() {
   for (;;) {
-    ResText list = circumscribed ? loadKwResString(30003, L"Inscribed _Inscribed")
-                                 : loadKwResString(30004, L"Circumscribed _Circumscribed");
     std::wstring prompt;
-    if (centerMode) {
-      keywords = list.text();
-      setStage(&CTvPyramidJig::sampleCenterRadius, &CTvPyramidJig::updateCenterRadius);
-      prompt = circumscribed ? appendDefaultPrompt(3801, L"\n指定底面半径或 [内接(I)]", defRadius, hasDefRadius)
-                             : appendDefaultPrompt(3802, L"\n指定底面半径或 [外切(C)]", defRadius, hasDefRadius);
+    if (centreMode) {
+      keywords = baseRadiusKeywords(circumscribed);
+      install(&CTvPyramidJig::sampleCenterRadius, &CTvPyramidJig::updateCenterRadius);
+      prompt = baseRadiusPrompt(circumscribed, defRadius, hasDefRadius);
     } else {
       keywords.clear();
-      setStage(&CTvPyramidJig::sampleEdge, &CTvPyramidJig::updateEdge);
+      install(&CTvPyramidJig::sampleEdge, &CTvPyramidJig::updateEdge);
       prompt = loadResString(3816, L"\n指定边的第二个端点: ").text();
       lastRawPoint = unknownPoint();
     }
@@ -272,9 +166,9 @@ int CTvPyramidJig::dragBaseRadius() {
       circumscribed = !circumscribed;
       continue;
     }
-    if (status == kNormal && !centerMode) {
-      basePoint = computedCenter;
-      setLastPoint(basePoint);
+    if (status == kNormal && !centreMode) {
+      baseCentre = computedCenter;
+      setLastPoint(baseCentre);
     }
     return status;
   }
@@ -287,7 +181,7 @@ QvEdJig::DragStatus CTvPyramidJig::sampleCenterRadius() {
   double distance = 0;
   OdGePoint3d picked;
   bool fromPoint = false;
-  DragStatus status = acquireDistEx(distance, basePoint, picked, fromPoint);
+  DragStatus status = acquireDistEx(distance, baseCentre, picked, fromPoint);
   OdGeVector3d x, y, z;
   ucsAxes(x, y, z);
   if (status == kNull) {
@@ -295,17 +189,17 @@ QvEdJig::DragStatus CTvPyramidJig::sampleCenterRadius() {
       return kNull;
     radius = defRadius;
     rememberedRadiusUsed = true;
-    directionPoint = basePoint + x;
+    directionPoint = baseCentre + x;
     return kNormal;
   }
   if (status != kNormal)
     return status;
   directionPoint = picked;
-  double value = fromPoint ? picked.distanceTo(basePoint) : distance;
+  double value = fromPoint ? picked.distanceTo(baseCentre) : distance;
   if (fromPoint && std::fabs(value - radius) <= kSame)
     return kNoChange;
   if (!fromPoint && calledFromLisp)
-    directionPoint = basePoint + x;
+    directionPoint = baseCentre + x;
   radius = value;
   rememberedRadiusUsed = false;
   return kNormal;
@@ -314,52 +208,44 @@ QvEdJig::DragStatus CTvPyramidJig::sampleCenterRadius() {
 bool CTvPyramidJig::updateCenterRadius() {
   OdGeVector3d x, y, z;
   ucsAxes(x, y, z);
-  OdGeVector3d d = directionPoint - basePoint;
+  OdGeVector3d d = directionPoint - baseCentre;
   d -= z * d.dotProduct(z);
   OdGeVector3d frameX = x, frameY = y;
   if (!d.isZeroLength()) {
     frameX = d.normal();
     frameY = z.crossProduct(d).normal();
   }
-  baseFrame.setCoordSystem(basePoint, frameX, frameY, z);
+  baseFrame.setCoordSystem(baseCentre, frameX, frameY, z);
   if (!circumscribed)
-    baseFrame.postMultBy(OdGeMatrix3d::rotation(M_PI / 2 - alpha, OdGeVector3d::kZAxis));
+    baseFrame.postMultBy(OdGeMatrix3d::rotation(M_PI / 2 - halfAngle, OdGeVector3d::kZAxis));
   else if (!rememberedRadiusUsed)
-    radius = radius / std::sin(alpha);
+    radius = radius / std::sin(halfAngle);
   if (!remakePreview(height, radius < 1e-6 ? 1e-5 : radius))
     return false;
   return placePreview(baseFrame);
 }
 
 QvEdJig::DragStatus CTvPyramidJig::sampleEdge() {
-  setUserInputControls(0xA081);
-  setKeywordList(keywords.c_str());
-  OdGePoint3d p;
-  DragStatus status = acquirePoint(p, basePoint);
+  DragStatus status = samplePointFromBase(0xA081, lastRawPoint);
   if (status != kNormal)
     return status;
-  if (p.isEqualTo(lastRawPoint))
-    return kNoChange;
-  lastRawPoint = p;
-  directionPoint = Fun::getPrjInXYPlane(basePoint, p);
-  edgeLength = directionPoint.distanceTo(basePoint);
+  directionPoint = Fun::getPrjInXYPlane(baseCentre, lastRawPoint);
+  edgeLength = directionPoint.distanceTo(baseCentre);
   return edgeLength == 0 ? kOther : kNormal;
 }
 
 bool CTvPyramidJig::updateEdge() {
-  radius = edgeLength * 0.5 / std::cos(alpha);
+  radius = edgeLength * 0.5 / std::cos(halfAngle);
   double r = radius < 1e-6 ? 1e-5 : radius;
   if (!remakePreview(height, r))
     return false;
-  OdGeVector3d v = directionPoint - basePoint;
+  OdGeVector3d v = directionPoint - baseCentre;
   if (v.isZeroLength())
     return true;
   OdGeVector3d x, y, z;
   ucsAxes(x, y, z);
   OdGeVector3d inPlane = z.crossProduct(v).crossProduct(z);
-  OdGeVector3d towardsCentre = inPlane;
-  towardsCentre.rotateBy(alpha, z);
-  computedCenter = basePoint + towardsCentre.normal() * r;
+  computedCenter = edgeBaseCentre(baseCentre, inPlane, halfAngle, r, z);
   double w = y.angleTo(inPlane, z);
   OdGeVector3d frameX = x, frameY = y;
   frameX.rotateBy(w, z);
@@ -371,13 +257,9 @@ bool CTvPyramidJig::updateEdge() {
 int CTvPyramidJig::dragHeight(bool afterTopRadius) {
   int suspended = Fun::closeOrthoOrSnap();
   heightMode = 1;
-  setStage(&CTvPyramidJig::sampleHeight, &CTvPyramidJig::updateHeight);
-  keywords = afterTopRadius ? loadKwResString(30006, L"2Point Axis _2Point Axis").text()
-                            : loadKwResString(30005, L"2Point Axis Top _2Point Axis Top").text();
-  std::wstring prompt =
-      afterTopRadius ? appendDefaultPrompt(3812, L"\n指定高度或 [两点(2P)/轴端点(A)]", defHeight, hasDefHeight)
-                     : appendDefaultPrompt(3811, L"\n指定高度或 [两点(2P)/轴端点(A)/顶面半径(T)]", defHeight,
-                                           hasDefHeight);
+  install(&CTvPyramidJig::sampleHeight, &CTvPyramidJig::updateHeight);
+  keywords = pyramidHeightKeywords(!afterTopRadius);
+  std::wstring prompt = pyramidHeightPrompt(!afterTopRadius, defHeight, hasDefHeight);
   int result = kNormal;
   for (;;) {
     setDispPrompt(prompt.c_str());
@@ -393,7 +275,7 @@ int CTvPyramidJig::dragHeight(bool afterTopRadius) {
         tvutads::getVar(L"DYNMODE", dynMode);
         height = dynMode > 1 && !calledFromLisp ? std::copysign(std::fabs(typed), before) : typed;
       }
-      if (std::fabs(height) < 1e-6 || std::fabs(std::fabs(height) - 1e-6) < 1e-10) {
+      if (isTooSmallHeight(height)) {
         if (calledFromLisp)
           qvedTerminalLsp(0);
         printMessage(3813, L"\n值必须为非零。\n");
@@ -431,37 +313,23 @@ QvEdJig::DragStatus CTvPyramidJig::sampleHeight() {
   double newHeight = 0;
   DragStatus status;
   if (plan) {
-    status = acquireDist(newHeight, basePoint);
+    status = acquireDist(newHeight, baseCentre);
   } else {
     OdGePoint3d p;
-    status = acquirePoint(p, basePoint);
+    status = acquirePoint(p, baseCentre);
     if (status == kNormal) {
       directionPoint = p;
-      newHeight = Fun::calculateHeight(basePoint, p);
+      newHeight = Fun::calculateHeight(baseCentre, p);
     }
   }
-  if (status == kNull && hasDefHeight) {
-    previousHeight = height;
-    height = defHeight;
-    return kNormal;
-  }
-  if (status != kNormal)
-    return status;
-  if (std::fabs(newHeight - height) <= kSame)
-    return kNoChange;
-  previousHeight = height;
-  height = newHeight;
-  return kNormal;
+  return takeSampledHeight(status, newHeight, std::fabs(newHeight - height) <= kSame);
 }
 
 bool CTvPyramidJig::updateHeight() {
   double h = std::fabs(height) < 1e-6 ? 1e-5 : height;
   if (!remakePreview(std::fabs(h), radius))
     return false;
-  OdGePoint3d origin;
-  OdGeVector3d x, y, z;
-  baseFrame.getCoordSystem(origin, x, y, z);
-  finalFrame.setCoordSystem(basePoint + z * (h / 2), x, y, h > 0 ? z : -z);
+  finalFrame = raisedFrame(baseFrame, baseCentre, h);
   return placePreview(finalFrame);
 }
 
@@ -469,7 +337,7 @@ int CTvPyramidJig::dragTwoPoints() {
   setDispPrompt(loadResString(3804, L"\n指定第一个点: ").text());
   keywords.clear();
   heightMode = 2;
-  setStage(&CTvPyramidJig::sampleTwoPoints, &CTvPyramidJig::updateTwoPoints);
+  install(&CTvPyramidJig::sampleTwoPoints, &CTvPyramidJig::updateTwoPoints);
   twoPointSecondStage = false;
   firstPoint = unknownPoint();
   DragStatus status = drag();
@@ -525,13 +393,13 @@ int CTvPyramidJig::dragAxisEndpoint() {
   setDispPrompt(loadResString(3807, L"\n指定轴端点: ").text());
   keywords.clear();
   heightMode = 3;
-  setStage(&CTvPyramidJig::sampleAxis, &CTvPyramidJig::updateAxis);
+  install(&CTvPyramidJig::sampleAxis, &CTvPyramidJig::updateAxis);
   for (;;) {
     lastRawPoint = unknownPoint();
     DragStatus status = drag();
     if (status != kNormal)
       return status;
-    if (std::fabs(height) < 1e-6 || std::fabs(std::fabs(height) - 1e-6) < 1e-10) {
+    if (isTooSmallHeight(height)) {
       printMessage(3808, L"\n值必须 非零。");
       height = previousHeight;
       continue;
@@ -541,24 +409,18 @@ int CTvPyramidJig::dragAxisEndpoint() {
 }
 
 QvEdJig::DragStatus CTvPyramidJig::sampleAxis() {
-  setUserInputControls(0x8089);
-  setKeywordList(keywords.c_str());
-  OdGePoint3d p;
-  DragStatus status = acquirePoint(p, basePoint);
-  if (status != kNormal)
-    return status;
-  if (p.isEqualTo(lastRawPoint))
-    return kNoChange;
-  directionPoint = lastRawPoint = p;
-  return kNormal;
+  DragStatus status = samplePointFromBase(0x8089, lastRawPoint);
+  if (status == kNormal)
+    directionPoint = lastRawPoint;
+  return status;
 }
 
 bool CTvPyramidJig::updateAxis() {
   previousHeight = height;
-  height = directionPoint.distanceTo(basePoint);
+  height = directionPoint.distanceTo(baseCentre);
   OdGeVector3d x, y, z;
   ucsAxes(x, y, z);
-  OdGeVector3d a = directionPoint - basePoint;
+  OdGeVector3d a = directionPoint - baseCentre;
   a = a.isZeroLength() ? OdGeVector3d() : a.normal();
   bool forced = false;
   if (std::fabs(a.dotProduct(z)) <= OdGeContext::gTol.equalVector()) {
@@ -567,19 +429,19 @@ bool CTvPyramidJig::updateAxis() {
       return false;
     if (ortho == 1 && !a.isParallelTo(x) && !a.isParallelTo(y)) {
       a = z;
-      height = Fun::calculateHeightBasePlan(basePoint, x, z, directionPoint);
+      height = Fun::calculateHeightBasePlan(baseCentre, x, z, directionPoint);
       forced = true;
     }
   }
   if (!remakePreview(std::fabs(height), radius))
     return false;
-  OdGeVector3d au = forced ? toUcsDirection(a) : toUcsDirection(directionPoint - basePoint).normal();
+  OdGeVector3d au = forced ? toUcsDirection(a) : toUcsDirection(directionPoint - baseCentre).normal();
   OdGeVector3d p = au.perpVector().normal();
   OdGeVector3d q = p.crossProduct(au);
   OdGeVector3d axis = toWcsDirection(au).normal();
   p = toWcsDirection(p);
   q = toWcsDirection(q);
-  OdGePoint3d middle = basePoint + a * (height / 2);
+  OdGePoint3d middle = baseCentre + a * (height / 2);
   double w = x.angleTo(baseFrame.getCsXAxis(), z);
   OdGeVector3d turnAxis = height > 0 ? axis : -axis;
   p.rotateBy(w, turnAxis);
@@ -590,12 +452,9 @@ bool CTvPyramidJig::updateAxis() {
 
 int CTvPyramidJig::dragTopRadius() {
   heightMode = 4;
-  wchar_t formatted[256] = L"";
-  tvutads::FormatReal(defTopRadius, formatted, 256);
-  std::wstring prompt = fillText(loadResString(3810, L"\n指定顶面半径 <%s>: ").text(), {formatted});
-  setDispPrompt(prompt.c_str());
+  setDispPrompt(topRadiusPrompt(defTopRadius).c_str());
   keywords.clear();
-  setStage(&CTvPyramidJig::sampleTopRadius, &CTvPyramidJig::updateTopRadius);
+  install(&CTvPyramidJig::sampleTopRadius, &CTvPyramidJig::updateTopRadius);
   for (;;) {
     DragStatus status = drag();
     if (status != kNormal)
@@ -609,7 +468,7 @@ int CTvPyramidJig::dragTopRadius() {
 }
 
 QvEdJig::DragStatus CTvPyramidJig::sampleTopRadius() {
-  OdGePoint3d topCenter = basePoint + baseFrame.getCsZAxis() * height;
+  OdGePoint3d topCenter = baseCentre + baseFrame.getCsZAxis() * height;
   setUserInputControls(0xA0C2);
   setKeywordList(keywords.c_str());
   double d = 0;
@@ -620,7 +479,7 @@ QvEdJig::DragStatus CTvPyramidJig::sampleTopRadius() {
   }
   if (status != kNormal)
     return status;
-  double value = circumscribed ? d / std::sin(alpha) : d;
+  double value = circumscribed ? d / std::sin(halfAngle) : d;
   if (std::fabs(value - topRadius) <= kSame)
     return kNoChange;
   topRadius = value;

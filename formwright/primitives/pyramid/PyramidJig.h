@@ -3,23 +3,15 @@
 // distance, two points or an axis endpoint, optionally a top radius. Each
 // stage sets the sampler and update that the jig calls.
 #pragma once
-#include <functional>
-#include <string>
-
-#include "host/EdJig.h"
+#include "core/PyramidJigBase.h"
 #include "oda/Db3dSolid.h"
 #include "oda/GeMatrix3d.h"
 
-class CTvPyramidJig : public QvEdJig {
+class CTvPyramidJig : public PyramidJigBase<CTvPyramidJig> {
 public:
-  using Sampler = DragStatus (CTvPyramidJig::*)();
-  using Updater = bool (CTvPyramidJig::*)();
-
   CTvPyramidJig();
   ~CTvPyramidJig() override;
 
-  DragStatus sampler() override;
-  bool update() override;
   OdDbEntity* entity() const override { return previewSolid; }
 
   int run();
@@ -32,39 +24,15 @@ public:
   int dragTopRadius();
 
   OdDb3dSolid* previewSolid = nullptr;
-  OdGePoint3d basePoint;
-  bool centerMode = true;
-  bool circumscribed = true;
-  std::wstring keywords;
-  OdGeMatrix3d baseFrame;
-  OdGeMatrix3d finalFrame;
-  double radius = 0;
-  double topRadius = 0;
-  double height = 0.0001;
-  short sides = 4;
-  OdGePoint3d firstPoint;
-  OdGePoint3d secondPoint;
   bool twoPointSecondStage = false;
   int heightMode = 1;
-  double defHeight = 0;
-  double defRadius = 0;
-  double defTopRadius = 0;
-  bool hasDefHeight = false;
-  bool hasDefRadius = false;
-  Sampler currentSampler = nullptr;
-  Updater currentUpdate = nullptr;
   OdGePoint3d computedCenter;
   OdGePoint3d directionPoint;
   OdGePoint3d lastRawPoint;
-  double previousHeight = 0;
-  double alpha = 0;
-  double edgeLength = 0;
   bool rememberedRadiusUsed = false;
   bool calledFromLisp = false;
 
 private:
-  void setAlpha();
-  void setStage(Sampler sampler, Updater update);
   DragStatus sampleCenterRadius();
   bool updateCenterRadius();
   DragStatus sampleEdge();
@@ -97,15 +65,3 @@ private:
   PreviewShape m_preview{};
   bool m_previewBuilt = false;
 };
-
-// The side count remembered last (4 when none or fewer than 3 are); RTERROR
-// without a store.
-int loadPyramidSideCount();
-// The first prompt of a pyramid: the base centre, or after Edge the first
-// edge point (centreMode cleared); Sides runs askSides and asks again. The
-// point comes back in world coordinates, LASTPOINT holding it as entered.
-int getPyramidBasePoint(bool& centreMode, OdGePoint3d& point, const std::function<int()>& askSides);
-// The current UCS axes, of unit length.
-void ucsAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z);
-// "text <value>: " with the remembered value, or "text: " without one.
-std::wstring appendDefaultPrompt(unsigned id, const wchar_t* text, double value, bool hasValue);
