@@ -58,21 +58,14 @@ resbuf* storeSelectionKeyword(const wchar_t* keyword) {
 
 int CTvSolidEdgeEdit::execute() {
   for (;;) {
-    qvedInitGet(0, loadKwResString(35024, L"Copy coLor Undo eXit _Copy coLor Undo eXit").text());
-    wchar_t answer[132] = L"";
-    const int status = qvedGetKword(
-        loadResString(4912, L"\n输入边编辑选项 [复制(C)/着色(L)/放弃(U)/退出(X)] <退出>: ").text(), answer, 132);
-    if (status == RTNONE || status == RTCAN)
-      return status;
+    OdString keyword;
+    const int status =
+        askOption(loadKwResString(35024, L"Copy coLor Undo eXit _Copy coLor Undo eXit").text(),
+                  loadResString(4912, L"\n输入边编辑选项 [复制(C)/着色(L)/放弃(U)/退出(X)] <退出>: ").text(), keyword);
+    if (status == RTREJ)
+      continue;
     if (status != RTNORM)
-      continue;
-    const OdString keyword(answer);
-    if (keyword.iCompare(L"Undo") == 0) {
-      undoStep(true);
-      continue;
-    }
-    if (keyword.iCompare(L"eXit") == 0)
-      return RTNONE;
+      return status;
     const bool copy = keyword.iCompare(L"Copy") == 0;
     if (!copy && keyword.iCompare(L"coLor") != 0)
       continue;

@@ -39,6 +39,22 @@ void CTvSolidEditBase::undoStep(bool announce) {
   printMessage(4913, L"\n命令已完全放弃。");
 }
 
+int CTvSolidEditBase::askOption(const wchar_t* keywords, const wchar_t* prompt, OdString& keyword) {
+  qvedInitGet(0, keywords);
+  wchar_t answer[132] = L"";
+  const int status = qvedGetKword(prompt, answer, 132);
+  if (status == RTNONE || status == RTCAN)
+    return status;
+  if (status != RTNORM)
+    return RTREJ;
+  keyword = answer;
+  if (keyword.iCompare(L"Undo") == 0) {
+    undoStep(true);
+    return RTREJ;
+  }
+  return keyword.iCompare(L"eXit") == 0 ? RTNONE : RTNORM;
+}
+
 int CTvSolidEditBase::askColor(OdCmColor& color) {
   if (m_calledByProgram)
     return qvedSetColorPrompt(loadResString(4928, L"\n新颜色 ").text(), color, true) ? RTNORM : RTCAN;

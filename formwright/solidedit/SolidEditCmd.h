@@ -14,8 +14,8 @@
 
 class OdDb3dSolid;
 
-// What the three sub-editors share: their undo marks and the keyword typed
-// during an edge pick.
+// What the three sub-editors share: their undo marks, their option question
+// and the keyword typed during an edge pick.
 class CTvSolidEditBase : public RxCommand {
   RXCOMMAND_DECLARE_DESC()
 
@@ -31,6 +31,10 @@ public:
   virtual void undoStep(bool announce);
 
   void setUndoMark() override;
+  // Asks for one of a sub-editor's options and carries out Undo itself.
+  // RTNORM with the option's keyword, RTNONE for eXit or no answer, RTCAN,
+  // or RTREJ when the question is to be asked again.
+  int askOption(const wchar_t* keywords, const wchar_t* prompt, OdString& keyword);
   // The new colour: a colour prompt when a program runs the command, else
   // the host's colour dialog. RTNORM, RTCAN or RTERROR.
   int askColor(OdCmColor& color);

@@ -62,26 +62,19 @@ int CTvSolidFaceEdit::execute() {
       {L"mAterial", &CTvSolidFaceEdit::onMaterial},
   };
   for (;;) {
-    qvedInitGet(0, loadKwResString(35019, L"Extrude Move Offset Rotate Taper Delete Copy coLor mAterial Undo eXit "
-                                          L"_Extrude Move Offset Rotate Taper Delete Copy coLor mAterial Undo eXit")
-                       .text());
-    wchar_t answer[132] = L"";
+    OdString keyword;
     const int status =
-        qvedGetKword(loadResString(4934, L"\n输入面编辑选项\n[拉伸(E)/移动(M)/旋转(R)/偏移(O)/倾斜(T)/删除(D)/复制(C)/"
-                                         L"颜色(L)/材质(A)/放弃(U)/退出(X)] <退出>: ")
-                         .text(),
-                     answer, 132);
-    if (status == RTNONE || status == RTCAN)
-      return status;
+        askOption(loadKwResString(35019, L"Extrude Move Offset Rotate Taper Delete Copy coLor mAterial Undo eXit "
+                                         L"_Extrude Move Offset Rotate Taper Delete Copy coLor mAterial Undo eXit")
+                      .text(),
+                  loadResString(4934, L"\n输入面编辑选项\n[拉伸(E)/移动(M)/旋转(R)/偏移(O)/倾斜(T)/删除(D)/复制(C)/"
+                                      L"颜色(L)/材质(A)/放弃(U)/退出(X)] <退出>: ")
+                      .text(),
+                  keyword);
+    if (status == RTREJ)
+      continue;
     if (status != RTNORM)
-      continue;
-    const OdString keyword(answer);
-    if (keyword.iCompare(L"Undo") == 0) {
-      undoStep(true);
-      continue;
-    }
-    if (keyword.iCompare(L"eXit") == 0)
-      return RTNONE;
+      return status;
     for (const Option& option : options)
       if (keyword.iCompare(option.keyword) == 0 && runFaceOperation(option.handler) == RTCAN)
         return RTCAN;
