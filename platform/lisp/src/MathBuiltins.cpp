@@ -74,7 +74,10 @@ LispValue times(QvLispInterpreter&, const LispArgs& args) {
   return number(product);
 }
 
-LispValue divide(QvLispInterpreter&, const LispArgs& args) {
+// Divides the first number by each of the others in turn; dividing by
+// zero fails.
+template <class Integers, class Reals>
+LispValue dividing(const LispArgs& args, Integers integers, Reals reals) {
   if (args.count == 0)
     return LispValue::integer(0);
   if (allIntegers(args)) {
@@ -82,7 +85,7 @@ LispValue divide(QvLispInterpreter&, const LispArgs& args) {
     for (size_t i = 1; i < args.count; ++i) {
       if (args[i].asInt() == 0)
         lispFail(L"divide by zero");
-      result = wrap(static_cast<int64_t>(result) / args[i].asInt());
+      result = integers(result, args[i].asInt());
     }
     return LispValue::integer(result);
   }
@@ -90,9 +93,15 @@ LispValue divide(QvLispInterpreter&, const LispArgs& args) {
   for (size_t i = 1; i < args.count; ++i) {
     if (args[i].number() == 0)
       lispFail(L"divide by zero");
-    result /= args[i].number();
+    result = reals(result, args[i].number());
   }
   return number(result);
+}
+
+LispValue divide(QvLispInterpreter&, const LispArgs& args) {
+  return dividing(
+      args, [](int32_t a, int32_t b) { return wrap(static_cast<int64_t>(a) / b); },
+      [](double a, double b) { return a / b; });
 }
 
 LispValue increment(QvLispInterpreter&, const LispArgs& args) {
@@ -126,24 +135,8 @@ LispValue extreme(QvLispInterpreter&, const LispArgs& args) {
 }
 
 LispValue remainder(QvLispInterpreter&, const LispArgs& args) {
-  if (args.count == 0)
-    return LispValue::integer(0);
-  if (allIntegers(args)) {
-    int32_t result = args[0].asInt();
-    for (size_t i = 1; i < args.count; ++i) {
-      if (args[i].asInt() == 0)
-        lispFail(L"divide by zero");
-      result = args[i].asInt() == -1 ? 0 : result % args[i].asInt();
-    }
-    return LispValue::integer(result);
-  }
-  double result = args[0].number();
-  for (size_t i = 1; i < args.count; ++i) {
-    if (args[i].number() == 0)
-      lispFail(L"divide by zero");
-    result = std::fmod(result, args[i].number());
-  }
-  return number(result);
+  return dividing(
+      args, [](int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }, [](double a, double b) { return std::fmod(a, b); });
 }
 
 LispValue gcd(QvLispInterpreter&, const LispArgs& args) {
