@@ -11,19 +11,21 @@
 #include "win/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QvLispInterpreter* lisp = [] {
+  static const bool limited = [] {
     lispLimits().conses = 200000;
     lispLimits().stringLength = 100000;
     lispLimits().stringSpace = 1000000;
-    return new QvLispInterpreter;
+    return true;
   }();
+  (void)limited;
   std::wstring text = qvwin::wide(std::string(reinterpret_cast<const char*>(data), size));
+  QvLispInterpreter lisp;  // a fresh one: symbols live as long as their interpreter
   try {
-    LispReader reader(*lisp, text, lisp->sourceNumber("fuzz.lsp"));
+    LispReader reader(lisp, text, lisp.sourceNumber("fuzz.lsp"));
     LispValue form;
     while (reader.next(form)) {
       std::wstring printed = lispToString(form, true, 100000);
-      LispReader again(*lisp, printed);
+      LispReader again(lisp, printed);
       LispValue reread;
       again.next(reread);
     }
