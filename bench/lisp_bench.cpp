@@ -1,8 +1,10 @@
 // The LISP evaluator against Python 3 (Debian's /usr/bin/python3) on the
 // same three programs: a recursive Fibonacci of 25, a 100,000-element list
 // built, mapped with mapcar and summed with apply, and 100,000 string
-// concatenations. Python's figures are the time its own clock measures
-// around the program, without the interpreter's start.
+// concatenations. Python's figures are the processor time its own clock
+// measures around the program, without the interpreter's start; compare
+// them with the LISP runs' CPU column (a busy machine stretches the wall
+// clock of both).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,8 +48,8 @@ void runLisp(benchmark::State& state, const Program& program) {
 double pythonSeconds(const char* program) {
   std::string text = program;
   size_t mark = text.find("@@");
-  std::string script = "import time\n" + text.substr(0, mark) + "t = time.perf_counter()\n" + text.substr(mark + 2) +
-                       "print(time.perf_counter() - t)\n";
+  std::string script = "import time\n" + text.substr(0, mark) + "t = time.process_time()\n" + text.substr(mark + 2) +
+                       "print(time.process_time() - t)\n";
   std::string command = "/usr/bin/python3 -c \"$QV_BENCH_PY\"";
   setenv("QV_BENCH_PY", script.c_str(), 1);
   FILE* pipe = popen(command.c_str(), "r");

@@ -274,7 +274,7 @@ void QvLispDebugEngine::snapshot(const LispSourcePosition& at, const std::string
   };
   const auto& frames = lisp.frames();
   for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
-    stop.frames.push_back(frameOf(frame->name, frame->at ? frame->at->position : LispSourcePosition{}));
+    stop.frames.push_back(frameOf(frame->name(), frame->at ? frame->at->position : LispSourcePosition{}));
   stop.frames.push_back(frameOf(L"top-level", m_topAt));
   stop.source = lisp.sourceName(at.file);
   stop.name = errorMessage.empty() ? stop.frames.front().name : errorMessage;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <new>
 
 #include "host/Console.h"
 #include "lisp/Printer.h"
@@ -28,18 +29,28 @@ const size_t kInlineArgs = 6;
 
 class ArgBuffer {
 public:
-  explicit ArgBuffer(size_t count) {
+  explicit ArgBuffer(size_t count) : m_count(count) {
     if (count > kInlineArgs) {
       m_more.resize(count);
       m_data = m_more.data();
     } else {
-      m_data = m_inline;
+      m_data = reinterpret_cast<LispValue*>(m_inline);
+      for (size_t i = 0; i < count; ++i)
+        new (&m_data[i]) LispValue();
     }
   }
+  ~ArgBuffer() {
+    if (m_count <= kInlineArgs)
+      for (size_t i = 0; i < m_count; ++i)
+        m_data[i].~LispValue();
+  }
+  ArgBuffer(const ArgBuffer&) = delete;
+  ArgBuffer& operator=(const ArgBuffer&) = delete;
   LispValue* data() { return m_data; }
 
 private:
-  LispValue m_inline[kInlineArgs];
+  size_t m_count;
+  alignas(LispValue) unsigned char m_inline[kInlineArgs * sizeof(LispValue)];
   std::vector<LispValue> m_more;
   LispValue* m_data;
 };
@@ -59,7 +70,7 @@ class LispFrameScope {
 public:
   LispFrameScope(QvLispInterpreter& lisp, LispUsubr* function)
       : m_lisp(lisp), m_mark(lisp.m_bindings.size()), m_statement(lisp.m_statement) {
-    lisp.m_frames.push_back({function->name.empty() ? L"-lambda-" : function->name, nullptr, function});
+    lisp.m_frames.push_back({function, nullptr});
     lisp.m_statement = nullptr;
   }
   ~LispFrameScope() {
@@ -165,11 +176,13 @@ LispSymbol* QvLispInterpreter::intern(const std::wstring& name) {
 void QvLispInterpreter::defineBuiltin(const std::wstring& name, LispBuiltin function, int minArgs, int maxArgs) {
   LispSymbol* symbol = intern(name);
   symbol->value = LispValue(new LispSubr(symbol->name, function, minArgs, maxArgs));
+  m_builtins.push_back(symbol->value);
 }
 
 void QvLispInterpreter::defineSpecialForm(const std::wstring& name, LispSpecialForm form) {
   LispSymbol* symbol = intern(name);
   symbol->value = LispValue(new LispSubr(symbol->name, form));
+  m_builtins.push_back(symbol->value);
 }
 
 int32_t QvLispInterpreter::sourceNumber(const std::string& name) {
@@ -192,10 +205,8 @@ void QvLispInterpreter::print(const std::wstring& text) {
     QvHostConsole::instance().print(text);
 }
 
-void QvLispInterpreter::checkStack() {
-  const char* here = static_cast<const char*>(__builtin_frame_address(0));
-  if (m_stackBase && m_stackBase > here && static_cast<size_t>(m_stackBase - here) > m_stackBudget)
-    lispFail(L"internal stack limit reached (simulated)");
+void QvLispInterpreter::stackExhausted() {
+  lispFail(L"internal stack limit reached (simulated)");
 }
 
 bool QvLispInterpreter::stackRoomForHandler() const {
@@ -203,15 +214,9 @@ bool QvLispInterpreter::stackRoomForHandler() const {
   return !m_stackBase || m_stackBase <= here || static_cast<size_t>(m_stackBase - here) < m_stackBudget / 2;
 }
 
-LispValue QvLispInterpreter::eval(const LispValue& form) {
-  switch (form.type()) {
-    case LispType::Sym:
-      return form.as<LispSymbol>()->value;
-    case LispType::List:
-      return evalCall(form.as<LispCons>());
-    default:
-      return form;
-  }
+const std::wstring& QvLispInterpreter::Frame::name() const {
+  static const std::wstring lambda = L"-lambda-";
+  return function->name.empty() ? lambda : function->name;
 }
 
 LispValue QvLispInterpreter::evalBody(const LispValue& forms) {
@@ -250,6 +255,13 @@ LispValue QvLispInterpreter::evalCall(LispCons* call) {
   }
   LispValue result;
   const LispValue& head = call->car;
+  if (head.type() == LispType::Sym && head.as<LispSymbol>()->value.type() == LispType::Subr) {
+    // Built-ins outlive any redefinition of their name (m_builtins).
+    result = callSubr(head.as<LispSymbol>()->value.as<LispSubr>(), call->cdr);
+    if (statement)
+      m_lastValue = result;
+    return result;
+  }
   LispValue function = head.type() == LispType::Sym ? head.as<LispSymbol>()->value
                        : lispIsCons(head) && lispCar(head).object() == lambdaSymbol ? head
                                                                                     : eval(head);
@@ -296,7 +308,7 @@ LispValue QvLispInterpreter::callUsubr(LispUsubr* function, const LispValue* arg
     lispFail(L"too few arguments");
   if (count > function->parameters.size())
     lispFail(L"too many arguments");
-  LispValue keep(function);  // a body may redefine its own name
+  // REQUIRES: the caller holds the function (a body may redefine its name).
   LispFrameScope frame(*this, function);
   for (size_t i = 0; i < count; ++i)
     frame.bind(function->parameters[i], args[i]);

@@ -243,6 +243,8 @@ LispValue complement(QvLispInterpreter&, const LispArgs& args) {
 
 // Comparisons take numbers or strings, each against the next.
 int compare(const LispValue& a, const LispValue& b) {
+  if (a.type() == LispType::Int && b.type() == LispType::Int)
+    return a.asInt() < b.asInt() ? -1 : a.asInt() > b.asInt() ? 1 : 0;
   if (a.isNumber() && b.isNumber())
     return a.number() < b.number() ? -1 : a.number() > b.number() ? 1 : 0;
   if (a.type() == LispType::Str && b.type() == LispType::Str)

@@ -74,10 +74,15 @@ LispValue function(QvLispInterpreter& lisp, const LispValue& rest) {
 }
 
 LispValue ifForm(QvLispInterpreter& lisp, const LispValue& rest) {
-  requireCount(rest, 2, 3);
+  const LispValue& branches = lispCdr(rest);
+  if (!lispIsCons(branches))
+    lispFail(L"too few arguments");
+  const LispValue& otherwise = lispCdr(branches);
+  if (lispIsCons(lispCdr(otherwise)))
+    lispFail(L"too many arguments");
   if (!lisp.eval(lispCar(rest)).isNil())
-    return lisp.eval(nth(rest, 1));
-  return lisp.eval(nth(rest, 2));
+    return lisp.eval(lispCar(branches));
+  return lisp.eval(lispCar(otherwise));
 }
 
 LispValue cond(QvLispInterpreter& lisp, const LispValue& rest) {

@@ -20,7 +20,7 @@ struct CellPool {
 };
 
 CellPool& pool() {
-  static thread_local CellPool cells;
+  static CellPool cells;
   return cells;
 }
 
@@ -41,11 +41,10 @@ LispValue::LispValue(LispObject* object) : m_type(object ? object->type : LispTy
     ++object->refs;
 }
 
-void LispValue::drop(LispObject* object) {
-  if (--object->refs > 0)
-    return;
-  static thread_local std::vector<LispObject*> pending;
-  static thread_local bool draining = false;
+void LispValue::destroy(LispObject* object) {
+  // Values live on the evaluating thread only (the host's main thread).
+  static std::vector<LispObject*> pending;
+  static bool draining = false;
   pending.push_back(object);
   if (draining)
     return;

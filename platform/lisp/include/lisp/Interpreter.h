@@ -72,7 +72,16 @@ public:
   // lists only what a program set).
   void markDefinitionsAsSystem();
 
-  LispValue eval(const LispValue& form);
+  LispValue eval(const LispValue& form) {
+    switch (form.type()) {
+      case LispType::Sym:
+        return form.as<LispSymbol>()->value;
+      case LispType::List:
+        return evalCall(form.as<LispCons>());
+      default:
+        return form;
+    }
+  }
   // Calls a function value (a symbol naming one, a SUBR, a USUBR or a
   // lambda list) with evaluated arguments.
   LispValue apply(const LispValue& function, const LispValue* args, size_t count);
@@ -107,9 +116,9 @@ public:
 
   // The function frames, innermost last, and the form each is at.
   struct Frame {
-    std::wstring name;
-    const LispSourceCons* at = nullptr;
-    LispUsubr* function = nullptr;
+    LispUsubr* function;
+    const LispSourceCons* at;
+    const std::wstring& name() const;
   };
   const std::vector<Frame>& frames() const { return m_frames; }
   // The last value a statement gave.
@@ -131,7 +140,11 @@ public:
   }
   // REQUIRES: an evaluation runs. Fails with the dialect's stack error when
   // the evaluation has used its stack.
-  void checkStack();
+  void checkStack() {
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (m_stackBase > here && static_cast<size_t>(m_stackBase - here) > m_stackBudget)
+      stackExhausted();
+  }
 
   // Set once, when the interpreter is made.
   LispSymbol* nilSymbol;
@@ -153,11 +166,13 @@ private:
   LispValue evalCall(LispCons* call);
   LispValue callSubr(LispSubr* subr, const LispValue& argForms);
   bool stackRoomForHandler() const;
+  [[noreturn]] static void stackExhausted();
 
   std::unordered_map<std::wstring, LispSymbol*> m_symbols;
   std::vector<std::unique_ptr<LispSymbol>> m_symbolStore;
   std::vector<std::string> m_sources;
   std::vector<std::pair<LispSymbol*, LispValue>> m_bindings;
+  std::vector<LispValue> m_builtins;  // keeps every built-in alive, so calls need not
   std::vector<Frame> m_frames;
   LispValue m_lastValue;
   uint64_t m_steps = 0;

@@ -65,8 +65,8 @@ public:
     return *this;
   }
   ~LispValue() {
-    if (isObject())
-      drop(m_u.object);
+    if (isObject() && --m_u.object->refs == 0)
+      destroy(m_u.object);
   }
   void swap(LispValue& other) noexcept {
     std::swap(m_type, other.m_type);
@@ -88,9 +88,10 @@ public:
   }
 
 private:
-  // Frees objects whose last reference went, one at a time, so that a
-  // long or deep list goes without deep recursion.
-  static void drop(LispObject* object);
+  // Frees an object whose last reference went, and those it held that go
+  // with it, one at a time, so that a long or deep list goes without deep
+  // recursion.
+  static void destroy(LispObject* object);
 
   LispType m_type;
   union {
