@@ -22,6 +22,9 @@ bool xHttpSimpleName(const wchar_t *text)
 {
     if (!text || gStrsameW(text, L".") || gStrsameW(text, L".."))
         return false;
+    for (const wchar_t *at = text; *at; ++at)
+        if (*at < 0x20 || *at == 0x7f)
+            return false;
     // The name check raises what it refuses; a route answers for itself.
     bool simple = gSNValid(text, true);
     gErrorClear();

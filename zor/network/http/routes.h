@@ -16,7 +16,8 @@ const gHttpHandle *xHttpRoutes(size_t *count);
     gHttpResponseError(kSource, __LINE__, (request), (code), (key), ##__VA_ARGS__)
 
 // A capture that may become one component of a path on disk: a simple name
-// (no separators, backslashes or reserved characters), neither "." nor "..".
+// (no separators, backslashes, reserved or control characters), neither "."
+// nor "..".
 bool xHttpSimpleName(const wchar_t *text);
 
 // The repository of ":owner" and ":repo" under "path.repos", opened for this

@@ -38,6 +38,7 @@ struct gHttpEcho {
     gTime started;           // when the request's first bytes came
     bool headDone;           // the request head is complete
     uint64_t bodyLeft;       // reply bytes still to be written
+    int32_t refusal;         // the status that refuses what was read, or 0
 };
 
 // How long the transport may wait for the next bytes of the connection.

@@ -168,7 +168,19 @@ xPrivileges xRestPrivileges(gHttpServer *server, gHttpRequest *request, gReposit
                        gHttpRequestPassword(request), repository);
 }
 
-gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler)
+gHttpResponse *xRestRefuseRight(xRestCall &call, xRestRight right)
+{
+    if (right == xRestReading)
+        return nullptr;
+    if (right == xRestReferencing)
+        if (gHttpResponse *refused = xRestRefuseLogin(call.server, call.request, true))
+            return refused;
+    if (xRestPrivileges(call.server, call.request, call.repository).writesAnywhere())
+        return nullptr;
+    return X_HTTP_ERROR(call.request, 403, L"srv.eUnauthorisedAction");
+}
+
+gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler, xRestRight right)
 {
     if (gHttpResponse *refused = xRestRefuseLogin(server, request, false))
         return refused;
@@ -177,6 +189,8 @@ gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandl
     if (!repository)
         return error;
     xRestCall call = {server, request, repository.get()};
+    if (gHttpResponse *refused = xRestRefuseRight(call, right))
+        return refused;
     return handler(call);
 }
 
@@ -186,7 +200,7 @@ gHttpResponse *xRestDispatch(gHttpServer *server, gHttpRequest *request,
     bool named = gHttpRequestQuery(request, L":other") != nullptr;
     for (const xRestOperation &operation : operations)
         if (operation.method == gHttpRequestMethod(request) && operation.named == named)
-            return xRestServe(server, request, operation.handler);
+            return xRestServe(server, request, operation.handler, operation.right);
     return X_HTTP_ERROR(request, 400, nullptr);
 }
 

@@ -139,9 +139,12 @@ gHttpResponse *xCreate(xRestCall &call)
     const gJson *query = gJsonPathGet(body.get(), L"query");
     const wchar_t *update = gJsonPathGetString(query, L"update");
     xReferencePtr updated(update ? gReferenceDwim(call.repository, update) : nullptr);
-    bool mainline = update && (gStrcasesameW(update, L"HEAD") || gStrcasesameW(update, L"refs/heads/master"));
-    if (update && !mainline && !updated)
-        if (gHttpResponse *refused = xRestRefuseLogin(call.server, request, true))
+    // Moving a shared reference asks the right that creating it asks; only
+    // the main line is open to every writer.
+    std::wstring reference = update ? xRestFullRefname(updated.get(), update) : std::wstring();
+    bool mainline = update && (gStrcasesameW(update, L"HEAD") || gStrcasesameW(reference.c_str(), L"refs/heads/master"));
+    if (update && !mainline)
+        if (gHttpResponse *refused = xRestRefuseRight(call, xRestReferencing))
             return refused;
     const wchar_t *author = gJsonPathGetString(query, L"author");
     const wchar_t *message = gJsonPathGetString(query, L"message");
@@ -177,7 +180,6 @@ gHttpResponse *xCreate(xRestCall &call)
     }
     if (gHttpResponse *refused = writable.refusal(request))
         return refused;
-    std::wstring reference = update ? xRestFullRefname(updated.get(), update) : std::wstring();
     xCommitPtr commit(gCommitCreateEx(call.repository, update ? reference.c_str() : nullptr, author, message,
                                       timed ? &time : nullptr, tree.get(), parent.get()));
     if (!commit)
@@ -191,5 +193,5 @@ gHttpResponse *xCreate(xRestCall &call)
 gHttpResponse *xCommitsRoute(gHttpServer *server, gHttpRequest *request)
 {
     return xRestDispatch(server, request,
-                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}});
+                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate, xRestWriting}});
 }
