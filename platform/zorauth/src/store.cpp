@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
 
 #include "passcode.h"
 #include "text.h"
@@ -59,6 +60,19 @@ CREATE TABLE IF NOT EXISTS role_settings(
     PRIMARY KEY(role_id, path));
 )";
 
+// Every column the store reads or writes, table by table: a database made by
+// another version or program fails to prepare one of them.
+const char *const kShapes[] = {
+    "SELECT uid, login, login_key, name, mail, power, locked, code_hash, lastlogin FROM users",
+    "SELECT gid, name, name_key, parent FROM groups",
+    "SELECT gid, uid FROM group_users",
+    "SELECT rid, privilege FROM repositories",
+    "SELECT role_id, rid, name, name_key FROM roles",
+    "SELECT role_id, uid FROM role_users",
+    "SELECT role_id, gid FROM role_groups",
+    "SELECT role_id, path, privilege FROM role_settings",
+};
+
 const char kRootGroupName[] = "root";
 
 } // namespace
@@ -71,7 +85,13 @@ Store::Store(Settings settings) : settings_(std::move(settings))
 
 bool Store::open()
 {
-    if (!database_.open(utf8(settings_.database)) || !database_.exec(kSchema))
+    std::string path = utf8(settings_.database);
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return refuse("it is not a file");
+    if (!database_.open(path))
+        return refuse(database_.lastError());
+    if (!soundSchema())
         return false;
     Statement count(database_.connection(), "SELECT count(*) FROM groups");
     if (!count.step())
@@ -92,6 +112,33 @@ bool Store::open()
         .bind(utf8(settings_.adminLogin))
         .bind(hash);
     return root.run() && admin.run() && finishServerChange(transaction) == kOk;
+}
+
+bool Store::refuse(const std::string &reason)
+{
+    failure_ = reason;
+    return false;
+}
+
+bool Store::soundSchema()
+{
+    Statement check(database_.connection(), "PRAGMA quick_check");
+    if (!check.step() || check.text(0) != "ok")
+        return refuse(check.ok() ? "it is damaged (" + check.text(0) + ")" : database_.lastError());
+    Statement tables(database_.connection(), "SELECT count(*), sum(name = 'users') FROM sqlite_master "
+                                             "WHERE type = 'table'");
+    if (!tables.step())
+        return refuse(database_.lastError());
+    if (tables.integer(0) > 0 && tables.integer(1) == 0)
+        return refuse("it holds the tables of another program");
+    if (!database_.exec(kSchema))
+        return refuse(database_.lastError());
+    for (const char *shape : kShapes) {
+        Statement probe(database_.connection(), shape);
+        if (!probe.ok())
+            return refuse("its tables are not those of the rights database (" + database_.lastError() + ")");
+    }
+    return true;
 }
 
 bool Store::isAdministrator(const wchar_t *login) const

@@ -47,8 +47,10 @@ class Store {
 public:
     explicit Store(Settings settings);
     // Opens or creates the database; a new one gets the administrator
-    // account and the root department (id 0).
+    // account and the root department (id 0). A file that is not a sound
+    // database of this schema is refused: failure() says why.
     bool open();
+    const std::string &failure() const { return failure_; }
     bool isAdministrator(const wchar_t *login) const;
 
     int32_t userCreate(const wchar_t *login, const wchar_t *name, const wchar_t *code, const wchar_t *mail,
@@ -94,6 +96,8 @@ public:
     int32_t settingsOfUser(gRepository *repository, const wchar_t *login, gJson **settings);
 
 private:
+    bool refuse(const std::string &reason);
+    bool soundSchema();
     // Row ids, -1 when missing.
     int64_t userId(const wchar_t *login);
     bool groupExists(int64_t id);
@@ -126,6 +130,7 @@ private:
     int32_t verify(const wchar_t *login, const wchar_t *code, bool power, int64_t *user);
 
     Settings settings_;
+    std::string failure_;
     Database database_;
     // Codes verified since the library was loaded, so that a request does
     // not pay for the slow hash again: per login, a digest of a process

@@ -1,5 +1,6 @@
 // The conventions that the routes of the repository service share.
 #include "network/rest/rest.h"
+#include "network/serverroot.h"
 
 #include <cwctype>
 
@@ -191,6 +192,8 @@ gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandl
     xRestCall call = {server, request, repository.get()};
     if (gHttpResponse *refused = xRestRefuseRight(call, right))
         return refused;
+    if (right != xRestReading)
+        xRepositoryDropStaleLocks(gRepositoryPath(repository.get()));
     return handler(call);
 }
 
