@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -267,6 +268,53 @@ TEST_F(ZorserverTest, BadSettingsAndDataStopTheStartNamingTheCause)
     ASSERT_TRUE(broken.start({root_ + "/broken.conf"}, true));
     EXPECT_NE(broken.readLine().find("broken.conf is not JSON"), std::string::npos);
     EXPECT_EQ(broken.exitStatus(), 1);
+}
+
+// A root that holds data but cannot be written stops the start: the folder
+// is made read-only by a read-only mount over it where the tests may mount
+// (the administrator ignores permission bits), else by its permissions.
+TEST_F(ZorserverTest, ARootThatCannotBeWrittenStopsTheStart)
+{
+    std::string data = root_ + "/data", root = root_ + "/root";
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((data + "/repos").c_str(), 0700), 0);
+    std::ofstream(data + "/repos/keep") << "data";
+    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    struct ReadOnly {
+        std::string folder;
+        bool mounted = false;
+        ReadOnly(const std::string &from, const std::string &onto) : folder(onto)
+        {
+            mounted = mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            if (mounted && mount(nullptr, onto.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+                umount(onto.c_str());
+                mounted = false;
+            }
+        }
+        ~ReadOnly()
+        {
+            if (mounted)
+                umount(folder.c_str());
+        }
+    } readOnly(data, root);
+    if (!readOnly.mounted) {
+        if (geteuid() == 0)
+            GTEST_SKIP() << "no read-only mount here";
+        root = data;
+        chmod((data + "/repos").c_str(), 0500);
+        chmod(data.c_str(), 0500);
+    }
+    std::string conf = root_ + "/server.conf";
+    std::ofstream(conf) << "{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\",\"port\":0},"
+                        << "\"path\":{\"root\":\"" << root << "\"},\"auth\":{\"iterations\":1000,"
+                        << "\"database\":\"" << root_ << "/rights.db\"}}";
+    Child child;
+    ASSERT_TRUE(child.start({conf}, true));
+    EXPECT_NE(child.readLine("zorserver: the server failed").find("path.root " + root + ": cannot be written"),
+              std::string::npos);
+    EXPECT_EQ(child.exitStatus(), 1);
+    chmod(data.c_str(), 0700);
+    chmod((data + "/repos").c_str(), 0700);
 }
 
 // One server owns its root: a second one on it does not start, and the
