@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "store.h"
 #include "text.h"
@@ -87,12 +88,17 @@ Store *store()
     return current.get();
 }
 
+// The table may be called from any thread: one call at a time reaches the
+// store and its database.
+std::mutex calls;
+
 // One table entry per operation of the store: the data is opened first.
 template <typename Method, Method> struct Thunk;
 template <typename... Args, int32_t (Store::*method)(Args...)>
 struct Thunk<int32_t (Store::*)(Args...), method> {
     static int32_t call(Args... args)
     {
+        std::lock_guard<std::mutex> hold(calls);
         Store *opened = store();
         return opened ? (opened->*method)(args...) : kStorageFailed;
     }

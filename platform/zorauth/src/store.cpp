@@ -150,9 +150,8 @@ int64_t Store::userId(const wchar_t *login)
 {
     if (blank(login))
         return -1;
-    Statement find(database_.connection(), "SELECT uid FROM users WHERE login_key = ?");
-    find.bind(foldedKey(login));
-    return find.step() ? find.integer(0) : -1;
+    Account found;
+    return account(foldedKey(login), found) && found.found ? found.uid : -1;
 }
 
 bool Store::groupExists(int64_t id)
@@ -178,6 +177,9 @@ std::string Store::repositoryKey(gRepository *repository)
     if (!id || !gOidFormat(text, id))
         return std::string();
     std::string key = utf8(text);
+    auto kept = defaults_.find(key);
+    if (kept != defaults_.end() && kept->second.generation == generation())
+        return key;
     Statement find(database_.connection(), "SELECT 1 FROM repositories WHERE rid = ?");
     find.bind(key);
     if (find.step())
@@ -211,14 +213,15 @@ int32_t Store::verify(const wchar_t *login, const wchar_t *code, bool power, int
 {
     if (blank(login) || blank(code))
         return kLoginRefused;
-    Statement find(database_.connection(), "SELECT uid, power, locked, code_hash FROM users WHERE login_key = ?");
     std::string key = foldedKey(login);
-    find.bind(key);
-    if (!find.step())
-        return find.ok() ? kLoginRefused : kStorageFailed;
-    if (find.integer(2))
+    Account found;
+    if (!account(key, found))
+        return kStorageFailed;
+    if (!found.found)
+        return kLoginRefused;
+    if (found.locked)
         return kLocked;
-    std::string stored = find.text(3);
+    const std::string &stored = found.hash;
     std::string given = utf8(code);
     std::string material(secret_.begin(), secret_.end());
     material += stored + '\n' + given;
@@ -233,11 +236,34 @@ int32_t Store::verify(const wchar_t *login, const wchar_t *code, bool power, int
             return kLoginRefused;
         verified_[key] = digest;
     }
-    if (power && !find.integer(1) && !isAdministrator(login))
+    if (power && !found.power && !isAdministrator(login))
         return kNotPowerUser;
     if (user)
-        *user = find.integer(0);
+        *user = found.uid;
     return kOk;
+}
+
+bool Store::account(const std::string &key, Account &out)
+{
+    auto kept = accounts_.find(key);
+    if (kept != accounts_.end() && kept->second.generation == generation()) {
+        out = kept->second.value;
+        return true;
+    }
+    Statement find(database_.connection(), "SELECT uid, power, locked, code_hash FROM users WHERE login_key = ?");
+    find.bind(key);
+    out = Account();
+    if (find.step()) {
+        out.found = true;
+        out.uid = find.integer(0);
+        out.power = find.integer(1) != 0;
+        out.locked = find.integer(2) != 0;
+        out.hash = find.text(3);
+    } else if (!find.ok()) {
+        return false;
+    }
+    accounts_[key] = {generation(), out};
+    return true;
 }
 
 } // namespace zorauth

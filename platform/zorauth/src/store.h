@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -137,6 +138,27 @@ private:
     // secret, the stored hash and the code.
     std::array<unsigned char, 32> secret_{};
     std::unordered_map<std::string, std::array<unsigned char, 32>> verified_;
+
+    // What the requests of a running server ask most is answered from
+    // memory: an answer is kept with the number of rows changed so far, and
+    // asked of the database again once any row has changed since.
+    struct Account {
+        bool found = false;
+        int64_t uid = -1;
+        bool power = false;
+        bool locked = false;
+        std::string hash;
+    };
+    template <typename Value> struct Kept {
+        uint64_t generation;
+        Value value;
+    };
+    bool account(const std::string &key, Account &out);
+    bool grantsOf(int64_t user, const std::string &key, std::map<std::string, int64_t> &granted);
+    uint64_t generation() const { return static_cast<uint64_t>(sqlite3_total_changes64(database_.connection())); }
+    std::unordered_map<std::string, Kept<Account>> accounts_;
+    std::unordered_map<std::string, Kept<std::map<std::string, int64_t>>> grants_;
+    std::unordered_map<std::string, Kept<int32_t>> defaults_;
 };
 
 } // namespace zorauth

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "network/rest/rest.h"
+#include "network/rest/summaries.h"
 #include "zor/diff.h"
 #include "zor/reference.h"
 #include "zor/revision.h"
@@ -79,6 +80,14 @@ gHttpResponse *xList(xRestCall &call)
     gTime until = xBound(request, L"until");
     const wchar_t *limitText = gHttpRequestQuery(request, L"limit");
     uint64_t limit = limitText ? std::wcstoull(limitText, nullptr, 10) : 0;
+    // The list follows from the commit it starts at and the bounds alone,
+    // so a list kept under them never goes stale.
+    std::wstring key = std::wstring(gOidToStr(start)) + L" " + std::to_wstring(since.seconds) + L" " +
+                       std::to_wstring(until.seconds) + L" " + std::to_wstring(limit);
+    if (xJsonPtr kept = xKeptHistory(gRepositoryPath(call.repository), key)) {
+        gHttpResponse *reply = xRestEntries(std::move(kept));
+        return reply ? reply : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    }
     xJsonPtr entries(gJsonNewArray(nullptr));
     bool listed = entries != nullptr;
     while (listed && commit) {
@@ -92,6 +101,8 @@ gHttpResponse *xList(xRestCall &call)
             listed = xRestPush(entries.get(), xRecord(commit.get(), false));
         commit.reset(gCommitParent(commit.get()));
     }
+    if (listed)
+        xKeepHistory(gRepositoryPath(call.repository), key, entries.get());
     gHttpResponse *reply = listed ? xRestEntries(std::move(entries)) : nullptr;
     return reply ? reply : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
 }
