@@ -82,7 +82,7 @@ for i in $(seq 30); do
   git -C "$work/clone" add file.txt
   git -C "$work/clone" -c user.name=ann -c user.email=ann@example.org commit -q -m "commit $i"
 done
-git -C "$work/clone" push -q "$work/server/repos/ann/plan" master
+git -C "$work/clone" push -q -f "$work/server/repos/ann/plan" master
 
 # nginx answers the same bodies as files.
 mkdir -p "$work/nginx/files/repos/ann/plan"

@@ -20,9 +20,9 @@ const gHttpHandle *xHttpRoutes(size_t *count);
 // nor "..".
 bool xHttpSimpleName(const wchar_t *text);
 
-// The repository of ":owner" and ":repo" under "path.repos", opened for this
-// request with its owner, name and URL set; NULL with *error set to the
-// reply that tells why.
+// The repository of ":owner" and ":repo" under "path.repos", lent to this
+// request (give it back with xRepositoryGiveBack) with its owner, name and
+// URL set; NULL with *error set to the reply that tells why.
 gRepository *xHttpFindRepository(gHttpServer *server, gHttpRequest *request, gHttpResponse **error);
 
 // "path.repos" of the server's configuration; NULL with *error set.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "network/http/repositories.h"
 #include "network/http/routes.h"
 #include "network/tcp/tcp_internal.h"
 #include "zor/error.h"
@@ -90,6 +91,7 @@ void gHttpServerFree(gServer *base)
     gHttpServer *server = xServer(base);
     if (!server)
         return;
+    xRepositoryForget(L"");
     gServerDeinit(&server->head);
     if (server->routes)
         for (gHttpHandle *route : *server->routes)

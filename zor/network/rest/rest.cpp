@@ -4,6 +4,7 @@
 
 #include <cwctype>
 
+#include "network/http/repositories.h"
 #include "zor/error.h"
 #include "zor/strings.h"
 #include "zor/uri.h"
@@ -186,7 +187,7 @@ gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandl
     if (gHttpResponse *refused = xRestRefuseLogin(server, request, false))
         return refused;
     gHttpResponse *error = nullptr;
-    xRepositoryPtr repository(xHttpFindRepository(server, request, &error));
+    xRepositoryLease repository(xHttpFindRepository(server, request, &error));
     if (!repository)
         return error;
     xRestCall call = {server, request, repository.get()};

@@ -27,7 +27,7 @@ std::map<std::wstring, OwnerListing> owners;
 struct History {
     std::wstring repository;
     std::wstring key;
-    xJsonPtr entries;
+    std::string body;
 };
 
 std::mutex historyLock;
@@ -86,25 +86,46 @@ void xForgetOwner(const wchar_t *folder)
     histories.remove_if([&owner](const History &kept) { return xInside(kept.repository, owner); });
 }
 
-xJsonPtr xKeptHistory(const wchar_t *repository, const std::wstring &key)
+gHttpResponse *xKeptHistory(const wchar_t *repository, const std::wstring &key)
 {
-    std::lock_guard<std::mutex> hold(historyLock);
-    for (auto kept = histories.begin(); kept != histories.end(); ++kept) {
-        if (kept->repository == repository && kept->key == key) {
-            histories.splice(histories.begin(), histories, kept);
-            return xJsonPtr(gJsonDup(kept->entries.get()));
-        }
+    std::string body;
+    {
+        std::lock_guard<std::mutex> hold(historyLock);
+        auto kept = histories.begin();
+        while (kept != histories.end() && !(kept->repository == repository && kept->key == key))
+            ++kept;
+        if (kept == histories.end())
+            return nullptr;
+        histories.splice(histories.begin(), histories, kept);
+        body = kept->body;
     }
-    return nullptr;
+    gStream *stream = gMemStream(0, body.size());
+    gHttpResponse *reply = stream && gStreamWrite(stream, body.data(), body.size()) == body.size() &&
+                                   gStreamRewind(stream)
+                               ? gHttpResponseNew()
+                               : nullptr;
+    if (!reply || !gHttpResponseSetContents(reply, L"application/json", L"UTF-8", nullptr, stream)) {
+        if (!reply)
+            gStreamFree(stream);
+        gHttpResponseFree(reply);
+        return nullptr;
+    }
+    return reply;
 }
 
-void xKeepHistory(const wchar_t *repository, const std::wstring &key, const gJson *entries)
+void xKeepHistory(const wchar_t *repository, const std::wstring &key, gHttpResponse *reply)
 {
-    xJsonPtr copy(gJsonDup(entries));
-    if (!copy)
+    gStream *stream = reply ? gHttpResponseBody(reply) : nullptr;
+    if (!stream || !gStreamRewind(stream))
+        return;
+    std::string body;
+    char chunk[4096];
+    for (uint64_t n; (n = gStreamRead(stream, chunk, sizeof chunk)) > 0;)
+        body.append(chunk, n);
+    if (!gStreamRewind(stream) || gStreamError(stream))
         return;
     std::lock_guard<std::mutex> hold(historyLock);
-    histories.push_front({repository, key, std::move(copy)});
+    histories.push_front({repository, key, std::move(body)});
     if (histories.size() > kHistoryLists)
         histories.pop_back();
 }

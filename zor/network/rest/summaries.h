@@ -24,9 +24,11 @@ bool xOwnerRepositories(const wchar_t *folder, std::vector<xRepositoryEntry> &ou
 // Forgets what is kept of the owner's folder and of every repository in it.
 void xForgetOwner(const wchar_t *folder);
 
-// A history list kept for the repository folder under the key (which names
-// the commit the list starts from and the query): a copy, or NULL.
-xJsonPtr xKeptHistory(const wchar_t *repository, const std::wstring &key);
-void xKeepHistory(const wchar_t *repository, const std::wstring &key, const gJson *entries);
+// The reply of a history list kept for the repository folder under the key
+// (which names the commit the list starts from and the query), made anew
+// from the kept bytes; NULL when none is kept.
+gHttpResponse *xKeptHistory(const wchar_t *repository, const std::wstring &key);
+// Keeps the bytes of the reply's JSON body; the reply is left as it was.
+void xKeepHistory(const wchar_t *repository, const std::wstring &key, gHttpResponse *reply);
 
 #endif

@@ -241,7 +241,9 @@ bool ServerTest::Start(const std::string &configuration)
             gThreadCleanup();
             ended_ = true;
         });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMs);
+        // The start opens the rights data, which may take a while on a busy
+        // machine; a start that has not ended by itself is waited for.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyMs);
         while (!ended_ && std::chrono::steady_clock::now() < deadline) {
             int fd = Connect(port_);
             if (fd >= 0) {

@@ -73,9 +73,6 @@ gHttpResponse *xList(xRestCall &call)
     const gOid *start = gRevBaseResolve(base.get(), call.repository);
     if (!start)
         return X_HTTP_ERROR(request, 404, L"srv.eNoSuchCommit_s", head ? head : L"HEAD");
-    xCommitPtr commit(gCommitByid(call.repository, start));
-    if (!commit)
-        return X_HTTP_ERROR(request, 500, L"odb.eFailedToResolveCommit_s", head ? head : L"HEAD");
     gTime since = xBound(request, L"since");
     gTime until = xBound(request, L"until");
     const wchar_t *limitText = gHttpRequestQuery(request, L"limit");
@@ -84,10 +81,11 @@ gHttpResponse *xList(xRestCall &call)
     // so a list kept under them never goes stale.
     std::wstring key = std::wstring(gOidToStr(start)) + L" " + std::to_wstring(since.seconds) + L" " +
                        std::to_wstring(until.seconds) + L" " + std::to_wstring(limit);
-    if (xJsonPtr kept = xKeptHistory(gRepositoryPath(call.repository), key)) {
-        gHttpResponse *reply = xRestEntries(std::move(kept));
-        return reply ? reply : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
-    }
+    if (gHttpResponse *kept = xKeptHistory(gRepositoryPath(call.repository), key))
+        return kept;
+    xCommitPtr commit(gCommitByid(call.repository, start));
+    if (!commit)
+        return X_HTTP_ERROR(request, 500, L"odb.eFailedToResolveCommit_s", head ? head : L"HEAD");
     xJsonPtr entries(gJsonNewArray(nullptr));
     bool listed = entries != nullptr;
     while (listed && commit) {
@@ -101,10 +99,11 @@ gHttpResponse *xList(xRestCall &call)
             listed = xRestPush(entries.get(), xRecord(commit.get(), false));
         commit.reset(gCommitParent(commit.get()));
     }
-    if (listed)
-        xKeepHistory(gRepositoryPath(call.repository), key, entries.get());
     gHttpResponse *reply = listed ? xRestEntries(std::move(entries)) : nullptr;
-    return reply ? reply : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    if (!reply)
+        return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    xKeepHistory(gRepositoryPath(call.repository), key, reply);
+    return reply;
 }
 
 // The commit a new commit goes on, by the parent rules that keep two

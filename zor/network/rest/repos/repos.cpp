@@ -3,6 +3,7 @@
 // creating, renaming and deleting one need an administrator or power user.
 #include "network/rest/repos/repos.h"
 
+#include "network/http/repositories.h"
 #include "network/rest/rest.h"
 #include "network/rest/summaries.h"
 #include "zor/file.h"
@@ -37,8 +38,10 @@ xJsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *ow
 void xForgetOwnerOf(const wchar_t *repos, const wchar_t *owner)
 {
     wchar_t folder[G_PATH_MAX];
-    if (gPathBuild(folder, repos, owner, NULL))
+    if (gPathBuild(folder, repos, owner, NULL)) {
         xForgetOwner(folder);
+        xRepositoryForget(folder);
+    }
 }
 
 // The body's "query" object, or NULL when the body is missing or unreadable.
