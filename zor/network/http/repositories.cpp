@@ -15,10 +15,12 @@ namespace {
 // many the oldest is closed.
 const size_t kWaiting = 64;
 
+// Made once and never destroyed: a handle still waiting when the process
+// ends stays reachable instead of being dropped with the list.
 std::mutex lock;
-std::list<std::pair<std::wstring, gRepository *>> waiting;
+auto &waiting = *new std::list<std::pair<std::wstring, gRepository *>>();
 // The folder each lent handle was borrowed for.
-std::map<gRepository *, std::wstring> lent;
+auto &lent = *new std::map<gRepository *, std::wstring>();
 
 std::wstring trimmed(const wchar_t *folder)
 {
