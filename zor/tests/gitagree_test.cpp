@@ -250,6 +250,35 @@ TEST_F(GitAgrees, ModesSurviveSwitchTreeCheckoutAndRevert)
     }
 }
 
+// A modified executable reverted, as "git checkout -- file" would: the
+// file keeps its executable bit and the index records HEAD's mode.
+TEST_F(GitAgrees, RevertingAModifiedExecutableKeepsItExecutable)
+{
+    git_oid head = commitEntries({{"run.sh", GIT_FILEMODE_BLOB_EXECUTABLE, "#!/bin/sh\n"}}, "refs/heads/master");
+    for (std::string operation : {"revert to the branch", "revert changes"}) {
+        const char *name = operation.c_str();
+        gCheckoutOptsSetOn(options, gCheckoutForce);
+        ASSERT_TRUE(gTreeCheckout(repository, (const gOid *)&head, options)) << narrow(gErrorDetail());
+        write("run.sh", "#!/bin/sh\necho changed\n");
+        ASSERT_EQ(chmod(full("run.sh").c_str(), 0755), 0);
+        log.answers = {1, 1};
+        bool done;
+        if (operation == "revert to the branch") {
+            done = gRepositoryRevert(repository, nullptr, options);
+        } else {
+            gPathSpec *spec = gPathSpecNew(L"run.sh", gPathSpecExactPath);
+            done = gShellRevertChanges(repository, spec);
+            gPathSpecFree(spec);
+        }
+        ASSERT_TRUE(done) << name << ": " << narrow(gErrorDetail());
+        struct stat run;
+        ASSERT_EQ(lstat(full("run.sh").c_str(), &run), 0) << name;
+        EXPECT_TRUE(run.st_mode & S_IXUSR) << name;
+        EXPECT_EQ(gitSays("ls-files --format='%(objectmode) %(path)'"), "100755 run.sh\n") << name;
+        EXPECT_EQ(gitSays("status --porcelain"), "") << name;
+    }
+}
+
 // On a file system that tells letter cases apart, so do the diffs: of two
 // trees, and of a tree and the index.
 TEST_F(GitAgrees, DiffsTellLetterCasesApart)

@@ -203,6 +203,87 @@ TEST_F(Road, ACommitOnAStaleWorkingCopyTakesTheServersChangeFirst)
     EXPECT_TRUE(ServerHas("b.txt"));
 }
 
+// What git says about a working copy: whether each command passed, and
+// what fsck complained of.
+struct GitVerdict {
+    bool fsck, log, gc;
+    std::string complaint;
+};
+
+GitVerdict AskGit(gRepository *copy)
+{
+    auto run = [&](const std::string &command, std::string *output) {
+        std::string line = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" +
+                           Narrow(gRepositoryWorkdir(copy)) + "' " + command + " 2>&1";
+        FILE *pipe = popen(line.c_str(), "r");
+        char chunk[512];
+        size_t n;
+        while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            if (output)
+                output->append(chunk, n);
+        return pipe && pclose(pipe) == 0;
+    };
+    GitVerdict verdict{};
+    verdict.fsck = run("fsck --full --no-dangling --no-progress", &verdict.complaint);
+    verdict.log = run("log --oneline --all", nullptr);
+    verdict.gc = run("gc --quiet", nullptr);
+    return verdict;
+}
+
+// An update brings only the newest commit of the server, not the ones
+// between: the copy records where its history is cut, as a shallow clone
+// does, and git reads it whole.
+TEST_F(Road, AnUpdateThatSkipsCommitsLeavesARepositoryGitReads)
+{
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    Write(ours.get(), "a.txt", "one");
+    ASSERT_TRUE(Commit(ours.get(), L"one"));
+    Write(ours.get(), "a.txt", "two");
+    ASSERT_TRUE(Commit(ours.get(), L"two"));
+    ASSERT_TRUE(Update(theirs.get())) << Narrow(gErrorDetail());
+    EXPECT_EQ(Read(theirs.get(), "a.txt"), "two");
+    for (gRepository *copy : {theirs.get(), ours.get()}) {
+        GitVerdict verdict = AskGit(copy);
+        EXPECT_TRUE(verdict.fsck) << Folder(copy) << ": " << verdict.complaint;
+        EXPECT_TRUE(verdict.log) << Folder(copy);
+        EXPECT_TRUE(verdict.gc) << Folder(copy);
+    }
+    // The history is still there to ask the server for.
+    Write(theirs.get(), "b.txt", "theirs");
+    EXPECT_TRUE(Commit(theirs.get(), L"three")) << Narrow(gErrorDetail());
+    GitVerdict verdict = AskGit(theirs.get());
+    EXPECT_TRUE(verdict.fsck && verdict.log && verdict.gc) << verdict.complaint;
+}
+
+// A stale working copy commits one path while the server has a file it
+// does not know yet: the commit's tree is the server's plus that path.
+TEST_F(Road, AStaleCopyCommitsOnePathBesideAFileJustAddedOnTheServer)
+{
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    Write(ours.get(), "new.txt", "added on the server");
+    ASSERT_TRUE(Commit(ours.get(), L"added"));
+    Write(theirs.get(), "mine.txt", "mine");
+    Write(theirs.get(), "other.txt", "not committed");
+    gPathSpec *spec = gPathSpecNew(L"mine.txt", gPathSpecExactPath);
+    ASSERT_TRUE(gShellAdd(theirs.get(), spec));
+    EXPECT_TRUE(gShellCommit(theirs.get(), spec, L"ann", L"mine")) << Narrow(gErrorDetail());
+    gPathSpecFree(spec);
+    EXPECT_TRUE(ServerHas("new.txt"));
+    EXPECT_TRUE(ServerHas("mine.txt"));
+    EXPECT_FALSE(ServerHas("other.txt"));
+    // The commit fetched what it committed; the file of the other user
+    // comes with the next update, and no later commit takes it away.
+    ASSERT_TRUE(Update(theirs.get())) << Narrow(gErrorDetail());
+    EXPECT_EQ(Read(theirs.get(), "new.txt"), "added on the server");
+    GitVerdict verdict = AskGit(theirs.get());
+    EXPECT_TRUE(verdict.fsck) << verdict.complaint;
+    ASSERT_TRUE(Commit(theirs.get(), L"the rest")) << Narrow(gErrorDetail());
+    EXPECT_TRUE(ServerHas("new.txt"));
+    EXPECT_TRUE(ServerHas("other.txt"));
+}
+
 TEST_F(Road, ConflictingCommitsLeaveTheSecondToResolveFirst)
 {
     Repository ours = Checkout("ours");
