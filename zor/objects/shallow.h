@@ -6,12 +6,22 @@
 #ifndef ZOR_OBJECTS_SHALLOW_H
 #define ZOR_OBJECTS_SHALLOW_H
 
+#include <git2.h>
+
+#include <map>
+#include <string>
+
 #include "zor/oid.h"
 #include "zor/repository.h"
 
 // Lists the stored object when it is a commit one of whose parents is not
-// stored; true when nothing needed listing or the list was written whole
-// (raised otherwise). Called before anything can name the commit.
+// stored whole (a killed fetch may have left a parent without its tree);
+// true when nothing needed listing or the list was written whole (raised
+// otherwise). Called before anything can name the commit.
 bool xShallowRecord(gRepository *repository, const gOid *commit);
+
+// Whether the tree and everything below it is stored; known holds the
+// trees already answered (by raw id), for callers asking many times.
+bool xTreeStoredWhole(git_repository *git, git_odb *odb, const git_oid *tree, std::map<std::string, bool> &known);
 
 #endif

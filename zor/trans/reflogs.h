@@ -7,9 +7,9 @@
 
 #include "zor/repository.h"
 
-// Drops every log entry that names a missing object, or a commit whose
-// tree is missing; each log changed is rewritten whole. REQUIRES: no
-// writer lives (objects/writers.h).
+// Drops every log entry that names a missing object, or a commit with an
+// object of its tree missing; each log changed is rewritten whole.
+// REQUIRES: no writer lives (objects/writers.h).
 void xReflogsDropMissing(gRepository *repository);
 
 #endif

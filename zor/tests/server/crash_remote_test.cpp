@@ -1,17 +1,22 @@
 // Working copies and their server survive the client being killed at any
-// moment of its commits and updates: a server runs in a process of its
-// own, a child commits drawings in one working copy and updates the other
-// in a loop and is killed with SIGKILL; after each kill the recovery must
-// leave both working copies with complete commits behind their branches,
-// and the server with a complete commit on its branch, a table that holds
-// every record of each drawing in it, and every commit a client saw
-// published.
+// moment of its commits and updates, and the server at any moment of the
+// pushes: a server runs in a process of its own, a child commits drawings
+// in one working copy and updates the other in a loop and is killed with
+// SIGKILL (or the server is, while a client pushes); after each kill the
+// recovery must leave both working copies with complete commits behind
+// their branches and no reference locked, the server with a complete
+// commit on its branch, a table that holds every record of each drawing in
+// it, and every commit a client saw published, and git's fsck must find
+// every repository whole.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "../kill_loop.h"
 #include "repository_support.h"
@@ -156,6 +161,80 @@ protected:
         return tree != nullptr;
     }
 
+    // Whether git's fsck finds the repository in the folder whole; its
+    // complaint otherwise.
+    static bool FsckClean(const std::string &folder, std::string &complaint)
+    {
+        std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder +
+                              "' fsck --full --no-dangling --no-progress --name-objects 2>&1";
+        FILE *pipe = popen(command.c_str(), "r");
+        char chunk[512];
+        size_t n;
+        complaint.clear();
+        while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            complaint.append(chunk, n);
+        return pipe && pclose(pipe) == 0;
+    }
+
+    // libgit2's lock files left in the repository folder: each makes its
+    // reference (or the index) unwritable.
+    static std::vector<std::string> GitLocks(const std::string &gitdir)
+    {
+        std::vector<std::string> locks;
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(gitdir, error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().extension() == ".lock")
+                locks.push_back(std::filesystem::relative(it->path(), gitdir).string());
+        return locks;
+    }
+
+    void CheckServer()
+    {
+        Repository server = Open();
+        ASSERT_TRUE(server);
+        ASSERT_TRUE(CompleteCommit(server.get(), L"refs/heads/master"));
+        CheckServerTables(server.get());
+        std::string complaint;
+        EXPECT_TRUE(FsckClean(Narrow(gRepositoryPath(server.get())), complaint)) << "server: " << complaint;
+        // No commit a client saw published is lost from the server's branch.
+        std::ifstream in(journal_);
+        gCommit *head = gCommitByref(server.get(), L"refs/heads/master");
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            if (line.size() == 40)
+                last = line;
+        bool kept = last.empty();
+        gCommit *at = gObjectDup(head);
+        while (at && !kept) {
+            kept = Narrow(gOidToStr(gCommitId(at))) == last;
+            gCommit *parent = gCommitParent(at);
+            gCommitFree(at);
+            at = parent;
+        }
+        gCommitFree(at);
+        EXPECT_TRUE(kept) << "the server lost " << last;
+        gCommitFree(head);
+    }
+
+    void CheckCopy(const char *name)
+    {
+        gRepository *shell = gShellOpen(Copy(name).c_str());
+        ASSERT_NE(shell, nullptr);
+        gCleanupOpts *options = gCleanupOptsNew();
+        gCleanupOptsSetOn(options, gCleanupSkipUntracked);
+        EXPECT_TRUE(gRepositoryCleanup(shell, options)) << name;
+        gCleanupOptsFree(options);
+        gShellFree(shell);
+        Repository copy(gRepositoryOpen(Copy(name).c_str()));
+        ASSERT_TRUE(copy);
+        for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
+            EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
+        EXPECT_EQ(GitLocks(root_ + "/" + name + "/.git"), std::vector<std::string>{}) << name;
+        std::string complaint;
+        EXPECT_TRUE(FsckClean(root_ + "/" + name, complaint)) << name << ": " << complaint;
+    }
+
     static bool CompleteCommit(gRepository *repository, const wchar_t *reference)
     {
         gCommit *commit = gCommitByref(repository, reference);
@@ -195,40 +274,48 @@ protected:
 
     void CheckAfterKill()
     {
-        for (const char *name : {"ours", "theirs"}) {
-            gRepository *shell = gShellOpen(Copy(name).c_str());
-            ASSERT_NE(shell, nullptr);
-            gCleanupOpts *options = gCleanupOptsNew();
-            gCleanupOptsSetOn(options, gCleanupSkipUntracked);
-            EXPECT_TRUE(gRepositoryCleanup(shell, options)) << name;
-            gCleanupOptsFree(options);
+        for (const char *name : {"ours", "theirs"})
+            CheckCopy(name);
+        CheckServer();
+    }
+
+    // Starts the server again where the copies know it, in a child that
+    // tells through the pipe when it serves; the child never returns.
+    [[noreturn]] void Serve(int steps)
+    {
+        bool serving = Start(Configuration(), port());
+        char byte = 1;
+        for (int i = 0; serving && i < 3; ++i)
+            (void)!::write(steps, &byte, 1);
+        for (;;)
+            pause();
+    }
+
+    // A client in a process of its own that commits new drawings in a loop
+    // and notes each commit it saw published.
+    pid_t StartPusher()
+    {
+        pid_t pusher = fork();
+        if (pusher != 0)
+            return pusher;
+        // A push that failed while the server was down is tried again with
+        // the same drawing.
+        for (int step = 0;;) {
+            std::string name = "p" + std::to_string(step) + ".dwx";
+            if (!std::filesystem::exists(Narrow(Copy("ours").c_str()) + "/" + name))
+                WriteDrawing(Copy("ours"), name);
+            gRepository *shell = gShellOpen(Copy("ours").c_str());
+            gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
+            if (shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"push")) {
+                gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
+                if (tracking)
+                    std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
+                gBranchFree(tracking);
+                ++step;
+            }
+            gPathSpecFree(spec);
             gShellFree(shell);
-            Repository copy(gRepositoryOpen(Copy(name).c_str()));
-            ASSERT_TRUE(copy);
-            for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
-                EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
         }
-        Repository server = Open();
-        ASSERT_TRUE(server);
-        ASSERT_TRUE(CompleteCommit(server.get(), L"refs/heads/master"));
-        CheckServerTables(server.get());
-        // No commit a client saw published is lost from the server's branch.
-        std::ifstream in(journal_);
-        gCommit *head = gCommitByref(server.get(), L"refs/heads/master");
-        std::string last;
-        for (std::string line; std::getline(in, line);)
-            last = line;
-        bool kept = last.empty();
-        gCommit *at = gObjectDup(head);
-        while (at && !kept) {
-            kept = Narrow(gOidToStr(gCommitId(at))) == last;
-            gCommit *parent = gCommitParent(at);
-            gCommitFree(at);
-            at = parent;
-        }
-        gCommitFree(at);
-        EXPECT_TRUE(kept) << "the server lost " << last;
-        gCommitFree(head);
     }
 
     pid_t server_ = -1;
@@ -253,6 +340,48 @@ TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
     EXPECT_GT(commits, 0) << "no commit completed between the kills";
     RecordProperty("kills", kills);
     std::cout << "survived " << kills << " kills after " << commits << " published commits (seed " << seed << ")\n";
+}
+
+// The server killed while a client pushes: what it acknowledged stays, its
+// repository stays whole, and the client's copy recovers once the client
+// stops.
+TEST_F(RemoteCrash, TheServerKilledDuringPushesKeepsWhatItAcknowledged)
+{
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+    pid_t pusher = StartPusher();
+    ASSERT_GT(pusher, 0);
+    unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 1500, 10000}, seed,
+                                    [this](int, int steps) { Serve(steps); },
+                                    [this] {
+                                        CheckServer();
+                                        return !HasFatalFailure() && !HasNonfatalFailure();
+                                    });
+    kill(pusher, SIGKILL);
+    waitpid(pusher, nullptr, 0);
+    EXPECT_GE(kills, kKillsNeeded);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    server_ = fork();
+    if (server_ == 0)
+        Serve(ready[1]);
+    char byte;
+    struct pollfd in = {ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&in, 1, 30000), 1);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    CheckCopy("ours");
+    std::ifstream journal(journal_);
+    int commits = 0;
+    for (std::string line; std::getline(journal, line);)
+        ++commits;
+    EXPECT_GT(commits, 0) << "no push was acknowledged between the kills";
+    RecordProperty("kills", kills);
+    std::cout << "survived " << kills << " server kills after " << commits << " acknowledged pushes (seed " << seed
+              << ")\n";
 }
 
 } // namespace
