@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "git_cli.h"
 #include "notice_log.h"
 #include "workcopy.h"
 #include "zor/branch.h"
@@ -70,18 +71,7 @@ protected:
     // status. No system or user configuration takes part.
     std::string gitSays(const std::string &arguments, int *status = nullptr)
     {
-        std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder + "' " +
-                              arguments + " 2>&1";
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string out;
-        char chunk[4096];
-        size_t n;
-        while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            out.append(chunk, n);
-        int rc = pipe ? pclose(pipe) : -1;
-        if (status)
-            *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        return out;
+        return xGitSays(folder, arguments, status);
     }
 
     void expectFsckClean(const char *when)

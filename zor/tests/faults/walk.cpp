@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "git_cli.h"
 #include "system/fault.h"
 #include "zor/checkout.h"
 #include "zor/json.h"
@@ -395,15 +396,7 @@ WorkState xCaptureState(const std::string &folder)
 
 bool xFsckClean(const std::string &folder, std::string &complaint)
 {
-    std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder +
-                          "' fsck --full --strict --no-dangling --no-progress 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    char chunk[512];
-    size_t n;
-    complaint.clear();
-    while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        complaint.append(chunk, n);
-    return pipe && pclose(pipe) == 0;
+    return xGitPasses(folder, "fsck --full --strict --no-dangling --no-progress", &complaint);
 }
 
 WalkReport xWalkJudged(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../git_cli.h"
 #include "../kill_loop.h"
 #include "repository_support.h"
 #include "zor/branch.h"
@@ -116,6 +117,24 @@ protected:
         gRepositoryFree(copy);
     }
 
+    // Commits the drawing of the working copy and notes the server commit
+    // it saw published; whether the commit was published.
+    bool CommitAndNote(const std::wstring &folder, const std::string &name)
+    {
+        gRepository *shell = gShellOpen(folder.c_str());
+        gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
+        bool published = shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"step");
+        if (published) {
+            gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
+            if (tracking)
+                std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
+            gBranchFree(tracking);
+        }
+        gPathSpecFree(spec);
+        gShellFree(shell);
+        return published;
+    }
+
     // The child: commits a new drawing in one working copy, then updates the
     // other, recording each server commit it saw published and telling the
     // parent through the pipe after each step.
@@ -128,18 +147,9 @@ protected:
             std::wstring theirs = Copy(step % 2 ? "ours" : "theirs");
             std::string name = "d" + std::to_string(id) + "_" + std::to_string(step) + ".dwx";
             WriteDrawing(ours, name);
-            gRepository *shell = gShellOpen(ours.c_str());
-            gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
-            if (shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"step")) {
-                gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
-                if (tracking)
-                    std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
-                gBranchFree(tracking);
-            }
-            gPathSpecFree(spec);
-            gShellFree(shell);
+            CommitAndNote(ours, name);
             (void)!::write(steps, &byte, 1);
-            shell = gShellOpen(theirs.c_str());
+            gRepository *shell = gShellOpen(theirs.c_str());
             if (shell)
                 gShellUpdate(shell, nullptr, nullptr);
             gShellFree(shell);
@@ -162,18 +172,10 @@ protected:
     }
 
     // Whether git's fsck finds the repository in the folder whole; its
-    // complaint otherwise.
+    // complaint, with the paths to what is broken, otherwise.
     static bool FsckClean(const std::string &folder, std::string &complaint)
     {
-        std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder +
-                              "' fsck --full --no-dangling --no-progress --name-objects 2>&1";
-        FILE *pipe = popen(command.c_str(), "r");
-        char chunk[512];
-        size_t n;
-        complaint.clear();
-        while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            complaint.append(chunk, n);
-        return pipe && pclose(pipe) == 0;
+        return xGitPasses(folder, "fsck --full --no-dangling --no-progress --name-objects", &complaint);
     }
 
     // libgit2's lock files left in the repository folder: each makes its
@@ -304,17 +306,8 @@ protected:
             std::string name = "p" + std::to_string(step) + ".dwx";
             if (!std::filesystem::exists(Narrow(Copy("ours").c_str()) + "/" + name))
                 WriteDrawing(Copy("ours"), name);
-            gRepository *shell = gShellOpen(Copy("ours").c_str());
-            gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
-            if (shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"push")) {
-                gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
-                if (tracking)
-                    std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
-                gBranchFree(tracking);
+            if (CommitAndNote(Copy("ours"), name))
                 ++step;
-            }
-            gPathSpecFree(spec);
-            gShellFree(shell);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../git_cli.h"
 #include "repository_support.h"
 #include "zor/branch.h"
 #include "zor/compare.h"
@@ -212,21 +213,11 @@ struct GitVerdict {
 
 GitVerdict AskGit(gRepository *copy)
 {
-    auto run = [&](const std::string &command, std::string *output) {
-        std::string line = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" +
-                           Narrow(gRepositoryWorkdir(copy)) + "' " + command + " 2>&1";
-        FILE *pipe = popen(line.c_str(), "r");
-        char chunk[512];
-        size_t n;
-        while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            if (output)
-                output->append(chunk, n);
-        return pipe && pclose(pipe) == 0;
-    };
+    std::string folder = Narrow(gRepositoryWorkdir(copy));
     GitVerdict verdict{};
-    verdict.fsck = run("fsck --full --no-dangling --no-progress", &verdict.complaint);
-    verdict.log = run("log --oneline --all", nullptr);
-    verdict.gc = run("gc --quiet", nullptr);
+    verdict.fsck = xGitPasses(folder, "fsck --full --no-dangling --no-progress", &verdict.complaint);
+    verdict.log = xGitPasses(folder, "log --oneline --all");
+    verdict.gc = xGitPasses(folder, "gc --quiet");
     return verdict;
 }
 
