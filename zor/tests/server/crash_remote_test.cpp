@@ -8,6 +8,7 @@
 // commit on its branch, a table that holds every record of each drawing in
 // it, and every commit a client saw published, and git's fsck must find
 // every repository whole.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -293,21 +294,24 @@ protected:
             pause();
     }
 
-    // A client in a process of its own that commits new drawings in a loop
-    // and notes each commit it saw published.
-    pid_t StartPusher()
+    // A client in a process of its own that commits new drawings in a loop,
+    // notes each commit it saw published and tells it through the pipe.
+    pid_t StartPusher(int acknowledged)
     {
         pid_t pusher = fork();
         if (pusher != 0)
             return pusher;
+        char byte = 1;
         // A push that failed while the server was down is tried again with
         // the same drawing.
         for (int step = 0;;) {
             std::string name = "p" + std::to_string(step) + ".dwx";
             if (!std::filesystem::exists(Narrow(Copy("ours").c_str()) + "/" + name))
                 WriteDrawing(Copy("ours"), name);
-            if (CommitAndNote(Copy("ours"), name))
+            if (CommitAndNote(Copy("ours"), name)) {
                 ++step;
+                (void)!::write(acknowledged, &byte, 1);
+            }
         }
     }
 
@@ -343,8 +347,11 @@ TEST_F(RemoteCrash, TheServerKilledDuringPushesKeepsWhatItAcknowledged)
     kill(server_, SIGKILL);
     waitpid(server_, nullptr, 0);
     server_ = -1;
-    pid_t pusher = StartPusher();
+    int acknowledged[2];
+    ASSERT_EQ(pipe(acknowledged), 0);
+    pid_t pusher = StartPusher(acknowledged[1]);
     ASSERT_GT(pusher, 0);
+    close(acknowledged[1]);
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
     int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 1500, 10000}, seed,
                                     [this](int, int steps) { Serve(steps); },
@@ -352,26 +359,33 @@ TEST_F(RemoteCrash, TheServerKilledDuringPushesKeepsWhatItAcknowledged)
                                         CheckServer();
                                         return !HasFatalFailure() && !HasNonfatalFailure();
                                     });
-    kill(pusher, SIGKILL);
-    waitpid(pusher, nullptr, 0);
     EXPECT_GE(kills, kKillsNeeded);
+    // Served again, the client gets a push through: it must be kept too.
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     server_ = fork();
     if (server_ == 0)
         Serve(ready[1]);
     char byte;
-    struct pollfd in = {ready[0], POLLIN, 0};
-    ASSERT_EQ(poll(&in, 1, 30000), 1);
+    struct pollfd served = {ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&served, 1, 30000), 1);
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     close(ready[0]);
     close(ready[1]);
+    fcntl(acknowledged[0], F_SETFL, O_NONBLOCK);
+    while (::read(acknowledged[0], &byte, 1) == 1) {
+    }
+    struct pollfd pushed = {acknowledged[0], POLLIN, 0};
+    EXPECT_EQ(poll(&pushed, 1, 60000), 1) << "no push was acknowledged after the last kill";
+    close(acknowledged[0]);
+    kill(pusher, SIGKILL);
+    waitpid(pusher, nullptr, 0);
+    CheckServer();
     CheckCopy("ours");
     std::ifstream journal(journal_);
     int commits = 0;
     for (std::string line; std::getline(journal, line);)
         ++commits;
-    EXPECT_GT(commits, 0) << "no push was acknowledged between the kills";
     RecordProperty("kills", kills);
     std::cout << "survived " << kills << " server kills after " << commits << " acknowledged pushes (seed " << seed
               << ")\n";
