@@ -1,0 +1,33 @@
+# Run after a GoogleTest program is built (see qv_add_test_suites): lists its
+# tests and writes one CTest test per suite to OUTPUT, named
+# "<program>.<suite>", that runs the program on that suite alone.
+# Arguments: PROGRAM, NAME (the program's target), OUTPUT, WORKDIR, TIMEOUT.
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKDIR}"
+  TIMEOUT 60
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}${errors}")
+endif()
+
+# A suite is a line of its own, its name and a dot (typed and parameterised
+# suites carry a comment after it); tests are indented below it, and the
+# program may print other lines first.
+string(REGEX REPLACE "[ \t]*#[^\n]*" "" listing "${listing}")
+string(REGEX MATCHALL "(^|\n)[A-Za-z_][A-Za-z0-9_/]*\\.(\n|$)" suites "${listing}")
+
+set(script "")
+foreach(suite IN LISTS suites)
+  string(STRIP "${suite}" suite)
+  string(REGEX REPLACE "\\.$" "" suite "${suite}")
+  if(suite MATCHES "(^|/)DISABLED_")
+    continue()
+  endif()
+  set(test "${NAME}.${suite}")
+  string(APPEND script
+    "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT})\n")
+endforeach()
+file(WRITE "${OUTPUT}" "${script}")
