@@ -13,21 +13,32 @@ if(NOT result EQUAL 0)
 endif()
 
 # A suite is a line of its own, its name and a dot (typed and parameterised
-# suites carry a comment after it); tests are indented below it, and the
-# program may print other lines first.
+# suites carry a comment after it), with its tests indented below it; the
+# program may print other lines first. A suite may take TIMEOUT seconds for
+# each of its tests.
 string(REGEX REPLACE "[ \t]*#[^\n]*" "" listing "${listing}")
-string(REGEX MATCHALL "(^|\n)[A-Za-z_][A-Za-z0-9_/]*\\.(\n|$)" suites "${listing}")
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 
 set(script "")
+set(suites "")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.$")
+    set(suite ${CMAKE_MATCH_1})
+    list(APPEND suites ${suite})
+    set(tests_${suite} 0)
+  elseif(NOT suite STREQUAL "" AND line MATCHES "^  [A-Za-z_]")
+    math(EXPR tests_${suite} "${tests_${suite}} + 1")
+  endif()
+endforeach()
 foreach(suite IN LISTS suites)
-  string(STRIP "${suite}" suite)
-  string(REGEX REPLACE "\\.$" "" suite "${suite}")
   if(suite MATCHES "(^|/)DISABLED_")
     continue()
   endif()
   set(test "${NAME}.${suite}")
+  math(EXPR timeout "${TIMEOUT} * ${tests_${suite}}")
   string(APPEND script
     "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT})\n")
+    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${timeout})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

@@ -20,7 +20,7 @@ endfunction()
 
 # qv_add_test_suites(<target> [TIMEOUT <seconds>]): one CTest test per
 # GoogleTest suite of the program, listed after each build and named
-# "<target>.<suite>". A sanitizer build spends more starting a program than
+# "<target>.<suite>", given TIMEOUT seconds (300) for each of its tests. A sanitizer build spends more starting a program than
 # running most tests, so the program starts once per suite, not per test;
 # one test of a suite is run with the program's --gtest_filter.
 set(QV_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QvListSuites.cmake)
@@ -35,6 +35,9 @@ function(qv_add_test_suites target)
       -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DTIMEOUT=${ARG_TIMEOUT} -P ${QV_LIST_SUITES_SCRIPT}
     BYPRODUCTS ${listed}
     VERBATIM)
+  # The listing is written when the program is linked: a changed script
+  # links it again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QV_LIST_SUITES_SCRIPT})
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   file(WRITE ${include}
     "if(EXISTS \"${listed}\")\n  include(\"${listed}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
