@@ -15,7 +15,9 @@ endif()
 # A suite is a line of its own, its name and a dot (typed and parameterised
 # suites carry a comment after it), with its tests indented below it; the
 # program may print other lines first. A suite may take TIMEOUT seconds for
-# each of its tests.
+# each of its tests, and its count of tests is its cost: CTest starts the
+# largest suites first, so that none of them is left running alone at the
+# end of a parallel run.
 string(REGEX REPLACE "[ \t]*#[^\n]*" "" listing "${listing}")
 string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 
@@ -39,6 +41,7 @@ foreach(suite IN LISTS suites)
   math(EXPR timeout "${TIMEOUT} * ${tests_${suite}}")
   string(APPEND script
     "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${timeout})\n")
+    "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${timeout}\n"
+    "  COST ${tests_${suite}})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
