@@ -256,8 +256,9 @@ TEST_F(ZorserverTest, BadSettingsAndDataStopTheStartNamingTheCause)
         ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
         if (!c.database.empty())
             std::ofstream(root + "/zorauth.db", std::ios::binary) << c.database;
-        if (c.folder)
+        if (c.folder) {
             ASSERT_EQ(mkdir((root + "/zorauth.db").c_str(), 0700), 0);
+        }
         std::ofstream(root + "/server.conf") << configuration(root, c.http, c.auth);
         Child child;
         ASSERT_TRUE(child.start({root + "/server.conf"}, true));
