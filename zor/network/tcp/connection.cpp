@@ -107,6 +107,10 @@ int xStartTimer(gTcpConnection *connection, uint64_t milliseconds)
         return rc;
     }
     timer->data = connection;
+    // The loop reads the clock once per turn, and a client's loop does not
+    // turn at all between sends: a limit counted from that reading would
+    // be cut by however long the caller worked meanwhile.
+    uv_update_time(connection->owner->loop);
     rc = uv_timer_start(timer, xExpired, milliseconds, milliseconds);
     if (rc < 0) {
         xTcpDropTimer(timer);
@@ -127,6 +131,8 @@ int xRearmTimer(gTcpConnection *connection, uint64_t milliseconds)
         return 0;
     }
     uv_timer_set_repeat(connection->timer, milliseconds);
+    // As at the start: the limit counts from now, not from the loop's turn.
+    uv_update_time(connection->owner->loop);
     return uv_timer_again(connection->timer);
 }
 

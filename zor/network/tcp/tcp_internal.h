@@ -24,9 +24,15 @@ struct gTcp {
     uv_connect_t connector;      // client endpoint; data names the connection
     gTcpConnection *connection;  // the client's connection while it exists
     uv_async_t wakeup;           // server: a close asked from another thread
-    uv_mutex_t lock;             // guards running and runner
-    bool running;
-    uv_thread_t runner;          // the thread inside gTcpRun
+    // The thread that listens owns the loop until a thread runs it, which
+    // then owns it until its run has let it go. Other threads never touch
+    // an owned loop: their close is asked through the wakeup, or found by
+    // the run when it starts. The lock guards these fields.
+    uv_mutex_t lock;
+    bool owned;
+    uv_thread_t owner;
+    bool running;                // the owner is inside gTcpRun
+    bool closeAsked;             // for the run: end as soon as it starts
     // Server: how long a connection may stay silent, asked of its echo
     // (NULL: the timeout above), and how many connections one address may
     // hold at once (0: any number), with the count per address.

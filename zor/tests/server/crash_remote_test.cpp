@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -35,11 +36,9 @@
 
 namespace {
 
-const int kKillsWanted = 40;
-// Remote steps take longer than local ones: a busy machine may reach fewer
-// kills within the budget, but not fewer than these.
-const int kKillsNeeded = 6;
-const auto kTimeBudget = std::chrono::seconds(30);
+// Remote steps take longer than local ones: a few seconds on an idle
+// two-core machine; every run kills at other moments.
+const int kKills = 8;
 
 class RemoteCrash : public RepositoryTest {
 protected:
@@ -322,14 +321,14 @@ protected:
 
 TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
 {
-    unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 300, 10000}, seed,
+    unsigned seed = std::random_device{}();
+    int kills = KillAtRandomMoments({kKills, 300}, seed,
                                     [this](int kill, int steps) { Work(kill, steps); },
                                     [this] {
                                         CheckAfterKill();
                                         return !HasFatalFailure() && !HasNonfatalFailure();
                                     });
-    EXPECT_GE(kills, kKillsNeeded);
+    EXPECT_EQ(kills, kKills);
     std::ifstream in(journal_);
     int commits = 0;
     for (std::string line; std::getline(in, line);)

@@ -19,9 +19,8 @@
 
 namespace {
 
-// Enough for any wait of these tests; a wait that runs out is a failure.
-const int kReadMs = 5000;
-// A reply may take long on a loaded machine; only a failing test waits it out.
+// A reply, a close or a start may take long on a loaded machine; only a
+// failing test waits these out.
 const int kReplyMs = 30000;
 
 int Connect(int port)
@@ -192,7 +191,7 @@ RawReply Exchange(int port, const std::string &method, const std::string &path, 
         return RawReply();
     RawReply reply = connection.read();
     if (reply.ok)
-        reply.closed = connection.closedWithoutReply(kReadMs);
+        reply.closed = connection.closedWithoutReply(kReplyMs);
     return reply;
 }
 
