@@ -37,7 +37,13 @@ T remembered(const wchar_t* key, T fallback, Test test) {
 }
 
 double rememberedHeight() {
-  return remembered(g_KeyDefaultHeightDoc, 1.0, [](double) { return true; });
+  return remembered(g_KeyDefaultHeightDoc, 1.0, [](double h) { return std::isfinite(h); });
+}
+
+// At least one of the radii is more than nothing, and neither is NaN.
+bool radiiUsable(double base, double top) {
+  return std::isfinite(base) && std::isfinite(top) &&
+         (base >= kSmallestRadius - kTiny || top >= kSmallestRadius - kTiny);
 }
 
 std::wstring turnsText(double turns) {
@@ -148,7 +154,8 @@ bool CQvHelixJig::updateBase() {
 
 bool CQvHelixJig::updateTop() {
   double x = topAsGiven();
-  if (x < kSmallestRadius)
+  // Written so that NaN fails it, as every guard below.
+  if (!(x >= kSmallestRadius))
     return true;
   helix->setTopRadius(x);
   helix->setHeight(0);
@@ -168,7 +175,7 @@ bool CQvHelixJig::updateHeight() {
     turnHeight = helix->turnHeight();
     return true;
   }
-  if (turnHeight < 0)
+  if (!(turnHeight >= 0))
     return false;
   if (turnHeight == 0) {
     helix->setHeight(0);
@@ -176,7 +183,7 @@ bool CQvHelixJig::updateHeight() {
     return true;
   }
   turns = std::fabs(height) / turnHeight;
-  if (turns > kMostTurns)
+  if (!(turns <= kMostTurns))
     return false;
   helix->setConstrain(OdDbHelix::kTurnHeight);
   helix->setHeight(height);
@@ -254,7 +261,7 @@ int CQvHelixJig::runTopRadius() {
       continue;
     }
     if (status == kNormal) {
-      if (baseRadius < kSmallestRadius - kTiny && topRadius < kSmallestRadius - kTiny) {
+      if (!radiiUsable(baseRadius, topRadius)) {
         printMessage(6511, L"\n底面半径和顶面半径不能同时为零。");
         continue;
       }
@@ -263,7 +270,8 @@ int CQvHelixJig::runTopRadius() {
     if (status != kNull)
       return RTNORM;
     topRadius = shown;
-    if (baseRadius <= kTiny && shown < kSmallestRadius - kTiny) {
+    if (!std::isfinite(baseRadius) || !std::isfinite(shown) ||
+        (baseRadius <= kTiny && shown < kSmallestRadius - kTiny)) {
       printMessage(6511, L"\n底面半径和顶面半径不能同时为零。");
       continue;
     }
@@ -335,7 +343,7 @@ int CQvHelixJig::runAxisEndpoint() {
     setDispPrompt(loadResString(6505, L"\n指定轴端点: ").text());
     DragStatus status = dragFresh();
     if (status == kNormal) {
-      if (std::fabs(height) <= 1.1e-10)
+      if (!(std::fabs(height) > 1.1e-10))
         continue;
       postHelix();
       return RTNORM;
@@ -361,7 +369,7 @@ int CQvHelixJig::askTurns() {
     return result;
   if (result == RTNONE)
     typed = fallback;
-  if (typed >= kMostTurns + 1e-14) {
+  if (!(typed < kMostTurns + 1e-14)) {
     printMessage(6507, L"\n圈数不能超过 500");
     return RTNORM;
   }
@@ -381,7 +389,7 @@ int CQvHelixJig::askTurnHeight() {
     return result;
   if (result == RTNONE)
     typed = fallback;
-  if (typed < 0)
+  if (!(typed >= 0))
     return RTCAN;
   turnHeight = typed;
   turnHeightGiven = 1;
