@@ -4,9 +4,9 @@
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_PEquation.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomProjLib.hxx>
-#include <Geom_Plane.hxx>
+#include <Geom_Line.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -142,10 +142,16 @@ OdDb::Planarity curvePlane(const OdGeCurveGeometry& g, gp_Pln& plane) {
   return OdDb::kNonPlanar;
 }
 
-bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, double& param) {
+namespace {
+
+// The parameter of the curve's point that lies nearest by the measure: the
+// candidates are the feet the kernel finds on each piece between the
+// piece's ends, and the ends themselves.
+template <class Distance, class Feet>
+bool nearestParamBy(const OdGeCurveGeometry& g, bool extend, Distance distance, Feet feet, double& param) {
   double best = Precision::Infinite();
   auto consider = [&](const OdGeCurvePiece& piece, double u) {
-    double d = piece.curve->Value(u).Distance(p);
+    double d = distance(piece.curve->Value(u));
     if (d < best) {
       best = d;
       // The parameter of a curve of one piece is its basis curve's.
@@ -161,11 +167,9 @@ bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, doub
       bool whole = extend && g.pieces.empty();
       double first = whole ? piece.curve->FirstParameter() : piece.first;
       double last = whole ? piece.curve->LastParameter() : piece.last;
-      if (last > first) {
-        GeomAPI_ProjectPointOnCurve feet(p, piece.curve, first, last);
-        for (int i = 1; i <= feet.NbPoints(); ++i)
-          consider(piece, feet.Parameter(i));
-      }
+      if (last > first)
+        for (double u : feet(piece.curve, first, last))
+          consider(piece, u);
       if (isFiniteParam(first))
         consider(piece, first);
       if (isFiniteParam(last))
@@ -175,6 +179,50 @@ bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, doub
     return false;
   }
   return isFiniteParam(best);
+}
+
+}  // namespace
+
+bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, double& param) {
+  return nearestParamBy(
+      g, extend, [&](const gp_Pnt& q) { return q.Distance(p); },
+      [&](const Handle(Geom_Curve)& curve, double first, double last) {
+        std::vector<double> found;
+        GeomAPI_ProjectPointOnCurve feet(p, curve, first, last);
+        for (int i = 1; i <= feet.NbPoints(); ++i)
+          found.push_back(feet.Parameter(i));
+        return found;
+      },
+      param);
+}
+
+bool nearestParamSeenAlong(const OdGeCurveGeometry& g, const gp_Pnt& p, const gp_Dir& direction, bool extend,
+                           double& param) {
+  const gp_Lin sight(p, direction);
+  return nearestParamBy(
+      g, extend, [&](const gp_Pnt& q) { return sight.Distance(q); },
+      [&](const Handle(Geom_Curve)& curve, double first, double last) {
+        // The stretch of the sight line the curve can come near: as far
+        // from p as the curve's box reaches.
+        Bnd_Box box;
+        BndLib_Add3dCurve::Add(GeomAdaptor_Curve(curve, first, last), 0.0, box);
+        std::vector<double> found;
+        if (box.IsVoid() || box.IsOpen())
+          return found;
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        const double reach = p.Distance(gp_Pnt(x0, y0, z0)) + p.Distance(gp_Pnt(x1, y1, z1)) + 1;
+        GeomAPI_ExtremaCurveCurve feet(curve, new Geom_Line(sight), first, last, -reach, reach);
+        if (feet.Extrema().IsParallel())
+          return found;
+        for (int i = 1; i <= feet.NbExtrema(); ++i) {
+          double onCurve = 0, onSight = 0;
+          feet.Parameters(i, onCurve, onSight);
+          found.push_back(onCurve);
+        }
+        return found;
+      },
+      param);
 }
 
 double lengthBetween(const OdGeCurveGeometry& g, double from, double to) {
@@ -372,18 +420,10 @@ OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, const OdGeV
     return eNotApplicable;
   if (direction.isZeroLength())
     return eInvalidInput;
-  // Flattened along the direction onto the plane through the given point,
-  // with the parameters kept, the nearest flattened point names the
-  // curve's point.
-  OdGeCurveGeometry flat = g;
-  try {
-    gp_Pln plane(toPnt(givenPoint), qvoda::toDir(direction));
-    flat.curve = GeomProjLib::ProjectOnPlane(g.curve, new Geom_Plane(plane), qvoda::toDir(direction), true);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
+  // Seen along the direction, the curve's point that shows nearest the
+  // given point is the one nearest the line of sight through it.
   double param = 0;
-  if (flat.curve.IsNull() || !qvoda::nearestParam(flat, toPnt(givenPoint), extend, param))
+  if (!qvoda::nearestParamSeenAlong(g, toPnt(givenPoint), qvoda::toDir(direction), extend, param))
     return eInvalidInput;
   pointOnCurve = fromPnt(g.curve->Value(param));
   return eOk;
