@@ -305,14 +305,12 @@ int CQvHelixJig::runHeight() {
           if (!updateHeight())
             return RTERROR;
         }
-        postHelix();
-        return kept;
+        return postHelix() ? kept : RTERROR;
       case kNull:
         height = h0;
         if (!updateHeight())
           return RTERROR;
-        postHelix();
-        return kept;
+        return postHelix() ? kept : RTERROR;
       case 1:
         return runAxisEndpoint();
       case 2:
@@ -324,8 +322,7 @@ int CQvHelixJig::runHeight() {
           helix->setTurns(turns);
           helix->setConstrain(OdDbHelix::kTurns);
           helix->setTurnHeight(turnHeight);
-          postHelix();
-          return kept;
+          return postHelix() ? kept : RTERROR;
         }
         continue;
       case 4:
@@ -345,8 +342,7 @@ int CQvHelixJig::runAxisEndpoint() {
     if (status == kNormal) {
       if (!(std::fabs(height) > 1.1e-10))
         continue;
-      postHelix();
-      return RTNORM;
+      return postHelix() ? RTNORM : RTERROR;
     }
     if (status != kNull)
       return RTNORM;
@@ -354,8 +350,7 @@ int CQvHelixJig::runAxisEndpoint() {
     height = rememberedHeight();
     if (!updateHeight())
       return RTERROR;
-    postHelix();
-    return RTNORM;
+    return postHelix() ? RTNORM : RTERROR;
   }
 }
 
@@ -411,7 +406,7 @@ int CQvHelixJig::askTwist() {
   return result;
 }
 
-void CQvHelixJig::postHelix() {
+bool CQvHelixJig::postHelix() {
   helix->setAxisVector(axisVector);
   helix->setTwist(twist != 0);
   helix->setAxisPoint(center);
@@ -425,10 +420,16 @@ void CQvHelixJig::postHelix() {
   turnHeight = helix->turnHeight();
   height = helix->height();
   baseRadius = helix->baseRadius();
+  // A helix the modeller could make no curve of (one too large for its
+  // length to be a number) is not drawn.
+  if (helix->numControlPoints() == 0) {
+    printMessage(1927, L"\n*Invalid*");
+    return false;
+  }
   OdDbEntity* posted = helix;
   helix = nullptr;
   if (tvutads::postToDb(posted, nullptr, nullptr, true).isNull())
-    return;
+    return false;
   QvGlobalVarManager* store = QvGlobalVarManager::instance();
   for (const wchar_t* key : {g_KeyDefaultRadiusDoc, g_KeyDefaultTurnsDoc, g_KeyDefaultTurnHeightDoc,
                              g_KeyDefaultTwistDoc, g_KeyDefaultHeightDoc})
@@ -438,4 +439,5 @@ void CQvHelixJig::postHelix() {
   store->set(g_KeyDefaultTurnHeightDoc, turnHeight);
   store->set(g_KeyDefaultTwistDoc, static_cast<short>(twist ? 1 : 0));
   store->set(g_KeyDefaultHeightDoc, std::fabs(height));
+  return true;
 }

@@ -8,15 +8,16 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
-#include <Standard_Failure.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
 #include <memory>
 
 #include "Builtin.h"
+#include "KernelGuard.h"
 #include "CurveGeometry.h"
 #include "PiecewiseCurve.h"
+#include "ShapeFiling.h"
 #include "SplineConversion.h"
 #include "oda/GeCurve3d.h"
 
@@ -161,7 +162,7 @@ bool nearestParamBy(const OdGeCurveGeometry& g, bool extend, Distance distance, 
         param = piece.scale() > 0 ? piece.start + (u - piece.first) / piece.scale() : piece.start;
     }
   };
-  try {
+  const bool searched = kernelValue(false, [&] {
     for (const OdGeCurvePiece& piece : g.smoothPieces()) {
       // Only a curve of one piece extends: a polyline has no whole basis.
       bool whole = extend && g.pieces.empty();
@@ -175,10 +176,9 @@ bool nearestParamBy(const OdGeCurveGeometry& g, bool extend, Distance distance, 
       if (isFiniteParam(last))
         consider(piece, last);
     }
-  } catch (const Standard_Failure&) {
-    return false;
-  }
-  return isFiniteParam(best);
+    return true;
+  });
+  return searched && isFiniteParam(best);
 }
 
 }  // namespace
@@ -266,7 +266,9 @@ bool OdDbCurve::isClosed() const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g) || !isFiniteParam(g.first) || !isFiniteParam(g.last))
     return false;
-  return g.curve->Value(g.first).Distance(g.curve->Value(g.last)) <= Precision::Confusion();
+  return qvoda::kernelValue(false, [&] {
+    return g.curve->Value(g.first).Distance(g.curve->Value(g.last)) <= Precision::Confusion();
+  });
 }
 
 bool OdDbCurve::isPeriodic() const {
@@ -312,8 +314,12 @@ OdResult OdDbCurve::getPointAtParam(double param, OdGePoint3d& point) const {
     return eNotApplicable;
   if (!inRange(g, param))
     return eInvalidInput;
-  point = fromPnt(g.curve->Value(param));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        point = fromPnt(g.curve->Value(param));
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getParamAtPoint(const OdGePoint3d& point, double& param) const {
@@ -322,7 +328,7 @@ OdResult OdDbCurve::getParamAtPoint(const OdGePoint3d& point, double& param) con
     return eNotApplicable;
   double found = 0;
   if (!qvoda::nearestParam(g, toPnt(point), false, found) ||
-      g.curve->Value(found).Distance(toPnt(point)) > kOnCurve)
+      qvoda::kernelValue(true, [&] { return g.curve->Value(found).Distance(toPnt(point)) > kOnCurve; }))
     return eInvalidInput;
   param = found;
   return eOk;
@@ -334,27 +340,25 @@ OdResult OdDbCurve::getDistAtParam(double param, double& dist) const {
     return eNotApplicable;
   if (!inRange(g, param) || !isFiniteParam(g.first))
     return eInvalidInput;
-  try {
-    dist = qvoda::lengthBetween(g, g.first, param);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        const double length = qvoda::lengthBetween(g, g.first, param);
+        // A curve too long to measure has no distances along it.
+        if (!std::isfinite(length))
+          return eInvalidInput;
+        dist = length;
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getParamAtDist(double dist, double& param) const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g))
     return eNotApplicable;
-  if (dist < 0 || !isFiniteParam(g.first))
+  if (!(dist >= 0) || !isFiniteParam(g.first))
     return eInvalidInput;
-  try {
-    if (!paramAtLength(g, dist, param))
-      return eInvalidInput;
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  return eOk;
+  return qvoda::kernelCall([&] { return paramAtLength(g, dist, param) ? eOk : eInvalidInput; }, eInvalidInput);
 }
 
 OdResult OdDbCurve::getDistAtPoint(const OdGePoint3d& point, double& dist) const {
@@ -375,11 +379,15 @@ OdResult OdDbCurve::getFirstDeriv(double param, OdGeVector3d& deriv) const {
     return eNotApplicable;
   if (!inRange(g, param))
     return eInvalidInput;
-  gp_Pnt p;
-  gp_Vec d1;
-  g.curve->D1(param, p, d1);
-  deriv = fromVec(d1);
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        gp_Pnt p;
+        gp_Vec d1;
+        g.curve->D1(param, p, d1);
+        deriv = fromVec(d1);
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getFirstDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const {
@@ -394,11 +402,15 @@ OdResult OdDbCurve::getSecondDeriv(double param, OdGeVector3d& deriv) const {
     return eNotApplicable;
   if (!inRange(g, param))
     return eInvalidInput;
-  gp_Pnt p;
-  gp_Vec d1, d2;
-  g.curve->D2(param, p, d1, d2);
-  deriv = fromVec(d2);
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        gp_Pnt p;
+        gp_Vec d1, d2;
+        g.curve->D2(param, p, d1, d2);
+        deriv = fromVec(d2);
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d& pointOnCurve,
@@ -409,8 +421,12 @@ OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d
   double param = 0;
   if (!qvoda::nearestParam(g, toPnt(givenPoint), extend, param))
     return eInvalidInput;
-  pointOnCurve = fromPnt(g.curve->Value(param));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        pointOnCurve = fromPnt(g.curve->Value(param));
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, const OdGeVector3d& direction,
@@ -422,36 +438,46 @@ OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, const OdGeV
     return eInvalidInput;
   // Seen along the direction, the curve's point that shows nearest the
   // given point is the one nearest the line of sight through it.
-  double param = 0;
-  if (!qvoda::nearestParamSeenAlong(g, toPnt(givenPoint), qvoda::toDir(direction), extend, param))
-    return eInvalidInput;
-  pointOnCurve = fromPnt(g.curve->Value(param));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        double param = 0;
+        if (!qvoda::nearestParamSeenAlong(g, toPnt(givenPoint), qvoda::toDir(direction), extend, param))
+          return eInvalidInput;
+        pointOnCurve = fromPnt(g.curve->Value(param));
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g))
     return eNotApplicable;
-  gp_Pln found;
-  planarity = qvoda::curvePlane(g, found);
-  if (planarity == OdDb::kNonPlanar)
-    return eNotApplicable;
-  plane = OdGePlane(fromPnt(found.Location()), fromVec(found.Axis().Direction()));
-  return eOk;
+  planarity = OdDb::kNonPlanar;
+  return qvoda::kernelCall(
+      [&] {
+        gp_Pln found;
+        planarity = qvoda::curvePlane(g, found);
+        if (planarity == OdDb::kNonPlanar)
+          return eNotApplicable;
+        plane = OdGePlane(fromPnt(found.Location()), fromVec(found.Axis().Direction()));
+        return eOk;
+      },
+      eNotApplicable);
 }
 
 OdResult OdDbCurve::getGeomExtents(OdGeExtents3d& extents) const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g) || !isFiniteParam(g.first) || !isFiniteParam(g.last))
     return eInvalidExtents;
-  Bnd_Box box;
-  for (const OdGeCurvePiece& piece : g.smoothPieces())
-    BndLib_Add3dCurve::AddOptimal(GeomAdaptor_Curve(piece.curve, piece.first, piece.last), 0.0, box);
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  extents = OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        Bnd_Box box;
+        for (const OdGeCurvePiece& piece : g.smoothPieces())
+          BndLib_Add3dCurve::AddOptimal(GeomAdaptor_Curve(piece.curve, piece.first, piece.last), 0.0, box);
+        return odBoxExtents(box, extents);
+      },
+      eInvalidExtents);
 }
 
 bool OdDbCurve::isPlanar() const {
@@ -473,7 +499,7 @@ OdResult OdDbCurve::getSpline(OdDbSpline*& spline) const {
   if (!curveGeometry(g))
     return eNotApplicable;
   auto made = std::make_unique<OdDbSpline>();
-  if (qvoda::setSplineFrom(*made, qvoda::bsplineOfCurve(g)) != eOk)
+  if (qvoda::kernelCall([&] { return qvoda::setSplineFrom(*made, qvoda::bsplineOfCurve(g)); }) != eOk)
     return eNotApplicable;
   made->setPropertiesFrom(this);
   spline = made.release();
