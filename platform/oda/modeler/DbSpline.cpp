@@ -1,7 +1,10 @@
 // The spline as a curve: its B-spline, NURBS data in and out, motions.
 #include <GeomAPI_Interpolate.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+
+#include <cmath>
 
 #include "CurveGeometry.h"
 #include "NurbsData.h"
@@ -144,5 +147,94 @@ OdResult OdDbSpline::transformBy(const OdGeMatrix3d& transform) {
   setFitPoints(fits);
   setFitStartTangent(start.transformBy(transform));
   setFitEndTangent(end.transformBy(transform));
+  return eOk;
+}
+
+OdResult OdDbSpline::insertKnot(double param) {
+  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  if (curve.IsNull())
+    return eNotApplicable;
+  curve = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
+  if (curve->IsPeriodic())
+    curve->SetNotPeriodic();
+  if (!std::isfinite(param) || param < curve->FirstParameter() - 1e-9 || param > curve->LastParameter() + 1e-9)
+    return eInvalidInput;
+  const int poles = curve->NbPoles();
+  try {
+    curve->InsertKnot(param, 1, 1e-9, true);
+  } catch (const Standard_Failure&) {
+    return eInvalidInput;
+  }
+  if (curve->NbPoles() != poles + 1)
+    return eInvalidInput;
+  const bool wasClosed = isClosed();
+  OdResult result = qvoda::setSplineFrom(*this, curve);
+  if (result == eOk)
+    setClosed(wasClosed);
+  return result;
+}
+
+OdResult OdDbSpline::purgeFitData() {
+  if (!hasFitData())
+    return isNull() ? eNotApplicable : eOk;
+  if (numControlPoints() == 0) {
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    OdGePoint3dArray points;
+    OdGeKnotVector knots;
+    OdGeDoubleArray weights;
+    double tolerance = 0;
+    OdResult result = getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
+    if (result != eOk)
+      return result;
+    return setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
+  }
+  setFitPoints({});
+  setFitTol(0.0);
+  setFitStartTangent(OdGeVector3d());
+  setFitEndTangent(OdGeVector3d());
+  return eOk;
+}
+
+OdResult OdDbSpline::setType(SplineType type) {
+  if (type == kControlPoints)
+    return purgeFitData();
+  if (hasFitData())
+    return eOk;
+  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  if (curve.IsNull())
+    return eNotApplicable;
+  const int count = curve->NbKnots();
+  Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, count);
+  Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, count);
+  std::vector<OdGePoint3d> fits;
+  for (int i = 1; i <= count; ++i) {
+    const double knot = curve->Knot(i);
+    through->SetValue(i, curve->Value(knot));
+    params->SetValue(i, knot);
+    fits.push_back(qvoda::fromPnt(curve->Value(knot)));
+  }
+  const gp_Vec start = curve->DN(curve->FirstParameter(), 1), end = curve->DN(curve->LastParameter(), 1);
+  const bool wasClosed = isClosed();
+  // A rational curve keeps its control data: no interpolation gives its
+  // weights back.
+  if (!curve->IsRational()) {
+    try {
+      GeomAPI_Interpolate interpolate(through, params, false, 1e-9);
+      interpolate.Load(start, end, false);
+      interpolate.Perform();
+      if (interpolate.IsDone())
+        curve = interpolate.Curve();
+    } catch (const Standard_Failure&) {
+      // The curve keeps its own control data.
+    }
+  }
+  OdResult result = qvoda::setSplineFrom(*this, curve);
+  if (result != eOk)
+    return result;
+  setClosed(wasClosed);
+  setFitPoints(fits);
+  setFitStartTangent(qvoda::fromVec(start));
+  setFitEndTangent(qvoda::fromVec(end));
   return eOk;
 }
