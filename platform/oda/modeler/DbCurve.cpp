@@ -9,6 +9,7 @@
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
@@ -162,9 +163,20 @@ bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, doub
       double first = whole ? piece.curve->FirstParameter() : piece.first;
       double last = whole ? piece.curve->LastParameter() : piece.last;
       if (last > first) {
-        GeomAPI_ProjectPointOnCurve feet(p, piece.curve, first, last);
-        for (int i = 1; i <= feet.NbPoints(); ++i)
-          consider(piece, feet.Parameter(i));
+        // The projection misses feet across kinks of a curve (a spline of
+        // straight pieces): each smooth stretch is projected on its own.
+        GeomAdaptor_Curve adaptor(piece.curve, first, last);
+        const int stretches = adaptor.NbIntervals(GeomAbs_C1);
+        TColStd_Array1OfReal bounds(1, stretches + 1);
+        adaptor.Intervals(bounds, GeomAbs_C1);
+        for (int k = 1; k <= stretches; ++k) {
+          if (!(bounds(k + 1) > bounds(k)))
+            continue;
+          GeomAPI_ProjectPointOnCurve feet(p, piece.curve, bounds(k), bounds(k + 1));
+          for (int i = 1; i <= feet.NbPoints(); ++i)
+            consider(piece, feet.Parameter(i));
+          consider(piece, bounds(k));
+        }
       }
       if (isFiniteParam(first))
         consider(piece, first);
