@@ -1,5 +1,8 @@
 #include "core/CommandTable.h"
 
+#include "convert/ConvtoNurbsCmd.h"
+#include "convert/ConvtoSolidCmd.h"
+#include "convert/ConvtoSurfaceCmd.h"
 #include "edgeedit/ChamferEdgeCmd.h"
 #include "edgeedit/FilletEdgeCmd.h"
 #include "extrude/ExtrudeCmd.h"
@@ -69,6 +72,9 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
       QV_COMMAND_ROW(L"SUBTRACT", 63020, L"SUBTRACT", 0, CQvSubtractCmd),
       QV_COMMAND_ROW(L"Intersect", 63021, L"Intersect", 0, CTvIntersectCmd),
+      QV_COMMAND_ROW(L"CONVTONURBS", 64429, L"CONVTONURBS", 2, CQvConvtoNurbsCmd),
+      QV_COMMAND_ROW(L"CONVTOSOLID", 64430, L"CONVTOSOLID", 2, CQvConvtosolidCmd),
+      QV_COMMAND_ROW(L"CONVTOSURFACE", 64434, L"CONVTOSURFACE", 2, CQvConvtosurfaceCmd),
   };
   return rows;
 }

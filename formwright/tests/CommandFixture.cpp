@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "host/Host.h"
 #include "sharedkit/GlobalVarManager.h"
+#include "win/Registry.h"
 
 void CommandFixture::SetUp() {
   // A private home, so that what a test leaves in the registry is its own
@@ -151,4 +153,48 @@ std::wstring CommandFixture::pickAt(const OdDbObjectId& id, const wchar_t* at) {
   wchar_t text[32];
   id.getHandle().getIntoAsciiBuffer(text, 32);
   return std::wstring(L"#") + text + L"@" + at;
+}
+
+namespace {
+
+const wchar_t kProfileName[] = L"<<Unnamed Profile>>";
+
+std::wstring profileKey(const wchar_t* subKey) {
+  std::wstring key = std::wstring(qvrxProductKey()) + L"\\Profiles\\" + kProfileName;
+  return subKey ? key + L"\\" + subKey : key;
+}
+
+}  // namespace
+
+void CommandFixture::makeCurrentProfile() {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, profileKey(nullptr).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  HKEY profiles = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(qvrxProductKey()) + L"\\Profiles").c_str(), 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &profiles, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(profiles, L" ", 0, REG_SZ, reinterpret_cast<const BYTE*>(kProfileName), sizeof kProfileName);
+  RegCloseKey(profiles);
+}
+
+DWORD CommandFixture::profileValue(const wchar_t* name, const wchar_t* subKey) {
+  HKEY key = nullptr;
+  DWORD value = 99, size = sizeof value, type = REG_NONE;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, profileKey(subKey).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+  }
+  return value;
+}
+
+void CommandFixture::setProfileValue(const wchar_t* name, DWORD value, const wchar_t* subKey) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, profileKey(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
 }

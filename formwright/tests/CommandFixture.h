@@ -14,6 +14,7 @@
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
 #include "oda/RxClass.h"
+#include "win/Types.h"
 
 struct MadeSolid {
   double volume = 0;
@@ -77,6 +78,13 @@ protected:
   static short shortVar(const wchar_t* name);
   static void setShortVar(const wchar_t* name, short value);
   static void setPointVar(const wchar_t* name, double x, double y, double z);
+  // Makes the host's current profile, whose registry key keeps the
+  // commands' "don't show again" choices.
+  static void makeCurrentProfile();
+  // A value of the current profile's key (or of a key below it); 99 when
+  // it can't be read.
+  static DWORD profileValue(const wchar_t* name, const wchar_t* subKey = nullptr);
+  static void setProfileValue(const wchar_t* name, DWORD value, const wchar_t* subKey = nullptr);
   // The scripted lines as one text, for failure messages.
   static std::string label(const std::vector<const wchar_t*>& lines);
 

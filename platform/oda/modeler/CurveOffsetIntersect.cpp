@@ -94,7 +94,8 @@ TopoDS_Shape offsetWire(const TopoDS_Wire& wire, const gp_Dir& normal, double di
     BRepBuilderAPI_Transform moved(wire, move, true);
     return qvoda::doneShape(moved);
   }
-  BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Arc, !wire.Closed());
+  // Corners are extended to meet, as polylines are offset.
+  BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection, !wire.Closed());
   offset.Perform(distance);
   return qvoda::doneShape(offset);
 }

@@ -61,8 +61,8 @@ public:
   virtual OdResult reverseCurve();
   // The curve moved sideways by the distance in its plane, to the right of
   // its direction seen from its normal's side (a negative distance to the
-  // left); corners of an open curve are rounded, an open curve gives an
-  // open one. One new curve (a line, arc or circle where the offset is
+  // left); the sides of a corner are extended to meet, an open curve
+  // gives an open one. One new curve (a line, arc or circle where the offset is
   // one; a spline otherwise), appended and owned by the caller.
   // eNotApplicable for a curve in no plane or of no geometry,
   // eInvalidInput for a zero distance, eGeneralModelingFailure when the
