@@ -330,8 +330,10 @@ std::vector<OdDbObjectId>& pickFirst() {
   return ids;
 }
 
+// "I" or "_I", alone or with further methods ("I:L:R").
 bool isImplied(const std::wstring& mode) {
-  return mode == L"I" || mode == L"_I";
+  const std::wstring method = mode.substr(0, mode.find(L':'));
+  return method == L"I" || method == L"_I";
 }
 
 bool isAll(const std::wstring& mode) {

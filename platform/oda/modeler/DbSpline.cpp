@@ -5,10 +5,12 @@
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <cmath>
+#include <cwchar>
 
 #include "CurveGeometry.h"
 #include "NurbsData.h"
 #include "SplineConversion.h"
+#include "oda/DbDatabase.h"
 #include "oda/DbSpline.h"
 
 namespace {
@@ -151,10 +153,10 @@ OdResult OdDbSpline::transformBy(const OdGeMatrix3d& transform) {
 }
 
 OdResult OdDbSpline::insertKnot(double param) {
+  // The spline's curve is made afresh from its data: edited in place.
   Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
   if (curve.IsNull())
     return eNotApplicable;
-  curve = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
   if (curve->IsPeriodic())
     curve->SetNotPeriodic();
   if (!std::isfinite(param) || param < curve->FirstParameter() - 1e-9 || param > curve->LastParameter() + 1e-9)
@@ -167,11 +169,17 @@ OdResult OdDbSpline::insertKnot(double param) {
   }
   if (curve->NbPoles() != poles + 1)
     return eInvalidInput;
-  const bool wasClosed = isClosed();
-  OdResult result = qvoda::setSplineFrom(*this, curve);
-  if (result == eOk)
-    setClosed(wasClosed);
-  return result;
+  // The curve is what it was: its new data need no check.
+  qvoda::NurbsData data = qvoda::nurbsDataOf(curve);
+  setControlPoints(data.controlPoints);
+  setWeights(data.weights);
+  setKnots(data.knots);
+  setRational(!data.weights.empty());
+  setFitPoints({});
+  setFitTol(0.0);
+  setFitStartTangent(OdGeVector3d());
+  setFitEndTangent(OdGeVector3d());
+  return eOk;
 }
 
 OdResult OdDbSpline::purgeFitData() {
@@ -237,4 +245,18 @@ OdResult OdDbSpline::setType(SplineType type) {
   setFitStartTangent(qvoda::fromVec(start));
   setFitEndTangent(qvoda::fromVec(end));
   return eOk;
+}
+
+void OdDbSpline::list() const {
+  OdDbEntity::list();
+  wchar_t text[160];
+  swprintf(text, 160, L"\n  degree %d  control points %d  knots %d", degree(), numControlPoints(),
+           static_cast<int>(knots().size()));
+  oddbHostApplicationServices()->print(text);
+  if (hasFitData()) {
+    swprintf(text, 160, L"\n  fit points %d", numFitPoints());
+    oddbHostApplicationServices()->print(text);
+  }
+  if (cvFrame())
+    oddbHostApplicationServices()->print(L"\n  control frame shown");
 }

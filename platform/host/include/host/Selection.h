@@ -71,8 +71,8 @@ QVHOST_API int qvedSSGetKwordCallbackPtr(QvEdSSKwordCallback* callback);
 // ends the selection) and ":$" (prompts points to two texts, the first
 // shown) and ":K" (keywords, listed by the third argument, answered by the
 // keyword callback); the others are taken as the default. The mode "I" (or
-// "_I") asks nothing and takes the pick-first set, RTERROR when it holds no
-// entity; "A" (or "X") asks nothing and takes every entity of model space
+// "_I", also with further methods: "I:L:R") asks nothing and takes the
+// pick-first set, RTERROR when it holds no entity; "A" (or "X") asks nothing and takes every entity of model space
 // that the filter lets through, RTERROR for none. A pick the filter
 // refuses is not added. RTNORM with the set (ERRNO 0); RTERROR with ERRNO
 // 52 when Enter selected nothing, with ERRNO 2 when a keyword ended it;

@@ -77,6 +77,9 @@ public:
   OdResult reverseCurve() override;
   // Any non-singular affine transform moves the control and fit data.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
+  // Lists the degree, the control points and knots, the fit points and
+  // whether the control frame is shown.
+  void list() const override;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
