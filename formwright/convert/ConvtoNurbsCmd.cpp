@@ -8,6 +8,7 @@
 #include "core/OpenObject.h"
 #include "core/ProfileValues.h"
 #include "core/ResString.h"
+#include "core/SelectionSets.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -91,36 +92,26 @@ int CQvConvtoNurbsCmd::execute() {
 }
 
 int CQvConvtoNurbsCmd::filterSelection(const ads_name set) {
-  if (qvedSSLength(set, &m_selected) != RTNORM)
-    return RTERROR;
-  int status = RTNORM;
-  for (int32_t i = 0; i < m_selected; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    OdDbEntity* entity = nullptr;
-    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk ||
-        openObjectAs(entity, id, OdDb::kForRead) != eOk) {
-      status = RTERROR;
-      continue;
-    }
-    if (m_fromPickFirst && tvutads::isObjLocked(id, 1)) {
-      ++m_locked;
-    } else if (m_fromPickFirst && tvutads::isRefEditting() && !tvutads::isObjInWorkset(id, 1)) {
-      ++m_notInWorkset;
-    } else if ((entity->isKindOf(OdDbSurface::desc()) && !entity->isKindOf(OdDbNurbSurface::desc())) ||
-               entity->isKindOf(OdDb3dSolid::desc())) {
-      entity->unhighlight();
-      if (!m_acceptedIds.contains(id)) {
-        m_acceptedIds.append(id);
-        ++m_accepted;
-      }
-    } else {
-      ++m_invalidType;
-      entity->unhighlight();
-    }
-    entity->close();
-  }
-  return status;
+  return forEachSelectedEntity(
+      set,
+      [&](const OdDbObjectId& id, OdDbEntity* entity) {
+        if (m_fromPickFirst && tvutads::isObjLocked(id, 1)) {
+          ++m_locked;
+        } else if (m_fromPickFirst && tvutads::isRefEditting() && !tvutads::isObjInWorkset(id, 1)) {
+          ++m_notInWorkset;
+        } else if ((entity->isKindOf(OdDbSurface::desc()) && !entity->isKindOf(OdDbNurbSurface::desc())) ||
+                   entity->isKindOf(OdDb3dSolid::desc())) {
+          entity->unhighlight();
+          if (!m_acceptedIds.contains(id)) {
+            m_acceptedIds.append(id);
+            ++m_accepted;
+          }
+        } else {
+          ++m_invalidType;
+          entity->unhighlight();
+        }
+      },
+      false, &m_selected);
 }
 
 int CQvConvtoNurbsCmd::convertAccepted() {

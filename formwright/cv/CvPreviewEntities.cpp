@@ -43,14 +43,19 @@ double CQvCvaddSplineJigEnt::viewScaleFactor(OdGiViewportDraw* draw) const {
   return factor;
 }
 
-void CQvCvaddSplineJigEnt::subViewportDraw(OdGiViewportDraw* draw) const {
-  if (!draw)
-    return;
+double CQvCvaddSplineJigEnt::followZoom(OdGiViewportDraw* draw) const {
   const double factor = viewScaleFactor(draw);
   if (factor != 0) {
     m_markerRadius *= factor;
     m_vertexRadius *= factor;
   }
+  return factor;
+}
+
+void CQvCvaddSplineJigEnt::subViewportDraw(OdGiViewportDraw* draw) const {
+  if (!draw)
+    return;
+  followZoom(draw);
   drawPickMarkers(draw);
   drawVertexMarkers(draw);
 }
@@ -110,12 +115,9 @@ void CQvCvaddSurfaceJigEnt::setIsoCurve(int degree, bool rational, bool closed, 
 void CQvCvaddSurfaceJigEnt::subViewportDraw(OdGiViewportDraw* draw) const {
   if (!draw)
     return;
-  const double factor = viewScaleFactor(draw);
-  if (factor != 0) {
-    m_markerRadius *= factor;
-    m_vertexRadius *= factor;
+  const double factor = followZoom(draw);
+  if (factor != 0)
     m_previewLinetypeScale *= factor;
-  }
   OdGiSubEntityTraits& traits = draw->subEntityTraits();
   if (m_showRowPolyline) {
     if (m_previewLinetypeId.isValid())

@@ -26,6 +26,8 @@ protected:
   // The ratio of the pixel density of the last draw to this one's (1 at
   // the first draw, 0.5 after zooming in twice as far).
   virtual double viewScaleFactor(OdGiViewportDraw* draw) const;
+  // Scales the marker radii by that ratio (when there is one): the ratio.
+  double followZoom(OdGiViewportDraw* draw) const;
   virtual bool drawPickMarkers(OdGiViewportDraw* draw) const;
   virtual bool drawVertexMarkers(OdGiViewportDraw* draw) const;
 

@@ -5,6 +5,7 @@
 #include "core/OpenObject.h"
 #include "core/ResString.h"
 #include "cv/ControlNet.h"
+#include "cv/SplineNurbs.h"
 #include "host/ResBuf.h"
 #include "host/EdInput.h"
 #include "oda/DbNurbSurface.h"
@@ -22,13 +23,6 @@ const wchar_t kTooFew[] = L"\n没有足够的控制点支持删除操作。\n";
 CTvCvRemoveSplineJig::~CTvCvRemoveSplineJig() {
   if (m_spline)
     m_spline->close();
-}
-
-QvEdJig::DragStatus CTvCvRemoveSplineJig::sampler() {
-  const DragStatus status = Tv3DJigBase::sampler();
-  if (status == kNormal)
-    m_cursorPoint = currentPoint;
-  return status;
 }
 
 int CTvCvRemoveSplineJig::removalIndex(const OdGePoint3d& point) const {
@@ -113,30 +107,24 @@ int CTvCvRemoveSplineJig::run(const OdDbObjectId& targetId, bool convertedCurve)
 }
 
 int CTvCvRemoveSplineJig::removeControlPoint(int index) {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeKnotVector knots;
-  OdGeDoubleArray weights;
-  double tolerance = 0;
-  if (m_spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance) != eOk)
+  SplineNurbs data;
+  if (!data.read(m_spline))
     return RTERROR;
-  const int count = static_cast<int>(points.size());
+  const int count = static_cast<int>(data.points.size());
   if (index == 0 || index == count - 1)
-    closed = false;
+    data.closed = false;
   if (index >= count)
     return RTERROR;
-  if (static_cast<unsigned>(index) < weights.size())
-    weights.removeAt(static_cast<unsigned>(index));
-  OdGeDoubleArray newKnots;
-  int newDegree = 0;
-  if (!odKnotsWithoutControlPoint(knots.asArray(), degree, count, index, newKnots, newDegree))
+  if (static_cast<unsigned>(index) < data.weights.size())
+    data.weights.removeAt(static_cast<unsigned>(index));
+  OdGeDoubleArray knots;
+  int degree = 0;
+  if (!odKnotsWithoutControlPoint(data.knots.asArray(), data.degree, count, index, knots, degree))
     return RTERROR;
-  points.removeAt(static_cast<unsigned>(index));
-  return m_spline->setNurbsData(newDegree, rational, closed, periodic, points,
-                                OdGeKnotVector(newKnots, knots.tolerance()), weights, tolerance) == eOk
-             ? RTNORM
-             : RTERROR;
+  data.points.removeAt(static_cast<unsigned>(index));
+  data.degree = degree;
+  data.knots = OdGeKnotVector(knots, data.knots.tolerance());
+  return data.write(m_spline) ? RTNORM : RTERROR;
 }
 
 CTvCvRemoveSurfaceJig::~CTvCvRemoveSurfaceJig() {
@@ -148,13 +136,6 @@ void CTvCvRemoveSurfaceJig::closeSurface() {
   if (m_surface)
     m_surface->close();
   m_surface = nullptr;
-}
-
-QvEdJig::DragStatus CTvCvRemoveSurfaceJig::sampler() {
-  const DragStatus status = Tv3DJigBase::sampler();
-  if (status == kNormal)
-    m_cursorPoint = currentPoint;
-  return status;
 }
 
 bool CTvCvRemoveSurfaceJig::update() {

@@ -8,17 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "core/Tv3DJigBase.h"
+#include "cv/CvJigBase.h"
 #include "cv/CvPreviewEntities.h"
 #include "oda/Db3dPolyline.h"
 
 class OdDbNurbSurface;
 
-class CTvCvRemoveSplineJig : public Tv3DJigBase {
+class CTvCvRemoveSplineJig : public CvJigBase {
 public:
   ~CTvCvRemoveSplineJig() override;
 
-  DragStatus sampler() override;
   bool update() override;
   OdDbEntity* entity() const override { return m_previewEnt.get(); }
 
@@ -33,18 +32,16 @@ private:
 
   int m_insertMode = 0;
   std::unique_ptr<CQvCvaddSplineJigEnt> m_previewEnt;
-  OdGePoint3d m_cursorPoint;
   std::unique_ptr<OdDb3dPolyline> m_controlPolygon;
   OdDbObjectId m_targetId;
   OdDbSpline* m_spline = nullptr;
   bool m_convertedCurve = false;
 };
 
-class CTvCvRemoveSurfaceJig : public Tv3DJigBase {
+class CTvCvRemoveSurfaceJig : public CvJigBase {
 public:
   ~CTvCvRemoveSurfaceJig() override;
 
-  DragStatus sampler() override;
   bool update() override;
   OdDbEntity* entity() const override { return m_previewEnt.get(); }
 
@@ -56,7 +53,6 @@ private:
 
   int m_insertMode = 0;
   std::unique_ptr<CQvCvaddSurfaceJigEnt> m_previewEnt;
-  OdGePoint3d m_cursorPoint;
   OdDbObjectId m_targetId;
   OdDbNurbSurface* m_surface = nullptr;
   bool m_alongU = true;

@@ -4,6 +4,7 @@
 
 #include "core/OpenObject.h"
 #include "core/ResString.h"
+#include "core/SelectionSets.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -33,40 +34,30 @@ void CQvVisibleBase::reset() {
 }
 
 int CQvVisibleBase::collectTargets(const ads_name set) {
-  if (qvedSSLength(set, &m_totalCount) != RTNORM)
-    return RTERROR;
   if (tvutads::isRefEditting())
     m_inRefEdit = true;
-  int result = RTNORM;
-  for (int32_t i = 0; i < m_totalCount; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    OdDbEntity* entity = nullptr;
-    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk ||
-        openObjectAs(entity, id, OdDb::kForRead) != eOk) {
-      result = RTERROR;
-      continue;
-    }
-    const bool target = isCvTargetType(entity);
-    if (m_fromPickFirst && !m_inRefEdit && tvutads::isObjLocked(id, 1)) {
-      ++m_lockedCount;
-      if (target)
-        ++m_lockedValidCount;
-      else
-        ++m_invalidCount;
-    } else if (target) {
-      entity->unhighlight();
-      if (!m_targetIds.contains(id)) {
-        m_targetIds.append(id);
-        ++m_validCount;
-      }
-    } else {
-      ++m_invalidCount;
-      entity->unhighlight();
-    }
-    entity->close();
-  }
-  return result;
+  return forEachSelectedEntity(
+      set,
+      [&](const OdDbObjectId& id, OdDbEntity* entity) {
+        const bool target = isCvTargetType(entity);
+        if (m_fromPickFirst && !m_inRefEdit && tvutads::isObjLocked(id, 1)) {
+          ++m_lockedCount;
+          if (target)
+            ++m_lockedValidCount;
+          else
+            ++m_invalidCount;
+        } else if (target) {
+          entity->unhighlight();
+          if (!m_targetIds.contains(id)) {
+            m_targetIds.append(id);
+            ++m_validCount;
+          }
+        } else {
+          ++m_invalidCount;
+          entity->unhighlight();
+        }
+      },
+      false, &m_totalCount);
 }
 
 int CQvVisibleBase::applyCvVisibility(bool show) {

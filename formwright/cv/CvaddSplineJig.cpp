@@ -7,6 +7,7 @@
 #include "cv/ControlNet.h"
 #include "host/ResBuf.h"
 #include "cv/CvTarget.h"
+#include "cv/SplineNurbs.h"
 #include "oda/DbSpline.h"
 
 CTvCvaddSplineJig::~CTvCvaddSplineJig() {
@@ -17,13 +18,6 @@ void CTvCvaddSplineJig::closeSpline() {
   if (m_spline)
     m_spline->close();
   m_spline = nullptr;
-}
-
-QvEdJig::DragStatus CTvCvaddSplineJig::sampler() {
-  const DragStatus status = Tv3DJigBase::sampler();
-  if (status == kNormal)
-    m_cursorPoint = currentPoint;
-  return status;
 }
 
 bool CTvCvaddSplineJig::update() {
@@ -118,15 +112,11 @@ int CTvCvaddSplineJig::insertAtPick(const OdGePoint3d& point, const OdGePoint3d&
         result = insertSplineControlPoint(spline, segment, point, candidate);
     }
   } else {
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    OdGePoint3dArray points;
-    OdGeKnotVector knots;
-    OdGeDoubleArray weights;
-    double tolerance = 0, u = 0;
+    SplineNurbs data;
+    double u = 0;
     const OdDbSpline::SplineType type = spline->type();
-    if (spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance) == eOk &&
-        spline->getParamAtPoint(point, u) == eOk && knots.length() >= 2 && knots[0] <= u &&
+    const OdGeKnotVector& knots = data.knots;
+    if (data.read(spline) && spline->getParamAtPoint(point, u) == eOk && knots.length() >= 2 && knots[0] <= u &&
         u <= knots[knots.length() - 1] && spline->insertKnot(u) == eOk) {
       result = RTNORM;
       spline->purgeFitData();
@@ -143,29 +133,22 @@ int CTvCvaddSplineJig::insertAtPick(const OdGePoint3d& point, const OdGePoint3d&
 
 int insertSplineControlPoint(OdDbSpline* spline, int segment, const OdGePoint3d& point,
                              const OdGePoint3d& controlPoint) {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeKnotVector knots;
-  OdGeDoubleArray weights;
-  double tolerance = 0;
-  if (spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance) != eOk)
+  SplineNurbs data;
+  if (!data.read(spline))
     return RTERROR;
   const unsigned at = static_cast<unsigned>(segment) + 1;
-  points.insertAt(at, controlPoint);
-  if (static_cast<unsigned>(segment) < weights.size())
-    weights.insertAt(at, weights[static_cast<unsigned>(segment)]);
+  data.points.insertAt(at, controlPoint);
+  if (static_cast<unsigned>(segment) < data.weights.size())
+    data.weights.insertAt(at, data.weights[static_cast<unsigned>(segment)]);
   double u = 0;
   if (spline->getParamAtPoint(point, u) != eOk)
     u = 0;
-  OdGeDoubleArray values = knots.asArray();
+  OdGeDoubleArray values = data.knots.asArray();
   for (unsigned k = 0; k + 1 < values.size(); ++k)
     if (values[k] <= u && u <= values[k + 1]) {
       values.insertAt(k + 1, u);
-      return spline->setNurbsData(degree, rational, closed, periodic, points, OdGeKnotVector(values, knots.tolerance()),
-                                  weights, tolerance) == eOk
-                 ? RTNORM
-                 : RTERROR;
+      data.knots = OdGeKnotVector(values, data.knots.tolerance());
+      return data.write(spline) ? RTNORM : RTERROR;
     }
   return RTERROR;
 }

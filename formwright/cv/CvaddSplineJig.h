@@ -5,17 +5,16 @@
 #pragma once
 #include <memory>
 
-#include "core/Tv3DJigBase.h"
+#include "cv/CvJigBase.h"
 #include "cv/CvPreviewEntities.h"
 #include "oda/Db3dPolyline.h"
 
 class OdDbSpline;
 
-class CTvCvaddSplineJig : public Tv3DJigBase {
+class CTvCvaddSplineJig : public CvJigBase {
 public:
   ~CTvCvaddSplineJig() override;
 
-  DragStatus sampler() override;
   bool update() override;
   OdDbEntity* entity() const override { return m_previewEnt.get(); }
 
@@ -28,7 +27,6 @@ private:
 
   int m_insertMode = 0;
   std::unique_ptr<CQvCvaddSplineJigEnt> m_previewEnt;
-  OdGePoint3d m_cursorPoint;
   std::unique_ptr<OdDb3dPolyline> m_controlPolygon;
   OdGePoint3dArray m_polygonPoints;
   OdDbObjectId m_targetId;

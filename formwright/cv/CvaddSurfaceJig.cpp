@@ -20,13 +20,6 @@ void CTvCvaddSurfaceJig::closeSurface() {
   m_surface = nullptr;
 }
 
-QvEdJig::DragStatus CTvCvaddSurfaceJig::sampler() {
-  const DragStatus status = Tv3DJigBase::sampler();
-  if (status == kNormal)
-    m_cursorPoint = currentPoint;
-  return status;
-}
-
 bool CTvCvaddSurfaceJig::update() {
   OdGePoint3d point;
   if (pointOnSurfaceUnderCursor(m_surface, m_cursorPoint, point))

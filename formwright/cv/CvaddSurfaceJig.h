@@ -6,17 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "core/Tv3DJigBase.h"
+#include "cv/CvJigBase.h"
 #include "cv/CvPreviewEntities.h"
 #include "oda/Db3dPolyline.h"
 
 class OdDbNurbSurface;
 
-class CTvCvaddSurfaceJig : public Tv3DJigBase {
+class CTvCvaddSurfaceJig : public CvJigBase {
 public:
   ~CTvCvaddSurfaceJig() override;
 
-  DragStatus sampler() override;
   bool update() override;
   OdDbEntity* entity() const override { return m_previewEnt.get(); }
 
@@ -29,7 +28,6 @@ private:
 
   int m_insertMode = 0;
   std::unique_ptr<CQvCvaddSurfaceJigEnt> m_previewEnt;
-  OdGePoint3d m_cursorPoint;
   OdDbObjectId m_targetId;
   OdDbNurbSurface* m_surface = nullptr;
   OdGePoint3dArray m_rowPoints;

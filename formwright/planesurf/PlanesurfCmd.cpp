@@ -11,6 +11,7 @@
 #include "core/InputFunctions.h"
 #include "core/OpenObject.h"
 #include "core/ResString.h"
+#include "core/SelectionSets.h"
 #include "core/TextFill.h"
 #include "host/DrawOrder.h"
 #include "host/EdInput.h"
@@ -37,15 +38,8 @@ void print(unsigned id, const wchar_t* text) {
 
 OdArray<OdDbObjectId> idsOfSet(const ads_name set) {
   OdArray<OdDbObjectId> ids;
-  int32_t length = 0;
-  if (qvedSSLength(set, &length) != RTNORM)
-    return ids;
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    if (qvedSSName(set, i, name) == RTNORM && oddbGetObjectId(id, name) == eOk)
-      ids.append(id);
-  }
+  for (const OdDbObjectId& id : selectionIds(set))
+    ids.append(id);
   return ids;
 }
 

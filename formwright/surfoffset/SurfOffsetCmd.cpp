@@ -9,6 +9,7 @@
 #include "core/InputFunctions.h"
 #include "core/OpenObject.h"
 #include "core/ResString.h"
+#include "core/SelectionSets.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -123,13 +124,10 @@ int CQvSurfOffsetCmd::select() {
   const wchar_t* prompts[2] = {add.c_str(), remove.c_str()};
   for (;;) {
     if (result == RTNORM) {
-      int32_t length = 0, rejected = 0;
-      qvedSSLength(set, &length);
-      for (int32_t i = 0; i < length; ++i) {
-        ads_name name;
-        OdDbObjectId id;
-        if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk)
-          continue;
+      const std::vector<OdDbObjectId> ids = selectionIds(set);
+      int32_t rejected = 0;
+      const int32_t length = static_cast<int32_t>(ids.size());
+      for (const OdDbObjectId& id : ids) {
         if (isSurfaceOrRegion(id))
           m_selectedIds.append(id);
         else

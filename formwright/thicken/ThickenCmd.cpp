@@ -5,6 +5,7 @@
 
 #include "core/OpenObject.h"
 #include "core/ResString.h"
+#include "core/SelectionSets.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Format.h"
@@ -141,35 +142,28 @@ int CQvThickenCmd::selectAndThicken() {
 }
 
 int CQvThickenCmd::gather(const ads_name set, bool implied) {
-  int32_t length = 0;
-  if (qvedSSLength(set, &length) != RTNORM)
-    return RTERROR;
-  int result = RTNORM;
+  int32_t length = -1;
   int locked = 0, outside = 0, filtered = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    OdDbEntity* entity = nullptr;
-    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk ||
-        openObjectAs(entity, id, OdDb::kForRead) != eOk) {
-      result = RTERROR;
-      break;
-    }
-    if (tvutads::isObjLocked(id, 1)) {
-      ++locked;
-    } else if (tvutads::isRefEditting() && !tvutads::isObjInWorkset(id, 1)) {
-      ++outside;
-    } else if (entity->isKindOf(OdDbSurface::desc()) || entity->isKindOf(OdDbSubDMesh::desc())) {
-      if (!m_accepted.contains(id)) {
-        m_accepted.append(id);
-        setNull(1);
-        entity->highlight();
-      }
-    } else {
-      ++filtered;
-    }
-    entity->close();
-  }
+  int result = forEachSelectedEntity(
+      set,
+      [&](const OdDbObjectId& id, OdDbEntity* entity) {
+        if (tvutads::isObjLocked(id, 1)) {
+          ++locked;
+        } else if (tvutads::isRefEditting() && !tvutads::isObjInWorkset(id, 1)) {
+          ++outside;
+        } else if (entity->isKindOf(OdDbSurface::desc()) || entity->isKindOf(OdDbSubDMesh::desc())) {
+          if (!m_accepted.contains(id)) {
+            m_accepted.append(id);
+            setNull(1);
+            entity->highlight();
+          }
+        } else {
+          ++filtered;
+        }
+      },
+      true, &length);
+  if (length < 0)
+    return RTERROR;
   if (m_reportFound)
     promptCount(implied ? 5806 : 5805, implied ? L"找到 %d 个\n" : L"找到 %d 个", length);
   if (locked > 0) {
