@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "SolidProbes.h"
 #include "host/Host.h"
+#include "oda/ModellerFaults.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "win/Registry.h"
 
@@ -121,6 +123,37 @@ std::string CommandFixture::label(const std::vector<const wchar_t*>& lines) {
   for (const wchar_t* line : lines)
     text += std::wstring(line) + L" | ";
   return std::string(text.begin(), text.end());
+}
+
+std::vector<uint8_t> CommandFixture::imageOf(const OdDbObjectId& id) {
+  OdDbEntity* entity = nullptr;
+  EXPECT_EQ(oddbOpenObjectAs(entity, id, OdDb::kForRead), eOk);
+  if (!entity)
+    return {};
+  std::vector<uint8_t> image = solid_probes::filerImage(*entity);
+  entity->close();
+  return image;
+}
+
+int CommandFixture::failEachModellerStep(const std::function<void()>& arrange, const std::function<void()>& act,
+                                         const std::function<void(int step)>& check) {
+  // Far more steps than any one command takes: a bound for a runaway loop.
+  const int kMostSteps = 50;
+  for (int step = 0; step < kMostSteps; ++step) {
+    SetUp();
+    arrange();
+    odFailModellerStepAfter(step);
+    act();
+    const bool reached = !odModellerFaultPending();
+    odFailModellerStepAfter(-1);
+    if (reached)
+      check(step);
+    TearDown();
+    if (!reached)
+      return step;
+  }
+  ADD_FAILURE() << "more than " << kMostSteps << " modeller steps";
+  return kMostSteps;
 }
 
 void expectSolid(const MadeSolid& solid, double volume, const OdGePoint3d& min, const OdGePoint3d& max,

@@ -53,6 +53,8 @@ protected:
     space->close();
     return found;
   }
+  // The entity's filer image, to tell whether anything in it changed.
+  static std::vector<uint8_t> imageOf(const OdDbObjectId& id);
   // How many entities model space holds that are not erased.
   static int liveEntities() { return static_cast<int>(idsOf<OdDbEntity>().size()); }
   // The areas of the surfaces or regions of that class in model space, in
@@ -87,6 +89,13 @@ protected:
   static void setProfileValue(const wchar_t* name, DWORD value, const wchar_t* subKey = nullptr);
   // The scripted lines as one text, for failure messages.
   static std::string label(const std::vector<const wchar_t*>& lines);
+  // Makes each modeller step that act reaches fail in turn, every run in a
+  // fresh session: arrange builds the drawing, act runs the command with
+  // the failure planned, check follows each run that reached its failure
+  // (given the step's number). Returns how many steps act takes when none
+  // fails.
+  int failEachModellerStep(const std::function<void()>& arrange, const std::function<void()>& act,
+                           const std::function<void(int step)>& check);
 
 private:
   std::string m_home;

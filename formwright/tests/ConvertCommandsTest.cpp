@@ -7,7 +7,6 @@
 #include <numeric>
 
 #include "CommandFixture.h"
-#include "SolidProbes.h"
 #include "TestEntities.h"
 #include "host/Selection.h"
 #include "mfc/DialogDriver.h"
@@ -16,7 +15,6 @@
 #include "oda/DbSpline.h"
 #include "oda/DbSubDMesh.h"
 #include "oda/DbSurface.h"
-#include "oda/ModellerFaults.h"
 #include "sharedkit/QvSelectMessageboxDlg.h"
 
 namespace {
@@ -102,13 +100,6 @@ protected:
     return std::accumulate(areas.begin(), areas.end(), 0.0);
   }
 
-  static std::vector<uint8_t> imageOf(const OdDbObjectId& id) {
-    OdDbEntity* entity = nullptr;
-    EXPECT_EQ(oddbOpenObjectAs(entity, id, OdDb::kForRead), eOk);
-    std::vector<uint8_t> image = solid_probes::filerImage(*entity);
-    entity->close();
-    return image;
-  }
 };
 
 TEST_F(ConvertCommands, NurbsConversionKeepsTheAreaAndTheProperties) {
@@ -373,20 +364,26 @@ TEST_F(ConvertCommands, FailedModellerStepsLeaveTheSourcesAlone) {
       {L"CONVTOSURFACE", [] { return addBox(1, 2, 3); }},
   };
   for (const Case& c : cases) {
-    SetUp();
-    const OdDbObjectId source = c.add();
-    const std::vector<uint8_t> before = imageOf(source);
-    const int entities = liveEntities();
-    odFailModellerSteps(true);
-    convert(c.command, {source});
-    odFailModellerSteps(false);
     const std::string label = label_of(c.command);
-    EXPECT_EQ(liveEntities(), entities) << label;
-    EXPECT_FALSE(source.isErased()) << label;
-    EXPECT_EQ(imageOf(source), before) << label;
-    if (std::wstring(c.command) != L"CONVTONURBS")
-      EXPECT_TRUE(printed(kOneFailed)) << label;
-    TearDown();
+    OdDbObjectId source;
+    std::vector<uint8_t> before;
+    int entities = 0;
+    const int steps = failEachModellerStep(
+        [&] {
+          source = c.add();
+          before = imageOf(source);
+          entities = liveEntities();
+        },
+        [&] { convert(c.command, {source}); },
+        [&](int step) {
+          EXPECT_EQ(liveEntities(), entities) << label << ", step " << step;
+          EXPECT_FALSE(source.isErased()) << label << ", step " << step;
+          EXPECT_EQ(imageOf(source), before) << label << ", step " << step;
+          if (std::wstring(c.command) != L"CONVTONURBS") {
+            EXPECT_TRUE(printed(kOneFailed)) << label << ", step " << step;
+          }
+        });
+    EXPECT_GT(steps, 0) << label;
   }
 }
 

@@ -205,6 +205,39 @@ TEST_F(CvCommands, AddingToASurfaceInsertsARowOrAKnotWithoutChangingItsShape) {
   }
 }
 
+TEST_F(CvCommands, FailedSurfaceEditsLeaveTheSurfaceAsItWas) {
+  struct Case {
+    const char* label;
+    std::vector<const wchar_t*> lines;  // after the pick
+  };
+  const Case cases[] = {
+      {"CVADD row", {L"1.3,1.7,-5"}},
+      {"CVADD knot", {L"K", L"1.3,1.7,-5"}},
+      {"CVREMOVE row", {L"1,2,0"}},
+  };
+  for (const Case& c : cases) {
+    OdDbObjectId id;
+    std::vector<uint8_t> before;
+    const int steps = failEachModellerStep(
+        [&] {
+          id = addSurface();
+          before = imageOf(id);
+        },
+        [&] {
+          const std::wstring pick = pickAt(id, L"1.3,1.7,0");
+          std::vector<const wchar_t*> lines = {std::string(c.label).rfind("CVADD", 0) == 0 ? L"CVADD" : L"CVREMOVE",
+                                               pick.c_str()};
+          lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+          run(lines);
+        },
+        [&](int step) {
+          EXPECT_EQ(imageOf(id), before) << c.label << ", step " << step;
+          EXPECT_EQ(liveEntities(), 1) << c.label << ", step " << step;
+        });
+    EXPECT_GT(steps, 0) << c.label;
+  }
+}
+
 TEST_F(CvCommands, ACurveBecomesASplineAfterANoticeThatCanBeTurnedOff) {
   makeCurrentProfile();
   int shown = 0;

@@ -59,6 +59,7 @@ protected:
     run(lines);
   }
 
+
   static double remembered() {
     double value = -99;
     QvGlobalVarManager::instance()->get(L"g_KeyDefaultSurfOffsetDist", value);
@@ -199,15 +200,36 @@ TEST_F(SurfOffset, NurbsModellingKeepsTheOffsetWhenItsConversionFails) {
 }
 
 TEST_F(SurfOffset, AFailedOffsetMakesNothingAndIsCounted) {
-  const OdDbObjectId square = addSquare(1);
-  const int before = liveEntities();
-  odFailModellerSteps(true);
-  offset({square}, {L"1"});
-  offset({square}, {L"S", L"1"});
-  odFailModellerSteps(false);
-  EXPECT_EQ(liveEntities(), before);
-  EXPECT_TRUE(printed(L"1 offset operation(s) failed."));
-  EXPECT_TRUE(printed(L"0 offset operation(s) successful."));
+  struct Case {
+    const char* label;
+    std::function<OdDbObjectId()> add;
+    std::vector<const wchar_t*> answers;
+  };
+  const Case cases[] = {
+      {"square", [] { return addSquare(1); }, {L"1"}},
+      {"wall", [] { return addWall(2, 3); }, {L"0.5"}},
+      {"region into a solid", [] { return addRegion(1); }, {L"S", L"1"}},
+      {"square into a solid on both sides", [] { return addSquare(1); }, {L"B", L"S", L"1"}},
+  };
+  for (const Case& c : cases) {
+    OdDbObjectId source;
+    std::vector<uint8_t> before;
+    int entities = 0;
+    const int steps = failEachModellerStep(
+        [&] {
+          source = c.add();
+          before = imageOf(source);
+          entities = liveEntities();
+        },
+        [&] { offset({source}, c.answers); },
+        [&](int step) {
+          EXPECT_EQ(liveEntities(), entities) << c.label << ", step " << step;
+          EXPECT_EQ(imageOf(source), before) << c.label << ", step " << step;
+          EXPECT_TRUE(printed(L"1 offset operation(s) failed.")) << c.label << ", step " << step;
+          EXPECT_TRUE(printed(L"0 offset operation(s) successful.")) << c.label << ", step " << step;
+        });
+    EXPECT_GT(steps, 0) << c.label;
+  }
 }
 
 TEST_F(SurfOffset, ArrowsKeepTheirSizeOnScreenAndFlip) {

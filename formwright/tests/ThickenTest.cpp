@@ -5,14 +5,12 @@
 #include <functional>
 
 #include "CommandFixture.h"
-#include "SolidProbes.h"
 #include "TestEntities.h"
 #include "host/Selection.h"
 #include "mfc/DialogDriver.h"
 #include "oda/DbPlaneSurface.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSubDMesh.h"
-#include "oda/ModellerFaults.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/QvSelectMessageboxDlg.h"
 
@@ -153,21 +151,22 @@ TEST_F(Thicken, ASurfaceStaysWhenItsSolidCanNotBePosted) {
 }
 
 TEST_F(Thicken, FailedThickeningsLeaveTheSurfacesAsTheyWere) {
-  setShortVar(L"DELOBJ", 1);
-  const OdDbObjectId surface = addSquare(0);
-  OdDbEntity* entity = nullptr;
-  oddbOpenObjectAs(entity, surface, OdDb::kForRead);
-  const std::vector<uint8_t> before = solid_probes::filerImage(*entity);
-  entity->close();
-  odFailModellerSteps(true);
-  thicken({surface}, {L"2"});
-  odFailModellerSteps(false);
-  ASSERT_FALSE(surface.isErased());
-  oddbOpenObjectAs(entity, surface, OdDb::kForRead);
-  EXPECT_EQ(solid_probes::filerImage(*entity), before);
-  entity->close();
-  EXPECT_TRUE(solids().empty());
-  EXPECT_TRUE(printed(L"有 1 个曲面不能以指定值加厚。"));
+  OdDbObjectId surface;
+  std::vector<uint8_t> before;
+  const int steps = failEachModellerStep(
+      [&] {
+        setShortVar(L"DELOBJ", 1);
+        surface = addSquare(0);
+        before = imageOf(surface);
+      },
+      [&] { thicken({surface}, {L"2"}); },
+      [&](int step) {
+        ASSERT_FALSE(surface.isErased()) << "step " << step;
+        EXPECT_EQ(imageOf(surface), before) << "step " << step;
+        EXPECT_TRUE(solids().empty()) << "step " << step;
+        EXPECT_TRUE(printed(L"有 1 个曲面不能以指定值加厚。")) << "step " << step;
+      });
+  EXPECT_GT(steps, 0);
 }
 
 TEST_F(Thicken, OnlySurfacesAndMeshesAreTaken) {
