@@ -60,9 +60,10 @@ namespace {
 const int kSurfaces = 200;
 const double kRadius = 2, kHeight = 5, kOffset = 0.5, kThickness = 2;
 
+// Integrated to the relative error the library's surfaces measure with.
 double areaOf(const TopoDS_Shape& shape) {
   GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
+  BRepGProp::SurfaceProperties(shape, props, 1e-9);
   return props.Mass();
 }
 

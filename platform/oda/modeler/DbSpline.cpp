@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <utility>
 
 #include "CurveGeometry.h"
 #include "NurbsData.h"
@@ -153,8 +154,12 @@ OdResult OdDbSpline::transformBy(const OdGeMatrix3d& transform) {
 }
 
 OdResult OdDbSpline::insertKnot(double param) {
-  // The spline's curve is made afresh from its data: edited in place.
-  Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
+  // The spline's curve is made afresh from its data (read in place, not
+  // copied), then edited.
+  static const std::vector<double> kUnweighted;
+  Handle(Geom_BSplineCurve) curve =
+      m_controlPoints.empty() ? bsplineOfSpline(*this)
+                              : qvoda::bsplineOf(m_degree, m_controlPoints, m_isRational ? m_weights : kUnweighted, m_knots);
   if (curve.IsNull())
     return eNotApplicable;
   if (curve->IsPeriodic())
@@ -171,14 +176,15 @@ OdResult OdDbSpline::insertKnot(double param) {
     return eInvalidInput;
   // The curve is what it was: its new data need no check.
   qvoda::NurbsData data = qvoda::nurbsDataOf(curve);
-  setControlPoints(data.controlPoints);
-  setWeights(data.weights);
-  setKnots(data.knots);
-  setRational(!data.weights.empty());
-  setFitPoints({});
-  setFitTol(0.0);
-  setFitStartTangent(OdGeVector3d());
-  setFitEndTangent(OdGeVector3d());
+  assertWriteEnabled();
+  m_isRational = !data.weights.empty();
+  m_controlPoints = std::move(data.controlPoints);
+  m_weights = std::move(data.weights);
+  m_knots = std::move(data.knots);
+  m_fitPoints.clear();
+  m_fitTolerance = 0.0;
+  m_fitStartTangent = OdGeVector3d();
+  m_fitEndTangent = OdGeVector3d();
   return eOk;
 }
 
