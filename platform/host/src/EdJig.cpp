@@ -6,6 +6,7 @@
 #include "InputParse.h"
 #include "Prompting.h"
 #include "host/Console.h"
+#include "host/Graphics.h"
 #include "host/Keywords.h"
 #include "host/ResBuf.h"
 #include "host/Ucs.h"
@@ -173,8 +174,10 @@ QvEdJig::DragStatus QvEdJig::drag() {
       console.print(L"\nInvalid input.");
       continue;
     }
-    if (status == kNormal)
-      update();
+    if (status == kNormal && update()) {
+      qvhostClearDrawnPrimitives();
+      qvhostDrawEntity(entity());
+    }
     return status == kNoChange ? kNormal : status;
   }
 }

@@ -78,6 +78,7 @@ void QvHost::startUp() {
   shutDown();
   qvhostResetSysVars();
   qvhostClearTemporaryVectors();
+  qvhostClearDrawnPrimitives();
   qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
   qvedSSSetFirst(nullptr, nullptr);
   qvDocManagerPtr()->newDocument();

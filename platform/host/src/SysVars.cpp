@@ -18,6 +18,8 @@ struct Value {
   int32_t minimum = INT32_MIN, maximum = INT32_MAX;
   // The values the host takes for a real variable.
   double realMinimum = -HUGE_VAL, realMaximum = HUGE_VAL;
+  // The host alone changes it.
+  bool readOnly = false;
   double real = 0;
   double point[3] = {0, 0, 0};
   int32_t integer = 0;
@@ -60,6 +62,12 @@ Value rangedRealVar(double v, double minimum, double maximum) {
   Value value = realVar(v);
   value.realMinimum = minimum;
   value.realMaximum = maximum;
+  return value;
+}
+
+Value readOnlyRealVar(double v) {
+  Value value = realVar(v);
+  value.readOnly = true;
   return value;
 }
 
@@ -110,6 +118,7 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
+      {L"SMOOTHMESHCONVERT", rangedVar(0, 0, 3)}, {L"VIEWSIZE", readOnlyRealVar(100)},
   };
 }
 
@@ -165,7 +174,7 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
 
 int qvedSetVar(const wchar_t* name, const resbuf* value) {
   Value* target = find(name);
-  if (!target || !value)
+  if (!target || !value || target->readOnly)
     return RTERROR;
   if (isInteger(target->type) && isInteger(value->restype)) {
     int32_t number = value->restype == RTSHORT ? value->resval.rint : value->resval.rlong;
@@ -216,4 +225,24 @@ void qvhostSetCmdActiveFlag(int flag, bool on) {
     return;
   rb.resval.rint = static_cast<short>(on ? (rb.resval.rint | flag) : (rb.resval.rint & ~flag));
   qvedSetVar(L"CMDACTIVE", &rb);
+}
+
+namespace {
+
+// Rows of pixels of the headless screen.
+const double kScreenPixelsHigh = 1000;
+
+}  // namespace
+
+int qvhostZoom(double factor) {
+  Value* size = find(L"VIEWSIZE");
+  if (!size || !std::isfinite(factor) || factor <= 0)
+    return RTERROR;
+  size->real /= factor;
+  return RTNORM;
+}
+
+double qvhostPixelsPerUnit() {
+  const Value* size = find(L"VIEWSIZE");
+  return size && size->real > 0 ? kScreenPixelsHigh / size->real : 1.0;
 }

@@ -20,7 +20,7 @@ std::wstring CQdUiDialog::dialogDataKey(const wchar_t* dialogClass) {
 
 bool CQdUiDialog::GetDialogData(const wchar_t* name, DWORD& value) const {
   HKEY key = nullptr;
-  const std::wstring path = dialogDataKey(qvwin::wide(GetRuntimeClass()->m_lpszClassName).c_str());
+  const std::wstring path = dialogDataKey(dataName().c_str());
   if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   DWORD read = 0, type = REG_NONE, size = sizeof read;
@@ -35,7 +35,7 @@ bool CQdUiDialog::GetDialogData(const wchar_t* name, DWORD& value) const {
 
 bool CQdUiDialog::SetDialogData(const wchar_t* name, DWORD value) {
   HKEY key = nullptr;
-  const std::wstring path = dialogDataKey(qvwin::wide(GetRuntimeClass()->m_lpszClassName).c_str());
+  const std::wstring path = dialogDataKey(dataName().c_str());
   if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
     return false;
@@ -43,6 +43,17 @@ bool CQdUiDialog::SetDialogData(const wchar_t* name, DWORD value) {
       RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
   RegCloseKey(key);
   return written;
+}
+
+std::wstring CQdUiDialog::dataName() const {
+  return m_dialogName.empty() ? qvwin::wide(GetRuntimeClass()->m_lpszClassName) : m_dialogName;
+}
+
+std::vector<std::wstring> CQdUiDialog::GetDriverNames() const {
+  std::vector<std::wstring> names = CQdUiBaseDialog::GetDriverNames();
+  if (!m_dialogName.empty())
+    names.insert(names.begin(), m_dialogName);
+  return names;
 }
 
 int qvedHelp(const wchar_t*, const wchar_t* topic, int) {

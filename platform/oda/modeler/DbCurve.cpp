@@ -8,6 +8,7 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
@@ -168,9 +169,21 @@ bool nearestParamBy(const OdGeCurveGeometry& g, bool extend, Distance distance, 
       bool whole = extend && g.pieces.empty();
       double first = whole ? piece.curve->FirstParameter() : piece.first;
       double last = whole ? piece.curve->LastParameter() : piece.last;
-      if (last > first)
-        for (double u : feet(piece.curve, first, last))
-          consider(piece, u);
+      if (last > first) {
+        // The kernel's searches miss feet across kinks of a curve (a spline
+        // of straight pieces): each smooth stretch is searched on its own.
+        GeomAdaptor_Curve adaptor(piece.curve, first, last);
+        const int stretches = adaptor.NbIntervals(GeomAbs_C1);
+        TColStd_Array1OfReal bounds(1, stretches + 1);
+        adaptor.Intervals(bounds, GeomAbs_C1);
+        for (int k = 1; k <= stretches; ++k) {
+          if (!(bounds(k + 1) > bounds(k)))
+            continue;
+          for (double u : feet(piece.curve, bounds(k), bounds(k + 1)))
+            consider(piece, u);
+          consider(piece, bounds(k));
+        }
+      }
       if (isFiniteParam(first))
         consider(piece, first);
       if (isFiniteParam(last))

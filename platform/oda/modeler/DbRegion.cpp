@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Builtin.h"
+#include "EntityOutlines.h"
 #include "KernelGuard.h"
 #include "PlanarFaces.h"
 #include "ShapeAccess.h"
@@ -37,7 +38,7 @@ OdDbRegion::~OdDbRegion() = default;
 OdResult OdDbRegion::createFromCurves(const std::vector<OdDbEntity*>& curves, std::vector<OdDbRegion*>& regions) {
   std::vector<TopoDS_Edge> edges;
   for (const OdDbEntity* curve : curves)
-    if (!qvoda::curveEdges(curve, edges))
+    if (!qvoda::outlineEdges(curve, edges))
       return eInvalidInput;
   std::vector<TopoDS_Face> faces;
   OdResult result = qvoda::facesFromEdges(edges, faces);

@@ -9,14 +9,20 @@ namespace qvoda {
 
 namespace {
 
+// The owner's vertices in order: those it owns in its database, or those
+// it holds while it is in none.
 template <class Vertex>
-std::vector<const Vertex*> liveVertices(const std::vector<OdDbObjectId>& ids) {
+std::vector<const Vertex*> liveVertices(const OdDbVertexList& owner) {
   std::vector<const Vertex*> vertices;
-  for (const OdDbObjectId& id : ids) {
+  for (const OdDbObjectId& id : owner.vertexIds()) {
     auto* vertex = odrxCast<Vertex>(stubObject(id));
     if (vertex && !vertex->isErased())
       vertices.push_back(vertex);
   }
+  if (owner.vertexIds().empty())
+    for (const OdDbEntity* held : owner.heldVertices())
+      if (auto* vertex = odrxCast<Vertex>(held))
+        vertices.push_back(vertex);
   return vertices;
 }
 
@@ -24,7 +30,7 @@ std::vector<const Vertex*> liveVertices(const std::vector<OdDbObjectId>& ids) {
 
 std::vector<const OdDb2dVertex*> curveVertices(const OdDb2dPolyline& polyline) {
   std::vector<const OdDb2dVertex*> vertices;
-  for (const OdDb2dVertex* vertex : liveVertices<OdDb2dVertex>(polyline.vertexIds()))
+  for (const OdDb2dVertex* vertex : liveVertices<OdDb2dVertex>(polyline))
     if (vertex->vertexType() != OdDb::k2dSplineCtlVertex)
       vertices.push_back(vertex);
   return vertices;
@@ -32,7 +38,7 @@ std::vector<const OdDb2dVertex*> curveVertices(const OdDb2dPolyline& polyline) {
 
 std::vector<const OdDb3dPolylineVertex*> curveVertices(const OdDb3dPolyline& polyline) {
   std::vector<const OdDb3dPolylineVertex*> vertices;
-  for (const OdDb3dPolylineVertex* vertex : liveVertices<OdDb3dPolylineVertex>(polyline.vertexIds()))
+  for (const OdDb3dPolylineVertex* vertex : liveVertices<OdDb3dPolylineVertex>(polyline))
     if (vertex->vertexType() != OdDb::k3dControlVertex)
       vertices.push_back(vertex);
   return vertices;

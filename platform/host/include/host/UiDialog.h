@@ -1,6 +1,7 @@
 // The dialog bases of the host's UI library, and its main frame window.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/Export.h"
 #include "mfc/Dialog.h"
@@ -20,12 +21,22 @@ public:
   using CQdUiBaseDialog::CQdUiBaseDialog;
 
   // The dialog's own remembered values, kept by the host between runs
-  // (under the product's key, per dialog class). Get: false when the value
+  // (under the product's key, per dialog name). Get: false when the value
   // was never set.
   bool GetDialogData(const wchar_t* name, DWORD& value) const;
   bool SetDialogData(const wchar_t* name, DWORD value);
   // Where they are kept.
   static std::wstring dialogDataKey(const wchar_t* dialogClass);
+  // A name for one use of a shared dialog class: its values are kept under
+  // it, and drivers may be registered under it (before the class name).
+  void SetDialogName(const wchar_t* name) { m_dialogName = name ? name : L""; }
+  std::vector<std::wstring> GetDriverNames() const override;
+
+private:
+  // The dialog name, or the run-time class name without one.
+  std::wstring dataName() const;
+
+  std::wstring m_dialogName;
 };
 
 class QVHOST_API CQvUiDialog : public CQdUiDialog {

@@ -26,4 +26,5 @@ enum OdResult {
   eEndOfFile = 58,         // a read past the end of the data
   eMissingObjectRecord = 59,  // the record of an object loaded late is gone
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
+  eThickenSelfIntersects = 150,  // the same code: a thickening whose offset crosses itself
 };
