@@ -156,7 +156,8 @@ std::string writeWorkbook(int rows) {
   std::string path = "/tmp/qv-table-bench-" + std::to_string(rows) + ".gnumeric";
   std::ofstream out(path);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\"><gnm:Sheets><gnm:Sheet>"
+         "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\"><gnm:SheetNameIndex>"
+         "<gnm:SheetName>Sheet1</gnm:SheetName></gnm:SheetNameIndex><gnm:Sheets><gnm:Sheet>"
          "<gnm:Name>Sheet1</gnm:Name><gnm:MaxCol>"
       << kColumns << "</gnm:MaxCol><gnm:MaxRow>" << rows << "</gnm:MaxRow><gnm:Cells>\n";
   auto narrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
