@@ -13,8 +13,10 @@
 #include <string>
 
 #include "cells/CellContents.h"
+#include "cells/FormulaText.h"
 #include "host/Host.h"
 #include "oda/DbDatabase.h"
+#include "oda/DbField.h"
 #include "oda/DbMText.h"
 #include "oda/DbSymbolTable.h"
 #include "util/CellValues.h"
@@ -70,7 +72,31 @@ void typeNumbers(OdDbTable* table, int rows) {
     }
 }
 
+// The formula's field as TABLEDIT makes it (a text field around the
+// expression), evaluated once. Typed through the editor, each formula also
+// redraws the whole table's block, which would measure the block and not
+// the formulas.
 void typeFormula(OdDbTable* table, int row, int column, const std::wstring& formula) {
+  OdString code;
+  OdDbObjectIdArray objects;
+  TableCellUtil::buildFormulaFieldCode(formula.substr(1), OdDbObjectIdArray(), code, objects);
+  auto* field = new OdDbField;
+  field->setEvaluationOption(OdDbField::kAutomatic);
+  field->setFieldCode(code, OdDbField::kFieldCode);
+  OdDbObjectId wrapper = TableCellUtil::makeTextFieldWrapper(field, OdString());
+  if (table->numContents(row, column) == 0)
+    table->createContent(row, column, -1);
+  table->setFieldId(row, column, 0, wrapper, 0);
+  OdDbField* child = nullptr;
+  if (oddbOpenObjectAs(child, field->objectId(), OdDb::kForWrite) == eOk) {
+    child->evaluate(OdDbField::kDemand, table->database());
+    child->close();
+  }
+}
+
+// One formula typed as TABLEDIT writes it: the field, then the table's
+// block drawn again.
+void typeFormulaInEditor(OdDbTable* table, int row, int column, const std::wstring& formula) {
   OdDbMText mtext;
   mtext.setContents(formula);
   TableCellUtil::setCellFromMText(table, row, column, &mtext);
@@ -150,6 +176,19 @@ void BM_EditAndReevaluate(benchmark::State& state) {
   erase(table);
 }
 BENCHMARK(BM_EditAndReevaluate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One more formula typed in the editor: its field and the whole block.
+void BM_TypeFormulaInEditor(benchmark::State& state) {
+  startHost();
+  const int rows = static_cast<int>(state.range(0));
+  OdDbTable* table = newTable(rows);
+  typeNumbers(table, rows);
+  typeSums(table, rows);
+  for (auto _ : state)
+    typeFormulaInEditor(table, rows, kColumns, L"=Sum(A1:B2)");
+  erase(table);
+}
+BENCHMARK(BM_TypeFormulaInEditor)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The same workbook for gnumeric: the numbers and the sums, in its XML.
 std::string writeWorkbook(int rows) {
