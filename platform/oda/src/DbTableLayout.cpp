@@ -234,8 +234,9 @@ OdGePoint3d OdDbTable::attachmentPoint(int row, int column, int content) const {
 }
 
 OdResult OdDbTable::getGeomExtents(OdGeExtents3d& extents) const {
+  // A table without cells is only a reference to the block it was given.
   if (numRows() == 0 || numColumns() == 0)
-    return eInvalidExtents;
+    return OdDbBlockReference::getGeomExtents(extents);
   Layout layout = layoutOf(*m_data);
   TableFrame frame = tableFrame(*this);
   extents = OdGeExtents3d();
