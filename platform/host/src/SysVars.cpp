@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "DatabaseVars.h"
 #include "oda/OdString.h"
 
 namespace {
@@ -119,6 +120,8 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
       {L"SMOOTHMESHCONVERT", rangedVar(0, 0, 3)}, {L"VIEWSIZE", readOnlyRealVar(100)},
+      {L"TABLETOOLBAR", rangedVar(2, 0, 2)},   {L"QTEXTMODE", rangedVar(0, 0, 1)},
+      {L"CMDECHO", rangedVar(1, 0, 1)},
   };
 }
 
@@ -146,6 +149,8 @@ bool isReal(short type) {
 }  // namespace
 
 int qvedGetVar(const wchar_t* name, resbuf* result) {
+  if (qvhost::isDatabaseVar(name))
+    return qvhost::getDatabaseVar(name, result);
   const Value* value = find(name);
   if (!value || !result)
     return RTERROR;
@@ -173,6 +178,8 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
 }
 
 int qvedSetVar(const wchar_t* name, const resbuf* value) {
+  if (qvhost::isDatabaseVar(name))
+    return qvhost::setDatabaseVar(name, value);
   Value* target = find(name);
   if (!target || !value || target->readOnly)
     return RTERROR;
