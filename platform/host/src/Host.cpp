@@ -14,6 +14,7 @@
 #include "host/Ucs.h"
 #include "oda/RxDynamicLinker.h"
 #include "mfc/DialogDriver.h"
+#include "win/Registry.h"
 #include "win/Window.h"
 
 namespace {
@@ -59,6 +60,8 @@ QvHost::QvHost() {
   addHostCommand(L"ARC", qvhost::drawArc);
   addHostCommand(L"PLINE", qvhost::drawPolyline);
   addHostCommand(L"REGION", qvhost::makeRegions);
+  qvhost::registerDocumentCommands();
+  qvhost::registerOptionsCommands();
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   oddbHostApplicationServices()->setSysVarQuery([](const OdString& name, double& value) {
     resbuf rb{};
@@ -79,6 +82,11 @@ QvHost::QvHost() {
 
 void QvHost::startUp() {
   shutDown();
+  // Windows always has the user's file classes; programs open the key.
+  HKEY classes = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
+                      nullptr) == ERROR_SUCCESS)
+    RegCloseKey(classes);
   qvhostResetSysVars();
   qvhostClearTemporaryVectors();
   qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
@@ -142,7 +150,8 @@ bool QvHost::runCommand(const std::wstring& typed) {
 void QvHost::runScript() {
   auto& console = QvHostConsole::instance();
   std::wstring line;
-  for (;;) {
+  m_scriptEnded = false;
+  while (!m_scriptEnded) {
     QvHostDispatcher::instance().pump();
     console.print(L"\nCommand: ");
     if (!console.nextInput(line))
@@ -156,6 +165,10 @@ void QvHost::runScript() {
       runCommand(line);
   }
   console.print(L"\n");
+}
+
+void QvHost::endScript() {
+  m_scriptEnded = true;
 }
 
 HWND qds_getmainhwnd() {

@@ -60,6 +60,15 @@ CDynLinkLibrary::~CDynLinkLibrary() {
   resources.links.erase(std::remove(resources.links.begin(), resources.links.end(), this), resources.links.end());
 }
 
+std::vector<HINSTANCE> AfxResourceChain() {
+  ResourceChain& resources = chain();
+  std::lock_guard<std::mutex> guard(resources.lock);
+  std::vector<HINSTANCE> modules;
+  for (CDynLinkLibrary* link : resources.links)
+    modules.push_back(link->m_hResource);
+  return modules;
+}
+
 const QvResDialog* AfxFindDialogTemplate(UINT id) {
   if (const QvResDialog* found = qvresFindDialog(AfxGetResourceHandle(), id))
     return found;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ControlProcedures.h"
+#include "win/Icon.h"
 
 namespace qvwin {
 
@@ -102,8 +103,17 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT result = DefWindowProcW(window, message, wParam, lParam);
       withWindow(window, [](WindowEntry& entry) { entry.control.selectionStart = entry.control.selectionEnd = 0; });
       InvalidateRect(window, nullptr, TRUE);
+      // As on Windows, text set by the program is a change too.
+      notifyParent(window, EN_CHANGE);
       return result;
     }
+    case WM_PASTE:
+      if (OpenClipboard(window)) {
+        if (HANDLE text = GetClipboardData(CF_UNICODETEXT))
+          replaceSelection(window, static_cast<LPCWSTR>(GlobalLock(text)));
+        CloseClipboard();
+      }
+      return 0;
     case EM_SETSEL:
       setSelection(window, wParam, lParam);
       return 0;

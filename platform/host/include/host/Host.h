@@ -30,9 +30,11 @@ public:
   // Runs the command typed as name (local, global, or "_" and the global
   // name), or a command of the host itself. False when there is none.
   bool runCommand(const std::wstring& typed);
-  // Reads commands from the queued inputs until they run out, running the
-  // work posted to the main thread before each.
+  // Reads commands from the queued inputs until they run out (or QUIT),
+  // running the work posted to the main thread before each.
   void runScript();
+  // Ends the script after the command that runs.
+  void endScript();
 
   // Commands of the host itself, found after the registered ones.
   void addHostCommand(const std::wstring& name, std::function<void()> body);
@@ -42,6 +44,7 @@ private:
 
   CWnd m_mainFrame;
   std::map<std::wstring, std::function<void()>> m_hostCommands;
+  bool m_scriptEnded = false;
 };
 
 // The host's main window, or null once the host is shutting down.

@@ -4,6 +4,8 @@
 // whose resources are not exported by name hands its template table over
 // directly.
 #pragma once
+#include <vector>
+
 #include "mfc/MessageMap.h"
 #include "res/DialogTemplate.h"
 
@@ -36,5 +38,7 @@ public:
   const QvResDialogTable* m_dialogs;
 };
 
+// The resource modules of the chain, in its order.
+QVMFC_API std::vector<HINSTANCE> AfxResourceChain();
 // The template in the current resource module, else along the chain.
 QVMFC_API const QvResDialog* AfxFindDialogTemplate(UINT id);
