@@ -264,6 +264,13 @@ bool CListCtrl::HasGroup(int id) const {
   return ::SendMessageW(m_hWnd, LVM_HASGROUP, asIndex(id), 0) != 0;
 }
 
+bool CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM)
+    return CWnd::OnChildNotify(message, wParam, lParam, result);
+  DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+  return true;
+}
+
 void CMFCListCtrl::SetSortColumn(int column, bool ascending) {
   m_sortColumn = column;
   m_ascending = ascending;

@@ -344,12 +344,14 @@ bool listPoint(CDialog& dialog, const std::wstring& name, int row, int column, b
 
 }  // namespace
 
+// A click comes as one burst: a control that waits for the button to go
+// up while it handles the press finds the release queued.
 bool clickListItem(CDialog& dialog, const std::wstring& name, int row, int column, UINT keys) {
   HWND list;
   LPARAM point;
   if (!listPoint(dialog, name, row, column, false, list, point))
     return false;
-  postAndPump(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, point);
+  ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, point);
   postAndPump(list, WM_LBUTTONUP, keys, point);
   return true;
 }

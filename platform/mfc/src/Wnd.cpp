@@ -192,9 +192,9 @@ bool CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return false;
   LRESULT handled = entry->pfn(this, wParam, lParam);
   // A reflected notification of the _EX kind reaches the parent too unless
-  // the control says it took it; its member's own result is then lost, as
-  // in MFC, so the _EX kind serves notifications whose result is unused.
-  if (message == WM_NOTIFY && entry->nID == 1)
+  // the control says it took it; a notification's own result is then lost,
+  // as in MFC, so the _EX kind serves notifications whose result is unused.
+  if ((message == WM_NOTIFY || message == WM_COMMAND) && entry->nID == 1)
     return handled != 0;
   if (result)
     *result = handled;

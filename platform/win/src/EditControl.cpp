@@ -151,6 +151,21 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return withControl(window, L'\0', [](ControlState& control, WindowEntry&) { return control.passwordChar; });
     case EM_SCROLLCARET:
       return 1;
+    case EM_SETRECT:
+      if (lParam)
+        withWindow(window, [lParam](WindowEntry& entry) {
+          entry.control.formatRect = *reinterpret_cast<const RECT*>(lParam);
+        });
+      return 0;
+    case EM_GETRECT:
+      if (lParam)
+        withWindow(window, [lParam](WindowEntry& entry) {
+          RECT rect = entry.control.formatRect;
+          if (rect.right <= rect.left || rect.bottom <= rect.top)
+            rect = clientRect(entry);
+          *reinterpret_cast<RECT*>(lParam) = rect;
+        });
+      return 0;
     case WM_SETFOCUS:
       notifyParent(window, EN_SETFOCUS);
       return 0;

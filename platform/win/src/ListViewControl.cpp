@@ -526,6 +526,20 @@ void paint(HWND list) {
   });
   RECT client;
   GetClientRect(list, &client);
+  // An owner-drawn list has its parent draw each row whole.
+  if (GetWindowLongPtrW(list, GWL_STYLE) & LVS_OWNERDRAWFIXED) {
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+      DRAWITEMSTRUCT item{ODT_LISTVIEW, static_cast<UINT>(GetDlgCtrlID(list)), static_cast<UINT>(row), ODA_DRAWENTIRE,
+                          (rows[row].state & LVIS_SELECTED) ? static_cast<UINT>(ODS_SELECTED) : 0u, list, dc, RECT{},
+                          static_cast<ULONG_PTR>(rows[row].data)};
+      item.rcItem.left = LVIR_BOUNDS;
+      SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item.rcItem));
+      if (HWND parent = GetParent(list))
+        SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    }
+    EndPaint(list, &ps);
+    return;
+  }
   LRESULT wants = drawStage(list, dc, CDDS_PREPAINT, client, 0, 0, PaintRow{0, 0});
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     LRESULT item = CDRF_DODEFAULT;

@@ -25,6 +25,8 @@ struct ControlState {
   DWORD selectionEnd = 0;
   DWORD limit = 30000;
   wchar_t passwordChar = 0;
+  // The formatting rectangle (EM_SETRECT); empty: the client area.
+  RECT formatRect{0, 0, 0, 0};
   // List and combo boxes: the items with their selection marks, the
   // selected item (single selection) and the item with the caret.
   std::vector<std::wstring> items;

@@ -93,6 +93,11 @@ public:
   int InsertGroup(int index, LVGROUP* group);
   bool HasGroup(int id) const;
 
+  // Paints a row of an owner-drawn list (LVS_OWNERDRAWFIXED); the
+  // parent's WM_DRAWITEM comes here.
+  virtual void DrawItem(DRAWITEMSTRUCT*) {}
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
 private:
   CHeaderCtrl m_header;
 };

@@ -83,6 +83,11 @@ protected:                                       \
      static_cast<ThisClass*>(w)->member();                                         \
      return 0;                                                                     \
    }},
+// The same, and the parent sees it too unless the member answers true.
+#define ON_CONTROL_REFLECT_EX(code, member)                                         \
+  {WM_REFLECT_BASE + WM_COMMAND, code, 1, 1, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     return static_cast<ThisClass*>(w)->member() ? 1 : 0;                          \
+   }},
 #define ON_WM_SETFOCUS()                                                                   \
   {WM_SETFOCUS, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {                     \
      static_cast<ThisClass*>(w)->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wp)));  \

@@ -46,6 +46,7 @@
 
 // Owner drawing.
 #define ODT_BUTTON 4
+#define ODT_LISTVIEW 102
 #define ODA_DRAWENTIRE 1
 #define ODS_SELECTED 0x0001
 #define ODS_DISABLED 0x0004
@@ -70,6 +71,8 @@ struct DRAWITEMSTRUCT {
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_GETRECT 0x00B2
+#define EM_SETRECT 0x00B3
 #define EM_SCROLLCARET 0x00B7
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
@@ -173,6 +176,7 @@ struct DRAWITEMSTRUCT {
 #define SS_LEFT 0x0000
 #define SS_CENTER 0x0001
 #define SS_RIGHT 0x0002
+#define SS_NOTIFY 0x0100
 
 // Tree views ("SysTreeView32"): items under the root or under other
 // items, in insertion order; TVM_SELECTITEM with TVGN_CARET moves the caret

@@ -194,6 +194,9 @@ struct TEXTMETRICW {
 #define DT_SINGLELINE 0x0020
 #define DT_CALCRECT 0x0400
 #define DT_NOPREFIX 0x0800
+#define DT_END_ELLIPSIS 0x8000
+#define DT_PATH_ELLIPSIS 0x4000
+#define DT_WORD_ELLIPSIS 0x40000
 
 struct PAINTSTRUCT {
   HDC hdc;
@@ -264,6 +267,8 @@ QVWIN_API BOOL UpdateWindow(HWND window);
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
 #define IDC_HAND MAKEINTRESOURCEW(32649)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_SIZEWE MAKEINTRESOURCEW(32644)
 // System cursors only.
 QVWIN_API HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 QVWIN_API HCURSOR SetCursor(HCURSOR cursor);
