@@ -1,8 +1,15 @@
 #include "projects/ProjectMgr.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <cwctype>
+#include <thread>
 
 #include "core/ResText.h"
 #include "core/ResourceScope.h"
@@ -12,6 +19,7 @@
 #include "projects/ClientSettings.h"
 #include "projects/LoginDlg.h"
 #include "win/Shell.h"
+#include "win/Text.h"
 #include "zor/admin.h"
 #include "zor/command.h"
 #include "zor/file.h"
@@ -130,6 +138,25 @@ private:
 bool isPlainPart(const std::wstring& part) {
   return !part.empty() && part != L"." && part != L".." && part.find_first_of(L"/\\") == std::wstring::npos &&
          std::none_of(part.begin(), part.end(), [](wchar_t c) { return c < 0x20; });
+}
+
+// Whether the server running in the process accepts connections at the
+// address its configuration gives (the port a server asked for port 0
+// took is written there once it listens).
+bool sampleServerListening() {
+  const gJson* configuration = gServerConfig();
+  const wchar_t* host = configuration ? gJsonPathGetString(configuration, L"http.host") : nullptr;
+  const int64_t port = configuration ? gJsonPathGetInt(configuration, L"http.port") : 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (!host || port <= 0 || port > 65535 || inet_pton(AF_INET, qvwin::utf8(host).c_str(), &address.sin_addr) != 1)
+    return false;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool accepted = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0)
+    ::close(fd);
+  return accepted;
 }
 
 }  // namespace
@@ -439,8 +466,18 @@ void CProjectMgr::startSampleServer() {
 }
 
 void CProjectMgr::stopSampleServer() {
-  if (serverThread.load() != kNoThread && !gServerShutdown())
-    return;
+  // The library's server hears a stop only once it listens: one sent while
+  // it starts is lost, and the server would run on. Wait for it (or for
+  // its thread to end, when it cannot start), then ask until it has ended.
+  for (int i = 0; i < 5000 && serverThread.load() != kNoThread && !sampleServerListening(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  int refusals = 0;
+  while (serverThread.load() != kNoThread) {
+    if (!gServerShutdown() && ++refusals == 3)
+      return;
+    if (serverThread.load() != kNoThread)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (startedThread != kNoThread) {
     gThreadJoin(startedThread);
     startedThread = kNoThread;

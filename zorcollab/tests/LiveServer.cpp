@@ -61,7 +61,7 @@ std::wstring loginCode(const std::wstring& password) {
   return text;
 }
 
-LiveServer::LiveServer(const std::string& root) {
+LiveServer::LiveServer(const std::string& root) : m_root(root) {
   std::filesystem::create_directories(root);
   const std::string configuration = root + "/server.conf";
   std::ofstream(configuration) << "{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\",\"port\":0},"
@@ -126,4 +126,16 @@ bool LiveServer::createUser(const std::wstring& login, const std::wstring& passw
                                              false) == 100;
   gAdminLogoutRms(session);
   return created;
+}
+
+bool LiveServer::grant(const std::wstring& owner, const std::wstring& name, const std::wstring& login) {
+  gAdminSession* session = administrator(url());
+  bool granted =
+      session && gAdminRoleAddUser(session, owner.c_str(), name.c_str(), L"administrator", login.c_str()) == 100;
+  gAdminLogoutRms(session);
+  return granted;
+}
+
+std::string LiveServer::repositoryFolder(const std::string& owner, const std::string& name) const {
+  return m_root + "/repos/" + owner + "/" + name;
 }

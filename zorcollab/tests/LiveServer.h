@@ -19,14 +19,19 @@ public:
   bool started() const { return m_port > 0; }
   // "http://127.0.0.1:PORT".
   std::wstring url() const;
-  // Creates a repository and a user (with read and write on it).
+  // Creates a repository; a user; gives the user every right on the
+  // repository (its administrator role).
   bool createRepository(const std::wstring& owner, const std::wstring& name);
   bool createUser(const std::wstring& login, const std::wstring& password);
+  bool grant(const std::wstring& owner, const std::wstring& name, const std::wstring& login);
+  // The server's folder of a repository (a bare git repository).
+  std::string repositoryFolder(const std::string& owner, const std::string& name) const;
 
 private:
   pid_t m_pid = -1;
   int m_output = -1;
   int m_port = 0;
+  std::string m_root;
 };
 
 // The login code of a password: what the client sends instead of it.

@@ -3,9 +3,15 @@
 #include <git2.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "CollabFixture.h"
+#include "LiveServer.h"
 #include "projects/ProjectMgr.h"
+#include "zor/login.h"
+#include "zor/path.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,8 +24,9 @@ protected:
     git_repository* repository = nullptr;
     git_remote* remote = nullptr;
     EXPECT_EQ(git_repository_init(&repository, folder.c_str(), false), 0);
-    if (!url.empty())
+    if (!url.empty()) {
       EXPECT_EQ(git_remote_create(&remote, repository, "origin", url.c_str()), 0);
+    }
     git_remote_free(remote);
     git_repository_free(repository);
     git_libgit2_shutdown();
@@ -90,9 +97,51 @@ TEST_F(ProjectModel, ARepositoryUrlGivesAFolderUnderTheWorkRootOrNone) {
     std::wstring folder;
     bool made = manager.localPathFor(c.url, folder);
     EXPECT_EQ(made, c.folder != nullptr) << narrow(c.url);
-    if (c.folder && made)
+    if (c.folder && made) {
       EXPECT_EQ(folder, root + c.folder) << narrow(c.url);
+    }
   }
+}
+
+TEST_F(ProjectModel, TheSampleIsInstalledOnceAndItsServerRunsWhileItIsCurrent) {
+  // The installation data as the build made it, with a server of its own
+  // on a free port (the installed one takes 3002).
+  wchar_t installed[G_PATH_MAX] = L"", bin[G_PATH_MAX] = L"";
+  ASSERT_TRUE(gPathGetAppData(installed) && gPathGetBin(bin));
+  const fs::path appData = home / "installed";
+  fs::create_directories(appData / "conf");
+  fs::copy(narrow(installed) + "/sample", appData / "sample", fs::copy_options::recursive);
+  fs::copy(narrow(installed) + "/sampledata", appData / "sampledata", fs::copy_options::recursive);
+  std::ofstream(appData / "conf" / "client.conf")
+      << R"({"schema": "http", "http": {"host": "127.0.0.1", "port": 0}, )"
+      << R"("path": {"root": "../sampledata", "repos": "repos"}, "auth": {"database": "zorauth.db"}})";
+  ASSERT_TRUE(gPathSetAppData(widen(appData.string()).c_str(), bin));
+  fs::remove(home / "work" / "sample.conf");
+  {
+    CProjectMgr manager;
+    ASSERT_EQ(manager.count(), 1);
+    CZORProject* sample = manager.project(0);
+    EXPECT_TRUE(CProjectMgr::isSample(sample));
+    EXPECT_EQ(sample->remoteUrl(), L"http://127.0.0.1:3002/repos/rerir/sample");
+    EXPECT_TRUE(fs::exists(home / "work" / "127.0.0.1" / "rerir" / "sample" / "readme.txt"));
+    EXPECT_TRUE(fs::exists(home / "work" / "sample.conf"));
+    EXPECT_FALSE(manager.sampleServerRunning());
+    for (int round = 0; round < 2; ++round) {
+      manager.setCurrent(sample);
+      EXPECT_TRUE(manager.sampleServerRunning()) << round;
+      manager.setCurrent(nullptr);
+      EXPECT_FALSE(manager.sampleServerRunning()) << round << ": stopped, even at once";
+    }
+    wchar_t account[G_LOGIN_TEXT_MAX] = L"", code[G_LOGIN_TEXT_MAX] = L"";
+    ASSERT_TRUE(gCookieRead(kSampleServerUrl, L"rerir/sample", account, code));
+    EXPECT_EQ(std::wstring(account), L"rerir");
+    EXPECT_EQ(std::wstring(code), loginCode(L"rerir"));
+    manager.setCurrent(sample);
+    EXPECT_TRUE(manager.removeProject(sample));
+    EXPECT_FALSE(manager.sampleServerRunning());
+  }
+  CProjectMgr again;
+  EXPECT_EQ(again.count(), 0) << "a removed sample stays removed";
 }
 
 }  // namespace

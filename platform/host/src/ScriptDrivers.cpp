@@ -1,5 +1,6 @@
 #include "host/ScriptDrivers.h"
 
+#include <cwchar>
 #include <cwctype>
 #include <deque>
 #include <functional>
@@ -55,10 +56,13 @@ std::vector<std::wstring> words(const std::wstring& text) {
   return result;
 }
 
+// An optional minus and up to nine digits.
 bool number(const std::wstring& text, int& value) {
-  if (text.empty() || text.find_first_not_of(L"-0123456789") != std::wstring::npos || text.size() > 9)
+  const size_t digits = !text.empty() && text[0] == L'-' ? 1 : 0;
+  if (text.size() == digits || text.size() - digits > 9 ||
+      text.find_first_not_of(L"0123456789", digits) != std::wstring::npos)
     return false;
-  value = std::stoi(text);
+  value = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
   return true;
 }
 

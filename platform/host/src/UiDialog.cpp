@@ -82,8 +82,7 @@ bool CQdUiDialog::GetDialogData(const wchar_t* name, std::wstring& value) const 
   return true;
 }
 
-bool CQdUiDialog::SetDialogData(const wchar_t* name, const wchar_t* value) {
-  std::wstring text = value ? value : L"";
+bool CQdUiDialog::SetDialogData(const wchar_t* name, const std::wstring& text) {
   return writeValue(dialogDataKey(GetDialogName().c_str()), name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }

@@ -386,29 +386,35 @@ bool rightClickListItem(CDialog& dialog, const std::wstring& name, int row) {
   return true;
 }
 
+namespace {
+
+// The item below `level` (and its siblings) whose texts, "/" between
+// them, spell the path from `start`.
+HTREEITEM findTreePath(CTreeCtrl& tree, HTREEITEM level, const std::wstring& path, size_t start) {
+  for (HTREEITEM item = level; item; item = tree.GetNextSiblingItem(item)) {
+    const std::wstring text = tree.GetItemText(item);
+    if (path.compare(start, text.size(), text) != 0)
+      continue;
+    const size_t end = start + text.size();
+    if (end == path.size())
+      return item;
+    if (path[end] != L'/')
+      continue;
+    if (HTREEITEM found = findTreePath(tree, tree.GetChildItem(item), path, end + 1))
+      return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool selectTreePath(CDialog& dialog, const std::wstring& name, const std::wstring& path) {
   auto* tree = dynamic_cast<CTreeCtrl*>(controlObject(dialog, name));
   if (!tree || !tree->IsWindowEnabled())
     return false;
-  HTREEITEM found = nullptr;
-  HTREEITEM level = tree->GetRootItem();
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(L'/', start);
-    std::wstring part = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-    found = nullptr;
-    for (HTREEITEM item = level; item; item = tree->GetNextSiblingItem(item))
-      if (tree->GetItemText(item) == part) {
-        found = item;
-        break;
-      }
-    if (!found)
-      return false;
-    if (end == std::wstring::npos)
-      break;
-    level = tree->GetChildItem(found);
-    start = end + 1;
-  }
+  HTREEITEM found = findTreePath(*tree, tree->GetRootItem(), path, 0);
+  if (!found)
+    return false;
   tree->SetFocus();
   tree->SelectItem(found);
   pumpMessages();

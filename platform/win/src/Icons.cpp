@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "DeviceContext.h"
@@ -29,6 +30,10 @@ namespace {
 
 std::mutex g_iconLock;
 std::set<HICON> g_icons;
+// Shared icons (LR_SHARED, and LoadIcon's): one per module, id and size,
+// kept for the process.
+std::map<std::tuple<std::wstring, unsigned, int, int>, HICON>* g_sharedIcons =
+    new std::map<std::tuple<std::wstring, unsigned, int, int>, HICON>;
 
 HICON makeIcon(int width, int height, unsigned id, const std::wstring& source) {
   auto* icon = new HICON__{IconDescription{width, height, id, source}};
@@ -95,12 +100,29 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
   auto id = static_cast<unsigned>(reinterpret_cast<uintptr_t>(name));
   if (instance && !qvresFindResource(instance, L"ICON", id))
     return nullptr;
-  return qvwin::makeIcon(qvwin::defaultSize(width, flags, SM_CXICON), qvwin::defaultSize(height, flags, SM_CYICON), id,
-                         instance ? qvwin::modulePath(instance) : std::wstring());
+  const int w = qvwin::defaultSize(width, flags, SM_CXICON), h = qvwin::defaultSize(height, flags, SM_CYICON);
+  const std::wstring source = instance ? qvwin::modulePath(instance) : std::wstring();
+  if (!(flags & LR_SHARED))
+    return qvwin::makeIcon(w, h, id, source);
+  const auto key = std::make_tuple(source, id, w, h);
+  {
+    std::lock_guard<std::mutex> guard(qvwin::g_iconLock);
+    auto found = qvwin::g_sharedIcons->find(key);
+    if (found != qvwin::g_sharedIcons->end())
+      return found->second;
+  }
+  HICON icon = qvwin::makeIcon(w, h, id, source);
+  std::lock_guard<std::mutex> guard(qvwin::g_iconLock);
+  auto placed = qvwin::g_sharedIcons->emplace(key, icon);
+  if (!placed.second) {
+    qvwin::g_icons.erase(icon);
+    delete icon;
+  }
+  return placed.first->second;
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-  return static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  return static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int width, int height, HICON* icon) {
@@ -113,6 +135,10 @@ HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int width, int h
 BOOL DestroyIcon(HICON icon) {
   {
     std::lock_guard<std::mutex> guard(qvwin::g_iconLock);
+    // A shared icon stays.
+    for (const auto& shared : *qvwin::g_sharedIcons)
+      if (shared.second == icon)
+        return TRUE;
     if (!qvwin::g_icons.erase(icon))
       return FALSE;
   }

@@ -203,7 +203,7 @@ LRESULT comboBoxMessage(ControlState& control, WindowEntry& entry, UINT message,
 
 bool isListBoxMessage(UINT message) { return message >= LB_ADDSTRING && message <= LB_GETCARETINDEX; }
 
-bool isComboBoxMessage(UINT message) { return message >= CB_LIMITTEXT && message <= CB_GETDROPPEDSTATE; }
+bool isComboBoxMessage(UINT message) { return message >= CB_LIMITTEXT && message <= CB_FINDSTRINGEXACT; }
 
 }  // namespace
 

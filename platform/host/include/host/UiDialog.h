@@ -52,7 +52,8 @@ public:
   bool GetDialogData(const wchar_t* name, DWORD& value) const;
   bool SetDialogData(const wchar_t* name, DWORD value);
   bool GetDialogData(const wchar_t* name, std::wstring& value) const;
-  bool SetDialogData(const wchar_t* name, const wchar_t* value);
+  // Text as a string, so that a literal 0 still picks the number.
+  bool SetDialogData(const wchar_t* name, const std::wstring& value);
   // Where they are kept.
   static std::wstring dialogDataKey(const wchar_t* dialogName);
 

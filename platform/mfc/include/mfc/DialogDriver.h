@@ -105,7 +105,8 @@ QVMFC_API bool clickListCheck(CDialog& dialog, const std::wstring& name, int row
 QVMFC_API bool doubleClickListItem(CDialog& dialog, const std::wstring& name, int row, int column = 0);
 QVMFC_API bool rightClickListItem(CDialog& dialog, const std::wstring& name, int row);
 // Selects the tree item found by its texts from the root down, "/"
-// between them; false when there is none.
+// between them (an item's text may itself hold "/", as a server's URL
+// does); false when there is none.
 QVMFC_API bool selectTreePath(CDialog& dialog, const std::wstring& name, const std::wstring& path);
 // Puts the text on the clipboard and pastes it into the control.
 QVMFC_API bool pasteText(CDialog& dialog, const std::wstring& name, const std::wstring& text);

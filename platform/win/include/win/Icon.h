@@ -37,7 +37,9 @@ struct ICONINFO {
 
 // A module's icon (an "ICON" resource of that id) or, without a module, a
 // system icon (IDI_...); null when the module has none. A size of 0 is the
-// icon size (SM_CXICON) with LR_DEFAULTSIZE, else 32.
+// icon size (SM_CXICON) with LR_DEFAULTSIZE, else 32. With LR_SHARED (as
+// LoadIconW always loads) the same icon comes back for the same module, id
+// and size, kept for the process: DestroyIcon leaves it.
 QVWIN_API HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 QVWIN_API HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 // S_OK, or E_FAIL when the module has no such icon.
