@@ -2,11 +2,14 @@
 // zorserver on loopback: the plug-in's checkout (CProjectMgr under its
 // driven progress dialog, as the project list runs it) against the
 // library's checkout alone (gCommandBuild) and against `git clone` of the
-// same repository over `git daemon`, in the same run.
+// same repository over `git daemon`, in the same run. The library's
+// checkout is measured alone and with the revision log the plug-in's
+// checkout downloads after it.
 //
 // Each drawing is a DWX file with 100 object records in its own table.
 // ZOR_BENCH_DIR sets the scratch folder's parent (/tmp by default).
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -34,6 +37,7 @@
 #include "zor/login.h"
 #include "zor/pathspec.h"
 #include "zor/repository.h"
+#include "zor/revision.h"
 #include "zor/shell.h"
 #include "zor/table.h"
 
@@ -156,7 +160,15 @@ bool setUp() {
   const std::string port = "--port=" + std::to_string(b.daemonPort);
   std::vector<const char*> argv{"git",  "daemon",          "--export-all", "--reuseaddr", "--listen=127.0.0.1",
                                 "--informative-errors", repos.c_str(), port.c_str(), nullptr};
-  if (posix_spawnp(&b.daemon, "git", nullptr, nullptr, const_cast<char* const*>(argv.data()), environ) != 0)
+  // The readiness probes below connect and hang up, which the daemon
+  // reports on its error output.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const int spawned =
+      posix_spawnp(&b.daemon, "git", &quiet, nullptr, const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0)
     return false;
   for (int i = 0; i < 500 && !accepts(b.daemonPort); ++i)
     usleep(10000);
@@ -215,6 +227,32 @@ void LibraryCheckout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDrawings);
 }
 
+// The library's checkout followed by the revision log the plug-in's
+// checkout downloads: what the plug-in adds besides.
+void LibraryCheckoutAndLog(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("no server");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path folder = nextFolder("log");
+    const std::wstring work = qvwin::wide(folder.string()) + L"/";
+    state.ResumeTiming();
+    bool built = gCommandBuild(work.c_str(), bench().url.c_str(), nullptr, nullptr, nullptr);
+    gRevSpec* spec = gRevSpecNew();
+    gRevListFree(gCommandLog(work.c_str(), spec));
+    gRevSpecFree(spec);
+    gCommandDisconnect(work.c_str());
+    state.PauseTiming();
+    if (!built)
+      state.SkipWithError("checkout failed");
+    fs::remove_all(folder);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kDrawings);
+}
+
 void GitClone(benchmark::State& state) {
   if (!setUp()) {
     state.SkipWithError("no server");
@@ -231,7 +269,11 @@ void GitClone(benchmark::State& state) {
     if (posix_spawnp(&child, "git", nullptr, nullptr, const_cast<char* const*>(argv.data()), environ) == 0)
       waitpid(child, &status, 0);
     state.PauseTiming();
-    if (status != 0)
+    int drawings = 0;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+      drawings += entry.path().extension() == ".dwx";
+    if (status != 0 || drawings != kDrawings)
       state.SkipWithError("git clone failed");
     fs::remove_all(folder);
     state.ResumeTiming();
@@ -241,6 +283,7 @@ void GitClone(benchmark::State& state) {
 
 BENCHMARK(PluginCheckout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(LibraryCheckout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(LibraryCheckoutAndLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(GitClone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
