@@ -42,12 +42,7 @@ OdDbDatabase* workingDatabase() {
 
 QvApDocument* documentOf(const OdDbDatabase* database) {
   QvApDocManager* manager = qvDocManagerPtr();
-  if (!manager || !database)
-    return nullptr;
-  for (const auto& document : manager->documents())
-    if (document->database() == database)
-      return document.get();
-  return nullptr;
+  return manager ? manager->document(database) : nullptr;
 }
 
 bool isDwxDocument(const QvApDocument* document) {

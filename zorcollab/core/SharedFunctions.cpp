@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 #include "mfc/Controls.h"
 
 namespace zorcollab {
+
+std::wstring trimmed(const std::wstring& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && std::iswspace(text[first]))
+    ++first;
+  while (last > first && std::iswspace(text[last - 1]))
+    --last;
+  return text.substr(first, last - first);
+}
 
 std::wstring pathLeafName(const std::wstring& path) {
   std::wstring trimmed = path;

@@ -1,25 +1,15 @@
 #include "dialogs/DlgCommitList.h"
 
-#include <cwctype>
-
 #include "core/ResText.h"
 #include "core/SharedFunctions.h"
 #include "mfc/DialogDriver.h"
 
 using zorcollab::resText;
+using zorcollab::trimmed;
 
 IMPLEMENT_DYNCREATE(CDummyPane, CButton)
 
 namespace {
-
-std::wstring trimmed(const std::wstring& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && std::iswspace(text[first]))
-    ++first;
-  while (last > first && std::iswspace(text[last - 1]))
-    --last;
-  return text.substr(first, last - first);
-}
 
 RECT rectOf(HWND window, HWND parent) {
   RECT rect;
@@ -36,12 +26,8 @@ void place(HWND window, const RECT& rect) {
 }  // namespace
 
 void CSplitterWndEx2::OnDrawSplitter(CDC* dc, ESplitType type, const RECT& rect) {
-  if (!dc) {
-    InvalidateRect(&rect);
-    return;
-  }
-  if (type == splitBorder)
-    return;
+  if (!dc || type == splitBorder)
+    return CSplitterWndEx::OnDrawSplitter(dc, type, rect);
   dc->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
-#include <cwctype>
 #include <set>
 
 #include "core/ModuleState.h"
+#include "core/SharedFunctions.h"
 #include "host/RegistryAccess.h"
 #include "win/Shell.h"
 #include "zor/file.h"
@@ -25,15 +25,6 @@ std::atomic<int> g_sync{-1};
 std::set<CConfigReactor*>& reactors() {
   static std::set<CConfigReactor*> set;
   return set;
-}
-
-std::wstring trimmed(const std::wstring& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && std::iswspace(text[first]))
-    ++first;
-  while (last > first && std::iswspace(text[last - 1]))
-    --last;
-  return text.substr(first, last - first);
 }
 
 std::wstring hostValueName(size_t index) {

@@ -78,6 +78,16 @@ bool takeLogin(const std::wstring& server, bool usingSaved, std::wstring& accoun
   return true;
 }
 
+// Shows the login saved for the server (when it may be shown): its account
+// and the placeholder; else empty fields. True when a saved one is shown.
+bool showSavedLogin(CWnd& dialog, const std::wstring& server, bool allowed, int accountId, int passwordId) {
+  wchar_t savedAccount[G_LOGIN_TEXT_MAX] = L"", savedCode[G_LOGIN_TEXT_MAX] = L"";
+  const bool found = allowed && gCookieRead(server.c_str(), kServerKey, savedAccount, savedCode);
+  dialog.SetDlgItemText(accountId, found ? savedAccount : L"");
+  dialog.SetDlgItemText(passwordId, found ? kSavedPasswordPlaceholder : L"");
+  return found;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLoginDlg, CDialogEx)
@@ -120,16 +130,7 @@ std::wstring CLoginDlg::composeServerUrl(bool& supported) const {
 void CLoginDlg::onServerChanged() {
   bool supported = true;
   std::wstring url = composeServerUrl(supported);
-  wchar_t savedAccount[G_LOGIN_TEXT_MAX] = L"", savedCode[G_LOGIN_TEXT_MAX] = L"";
-  if (supported && gCookieRead(url.c_str(), kServerKey, savedAccount, savedCode)) {
-    SetDlgItemText(kAccountEdit, savedAccount);
-    SetDlgItemText(kPasswordEdit, kSavedPasswordPlaceholder);
-    usingSaved = true;
-  } else {
-    SetDlgItemText(kAccountEdit, L"");
-    SetDlgItemText(kPasswordEdit, L"");
-    usingSaved = false;
-  }
+  usingSaved = showSavedLogin(*this, url, supported, kAccountEdit, kPasswordEdit);
   updateOkButton();
 }
 
@@ -203,16 +204,7 @@ bool CProjectLoginDlg::OnInitDialog() {
   SetDlgItemText(kServerText, serverUrl.c_str());
   const bool keep = getClientDWord(L"SaveLoginInfo", 1) != 0;
   CheckDlgButton(kKeepCheck, keep ? BST_CHECKED : BST_UNCHECKED);
-  wchar_t savedAccount[G_LOGIN_TEXT_MAX] = L"", savedCode[G_LOGIN_TEXT_MAX] = L"";
-  if (keep && gCookieRead(serverUrl.c_str(), kServerKey, savedAccount, savedCode)) {
-    SetDlgItemText(kAccountEdit, savedAccount);
-    SetDlgItemText(kPasswordEdit, kSavedPasswordPlaceholder);
-    usingSaved = true;
-  } else {
-    SetDlgItemText(kAccountEdit, L"");
-    SetDlgItemText(kPasswordEdit, L"");
-    usingSaved = false;
-  }
+  usingSaved = showSavedLogin(*this, serverUrl, keep, kAccountEdit, kPasswordEdit);
   updateOkButton();
   ::SetFocus(::GetDlgItem(m_hWnd, usingSaved ? IDOK : static_cast<int>(kAccountEdit)));
   return false;

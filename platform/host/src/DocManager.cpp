@@ -79,6 +79,13 @@ void QvApDocManager::closeDocument(QvApDocument* document) {
     setCurDocument(m_documents.empty() ? nullptr : m_documents.back().get(), true);
 }
 
+QvApDocument* QvApDocManager::document(const OdDbDatabase* database) const {
+  for (const auto& document : m_documents)
+    if (database && document->database() == database)
+      return document.get();
+  return nullptr;
+}
+
 void QvApDocManager::closeAll() {
   while (!m_documents.empty())
     closeDocument(m_documents.back().get());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mfc/App.h"
+#include "win/Module.h"
 
 IMPLEMENT_DYNAMIC(CDynLinkLibrary, CCmdTarget)
 
@@ -81,4 +82,16 @@ const QvResDialog* AfxFindDialogTemplate(UINT id) {
       return found;
   }
   return nullptr;
+}
+
+CTemplateRegistration::CTemplateRegistration(const QvResDialogTable& table) {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&table), &self);
+  if (AfxInitExtensionModule(m_module, self ? self : GetModuleHandleW(nullptr), &table))
+    new CDynLinkLibrary(m_module);
+}
+
+CTemplateRegistration::~CTemplateRegistration() {
+  AfxTermExtensionModule(m_module);
 }

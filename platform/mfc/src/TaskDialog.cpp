@@ -21,19 +21,7 @@ const QvResDialog kTemplates[] = {{CTaskDialog::kTemplateId, L"", 0, 0, 400, 400
 const QvResDialogTable kTable{kTemplates, 1};
 
 // The template is the MFC library's own, found whatever module is current.
-struct Registration {
-  Registration() {
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&kTable), &self);
-    if (AfxInitExtensionModule(module, self ? self : GetModuleHandleW(nullptr), &kTable))
-      new CDynLinkLibrary(module);
-  }
-  ~Registration() { AfxTermExtensionModule(module); }
-  AFX_EXTENSION_MODULE module;
-};
-
-const Registration registration;
+const CTemplateRegistration registration(kTable);
 
 struct CommonButton {
   int flag;

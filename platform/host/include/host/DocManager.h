@@ -68,6 +68,8 @@ public:
   void closeDocument(QvApDocument* document);
   void closeAll();
   const std::vector<std::unique_ptr<QvApDocument>>& documents() const { return m_documents; }
+  // The document of the drawing, or null.
+  QvApDocument* document(const OdDbDatabase* database) const;
 
   // eDuplicateKey when the filter is attached to the document already;
   // eInvalidInput for a null document or filter.
