@@ -8,13 +8,10 @@
 //
 // Each drawing is a DWX file with 100 object records in its own table.
 // ZOR_BENCH_DIR sets the scratch folder's parent (/tmp by default).
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +22,7 @@
 
 #include "../zorcollab/tests/LiveServer.h"
 #include "core/Collab.h"
+#include "core/Loopback.h"
 #include "core/ResourceScope.h"
 #include "host/Host.h"
 #include "host/RegistryAccess.h"
@@ -92,33 +90,6 @@ void addDrawing(gRepository* copy, const fs::path& folder, const std::string& pa
   gTableFree(table);
 }
 
-bool accepts(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0)
-    close(fd);
-  return connected;
-}
-
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  if (fd >= 0)
-    close(fd);
-  return port;
-}
-
 // The host, the library and a server holding rerir/drawings, once; git
 // daemon serving the server's repositories folder.
 bool setUp() {
@@ -155,7 +126,7 @@ bool setUp() {
   if (!committed)
     return false;
 
-  b.daemonPort = freePort();
+  b.daemonPort = zorcollab::freeLoopbackPort();
   const std::string repos = "--base-path=" + (b.scratch / "server" / "repos").string();
   const std::string port = "--port=" + std::to_string(b.daemonPort);
   std::vector<const char*> argv{"git",  "daemon",          "--export-all", "--reuseaddr", "--listen=127.0.0.1",
@@ -170,9 +141,9 @@ bool setUp() {
   posix_spawn_file_actions_destroy(&quiet);
   if (spawned != 0)
     return false;
-  for (int i = 0; i < 500 && !accepts(b.daemonPort); ++i)
+  for (int i = 0; i < 500 && !zorcollab::acceptsConnections("127.0.0.1", b.daemonPort); ++i)
     usleep(10000);
-  return accepts(b.daemonPort);
+  return zorcollab::acceptsConnections("127.0.0.1", b.daemonPort);
 }
 
 fs::path nextFolder(const char* kind) {

@@ -6,10 +6,7 @@
 // it builds them, and points the copy at 3002 afterwards.
 //
 // Usage: zorsample APPDATA_FOLDER
-#include <arpa/inet.h>
 #include <git2.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "core/Loopback.h"
 #include "zor/admin.h"
 #include "zor/command.h"
 #include "zor/error.h"
@@ -37,33 +35,6 @@ namespace {
 // with its default password "rerir").
 const wchar_t kAdministratorCode[] = L"374e5f38d0889c80a26e399b8d6d39408742f260";
 const char kSampleRemote[] = "http://127.0.0.1:3002/repos/rerir/sample";
-
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  if (fd >= 0)
-    close(fd);
-  return port;
-}
-
-bool accepts(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0)
-    close(fd);
-  return connected;
-}
 
 std::wstring wide(const std::string& text) {
   return std::wstring(text.begin(), text.end());
@@ -112,13 +83,6 @@ int makeSample(int port, const fs::path& copy) {
 
 }  // namespace
 
-// libgit2 1.5 keeps the PCRE2 match data of a configuration search that
-// finds nothing (a commit looks the upstream's remote up that way); the
-// leak is theirs.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libpcre2-8.so\n";
-}
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: zorsample APPDATA_FOLDER\n");
@@ -135,7 +99,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root);
   if (!gGlobalInit(nullptr, nullptr))
     return fail("cannot start the library");
-  const int port = freePort();
+  const int port = zorcollab::freeLoopbackPort();
   const std::wstring text = L"{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\",\"port\":" + std::to_wstring(port) +
                             L"},\"path\":{\"root\":\"" + wide(root.string()) +
                             L"\"},\"auth\":{\"database\":\"zorauth.db\"}}";
@@ -145,7 +109,7 @@ int main(int argc, char** argv) {
     gServerStartup(configuration);
     gThreadCleanup();
   });
-  for (int i = 0; i < 500 && !accepts(port); ++i)
+  for (int i = 0; i < 500 && !zorcollab::acceptsConnections("127.0.0.1", port); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   int result = makeSample(port, copy);
   gServerShutdown();

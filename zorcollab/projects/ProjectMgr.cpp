@@ -1,16 +1,12 @@
 #include "projects/ProjectMgr.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
 #include <cwctype>
 #include <thread>
 
+#include "core/Loopback.h"
 #include "core/ResText.h"
 #include "core/ResourceScope.h"
 #include "dialogs/DlgProgress.h"
@@ -147,16 +143,7 @@ bool sampleServerListening() {
   const gJson* configuration = gServerConfig();
   const wchar_t* host = configuration ? gJsonPathGetString(configuration, L"http.host") : nullptr;
   const int64_t port = configuration ? gJsonPathGetInt(configuration, L"http.port") : 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  if (!host || port <= 0 || port > 65535 || inet_pton(AF_INET, qvwin::utf8(host).c_str(), &address.sin_addr) != 1)
-    return false;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool accepted = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0)
-    ::close(fd);
-  return accepted;
+  return host && zorcollab::acceptsConnections(qvwin::utf8(host), port);
 }
 
 }  // namespace

@@ -22,13 +22,6 @@ namespace {
 const wchar_t kClientKey[] = L"Software\\OrbelCAD\\R1\\ZorClient\\";
 }
 
-// libgit2 1.5 keeps the PCRE2 match data of a configuration search that
-// finds nothing (a commit looks the upstream's remote up that way); the
-// leak is theirs.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libpcre2-8.so\n";
-}
-
 std::wstring widen(const std::string& text) {
   return qvwin::wide(text);
 }

@@ -417,6 +417,16 @@ bool changesLook(UINT message) {
          message != LVM_GETSUBITEMRECT && message != LVM_HITTEST && message != LVM_SUBITEMHITTEST;
 }
 
+// An activation notification (a click, a double click) about the row hit.
+void notifyActivate(HWND list, const LVHITTESTINFO& hit, UINT code, UINT keys) {
+  NMITEMACTIVATE click{};
+  click.iItem = hit.iItem;
+  click.iSubItem = hit.iSubItem;
+  click.ptAction = hit.pt;
+  click.uKeyFlags = keys;
+  sendNotify(list, click.hdr, code);
+}
+
 // A left click: the check box toggles, else the selection follows (a
 // control-click toggles the row and keeps the others); then NM_CLICK.
 void leftButtonDown(HWND list, WPARAM keys, LPARAM point) {
@@ -443,12 +453,7 @@ void leftButtonDown(HWND list, WPARAM keys, LPARAM point) {
   });
   notifyChanges(list, changes);
   InvalidateRect(list, nullptr, TRUE);
-  NMITEMACTIVATE click{};
-  click.iItem = hit.iItem;
-  click.iSubItem = hit.iSubItem;
-  click.ptAction = hit.pt;
-  click.uKeyFlags = static_cast<UINT>(keys);
-  sendNotify(list, click.hdr, NM_CLICK);
+  notifyActivate(list, hit, NM_CLICK, static_cast<UINT>(keys));
 }
 
 void notifyAt(HWND list, LPARAM point, UINT code) {
@@ -458,11 +463,7 @@ void notifyAt(HWND list, LPARAM point, UINT code) {
     hitTest(control, hit);
     return 0;
   });
-  NMITEMACTIVATE click{};
-  click.iItem = hit.iItem;
-  click.iSubItem = hit.iSubItem;
-  click.ptAction = hit.pt;
-  sendNotify(list, click.hdr, code);
+  notifyActivate(list, hit, code, 0);
 }
 
 // A right click selects an unselected row alone, then NM_RCLICK.
