@@ -36,8 +36,12 @@ bool QvHostConsole::nextInput(std::wstring& line) {
     // A relative point ("@10,5") is input; a driver line has words.
     if (line.empty() || line[0] != L'@' || line.find_first_of(L" \t") == std::wstring::npos)
       return true;
-    print(L"\n" + line);
+    // Shown as if typed at the prompt, which is then shown again for the
+    // input that follows.
+    const std::wstring prompt = m_transcript.substr(m_transcript.rfind(L'\n') + 1);
+    print(line);
     qvhostScriptDriverLine(line);
+    print(L"\n" + prompt);
   }
 }
 
