@@ -14,6 +14,10 @@
 #include "host/DialogRequest.h"
 #include "host/Dispatcher.h"
 #include "host/Host.h"
+#include "host/TvSystem.h"
+#include "lisp/DebugEngine.h"
+#include "lisp/DialogScript.h"
+#include "lisp/Engine.h"
 #include "oda/RxDynamicLinker.h"
 #include "win/Text.h"
 #include "win/Window.h"
@@ -21,7 +25,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: qvad [--autotest] [--load MODULE]... [SCRIPT | -]\n"
+    "Usage: qvad [--autotest] [--load MODULE]... [--lisp FILE]... [--dialogs FILE] [SCRIPT | -]\n"
     "\n"
     "Runs the headless CAD host on a script and prints the command line.\n"
     "A script has one input per line, as typed on the command line: a\n"
@@ -32,8 +36,13 @@ const char kUsage[] =
     "  #A[@x,y,z]  an object picked by its handle (DBLIST shows them)\n"
     "  (empty)  Enter\n"
     "  ^C       Escape\n"
+    "  (expr)   a LISP expression, evaluated and its value printed; a\n"
+    "           command name runs the loaded program's C:NAME function\n"
     "Host commands: DBLIST lists what the drawing holds; SAVE writes it to\n"
-    "the file named on the next line.\n"
+    "the file named on the next line; QUIT ends the session at once.\n"
+    "--lisp loads a LISP program (as (load \"FILE\") does) before the script.\n"
+    "--dialogs names a file of dialog drivers, what a user does in each\n"
+    "dialog: (\"NAME\" (type \"key\" \"text\") (select \"key\" 2) (click \"key\")).\n"
     "Lines beginning with @ drive dialogs (see platform/host/include/host/\n"
     "ScriptDrivers.h), e.g. \"@OptionsDialog click 1\" presses OK in the next\n"
     "options dialog.\n"
@@ -49,6 +58,8 @@ const char kUsage[] =
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   std::vector<std::string> modules;
+  std::vector<std::string> programs;
+  std::string driversPath;
   std::string scriptPath = "-";
   bool autotest = false;
   for (int i = 1; i < argc; ++i) {
@@ -63,6 +74,14 @@ int main(int argc, char** argv) {
     }
     if (arg == "--load" && i + 1 < argc) {
       modules.push_back(argv[++i]);
+      continue;
+    }
+    if (arg == "--lisp" && i + 1 < argc) {
+      programs.push_back(argv[++i]);
+      continue;
+    }
+    if (arg == "--dialogs" && i + 1 < argc) {
+      driversPath = argv[++i];
       continue;
     }
     scriptPath = arg;
@@ -83,6 +102,19 @@ int main(int argc, char** argv) {
   QvHost& host = QvHost::instance();
   host.startUp();
   qvhostSetScriptRun(true);
+  // The LISP engine and its debug interface, for the debugger bridge.
+  QvLispEngine lisp;
+  QvLispDebugEngine debug(lisp);
+  lisp.attach();
+  CTvSystem::instance()->setLispDebugInterface(&debug);
+  if (!driversPath.empty()) {
+    std::string failure;
+    if (!qvlispLoadDialogDrivers(driversPath, failure)) {
+      std::cerr << "qvad: " << failure << "\n";
+      host.shutDown();
+      return 2;
+    }
+  }
   HWND harness = autotest ? CreateWindowExW(0, L"AutoTestHarness", L"AutoTest", 0, 0, 0, 0, 0, nullptr, nullptr,
                                             nullptr, nullptr)
                           : nullptr;
@@ -111,12 +143,18 @@ int main(int argc, char** argv) {
   } else {
     console.pushScript(qvwin::wide(text.str()));
   }
+  for (const std::string& program : programs) {
+    LispValue result;
+    lisp.loadProgram(qvwin::wide(program), result);
+  }
   host.runScript();
   if (reader.joinable())
     reader.join();
   std::vector<OdRxModule*> loaded = odrxDynamicLinker()->modules();
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
     host.unloadModule((*it)->moduleName());
+  CTvSystem::instance()->setLispDebugInterface(nullptr);
+  lisp.detach();
   host.shutDown();
   if (harness)
     DestroyWindow(harness);

@@ -71,10 +71,9 @@ void closeOthers() {
   manager->activateDocument(kept);
 }
 
+// Ends the session at once; the drawings close with the host.
 void quit() {
-  closeAll();
-  if (!qvDocManagerPtr()->curDocument())
-    QvHost::instance().endScript();
+  QvHost::instance().endScript();
 }
 
 const struct {
