@@ -16,6 +16,7 @@
 #include "host/Ucs.h"
 #include "oda/RxDynamicLinker.h"
 #include "mfc/DialogDriver.h"
+#include "win/Registry.h"
 #include "win/Window.h"
 
 namespace {
@@ -55,7 +56,8 @@ QvHost::QvHost() {
   addHostCommand(L"ARC", qvhost::drawArc);
   addHostCommand(L"PLINE", qvhost::drawPolyline);
   addHostCommand(L"REGION", qvhost::makeRegions);
-  addHostCommand(L"QUIT", [this] { m_quit = true; });
+  qvhost::registerDocumentCommands();
+  qvhost::registerOptionsCommands();
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   oddbHostApplicationServices()->setSysVarQuery([](const OdString& name, double& value) {
     resbuf rb{};
@@ -94,6 +96,11 @@ QvHost::QvHost() {
 
 void QvHost::startUp() {
   shutDown();
+  // Windows always has the user's file classes; programs open the key.
+  HKEY classes = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
+                      nullptr) == ERROR_SUCCESS)
+    RegCloseKey(classes);
   qvhostResetSysVars();
   qvhostClearTemporaryVectors();
   qvhostClearDrawnPrimitives();
@@ -185,6 +192,10 @@ void QvHost::runScript() {
     QvHostDispatcher::instance().pumpUntil([] { return !qvhostSessionHeld(); }, INFINITE);
   }
   console.print(L"\n");
+}
+
+void QvHost::endScript() {
+  m_quit = true;
 }
 
 HWND qds_getmainhwnd() {

@@ -92,6 +92,7 @@ std::map<std::wstring, Value> defaults() {
       {L"SURFACEMODELINGMODE", shortVar(0)},
       {L"LASTPOINT", pointVar(0, 0, 0)}, {L"TILEMODE", shortVar(1)},
       {L"LUNITS", shortVar(2)},       {L"LUPREC", shortVar(4)},
+      {L"MENUECHO", rangedVar(0, 0, 15)}, {L"REFEDITNAME", textVar(L"")},
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},

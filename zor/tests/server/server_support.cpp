@@ -39,14 +39,6 @@ int Connect(int port)
 
 } // namespace
 
-// libgit2 1.5 keeps the PCRE2 match data of a regular-expression search
-// that finds nothing (deleting a branch searches the configuration that
-// way); the leak is theirs and fixed in later releases.
-extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
-{
-    return "leak:libpcre2-8.so\n";
-}
-
 const char kAdminCode[] = "374e5f38d0889c80a26e399b8d6d39408742f260";
 const std::string kAdmin = Login("rerir", kAdminCode);
 
