@@ -9,7 +9,9 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/checkoutjournal.h"
 #include "objects/writers.h"
+#include "system/file.h"
 #include "trans/reflogs.h"
 #include "system/io.h"
 #include "zor/error.h"
@@ -117,6 +119,18 @@ bool unlockName(gTransaction *transaction, const wchar_t *name, int keep)
     return guardedPath(path, transaction, name) && unlockPath(transaction, path, keep);
 }
 
+// A lock of the index left by a writer that died: the working files its
+// checkout changed go back before the index does, while the left lock is
+// held so that no other recovery replays the journals at the same time.
+void replayJournalsOfLeftIndex(gRepository *repository, const wchar_t *index)
+{
+    gShare *left = xFlockOpenLeft(index);
+    if (!left)
+        return;
+    xCheckoutJournalsReplay(repository);
+    gShareClose(left);
+}
+
 // Reference names made of a prefix and one or two parts.
 std::wstring joined(const wchar_t *prefix, const wchar_t *first, const wchar_t *second = nullptr)
 {
@@ -175,6 +189,7 @@ void removeGitLocks(gRepository *repository, const wchar_t *root)
     if (gPathBuild(path, root, L"refs", nullptr))
         gDirForeach(path, true, removeGitLock, nullptr);
     xReflogsDropMissing(repository);
+    xCheckoutJournalsDiscard(repository);
     gFlockClose(writers);
     xWritersRelease(alone);
 }
@@ -281,9 +296,17 @@ bool gTransactionUnlockUpstream(gTransaction *transaction, const wchar_t *remote
     return unlockName(transaction, joined(L"refs/remotes/", remote, branch).c_str(), keep);
 }
 
+// Journals found once the index is locked belong to checkouts that ended:
+// a checkout writes only under this lock, and a left lock replays them.
 bool gTransactionLockIndex(gTransaction *transaction)
 {
-    return gTransactionLockReference(transaction, L"index");
+    wchar_t path[G_PATH_MAX];
+    if (transaction && guardedPath(path, transaction, L"index"))
+        replayJournalsOfLeftIndex(transaction->repository, path);
+    if (!gTransactionLockReference(transaction, L"index"))
+        return false;
+    xCheckoutJournalsDiscard(transaction->repository);
+    return true;
 }
 
 bool gTransactionUnlockIndex(gTransaction *transaction, int keep)
@@ -323,8 +346,10 @@ bool gTransactionRecover(gRepository *repository)
     wchar_t path[G_PATH_MAX];
     // Taking the index's lock over a copy that could not be recovered would
     // overwrite that copy; a held one tells of a live writer.
-    bool indexFree = gPathBuild(path, root, L"index", nullptr) &&
-                     (gFlockRecover(path) || gErrorClass() == gErrNotFound);
+    bool indexFree = gPathBuild(path, root, L"index", nullptr);
+    if (indexFree)
+        replayJournalsOfLeftIndex(repository, path);
+    indexFree = indexFree && (gFlockRecover(path) || gErrorClass() == gErrNotFound);
     for (const wchar_t *name : {L"config", L"HEAD"}) {
         if (gPathBuild(path, root, name, nullptr))
             gFlockRecover(path);
