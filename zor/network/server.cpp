@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/failure.h"
+#include "network/serve.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/global.h"
@@ -204,6 +205,11 @@ bool publish(gServer *server)
 
 bool gServerStartup(const gJson *configuration)
 {
+    return xServerServe(configuration, nullptr);
+}
+
+bool xServerServe(const gJson *configuration, gAuthService *rights)
+{
     if (!configuration)
         return X_INVALID_ARGS(kSource);
     if (published())
@@ -211,17 +217,20 @@ bool gServerStartup(const gJson *configuration)
     gServer *server = gServerNew(configuration);
     if (!server)
         return false;
-    server->rights = gAuthServerStart();
+    bool ownRights = rights == nullptr;
+    server->rights = ownRights ? gAuthServerStart() : rights;
     if (!server->rights || !publish(server)) {
         bool started = server->rights != nullptr;
-        gAuthServerShutdown(server->rights);
+        if (ownRights)
+            gAuthServerShutdown(server->rights);
         gServerFree(server);
         return started ? alreadyRunning() : false;
     }
     bool ran = gServerLoop(server);
     server->state = gServerStopped;
     server->thread = 0;
-    gAuthServerShutdown(server->rights);
+    if (ownRights)
+        gAuthServerShutdown(server->rights);
     server->rights = nullptr;
     std::lock_guard<std::mutex> hold(slotLock);
     gServerFree(server);

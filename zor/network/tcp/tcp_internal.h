@@ -24,6 +24,7 @@ struct gTcp {
     uv_connect_t connector;      // client endpoint; data names the connection
     gTcpConnection *connection;  // the client's connection while it exists
     uv_async_t wakeup;           // server: a close asked from another thread
+    uv_timer_t acceptRetry;      // server: takes a waiting connection again
     uv_mutex_t lock;             // guards running and runner
     bool running;
     uv_thread_t runner;          // the thread inside gTcpRun

@@ -131,13 +131,7 @@ protected:
         gRepositoryFree(repository);
         repository = nullptr;
         WalkReport report = xWalk(folder, operation, kAllocationCap);
-        std::cout << name << ": " << report.filePoints << " file calls and " << report.allocationPoints
-                  << " allocations (every " << report.allocationStride << ") failed in turn; "
-                  << report.successes << " survived\n";
-        RecordProperty("filePoints", (int)report.filePoints);
-        RecordProperty("allocationPoints", (int)report.allocationPoints);
-        for (const std::string &finding : report.findings)
-            ADD_FAILURE() << name << ": " << finding;
+        xExpectWalkSound(name, report);
     }
 
     git_repository *git = nullptr;
