@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cerrno>
 #include "common/failure.h"
+#include "system/file.h"
 #include "system/io.h"
 #include "system/path.h"
 #include "zor/error.h"
@@ -297,6 +298,11 @@ bool gFlockRecover(const wchar_t *path)
     if (deleted)
         xSyncFolderOf(lockPath);
     return deleted;
+}
+
+gShare *xFlockOpenLeft(const wchar_t *guarded)
+{
+    return X_MISSING(guarded, kSource) ? NULL : xOpenLeftLock(guarded, xLockPathOf(guarded));
 }
 
 bool gFlockPurge(const wchar_t *path)

@@ -17,6 +17,8 @@ namespace {
 
 const wchar_t kSource[] = L"network/tcp/connection";
 const uint64_t kConnectLimit = 5000;
+// How long a connection that could not be taken in waits before the next try.
+const uint64_t kAcceptRetryMs = 100;
 // Linux refuses keep-alive idle times beyond this many seconds.
 const uint64_t kKeepAliveMax = 32767;
 
@@ -396,6 +398,26 @@ void xTcpCloseConnection(gTcpConnection *connection, bool aborted)
     uv_close(handle, xClosed);
 }
 
+namespace {
+
+void xRetryAccept(uv_timer_t *timer)
+{
+    auto *tcp = static_cast<gTcp *>(timer->data);
+    if (tcp->listener)
+        xTcpAccepted(reinterpret_cast<uv_stream_t *>(tcp->listener), 0);
+}
+
+// libuv stops watching the listener until the connection it announced is
+// taken in: one left waiting would stop the server from serving anyone.
+void acceptLater(gTcp *tcp)
+{
+    auto *timer = reinterpret_cast<uv_handle_t *>(&tcp->acceptRetry);
+    if (!uv_is_active(timer) && !uv_is_closing(timer))
+        uv_timer_start(&tcp->acceptRetry, xRetryAccept, kAcceptRetryMs, 0);
+}
+
+} // namespace
+
 void xTcpAccepted(uv_stream_t *listener, int status)
 {
     auto *tcp = static_cast<gTcp *>(listener->data);
@@ -408,6 +430,7 @@ void xTcpAccepted(uv_stream_t *listener, int status)
     if (!echo) {
         gFree(connection);
         X_NO_MEMORY(kSource);
+        acceptLater(tcp);
         return;
     }
     connection->owner = tcp;
@@ -419,6 +442,7 @@ void xTcpAccepted(uv_stream_t *listener, int status)
         gEchoAbort(echo);
         gEchoFree(echo);
         gFree(connection);
+        acceptLater(tcp);
         return;
     }
     connection->handle.data = connection;

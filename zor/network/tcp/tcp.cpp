@@ -72,6 +72,8 @@ void xCloseHandle(uv_handle_t *handle, void *argument)
     if (handle == reinterpret_cast<uv_handle_t *>(tcp->listener)) {
         tcp->listener = nullptr;
         uv_close(handle, xFreeHandle);
+    } else if (handle == reinterpret_cast<uv_handle_t *>(&tcp->acceptRetry)) {
+        uv_close(handle, nullptr);
     } else if (handle->type == UV_TCP) {
         xTcpCloseConnection(static_cast<gTcpConnection *>(handle->data), true);
     } else if (handle->type == UV_TIMER) {
@@ -232,6 +234,8 @@ bool gTcpListen(gTcp *tcp, const wchar_t *host, uint32_t port)
     if (rc < 0)
         return xListenFailed(tcp, rc, L"srv.eUnableToOpenTcp_s_d", host, port);
     tcp->wakeup.data = tcp;
+    uv_timer_init(tcp->loop, &tcp->acceptRetry);
+    tcp->acceptRetry.data = tcp;
     tcp->listener = static_cast<uv_tcp_t *>(gCalloc(1, sizeof(uv_tcp_t)));
     if (!tcp->listener)
         return xListenFailed(tcp, UV_ENOMEM, L"srv.eUnableToOpenTcp_s_d", host, port);

@@ -24,6 +24,7 @@ struct gTcp {
     uv_connect_t connector;      // client endpoint; data names the connection
     gTcpConnection *connection;  // the client's connection while it exists
     uv_async_t wakeup;           // server: a close asked from another thread
+    uv_timer_t acceptRetry;      // server: takes a waiting connection again
     // The thread that listens owns the loop until a thread runs it, which
     // then owns it until its run has let it go. Other threads never touch
     // an owned loop: their close is asked through the wakeup, or found by

@@ -30,7 +30,9 @@
 #include "zor/error.h"
 #include "zor/login.h"
 #include "zor/pathspec.h"
+#include "zor/index.h"
 #include "zor/shell.h"
+#include "zor/status.h"
 #include "zor/table.h"
 #include "zor/tree.h"
 
@@ -233,8 +235,44 @@ protected:
         for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
             EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
         EXPECT_EQ(GitLocks(root_ + "/" + name + "/.git"), std::vector<std::string>{}) << name;
+        EXPECT_EQ(ForeignEdits(copy.get(), name), std::vector<std::string>{}) << name;
         std::string complaint;
         EXPECT_TRUE(FsckClean(root_ + "/" + name, complaint)) << name << ": " << complaint;
+    }
+
+    // Whether the copy itself wrote the drawing: "ours" the drawings of the
+    // even steps and the pusher's, "theirs" those of the odd steps.
+    static bool WrittenIn(const std::string &copy, const std::string &path)
+    {
+        size_t step = path.find('_');
+        if (path[0] != 'd' || step == std::string::npos)
+            return copy == "ours" && path[0] == 'p';
+        return (std::atoi(path.c_str() + step + 1) % 2 == 0) == (copy == "ours");
+    }
+
+    // What the copy's status shows as changed that its own child did not
+    // write: anything else came from an update, and must not look like the
+    // user's own edit. A drawing the child wrote may be left uncommitted,
+    // staged or not.
+    static std::vector<std::string> ForeignEdits(gRepository *copy, const std::string &name)
+    {
+        std::vector<std::string> foreign;
+        gIndex *index = gIndexHead(copy, false);
+        gPathSpec *spec = gPathSpecNew(nullptr, gPathSpecExcludeUnchanged);
+        gStatusList *list = index && spec ? gStatusListBuild(index, spec) : nullptr;
+        if (!list)
+            foreign.push_back("no status: " + Narrow(gErrorDetail()));
+        for (size_t i = 0; list && i < gStatusListLength(list); ++i) {
+            gStatusEntry *entry = gStatusListEntry(list, i);
+            std::string path = Narrow(gStatusEntryPath(entry));
+            gStatus status = gStatusEntryStatus(entry);
+            if ((status != gStatusUntracked && status != gStatusAdded) || !WrittenIn(name, path))
+                foreign.push_back(path + " " + Narrow(gStatusName(gStatusEntryStatus(entry))));
+        }
+        gStatusListFree(list);
+        gPathSpecFree(spec);
+        gIndexFree(index);
+        return foreign;
     }
 
     static bool CompleteCommit(gRepository *repository, const wchar_t *reference)
