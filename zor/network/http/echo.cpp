@@ -120,13 +120,23 @@ gHttpResponse *xTextReply(int32_t code)
 gHttpResponse *xAnswer(gHttpEcho *echo)
 {
     gHttpRequest *request = echo->request;
-    const gHttpHandle *route = gHttpServerFindHandle(echo->server, request);
-    if (!route)
-        return xTextReply(404);
     if (!gHttpRequestUnzipBody(request))
         return gHttpResponseError(kSource, __LINE__, request, 400, L"zor.eFailedToDecompressData");
-    gHttpResponse *response = gHttpHandleCall(route, echo->server, request);
+    gHttpResponse *response = gHttpHandleCall(echo->route, echo->server, request);
     return response ? response : xTextReply(500);
+}
+
+// The answer goes out next; bytes behind the request were sent before it
+// was answered, so the connection ends with the answer rather than guess
+// where the next request starts.
+bool xAnswered(gHttpEcho *echo, gHttpResponse *response)
+{
+    echo->response = response;
+    if (!response)
+        return xFail(echo);
+    echo->state = gActionWriteHeader;
+    gHttpResponseSetAlive(response, gHttpRequestKeepAlive(echo->request) && !echo->pipelined);
+    return true;
 }
 
 // A request that cannot be read is answered with the status that says why,
@@ -174,14 +184,13 @@ bool xRead(gEcho *base, gChunk *chunk)
         return true;
     xHttpParserFree(echo->parser);
     echo->parser = nullptr;
-    echo->state = gActionWriteHeader;
-    echo->response = xAnswer(echo);
-    if (!echo->response)
-        return xFail(echo);
-    // Bytes behind the request were sent before its answer: the connection
-    // ends with this reply rather than guess where the next request starts.
-    bool pipelined = consumed < chunk->size;
-    gHttpResponseSetAlive(echo->response, gHttpRequestKeepAlive(echo->request) && !pipelined);
+    echo->pipelined = consumed < chunk->size;
+    // Matching a route is quick; answering may wait for the disk, so it
+    // runs off the loop.
+    echo->route = gHttpServerFindHandle(echo->server, echo->request);
+    if (!echo->route)
+        return xAnswered(echo, xTextReply(404));
+    echo->state = xActionWork;
     return true;
 }
 
@@ -382,9 +391,24 @@ void gHttpEchoReset(gHttpEcho *echo)
     echo->parser = nullptr;
     echo->request = nullptr;
     echo->response = nullptr;
+    echo->route = nullptr;
+    echo->pipelined = false;
     echo->headDone = false;
     echo->bodyLeft = 0;
     echo->state = gActionRead;
+}
+
+void xHttpEchoWork(gEcho *base)
+{
+    gHttpEcho *echo = xEcho(base);
+    if (echo->state == xActionWork)
+        xAnswered(echo, xAnswer(echo));
+}
+
+std::vector<xTcpClaim> xHttpEchoClaims(gEcho *base)
+{
+    gHttpEcho *echo = xEcho(base);
+    return xHttpClaims(echo->request, echo->route);
 }
 
 uint64_t xHttpEchoIdleLimit(gEcho *base)

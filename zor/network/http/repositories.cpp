@@ -18,6 +18,7 @@ const size_t kWaiting = 64;
 // Made once and never destroyed: a handle still waiting when the process
 // ends stays reachable instead of being dropped with the list.
 std::mutex lock;
+std::mutex idLock;
 auto &waiting = *new std::list<std::pair<std::wstring, gRepository *>>();
 // The folder each lent handle was borrowed for.
 auto &lent = *new std::map<gRepository *, std::wstring>();
@@ -93,4 +94,24 @@ void xRepositoryForget(const wchar_t *folder)
     }
     for (auto &entry : closing)
         gRepositoryFree(entry.second);
+}
+
+const gOid *xRepositoryGivenId(gRepository *repository)
+{
+    const gOid *id = gRepositoryId(repository, false);
+    if (!id || !gOidIsZero(id))
+        return id;
+    std::lock_guard<std::mutex> hold(idLock);
+    return gRepositoryId(repository, true);
+}
+
+gRepository *xRepositoryMake(const wchar_t *folder)
+{
+    std::lock_guard<std::mutex> hold(idLock);
+    gRepository *repository = gRepositoryInit(folder, true);
+    if (repository && !gRepositoryId(repository, true)) {
+        gRepositoryFree(repository);
+        return nullptr;
+    }
+    return repository;
 }

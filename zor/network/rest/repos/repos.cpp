@@ -29,7 +29,7 @@ xJsonPtr xRecordOf(const wchar_t *id, const wchar_t *base, const wchar_t *owner,
 
 xJsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
 {
-    const gOid *id = gRepositoryId(repository, true);
+    const gOid *id = xRepositoryGivenId(repository);
     return xRecordOf(id ? gOidToStr(id) : nullptr, base, owner, name);
 }
 
@@ -87,7 +87,7 @@ bool xReadOwner(const wchar_t *folder, std::vector<xRepositoryEntry> &repositori
         wchar_t path[G_PATH_MAX];
         const wchar_t *name = gDirentName(entry);
         xRepositoryPtr repository(gPathBuild(path, folder, name, NULL) ? gRepositoryOpenBare(path) : nullptr);
-        const gOid *id = repository ? gRepositoryId(repository.get(), true) : nullptr;
+        const gOid *id = repository ? xRepositoryGivenId(repository.get()) : nullptr;
         if (id)
             repositories.emplace_back(name, gOidToStr(id));
     }
@@ -230,7 +230,7 @@ gHttpResponse *xCreate(gHttpServer *server, gHttpRequest *request)
         folder.keep();
         return X_HTTP_ERROR(request, 409, L"srv.eExistProject_s", name);
     }
-    xRepositoryPtr repository(gRepositoryInit(folder.path(), true));
+    xRepositoryPtr repository(xRepositoryMake(folder.path()));
     xRepositoryPtr model = repository ? xTemplate(repos, query.get()) : nullptr;
     if (!repository || (model && !gRepositoryInitFrom(repository.get(), model.get())))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
