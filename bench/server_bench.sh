@@ -58,31 +58,9 @@ git -C "$work/clone" push -q -f "$work/server/repos/ann/plan" master
 mkdir -p "$work/nginx/files/repos/ann/plan"
 call GET /repos/ann >"$work/nginx/files/repos/ann/index.json"
 call GET /repos/ann/plan/commits >"$work/nginx/files/repos/ann/plan/commits.json"
-nginx_port=$(free_port)
-cat >"$work/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  default_type application/json;
-  client_body_temp_path $work/nginx;
-  proxy_temp_path $work/nginx;
-  fastcgi_temp_path $work/nginx;
-  uwsgi_temp_path $work/nginx;
-  scgi_temp_path $work/nginx;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $work/nginx/files;
+start_nginx "root $work/nginx/files;
     location = /repos/ann { try_files /repos/ann/index.json =404; }
-    location = /repos/ann/plan/commits { try_files /repos/ann/plan/commits.json =404; }
-  }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work/nginx" &
-pids+=($!)
+    location = /repos/ann/plan/commits { try_files /repos/ann/plan/commits.json =404; }"
 wait_http "$nginx_port"
 
 # One wrk run: prints "rate p99-in-ms".
