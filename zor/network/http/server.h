@@ -42,14 +42,16 @@ struct gHttpEcho {
     int32_t refusal;         // the status that refuses what was read, or 0
     const gHttpHandle *route; // the route that answers the request read
     bool pipelined;          // bytes came behind the request
+    bool headMade;           // the buffer holds the reply's first write
 };
 
 // Reads the server's section of the configuration into the server; false
 // with the setting named in the error when one has the wrong type or range.
 bool xHttpReadSettings(gHttpServer *server, const wchar_t *section);
 
-// Answers the request read through its route (xActionWork asks for it): on
-// a pool thread, while the loop serves the other connections.
+// Answers the request read through its route and makes the reply's head
+// (xActionWork asks for it): on a pool thread, while the loop serves the
+// other connections.
 void xHttpEchoWork(gEcho *echo);
 // The repositories the request read works on, as names of the transport's
 // work claims.
