@@ -1,7 +1,7 @@
 # What the server benchmarks share, sourced by them after they set "build":
 # the tools and the server program, a work folder removed at the end with
-# every process started into "pids", free loopback ports, and waiting for a
-# port to answer HTTP.
+# every process started into "pids", free loopback ports, nginx with one
+# worker, and waiting for a port to answer HTTP.
 # The administrator's login: "rerir" and the code of its default password.
 user=rerir
 code=374e5f38d0889c80a26e399b8d6d39408742f260
@@ -33,4 +33,33 @@ wait_http() {
   done
   echo "bench: nothing answers on port $1" >&2
   return 1
+}
+
+# Starts nginx with one worker on a free loopback port (set in nginx_port);
+# the argument is what its server block holds besides the listen line.
+start_nginx() {
+  nginx_port=$(free_port)
+  mkdir -p "$work/nginx"
+  cat >"$work/nginx.conf" <<CONF
+worker_processes 1;
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  default_type application/json;
+  client_body_temp_path $work/nginx;
+  proxy_temp_path $work/nginx;
+  fastcgi_temp_path $work/nginx;
+  uwsgi_temp_path $work/nginx;
+  scgi_temp_path $work/nginx;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    $1
+  }
+}
+CONF
+  nginx -c "$work/nginx.conf" -p "$work/nginx" &
+  pids+=($!)
 }

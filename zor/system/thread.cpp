@@ -11,22 +11,21 @@ namespace {
 const wchar_t kSource[] = L"system/thread";
 
 // Destructors of the library's thread keys. It lives from module load to
-// module unload, independent of start-up, because per-thread values can be
-// made before gGlobalInit and freed after gGlobalCleanup.
+// the process's end, independent of start-up, because per-thread values can
+// be made before gGlobalInit and freed after gGlobalCleanup, down to threads
+// that end only after the process's static objects are gone (libuv's pool).
 struct KeyRegistry {
     gMutex mutex;
     std::map<gThreadkey *, void (*)(void *)> destructors;
 
     KeyRegistry() { gMutexInit(&mutex); }
-    ~KeyRegistry() { gMutexDestroy(&mutex); }
 };
 
 KeyRegistry &registry()
 {
-    static KeyRegistry instance;
+    static KeyRegistry &instance = *new KeyRegistry();
     return instance;
 }
-
 
 } // namespace
 

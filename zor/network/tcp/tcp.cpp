@@ -83,12 +83,13 @@ void xCloseHandle(uv_handle_t *handle, void *argument)
     }
 }
 
-// Stops the loop and closes every handle; the loop finishes the closing
-// when it runs again.
+// Stops the loop and closes every handle; the loop finishes the closing,
+// and the work already running, when it runs again.
 void xShut(gTcp *tcp)
 {
     uv_stop(tcp->loop);
     uv_walk(tcp->loop, xCloseHandle, tcp);
+    xTcpCancelWork(tcp);
 }
 
 void xReleaseLoop(gTcp *tcp)
@@ -196,6 +197,8 @@ void gTcpFree(gTcp *tcp)
     gTcpClose(tcp);
     uv_mutex_destroy(&tcp->lock);
     delete tcp->peers;
+    xTcpFreeWork(tcp);
+    gFree(tcp->readBuffer.base);
     gFree(tcp);
 }
 

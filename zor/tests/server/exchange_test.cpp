@@ -122,8 +122,9 @@ TEST_F(ExchangeTest, RequestsThatCannotBeReadAreAnsweredThenClosed)
         EXPECT_EQ(reply.status, c.status) << c.request.substr(0, 40);
         EXPECT_EQ(reply.field("connection"), "close") << c.request.substr(0, 40);
         EXPECT_TRUE(connection.closedWithoutReply()) << c.request.substr(0, 40);
-        if (c.status == 405)
+        if (c.status == 405) {
             EXPECT_EQ(reply.field("allow"), "GET, HEAD, POST, PUT, DELETE");
+        }
     }
 }
 
