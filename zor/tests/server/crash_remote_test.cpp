@@ -390,13 +390,13 @@ TEST_F(RemoteCrash, TheServerKilledDuringPushesKeepsWhatItAcknowledged)
     ASSERT_GT(pusher, 0);
     close(acknowledged[1]);
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 1500, 10000}, seed,
+    int kills = KillAtRandomMoments({kKills, 1500}, seed,
                                     [this](int, int steps) { Serve(steps); },
                                     [this] {
                                         CheckServer();
                                         return !HasFatalFailure() && !HasNonfatalFailure();
                                     });
-    EXPECT_GE(kills, kKillsNeeded);
+    EXPECT_EQ(kills, kKills);
     // Served again, the client gets a push through: it must be kept too.
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
