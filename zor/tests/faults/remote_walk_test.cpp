@@ -101,6 +101,7 @@ protected:
         gTree *tree = gTreeBuilderWrite(builder, server);
         gCommit *commit = tree ? gCommitCreate(server, L"refs/heads/master", L"maker", L"first", tree) : nullptr;
         ASSERT_NE(commit, nullptr);
+        head_ = Narrow(gOidToStr(gCommitId(commit)));
         gBranch *side = gBranchCreate(server, L"side", commit, true);
         gTag *tag = gTagCreate(server, L"v1", commit, L"maker", L"release", nullptr, true);
         EXPECT_TRUE(side && tag);
@@ -177,11 +178,13 @@ protected:
     static std::string root_;
     static int port_;
     static std::thread server_;
+    static std::string head_;
 };
 
 std::string RemoteWalks::root_;
 int RemoteWalks::port_ = 0;
 std::thread RemoteWalks::server_;
+std::string RemoteWalks::head_;
 
 TEST_F(RemoteWalks, Update)
 {
@@ -194,15 +197,24 @@ TEST_F(RemoteWalks, Update)
          kRoadAllocationCap);
 }
 
-// The server's write routes, each with a request that succeeds when nothing
-// fails.
+// The server's write routes a push does not take, each with a request that
+// succeeds when nothing fails.
 TEST_F(RemoteWalks, WriteRoutes)
 {
     static const struct Route {
         const char *name, *method, *path;
         std::string body;
     } routes[] = {
+        {"branch create", "POST", "/repos/ann/plan/branches",
+         "{\"query\":{\"name\":\"work\",\"force\":false,\"target\":{\"type\":\"direct\",\"value\":\"" + head_ +
+             "\"}}}"},
+        {"branch delete", "DELETE", "/repos/ann/plan/branches/side", ""},
+        {"tag create", "POST", "/repos/ann/plan/tags",
+         "{\"query\":{\"name\":\"v2\",\"tagger\":\"ann\",\"message\":\"second\",\"target\":\"" + head_ + "\"}}"},
+        {"tag delete", "DELETE", "/repos/ann/plan/tags/v1", ""},
+        {"repository create", "POST", "/repos", "{\"query\":{\"owner\":\"bob\",\"name\":\"extra\"}}"},
         {"repository rename", "POST", "/repos/ann/plan", "{\"query\":{\"newname\":\"renamed\"}}"},
+        {"repository delete", "DELETE", "/repos/ann/plan", ""},
     };
     static const Route *current;
     for (const Route &route : routes) {

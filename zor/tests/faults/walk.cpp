@@ -12,9 +12,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "git_cli.h"
+#include "objects/repository.h"
 #include "system/fault.h"
 #include "zor/checkout.h"
 #include "zor/json.h"
@@ -22,6 +24,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The name a destroyed repository's folder takes while it is removed.
+const std::string kSetAside = [] {
+    std::wstring wide = xRepositorySetAside;
+    return std::string(wide.begin(), wide.end());
+}();
 
 std::string bytesOf(const fs::path &path)
 {
@@ -505,10 +513,20 @@ WorkState xCaptureRepositories(const std::string &folder)
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string at = fs::relative(it->path(), folder).string();
+        // What a failed removal of a destroyed repository leaves: no
+        // repository, and nothing a route reaches.
+        if (it->path().filename().string().rfind(kSetAside, 0) == 0) {
+            it.disable_recursion_pending();
+            continue;
+        }
         bool repository = it->is_directory() && (fs::exists(it->path() / ".git") ||
                                                  (fs::exists(it->path() / "HEAD") && fs::exists(it->path() / "objects")));
         if (repository) {
-            for (const auto &[key, value] : xCaptureState(it->path().string()).parts)
+            WorkState own = xCaptureState(it->path().string());
+            // A repository's id is drawn at random when it is made, and no
+            // route changes it: that it has one is what counts.
+            own.parts["config"] = std::regex_replace(own.parts["config"], std::regex("id = [0-9a-f]{40}"), "id = any");
+            for (const auto &[key, value] : own.parts)
                 state.parts[at + ":" + key] = value;
             it.disable_recursion_pending();
         } else if (!it->is_directory()) {

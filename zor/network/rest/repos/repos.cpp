@@ -56,7 +56,8 @@ gHttpResponse *xRead(xRestCall &call)
     return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eInternalError");
 }
 
-// Appends the record of every repository in the owner's folder.
+// Appends the record of every repository in the owner's folder. A folder
+// no route could name (such as a deleted repository's remains) is none.
 bool xListOwner(gJson *entries, const wchar_t *base, const wchar_t *folder, const wchar_t *owner)
 {
     gDirent *listing = gDirOpen(folder);
@@ -64,7 +65,7 @@ bool xListOwner(gJson *entries, const wchar_t *base, const wchar_t *folder, cons
         return false;
     bool ok = true;
     for (gDirent *entry = gDirRead(listing); ok && entry; entry = gDirRead(listing)) {
-        if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry))
+        if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry) || !xHttpSimpleName(gDirentName(entry)))
             continue;
         wchar_t path[G_PATH_MAX];
         const wchar_t *name = gDirentName(entry);
