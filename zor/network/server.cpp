@@ -8,6 +8,7 @@
 
 #include "common/failure.h"
 #include "network/serve.h"
+#include "network/serverroot.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/global.h"
@@ -201,6 +202,19 @@ bool publish(gServer *server)
     return true;
 }
 
+// The rights data opens at its first use: one query at the start makes a
+// wrong setting or damaged data stop the start, with the library's reason.
+bool rightsReady(gServer *server)
+{
+    int32_t root = -1;
+    if (server->rights->groupGetRoot(&root) == gAuthOk)
+        return true;
+    if (gErrorClass() == gErrNone)
+        gRaiseStdErr(EIO, L"%s", L"the rights data cannot be read");
+    xLogFailure(kSource, __LINE__, gLogSrv);
+    return false;
+}
+
 } // namespace
 
 bool gServerStartup(const gJson *configuration)
@@ -217,6 +231,11 @@ bool xServerServe(const gJson *configuration, gAuthService *rights)
     gServer *server = gServerNew(configuration);
     if (!server)
         return false;
+    if (!xServerHoldRoot(gJsonPathGetString(server->configuration, L"path.root"),
+                         gJsonPathGetString(server->configuration, L"path.repos"))) {
+        gServerFree(server);
+        return false;
+    }
     bool ownRights = rights == nullptr;
     server->rights = ownRights ? gAuthServerStart() : rights;
     if (!server->rights || !publish(server)) {
@@ -224,9 +243,10 @@ bool xServerServe(const gJson *configuration, gAuthService *rights)
         if (ownRights)
             gAuthServerShutdown(server->rights);
         gServerFree(server);
+        xServerReleaseRoot();
         return started ? alreadyRunning() : false;
     }
-    bool ran = gServerLoop(server);
+    bool ran = rightsReady(server) && gServerLoop(server);
     server->state = gServerStopped;
     server->thread = 0;
     if (ownRights)
@@ -235,6 +255,7 @@ bool xServerServe(const gJson *configuration, gAuthService *rights)
     std::lock_guard<std::mutex> hold(slotLock);
     gServerFree(server);
     clearSlot();
+    xServerReleaseRoot();
     return ran;
 }
 

@@ -235,8 +235,9 @@ TEST_F(GitAgrees, ModesSurviveSwitchTreeCheckoutAndRevert)
         EXPECT_EQ(lines(gitSays("ls-tree -r --format='%(objectmode) %(path)' HEAD")),
                   (std::vector<std::string>{"100644 plain.txt", "100755 run.sh", "120000 link"}))
             << name;
-        if (operation == "switch")
+        if (operation == "switch") {
             ASSERT_TRUE(gBranchCheckout(repository, L"master", nullptr, options)) << narrow(gErrorDetail());
+        }
     }
 }
 
