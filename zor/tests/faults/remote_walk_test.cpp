@@ -1,5 +1,5 @@
-// The collaboration road walked over its failure points: an update from a
-// live server and the server's write routes.
+// The collaboration road walked over its failure points: a remote commit
+// (the push), an update from a live server, and the server's write routes.
 // The server runs on a thread of this program, so that its file calls and
 // allocations count on the same switch as the client's: each one of both
 // ends fails in turn. After every failed run the working copy and the
@@ -18,6 +18,7 @@
 
 #include "faults/walk.h"
 #include "fixtures/granting_rights.h"
+#include "network/http/repositories.h"
 #include "network/serve.h"
 #include "server/server_support.h"
 #include "zor/branch.h"
@@ -91,6 +92,7 @@ protected:
     // test's own setup, in walk().
     void SetUp() override
     {
+        xRepositoryForget(Widen(xRunFolderOf(repos())).c_str());
         for (const std::string &folder : {repos(), xRunFolderOf(repos()), copy(), other()})
             fs::remove_all(folder);
         gRepository *server = gRepositoryInit(Widen(xRunFolderOf(repos()) + "/ann/plan").c_str(), true);
@@ -185,6 +187,17 @@ std::string RemoteWalks::root_;
 int RemoteWalks::port_ = 0;
 std::thread RemoteWalks::server_;
 std::string RemoteWalks::head_;
+
+// The commit updates first: on a copy updated already that step leaves
+// the copy as it was, so a failure after it must too.
+TEST_F(RemoteWalks, RemoteCommit)
+{
+    gRepository *mine = gRepositoryOpen(Widen(copy()).c_str());
+    ASSERT_TRUE(gShellUpdate(mine, nullptr, nullptr)) << Narrow(gErrorDetail());
+    gRepositoryFree(mine);
+    changeIn(copy(), "plans/floor.dwx", "second");
+    walk("remote commit", commitAll, kRoadFileCap, kRoadAllocationCap);
+}
 
 TEST_F(RemoteWalks, Update)
 {
