@@ -225,6 +225,8 @@ TEST_F(RemoteWalks, WriteRoutes)
         {"tag create", "POST", "/repos/ann/plan/tags",
          "{\"query\":{\"name\":\"v2\",\"tagger\":\"ann\",\"message\":\"second\",\"target\":\"" + head_ + "\"}}"},
         {"tag delete", "DELETE", "/repos/ann/plan/tags/v1", ""},
+        {"folder create", "POST", "/repos/ann/plan/rms",
+         "{\"query\":{\"target\":\"directories\",\"name\":\"create\",\"args\":{\"path\":\"Plans\",\"ref\":\"HEAD\"}}}"},
         {"repository create", "POST", "/repos", "{\"query\":{\"owner\":\"bob\",\"name\":\"extra\"}}"},
         {"repository rename", "POST", "/repos/ann/plan", "{\"query\":{\"newname\":\"renamed\"}}"},
         {"repository delete", "DELETE", "/repos/ann/plan", ""},
