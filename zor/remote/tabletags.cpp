@@ -12,6 +12,21 @@ namespace {
 using xTableHeld = xHeld<gTable, gTableFree>;
 using xSliceHeld = xHeld<gSlice, gSliceFree>;
 
+// The table's tag record: whether it has one and its bytes; false after
+// raising when it cannot be read.
+bool readTag(gTable *table, gSlice *key, bool &present, std::string &bytes)
+{
+    gErrorClear();
+    xSliceHeld value(gTableGet(table, key));
+    if (!value && gErrorClass() != gErrNone)
+        return false;
+    present = value != nullptr;
+    bytes.clear();
+    if (value)
+        bytes.assign(reinterpret_cast<const char *>(gSliceData(value.get())), gSliceSize(value.get()));
+    return true;
+}
+
 } // namespace
 
 bool xRemoteDrawingTable(gOid *table, gRepository *repository, const wchar_t *path, const gOid *blob)
@@ -28,15 +43,8 @@ bool xTableTags::note(gRepository *repository, const wchar_t *path, const gOid *
         return true;
     xTableHeld table(gTableByid(repository, &note.table));
     xSliceHeld key(table ? gDwxKeyTablePrefix() : nullptr);
-    if (!key)
+    if (!key || !readTag(table.get(), key.get(), note.present, note.value))
         return false;
-    gErrorClear();
-    xSliceHeld value(gTableGet(table.get(), key.get()));
-    if (!value && gErrorClass() != gErrNone)
-        return false;
-    note.present = value != nullptr;
-    if (value)
-        note.value.assign(reinterpret_cast<const char *>(gSliceData(value.get())), gSliceSize(value.get()));
     notes_.push_back(note);
     return true;
 }
@@ -47,10 +55,18 @@ bool xTableTags::restore(gRepository *repository)
     for (const Note &note : notes_) {
         xTableHeld table(gTableByid(repository, &note.table));
         xSliceHeld key(table ? gDwxKeyTablePrefix() : nullptr);
+        bool present = false;
+        std::string now;
+        if (!key || !readTag(table.get(), key.get(), present, now)) {
+            restored = false;
+            continue;
+        }
+        if (present == note.present && now == note.value)
+            continue;
         xSliceHeld value(note.present ? gSliceNew(note.value.data(), note.value.size()) : nullptr);
-        bool put = key && (note.present ? value && gTablePut(table.get(), key.get(), value.get())
-                                        : gTableDel(table.get(), key.get()));
-        restored = restored && put;
+        restored = (note.present ? value && gTablePut(table.get(), key.get(), value.get())
+                                 : gTableDel(table.get(), key.get())) &&
+                   restored;
     }
     return restored;
 }

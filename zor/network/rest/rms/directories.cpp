@@ -59,9 +59,10 @@ bool xCommit(const xRmsQuery &query, gTreeBuilder *builder, const wchar_t *ref, 
     xTreePtr tree(gTreeBuilderWrite(builder, query.repository));
     std::wstring reference;
     const wchar_t *author = gHttpRequestUser(query.request);
-    xCommitPtr commit(tree && author && xRestFullRefname(query.repository, ref, reference) ? gCommitCreate(query.repository, reference.c_str(), author,
-                                                     gI18nTextLookup(gI18nCurrentLang(), messageKey), tree.get())
-                                     : nullptr);
+    if (!tree || !author || !xRestFullRefname(query.repository, ref, reference))
+        return false;
+    xCommitPtr commit(gCommitCreate(query.repository, reference.c_str(), author,
+                                    gI18nTextLookup(gI18nCurrentLang(), messageKey), tree.get()));
     return commit != nullptr;
 }
 
