@@ -71,7 +71,8 @@ TEST_F(ReposTest, CreateListReadRenameAndDelete)
 }
 
 // A delete sets the folder aside whole before it removes it; what a removal
-// that failed leaves is no repository to any route, nor to the listings.
+// that failed leaves is no repository to any route, nor to the listings,
+// and goes with the server's next start.
 TEST_F(ReposTest, ADeletedRepositoryGoesWholeAndItsRemainsAreNoRepository)
 {
     std::filesystem::copy(root() + "/repos/ann/plan", root() + "/repos/ann/;deleted;left",
@@ -83,6 +84,11 @@ TEST_F(ReposTest, ADeletedRepositoryGoesWholeAndItsRemainsAreNoRepository)
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{";deleted;left"});
     EXPECT_EQ(Exchange(port(), "GET", "/repos/ann", "", kAdmin).body, "{\"data\":{\"entries\":[]}}");
+
+    // The next start takes the remains away.
+    Stop();
+    ASSERT_TRUE(Start(Configuration()));
+    EXPECT_TRUE(std::filesystem::is_empty(root() + "/repos/ann"));
 }
 
 TEST_F(ReposTest, AnEmptyServiceListsNothing)
