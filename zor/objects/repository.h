@@ -11,6 +11,12 @@
 // The libgit2 repository behind a handle; NULL for NULL.
 git_repository *xRepositoryGit(gRepository *repository);
 
+// How the folder of a destroyed repository is named while it is removed,
+// followed by a random id: beside the repositories, under a name that no
+// repository can take (";" is refused in names), so that what a failed
+// removal leaves is never taken for a repository.
+extern const wchar_t xRepositorySetAside[];
+
 // Kinds of a scanned change: 1 added, 2 modified, 4 deleted, 8 renamed;
 // the old path is NULL except for renames. Texts live in the ring.
 typedef void (*xScanChangesFn)(int kind, const wchar_t *oldPath, const wchar_t *path, void *user);

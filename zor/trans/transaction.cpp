@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <new>
 #include <string>
 
@@ -27,6 +28,7 @@ struct gTransaction {
     gRepository *repository; // borrowed
     gVector locks;           // owned gFlock pointers, in the order taken
     gVector logLengths;      // int64 per lock: its reference's log as taken
+    int64_t headLog;         // HEAD's log as the lock of the branch HEAD names found it
     xWriterHold *writer;     // owned: a transaction writes from start to end
 };
 
@@ -192,12 +194,29 @@ bool unlockPath(gTransaction *transaction, const wchar_t *path, int keep)
     return gVectorRemove(&transaction->locks, (uint64_t)found);
 }
 
+// Whether HEAD names the reference: libgit2 then logs each move of the
+// reference in HEAD's log as well.
+bool headNames(gTransaction *transaction, const wchar_t *name)
+{
+    wchar_t path[G_PATH_MAX];
+    const char *narrow = guardedPath(path, transaction, L"HEAD") ? gStrtoutf8(path) : nullptr;
+    std::ifstream head(narrow ? narrow : "");
+    std::string line;
+    std::getline(head, line);
+    const char *target = gStrtoutf8(name);
+    return target && line == std::string("ref: ") + target;
+}
+
 bool lockName(gTransaction *transaction, const wchar_t *name)
 {
     wchar_t path[G_PATH_MAX];
     int64_t length;
-    return guardedPath(path, transaction, name) && noteLogLength(length, transaction, name) &&
-           lockPath(transaction, path, length);
+    if (!guardedPath(path, transaction, name) || !noteLogLength(length, transaction, name) ||
+        !lockPath(transaction, path, length))
+        return false;
+    if (transaction->headLog == kNotLogged && headNames(transaction, name))
+        return noteLogLength(transaction->headLog, transaction, L"HEAD");
+    return true;
 }
 
 bool unlockName(gTransaction *transaction, const wchar_t *name, int keep)
@@ -300,6 +319,7 @@ gTransaction *gTransactionNew(gRepository *repository)
         return nullptr;
     }
     transaction->repository = repository;
+    transaction->headLog = kNotLogged;
     transaction->writer = new (std::nothrow) xWriterHold(repository);
     if (!transaction->writer) {
         gTransactionFree(transaction);
@@ -426,7 +446,7 @@ bool gTransactionRollback(gTransaction *transaction)
         if (!undo(transaction, i))
             return false;
     }
-    return true;
+    return restoreLog(transaction, L"HEAD", transaction->headLog);
 }
 
 bool gTransactionRecover(gRepository *repository)

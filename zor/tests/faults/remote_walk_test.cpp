@@ -1,5 +1,5 @@
-// The collaboration road walked over its failure points: an update from a
-// live server and the server's write routes.
+// The collaboration road walked over its failure points: a remote commit
+// (the push), an update from a live server, and the server's write routes.
 // The server runs on a thread of this program, so that its file calls and
 // allocations count on the same switch as the client's: each one of both
 // ends fails in turn. After every failed run the working copy and the
@@ -18,6 +18,7 @@
 
 #include "faults/walk.h"
 #include "fixtures/granting_rights.h"
+#include "network/http/repositories.h"
 #include "network/serve.h"
 #include "server/server_support.h"
 #include "zor/branch.h"
@@ -91,6 +92,7 @@ protected:
     // test's own setup, in walk().
     void SetUp() override
     {
+        xRepositoryForget(Widen(xRunFolderOf(repos())).c_str());
         for (const std::string &folder : {repos(), xRunFolderOf(repos()), copy(), other()})
             fs::remove_all(folder);
         gRepository *server = gRepositoryInit(Widen(xRunFolderOf(repos()) + "/ann/plan").c_str(), true);
@@ -101,6 +103,7 @@ protected:
         gTree *tree = gTreeBuilderWrite(builder, server);
         gCommit *commit = tree ? gCommitCreate(server, L"refs/heads/master", L"maker", L"first", tree) : nullptr;
         ASSERT_NE(commit, nullptr);
+        head_ = Narrow(gOidToStr(gCommitId(commit)));
         gBranch *side = gBranchCreate(server, L"side", commit, true);
         gTag *tag = gTagCreate(server, L"v1", commit, L"maker", L"release", nullptr, true);
         EXPECT_TRUE(side && tag);
@@ -177,11 +180,24 @@ protected:
     static std::string root_;
     static int port_;
     static std::thread server_;
+    static std::string head_;
 };
 
 std::string RemoteWalks::root_;
 int RemoteWalks::port_ = 0;
 std::thread RemoteWalks::server_;
+std::string RemoteWalks::head_;
+
+// The commit updates first: on a copy updated already that step leaves
+// the copy as it was, so a failure after it must too.
+TEST_F(RemoteWalks, RemoteCommit)
+{
+    gRepository *mine = gRepositoryOpen(Widen(copy()).c_str());
+    ASSERT_TRUE(gShellUpdate(mine, nullptr, nullptr)) << Narrow(gErrorDetail());
+    gRepositoryFree(mine);
+    changeIn(copy(), "plans/floor.dwx", "second");
+    walk("remote commit", commitAll, kRoadFileCap, kRoadAllocationCap);
+}
 
 TEST_F(RemoteWalks, Update)
 {
@@ -194,15 +210,26 @@ TEST_F(RemoteWalks, Update)
          kRoadAllocationCap);
 }
 
-// The server's write routes, each with a request that succeeds when nothing
-// fails.
+// The server's write routes a push does not take, each with a request that
+// succeeds when nothing fails.
 TEST_F(RemoteWalks, WriteRoutes)
 {
     static const struct Route {
         const char *name, *method, *path;
         std::string body;
     } routes[] = {
+        {"branch create", "POST", "/repos/ann/plan/branches",
+         "{\"query\":{\"name\":\"work\",\"force\":false,\"target\":{\"type\":\"direct\",\"value\":\"" + head_ +
+             "\"}}}"},
+        {"branch delete", "DELETE", "/repos/ann/plan/branches/side", ""},
+        {"tag create", "POST", "/repos/ann/plan/tags",
+         "{\"query\":{\"name\":\"v2\",\"tagger\":\"ann\",\"message\":\"second\",\"target\":\"" + head_ + "\"}}"},
+        {"tag delete", "DELETE", "/repos/ann/plan/tags/v1", ""},
+        {"folder create", "POST", "/repos/ann/plan/rms",
+         "{\"query\":{\"target\":\"directories\",\"name\":\"create\",\"args\":{\"path\":\"Plans\",\"ref\":\"HEAD\"}}}"},
+        {"repository create", "POST", "/repos", "{\"query\":{\"owner\":\"bob\",\"name\":\"extra\"}}"},
         {"repository rename", "POST", "/repos/ann/plan", "{\"query\":{\"newname\":\"renamed\"}}"},
+        {"repository delete", "DELETE", "/repos/ann/plan", ""},
     };
     static const Route *current;
     for (const Route &route : routes) {

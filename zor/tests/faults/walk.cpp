@@ -12,9 +12,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "git_cli.h"
+#include "network/http/repositories.h"
+#include "objects/repository.h"
 #include "system/fault.h"
 #include "zor/checkout.h"
 #include "zor/json.h"
@@ -22,6 +25,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The name a destroyed repository's folder takes while it is removed.
+const std::string kSetAside = [] {
+    std::wstring wide = xRepositorySetAside;
+    return std::string(wide.begin(), wide.end());
+}();
 
 std::string bytesOf(const fs::path &path)
 {
@@ -169,7 +178,12 @@ void tableParts(const fs::path &tables, std::map<std::string, std::string> &part
                 size_t keySize, valueSize;
                 const char *key = leveldb_iter_key(cursor, &keySize);
                 const char *value = leveldb_iter_value(cursor, &valueSize);
-                records += hex(std::string(key, keySize)) + "=" + hex(std::string(value, valueSize)) + "\n";
+                std::string name(key, keySize);
+                // The tag counts the table's uses on the server, and a
+                // request the HTTP client sent a second time counts twice:
+                // that it was raised is what a run decides.
+                bool tag = name == std::string(16, '\xff') && valueSize == 8;
+                records += hex(name) + "=" + (tag ? "tag" : hex(std::string(value, valueSize))) + "\n";
             }
             leveldb_iter_destroy(cursor);
             leveldb_readoptions_destroy(read);
@@ -233,9 +247,17 @@ void lockParts(const fs::path &git, std::map<std::string, std::string> &parts)
         parts["locks"] = left;
 }
 
+// A companion's repositories are replaced behind the back of a server in
+// this process: the handles it keeps open of them go first.
+void forgetOpen(const std::string &folder)
+{
+    xRepositoryForget(std::wstring(folder.begin(), folder.end()).c_str());
+}
+
 void freshCopy(const std::string &templateFolder)
 {
     std::string folder = xRunFolderOf(templateFolder);
+    forgetOpen(folder);
     fs::remove_all(folder);
     fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
@@ -256,8 +278,10 @@ struct Run {
     {
         gRepositoryFree(repository);
         fs::remove_all(folder);
-        for (const std::string &companion : companions)
+        for (const std::string &companion : companions) {
+            forgetOpen(xRunFolderOf(companion));
             fs::remove_all(xRunFolderOf(companion));
+        }
     }
     void close()
     {
@@ -505,10 +529,20 @@ WorkState xCaptureRepositories(const std::string &folder)
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string at = fs::relative(it->path(), folder).string();
+        // What a failed removal of a destroyed repository leaves: no
+        // repository, and nothing a route reaches.
+        if (it->path().filename().string().rfind(kSetAside, 0) == 0) {
+            it.disable_recursion_pending();
+            continue;
+        }
         bool repository = it->is_directory() && (fs::exists(it->path() / ".git") ||
                                                  (fs::exists(it->path() / "HEAD") && fs::exists(it->path() / "objects")));
         if (repository) {
-            for (const auto &[key, value] : xCaptureState(it->path().string()).parts)
+            WorkState own = xCaptureState(it->path().string());
+            // A repository's id is drawn at random when it is made, and no
+            // route changes it: that it has one is what counts.
+            own.parts["config"] = std::regex_replace(own.parts["config"], std::regex("id = [0-9a-f]{40}"), "id = any");
+            for (const auto &[key, value] : own.parts)
                 state.parts[at + ":" + key] = value;
             it.disable_recursion_pending();
         } else if (!it->is_directory()) {
@@ -530,6 +564,25 @@ std::vector<std::string> repositoriesBelow(const std::string &folder)
             found.insert(folder + "/" + key.substr(0, colon));
     }
     return {found.begin(), found.end()};
+}
+
+// A server's repositories as before the run, but for drawing tables that
+// may each be as completed: what a push sent ahead of a commit that then
+// failed stays, as its objects do, and belongs to no drawing.
+bool asBefore(const WorkState &end, const WorkState &before, const WorkState &completed)
+{
+    WorkState taken = end;
+    for (const auto &[key, value] : end.parts) {
+        auto done = completed.parts.find(key);
+        if (key.find(":table/") == std::string::npos || done == completed.parts.end() || done->second != value)
+            continue;
+        auto was = before.parts.find(key);
+        if (was == before.parts.end())
+            taken.parts.erase(key);
+        else
+            taken.parts[key] = was->second;
+    }
+    return taken == before;
 }
 
 } // namespace
@@ -566,7 +619,7 @@ WalkReport xWalk(const std::string &templateFolder, const Operation &operation, 
                 WorkState end = xCaptureRepositories(place);
                 if (done && !(end == companionsCompleted[i]))
                     return "success reported, but " + place + ":" + end.differences(companionsCompleted[i]);
-                if (!(end == companionsBefore[i]) && !(end == companionsCompleted[i]))
+                if (!asBefore(end, companionsBefore[i], companionsCompleted[i]) && !(end == companionsCompleted[i]))
                     return place + " is neither as before nor completed:" + end.differences(companionsBefore[i]);
                 for (const std::string &repository : repositoriesBelow(place)) {
                     std::string complaint;

@@ -73,8 +73,10 @@ WalkReport xWalkJudged(const std::string &templateFolder, const Operation &opera
 // The walk judged by the working copy's state: as before the operation or
 // as the operation leaves it when nothing fails. Each companion's
 // repositories must be so too (each end on its own: a server may keep what
-// a client then failed to note), success means completed everywhere, and
-// git's fsck must find each companion repository whole.
+// a client then failed to note; each drawing table may be as completed
+// while the rest is as before: rows sent ahead of a commit that failed),
+// success means completed everywhere, and git's fsck must find each
+// companion repository whole.
 WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
                  const std::vector<std::string> &companions = {}, uint64_t fileCap = UINT64_MAX);
 

@@ -83,14 +83,15 @@ gHttpResponse *xRead(xRestCall &call)
 }
 
 // The name and id of every repository in the owner's folder, in the order
-// the folder lists them; folders that are no repository are left out.
+// the folder lists them; folders that are no repository are left out, and
+// so are those no route could name (such as a deleted repository's remains).
 bool xReadOwner(const wchar_t *folder, std::vector<xRepositoryEntry> &repositories)
 {
     gDirent *listing = gDirOpen(folder);
     if (!listing)
         return false;
     for (gDirent *entry = gDirRead(listing); entry; entry = gDirRead(listing)) {
-        if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry))
+        if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry) || !xHttpSimpleName(gDirentName(entry)))
             continue;
         wchar_t path[G_PATH_MAX];
         const wchar_t *name = gDirentName(entry);
