@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,17 +84,20 @@ struct Child {
         return line;
     }
 
+    // The program's exit status once it has ended; -1 when a signal ended
+    // it, -2 when it still runs after the wait.
     int exitStatus()
     {
+        int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        pollfd wait = {ended, POLLIN, 0};
+        bool done = ended >= 0 && poll(&wait, 1, kWaitMs) == 1;
+        if (ended >= 0)
+            close(ended);
         int status = 0;
-        for (int i = 0; i < kWaitMs / 10; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -2;
+        if (!done || waitpid(pid, &status, 0) != pid)
+            return -2;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     ~Child()
@@ -252,8 +256,9 @@ TEST_F(ZorserverTest, BadSettingsAndDataStopTheStartNamingTheCause)
         ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
         if (!c.database.empty())
             std::ofstream(root + "/zorauth.db", std::ios::binary) << c.database;
-        if (c.folder)
+        if (c.folder) {
             ASSERT_EQ(mkdir((root + "/zorauth.db").c_str(), 0700), 0);
+        }
         std::ofstream(root + "/server.conf") << configuration(root, c.http, c.auth);
         Child child;
         ASSERT_TRUE(child.start({root + "/server.conf"}, true));

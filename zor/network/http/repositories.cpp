@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -15,13 +16,21 @@ namespace {
 // many the oldest is closed.
 const size_t kWaiting = 64;
 
-// Made once and never destroyed: a handle still waiting when the process
-// ends stays reachable instead of being dropped with the list.
+// Built in static storage and never destroyed: a handle still waiting when
+// the process ends stays reachable instead of being dropped with the list,
+// and a library unloaded with an empty pool leaves nothing on the heap.
+template <typename T> T &keptForever()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    static T *made = new (storage) T();
+    return *made;
+}
+
 std::mutex lock;
 std::mutex idLock;
-auto &waiting = *new std::list<std::pair<std::wstring, gRepository *>>();
+auto &waiting = keptForever<std::list<std::pair<std::wstring, gRepository *>>>();
 // The folder each lent handle was borrowed for.
-auto &lent = *new std::map<gRepository *, std::wstring>();
+auto &lent = keptForever<std::map<gRepository *, std::wstring>>();
 
 std::wstring trimmed(const wchar_t *folder)
 {

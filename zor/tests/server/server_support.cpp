@@ -221,7 +221,7 @@ std::string ServerTest::Configuration(const std::string &httpMembers, const std:
            "},\"path\":{\"root\":\"" + root_ + "\"},\"auth\":{\"database\":\"rights.db\",\"iterations\":1000}}";
 }
 
-bool ServerTest::Start(const std::string &configuration)
+bool ServerTest::Start(const std::string &configuration, int port)
 {
     // A port taken by someone else between the choice and the listen makes
     // the start fail; another free port is tried then.
@@ -229,7 +229,7 @@ bool ServerTest::Start(const std::string &configuration)
         gJson *document = gJsonReadTextual(Widen(configuration).c_str());
         if (!document)
             return false;
-        port_ = FreePort();
+        port_ = port ? port : FreePort();
         const wchar_t *schema = gJsonPathGetString(document, L"schema");
         gJsonPathSetInt(document, (std::wstring(schema ? schema : L"http") + L".port").c_str(), port_);
         ended_ = false;

@@ -68,8 +68,9 @@ protected:
     void TearDown() override;
 
     // Starts the server with the configuration (JSON text) whose "http.port"
-    // is set to a free port; waits until it accepts connections.
-    bool Start(const std::string &configuration);
+    // is set to a free port, or to the port given (a server started again
+    // where its clients know it); waits until it accepts connections.
+    bool Start(const std::string &configuration, int port = 0);
     // A configuration with the scratch root and extra members of "http",
     // listening on the host.
     std::string Configuration(const std::string &httpMembers = "", const std::string &host = "127.0.0.1") const;
