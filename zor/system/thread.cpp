@@ -11,21 +11,22 @@ namespace {
 const wchar_t kSource[] = L"system/thread";
 
 // Destructors of the library's thread keys. It lives from module load to
-// the process's end, independent of start-up, because per-thread values can
-// be made before gGlobalInit and freed after gGlobalCleanup, down to threads
-// that end only after the process's static objects are gone (libuv's pool).
+// module unload, independent of start-up, because per-thread values can be
+// made before gGlobalInit and freed after gGlobalCleanup.
 struct KeyRegistry {
     gMutex mutex;
     std::map<gThreadkey *, void (*)(void *)> destructors;
 
     KeyRegistry() { gMutexInit(&mutex); }
+    ~KeyRegistry() { gMutexDestroy(&mutex); }
 };
 
 KeyRegistry &registry()
 {
-    static KeyRegistry &instance = *new KeyRegistry();
+    static KeyRegistry instance;
     return instance;
 }
+
 
 } // namespace
 

@@ -28,19 +28,14 @@ namespace {
 
 const wchar_t kSource[] = L"network/tcp/work";
 
-// The library's per-thread state of a pool thread: set up with its first
-// work, released when libuv ends the thread.
-struct PoolThread {
-    PoolThread() { gThreadInit(); }
-    ~PoolThread() { gThreadCleanup(); }
-};
-
+// A pool thread keeps no library state from one work to the next: libuv
+// ends its threads only after the process's static objects are gone.
 void xRun(uv_work_t *work)
 {
-    static thread_local PoolThread thread;
-    (void)thread;
+    gThreadInit();
     auto *connection = static_cast<gTcpConnection *>(work->data);
     connection->owner->work(connection->echo);
+    gThreadCleanup();
 }
 
 using Uses = std::map<std::wstring, xTcpWork::Use>;
