@@ -28,14 +28,19 @@ namespace {
 
 const wchar_t kSource[] = L"network/tcp/work";
 
-// A pool thread keeps no library state from one work to the next: libuv
-// ends its threads only after the process's static objects are gone.
+// The library's per-thread state of a pool thread: kept from one request
+// to the next, released when libuv ends the thread.
+struct PoolThread {
+    PoolThread() { gThreadInit(); }
+    ~PoolThread() { gThreadCleanup(); }
+};
+
 void xRun(uv_work_t *work)
 {
-    gThreadInit();
+    static thread_local PoolThread thread;
+    (void)thread;
     auto *connection = static_cast<gTcpConnection *>(work->data);
     connection->owner->work(connection->echo);
-    gThreadCleanup();
 }
 
 using Uses = std::map<std::wstring, xTcpWork::Use>;
