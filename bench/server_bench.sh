@@ -23,7 +23,8 @@ threads=${THREADS:-2}
 rounds=${ROUNDS:-3}
 source bench/server_common.sh
 
-# Starts a zorserver on a root of its own; prints its URL.
+# Starts a zorserver on a root of its own; its URL goes to "url" (not
+# printed: a server started in a subshell would escape the cleanup).
 start_server() { # NAME
   local port
   port=$(free_port)
@@ -37,7 +38,7 @@ CONF
   "$build/bin/zorserver" "$work/$1.conf" >"$work/$1.log" 2>&1 &
   pids+=($!)
   wait_http "$port"
-  echo "http://127.0.0.1:$port"
+  url="http://127.0.0.1:$port"
 }
 call() { # SERVER METHOD PATH [BODY]
   curl -sf -X "$2" -H "X-ZOR-USER: $user" -H "X-ZOR-CODE: $code" ${4:+--data-binary "$4"} "$1$3"
@@ -46,8 +47,10 @@ create() { # SERVER OWNER NAME
   call "$1" POST /repos "{\"query\":{\"owner\":\"$2\",\"name\":\"$3\"}}" >/dev/null
 }
 
-zor=$(start_server small)
-large=$(start_server large)
+start_server small
+zor=$url
+start_server large
+large=$url
 
 # On both servers the owner "ann" holds 5 repositories; on the small one
 # "plan" gets a history of 30 commits, made with git in a clone and pushed

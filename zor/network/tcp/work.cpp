@@ -28,8 +28,8 @@ namespace {
 
 const wchar_t kSource[] = L"network/tcp/work";
 
-// The library's per-thread state of a pool thread: set up with its first
-// work, released when libuv ends the thread.
+// The library's per-thread state of a pool thread: kept from one request
+// to the next, released when libuv ends the thread.
 struct PoolThread {
     PoolThread() { gThreadInit(); }
     ~PoolThread() { gThreadCleanup(); }
