@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every deliverable into build/bin and runs the main job: the host
 # draws each solid primitive with the modelling plug-in from an example script and lists
-# what the drawing holds, then fills a table with the table plug-in and lists it.
+# what the drawing holds, runs a LISP dialog program, then fills a table with
+# the table plug-in and lists it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,6 +15,12 @@ echo "Built into $build/bin:"
 ls "$build/bin"
 
 "$build/bin/qvad" --load formwright.qmx formwright/examples/primitives.scr
+
+# A LISP dialog program: PIZZA shows the order dialog of
+# examples/lisp/pizza.dcl, which the user of examples/lisp/pizza.drivers
+# fills in, and prints the order.
+echo
+"$build/bin/qvad" --dialogs examples/lisp/pizza.drivers examples/lisp/pizza.scr
 
 # The table plug-in: a table inserted with -TABLE, cells typed with
 # TABLEDIT, and the table listed cell by cell.
