@@ -63,6 +63,9 @@ QvEdJig::DragStatus QvEdJig::refuse() {
 }
 
 bool QvEdJig::acceptsNumber(double value) {
+  // A distance between two far points can overflow.
+  if (!std::isfinite(value))
+    return false;
   if ((m_controls & kNoZeroResponseAccepted) && value == 0)
     return false;
   return !((m_controls & kNoNegativeResponseAccepted) && value < 0);

@@ -2,6 +2,7 @@
 
 #include "HostCommands.h"
 #include "Pick.h"
+#include "host/CommandFailure.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/Dispatcher.h"
@@ -125,13 +126,17 @@ bool QvHost::runCommand(const std::wstring& typed) {
     body = it->second;
     undoName = it->first;
   }
+  QvCommandRollback rollback;
   if (OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase())
     database->startUndoRecord(undoName.c_str());
   qvhostSetCmdActiveFlag(kCmdActiveCommand, true);
+  // Nothing a command throws leaves the host: the command ends there and
+  // the drawing is as it was before it.
   try {
     body();
-  } catch (const OdError& error) {
-    console.print(L"\nError " + std::to_wstring(error.code()) + L" ends the command.");
+  } catch (...) {
+    qvhostReportCommandException();
+    rollback.rollBack();
   }
   qvhostSetCmdActiveFlag(kCmdActiveCommand, false);
   return true;

@@ -175,7 +175,9 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTNORM;
   }
   if (isReal(target->type) && isReal(value->restype)) {
-    if (value->resval.rreal < target->realMinimum || value->resval.rreal > target->realMaximum)
+    // Written so that NaN fails it; no range holds an infinite value.
+    const double real = value->resval.rreal;
+    if (!std::isfinite(real) || !(real >= target->realMinimum && real <= target->realMaximum))
       return RTERROR;
     target->real = value->resval.rreal;
     return RTNORM;
@@ -184,6 +186,9 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTERROR;
   switch (value->restype) {
     case RT3DPOINT:
+      for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(value->resval.rpoint[i]))
+          return RTERROR;
       for (int i = 0; i < 3; ++i)
         target->point[i] = value->resval.rpoint[i];
       break;

@@ -4,6 +4,7 @@
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "NurbsData.h"
 #include "SplineConversion.h"
 #include "oda/DbSpline.h"
@@ -45,9 +46,11 @@ qvoda::NurbsData storedData(const OdDbSpline& spline) {
 // The spline's B-spline: of its control points when it has some, else
 // through its fit points.
 Handle(Geom_BSplineCurve) bsplineOfSpline(const OdDbSpline& spline) {
-  if (spline.numControlPoints() > 0)
-    return qvoda::bsplineOf(storedData(spline));
-  return interpolation(spline);
+  return qvoda::kernelValue(Handle(Geom_BSplineCurve)(), [&] {
+    if (spline.numControlPoints() > 0)
+      return qvoda::bsplineOf(storedData(spline));
+    return interpolation(spline);
+  });
 }
 
 }  // namespace
@@ -68,7 +71,10 @@ OdResult OdDbSpline::getNurbsData(int& degree, bool& rational, bool& closed, boo
   Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
   if (curve.IsNull())
     return eNotApplicable;
-  qvoda::NurbsData data = numControlPoints() > 0 ? storedData(*this) : qvoda::nurbsDataOf(curve);
+  qvoda::NurbsData data = numControlPoints() > 0 ? storedData(*this)
+                                                 : qvoda::kernelValue(qvoda::NurbsData(), [&] {
+                                                     return qvoda::nurbsDataOf(curve);
+                                                   });
   degree = data.degree;
   rational = !data.weights.empty();
   closed = isClosed();
@@ -118,17 +124,21 @@ OdResult OdDbSpline::elevateDegree(int newDegree) {
   Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
   if (curve.IsNull())
     return eNotApplicable;
-  curve = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
-  curve->IncreaseDegree(newDegree);
-  return qvoda::setSplineFrom(*this, curve);
+  return qvoda::kernelCall([&] {
+    curve = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
+    curve->IncreaseDegree(newDegree);
+    return qvoda::setSplineFrom(*this, curve);
+  });
 }
 
 OdResult OdDbSpline::reverseCurve() {
   Handle(Geom_BSplineCurve) curve = bsplineOfSpline(*this);
   if (curve.IsNull())
     return eNotApplicable;
-  curve = Handle(Geom_BSplineCurve)::DownCast(curve->Reversed());
-  return qvoda::setSplineFrom(*this, curve);
+  return qvoda::kernelCall([&] {
+    curve = Handle(Geom_BSplineCurve)::DownCast(curve->Reversed());
+    return qvoda::setSplineFrom(*this, curve);
+  });
 }
 
 OdResult OdDbSpline::transformBy(const OdGeMatrix3d& transform) {

@@ -4,12 +4,10 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <Standard_Failure.hxx>
-
-#include <cwchar>
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "PlanarFaces.h"
 #include "ShapeAccess.h"
 #include "ShapeFiling.h"
@@ -75,7 +73,7 @@ OdDbSurface::~OdDbSurface() = default;
 OdResult OdDbSurface::createFrom(const OdDbEntity* fromEntity, OdDbSurface*& surface) {
   surface = nullptr;
   TopoDS_Shape shape;
-  try {
+  const OdResult made = qvoda::kernelCall([&] {
     if (auto* face = odrxCast<OdDbFace>(fromEntity))
       shape = faceOfCorners(*face);
     else if (auto* region = odrxCast<OdDbRegion>(fromEntity))
@@ -85,9 +83,10 @@ OdResult OdDbSurface::createFrom(const OdDbEntity* fromEntity, OdDbSurface*& sur
     // An outline that crosses itself fills no proper face.
     if (shape.IsNull() || !BRepCheck_Analyzer(shape).IsValid())
       return eInvalidInput;
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
+    return qvoda::finiteSized(shape) ? eOk : eGeneralModelingFailure;
+  });
+  if (made != eOk)
+    return made;
   surface = new OdDbSurface;
   surface->m_shape->shape = shape;
   return eOk;
@@ -102,13 +101,19 @@ OdResult OdDbSurface::getArea(double& area) const {
 }
 
 OdResult OdDbSurface::convertToRegion(std::vector<OdDbEntity*>& regions) const {
-  std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
-  if (faces.empty())
-    return eInvalidInput;
-  gp_Pln plane;
-  for (const TopoDS_Face& face : faces)
-    if (!isPlanarFace(face, plane))
-      return eNotApplicable;
+  std::vector<TopoDS_Face> faces;
+  const OdResult planar = qvoda::kernelCall([&] {
+    faces = qvoda::facesOf(m_shape->shape);
+    if (faces.empty())
+      return eInvalidInput;
+    gp_Pln plane;
+    for (const TopoDS_Face& face : faces)
+      if (!isPlanarFace(face, plane))
+        return eNotApplicable;
+    return eOk;
+  });
+  if (planar != eOk)
+    return planar;
   for (const TopoDS_Face& face : faces) {
     auto* region = new OdDbRegion;
     OdDbShapeAccess::setShape(*region, face);
@@ -134,22 +139,26 @@ OdResult OdDbSurface::explode(std::vector<OdDbEntity*>& entitySet) const {
 
 OdResult OdDbSurface::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
   planarity = OdDb::kNonPlanar;
-  std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
-  if (faces.empty())
-    return eNotApplicable;
-  gp_Pln first, other;
-  if (!isPlanarFace(faces.front(), first))
-    return eNotApplicable;
-  for (const TopoDS_Face& face : faces)
-    if (!isPlanarFace(face, other) || !other.Axis().IsParallel(first.Axis(), 1e-9) ||
-        first.Distance(other.Location()) > 1e-9)
-      return eNotApplicable;
-  gp_Dir normal = first.Axis().Direction();
-  if (faces.front().Orientation() == TopAbs_REVERSED)
-    normal.Reverse();
-  plane = OdGePlane(qvoda::fromPnt(first.Location()), qvoda::fromVec(gp_Vec(normal)));
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
+        if (faces.empty())
+          return eNotApplicable;
+        gp_Pln first, other;
+        if (!isPlanarFace(faces.front(), first))
+          return eNotApplicable;
+        for (const TopoDS_Face& face : faces)
+          if (!isPlanarFace(face, other) || !other.Axis().IsParallel(first.Axis(), 1e-9) ||
+              first.Distance(other.Location()) > 1e-9)
+            return eNotApplicable;
+        gp_Dir normal = first.Axis().Direction();
+        if (faces.front().Orientation() == TopAbs_REVERSED)
+          normal.Reverse();
+        plane = OdGePlane(qvoda::fromPnt(first.Location()), qvoda::fromVec(gp_Vec(normal)));
+        planarity = OdDb::kPlanar;
+        return eOk;
+      },
+      eNotApplicable);
 }
 
 bool OdDbSurface::isPlanar() const {
@@ -174,9 +183,8 @@ void OdDbSurface::list() const {
     oddbHostApplicationServices()->print(L"\n  empty surface");
     return;
   }
-  wchar_t text[128];
-  swprintf(text, 128, L"\n  area %.6f  faces %d", area, static_cast<int>(qvoda::facesOf(m_shape->shape).size()));
-  oddbHostApplicationServices()->print(text);
+  const int faces = qvoda::kernelValue(0, [&] { return static_cast<int>(qvoda::facesOf(m_shape->shape).size()); });
+  oddbHostApplicationServices()->print(OdString().format(L"\n  area %.6f  faces %d", area, faces));
 }
 
 OdResult OdDbSurface::setUIsolineDensity(uint16_t density) {

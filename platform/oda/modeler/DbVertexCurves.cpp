@@ -1,5 +1,6 @@
 // The curves of 2D and 3D polylines through their vertex objects.
 #include "DbPlane.h"
+#include "KernelGuard.h"
 #include "DbStub.h"
 #include "PolylineGeometry.h"
 #include "VertexCurves.h"
@@ -40,19 +41,23 @@ std::vector<const OdDb3dPolylineVertex*> curveVertices(const OdDb3dPolyline& pol
 }  // namespace qvoda
 
 bool OdDb2dPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
-  std::vector<OdGePoint3d> points;
-  std::vector<double> bulges;
-  for (const OdDb2dVertex* vertex : qvoda::curveVertices(*this)) {
-    OdGePoint3d p = vertex->position();
-    points.push_back(odEcsToWorld(OdGePoint2d(p.x, p.y), elevation(), normal()));
-    bulges.push_back(vertex->bulge());
-  }
-  return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+  return qvoda::kernelValue(false, [&] {
+    std::vector<OdGePoint3d> points;
+    std::vector<double> bulges;
+    for (const OdDb2dVertex* vertex : qvoda::curveVertices(*this)) {
+      OdGePoint3d p = vertex->position();
+      points.push_back(odEcsToWorld(OdGePoint2d(p.x, p.y), elevation(), normal()));
+      bulges.push_back(vertex->bulge());
+    }
+    return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+  });
 }
 
 bool OdDb3dPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
-  std::vector<OdGePoint3d> points;
-  for (const OdDb3dPolylineVertex* vertex : qvoda::curveVertices(*this))
-    points.push_back(vertex->position());
-  return qvoda::polylineGeometry(points, {}, isClosed(), OdGeVector3d::kZAxis, geometry);
+  return qvoda::kernelValue(false, [&] {
+    std::vector<OdGePoint3d> points;
+    for (const OdDb3dPolylineVertex* vertex : qvoda::curveVertices(*this))
+      points.push_back(vertex->position());
+    return qvoda::polylineGeometry(points, {}, isClosed(), OdGeVector3d::kZAxis, geometry);
+  });
 }
