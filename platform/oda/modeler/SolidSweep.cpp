@@ -400,7 +400,10 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
     return eInvalidInput;
   Shape made;
   OdResult result = qvoda::sweepProfile(profile, pathEntity, sweepOptions, made.shape);
-  return result == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : result;
+  if (result != eOk)
+    return result;
+  made.noteChecked();
+  return takeShape(made, OdDbShPrimitiveRecord());
 }
 
 OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, const OdDbSubentId& faceSubentId,
