@@ -1,21 +1,61 @@
 // Commits of a small change in working copies of 100 and 1,000 files, made
-// durable: the library's commit against libgit2 committing the same change
-// with its synchronised writes on, in the same run.
+// durable: the library's commit, as the shell makes it (gShellCommit) and
+// on the locked index alone (gIndexCommit), against libgit2 committing the
+// same change with its synchronised writes on, in the same run. Each row
+// counts the syncs (fsync, fdatasync) one commit makes; the machine's load
+// average is printed with the context.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <git2.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "system/io.h"
+#include "zor/commit.h"
 #include "zor/file.h"
 #include "zor/pathspec.h"
 #include "zor/repository.h"
+#include "zor/index.h"
 #include "zor/shell.h"
 
+// Every sync of the process, libgit2's included, passes here.
+std::atomic<long> syncs{0};
+
+extern "C" __attribute__((visibility("default"))) int fsync(int fd)
+{
+    static auto real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    ++syncs;
+    return real(fd);
+}
+
+extern "C" __attribute__((visibility("default"))) int fdatasync(int fd)
+{
+    static auto real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    ++syncs;
+    return real(fd);
+}
+
 namespace {
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen + " on " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
+
+const bool kContext = (benchmark::AddCustomContext("load average", LoadAverage()), true);
+
+// Syncs per commit over the timed loop.
+void CountSyncs(benchmark::State &state, long before)
+{
+    state.counters["syncs"] = benchmark::Counter((double)(syncs - before) / (double)state.iterations());
+}
 
 std::string ScratchFolder()
 {
@@ -84,11 +124,42 @@ void ZorCommit(benchmark::State &state)
     gRepository *shell = gShellOpen(wide.c_str());
     gPathSpec *spec = gPathSpecNew(L"d0/plan0.dwx", 0);
     int n = 0;
+    long before = syncs;
     for (auto _ : state) {
         Write(folder + "/" + kChanged, "change " + std::to_string(++n));
         if (!gShellCommit(shell, spec, L"bench", L"a small change"))
             state.SkipWithError("commit failed");
     }
+    CountSyncs(state, before);
+    state.SetItemsProcessed(state.iterations());
+    gPathSpecFree(spec);
+    gShellFree(shell);
+    RemoveFolder(folder);
+    git_libgit2_shutdown();
+}
+
+// The commit of the change on the index taken under its lock, without the
+// shell's transaction around it.
+void ZorIndexCommit(benchmark::State &state)
+{
+    git_libgit2_init();
+    xIoSetSyncing(true);
+    std::string folder = WorkingCopy((int)state.range(0));
+    std::wstring wide(folder.begin(), folder.end());
+    gRepository *shell = gShellOpen(wide.c_str());
+    gPathSpec *spec = gPathSpecNew(L"d0/plan0.dwx", 0);
+    int n = 0;
+    long before = syncs;
+    for (auto _ : state) {
+        Write(folder + "/" + kChanged, "change " + std::to_string(++n));
+        gIndex *index = gIndexHead(shell, true);
+        gCommit *commit = index ? gIndexCommit(index, spec, L"HEAD", L"bench", L"a small change") : nullptr;
+        if (!commit)
+            state.SkipWithError("commit failed");
+        gCommitFree(commit);
+        gIndexFree(index);
+    }
+    CountSyncs(state, before);
     state.SetItemsProcessed(state.iterations());
     gPathSpecFree(spec);
     gShellFree(shell);
@@ -111,6 +182,7 @@ void Libgit2Commit(benchmark::State &state)
     if (git_repository_index(&index, git) != 0)
         state.SkipWithError("no index");
     int n = 0;
+    long before = syncs;
     for (auto _ : state) {
         Write(folder + "/" + kChanged, "change " + std::to_string(++n));
         git_oid tree, commit, parent;
@@ -127,6 +199,7 @@ void Libgit2Commit(benchmark::State &state)
         git_commit_free(parentObject);
         git_tree_free(treeObject);
     }
+    CountSyncs(state, before);
     state.SetItemsProcessed(state.iterations());
     git_index_free(index);
     git_signature_free(who);
@@ -138,4 +211,5 @@ void Libgit2Commit(benchmark::State &state)
 } // namespace
 
 BENCHMARK(ZorCommit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZorIndexCommit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Libgit2Commit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

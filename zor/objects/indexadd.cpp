@@ -45,9 +45,48 @@ int addOne(const char *path, const char *, void *payload)
     return 0;
 }
 
+// Stages what differs between the index and the working files the
+// patterns select, as git_index_add_all does, except that the comparison
+// looks only below the patterns' common prefix: libgit2's own walks the
+// whole working folder for every call, so staging a folder file by file
+// cost the square of its size.
+int addChanged(git_index *index, const git_strarray *patterns, AddContext *context, std::vector<xStagedPath> *staged)
+{
+    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+    options.flags = GIT_DIFF_INCLUDE_TYPECHANGE | GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS;
+    options.pathspec = *patterns;
+    git_diff *diff = nullptr;
+    int rc = git_diff_index_to_workdir(&diff, git_index_owner(index), index, &options);
+    size_t count = rc < 0 ? 0 : git_diff_num_deltas(diff);
+    for (size_t i = 0; i < count && rc >= 0; ++i) {
+        const git_diff_delta *delta = git_diff_get_delta(diff, i);
+        int chosen = addOne(delta->old_file.path, nullptr, context);
+        if (chosen < 0) {
+            git_error_set_str(GIT_ERROR_CALLBACK, "the staging of a path was refused");
+            rc = chosen;
+        } else if (chosen == 0 && !(delta->new_file.flags & GIT_DIFF_FLAG_EXISTS)) {
+            rc = git_index_remove_bypath(index, delta->old_file.path);
+            if (staged)
+                staged->push_back({delta->old_file.path, true, true});
+        } else if (chosen == 0) {
+            bool existed = git_index_get_bypath(index, delta->new_file.path, 0) != nullptr;
+            rc = git_index_add_bypath(index, delta->new_file.path);
+            if (staged)
+                staged->push_back({delta->new_file.path, existed, false});
+        }
+    }
+    git_diff_free(diff);
+    return rc;
+}
+
 } // namespace
 
 bool gIndexAdd(gIndex *index, gPathSpec *spec)
+{
+    return xIndexAddPaths(index, spec, nullptr);
+}
+
+bool xIndexAddPaths(gIndex *index, gPathSpec *spec, std::vector<xStagedPath> *staged)
 {
     if (!index || !index->repository) {
         X_INVALID_ARGS(kSource);
@@ -60,8 +99,7 @@ bool gIndexAdd(gIndex *index, gPathSpec *spec)
     }
     AddContext context{index->repository, gPathSpecNotify(spec)};
     gNotifyStart(context.notify, xMessageText(L"action.sCommand"), L"%s", xMessageText(L"action.sAdd"));
-    unsigned int flags = gPathSpecIsOn(spec, gPathSpecExactPath) ? GIT_INDEX_ADD_DISABLE_PATHSPEC_MATCH : 0;
-    int rc = git_index_add_all(index->git, patterns, flags, addOne, &context);
+    int rc = addChanged(index->git, patterns, &context, staged);
     if (rc < 0) {
         gRaiseGitErr(rc, L"%s", xMessageText(L"action.sAborted"));
         gNotifyAbort(context.notify, L"%s", gErrorDetail());

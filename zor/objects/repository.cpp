@@ -26,6 +26,7 @@ struct gRepository {
     wchar_t *url;
     wchar_t *remoteUrl;
     gOid id;
+    xStagingMark staging;
 };
 
 namespace {
@@ -120,6 +121,11 @@ bool storeId(gRepository *repository, const gOid *id)
 git_repository *xRepositoryGit(gRepository *repository)
 {
     return repository ? repository->git : nullptr;
+}
+
+xStagingMark *xRepositoryStagingMark(gRepository *repository)
+{
+    return &repository->staging;
 }
 
 gRepository *gRepositoryNew(git_repository *git)

@@ -9,6 +9,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/index.h"
 #include "objects/writers.h"
 #include "trans/reflogs.h"
 #include "system/io.h"
@@ -283,6 +284,8 @@ bool gTransactionUnlockUpstream(gTransaction *transaction, const wchar_t *remote
 
 bool gTransactionLockIndex(gTransaction *transaction)
 {
+    if (transaction && !xIndexJournalFlush(transaction->repository))
+        return false;
     return gTransactionLockReference(transaction, L"index");
 }
 
