@@ -77,8 +77,10 @@ void Write(const std::string &path, const std::string &content)
 
 // A working copy of files committed once through libgit2; the library's
 // own repository layout (init, origin commit) comes from gRepositoryInit.
+// Made without syncs: only the commits are measured.
 std::string WorkingCopy(int files)
 {
+    xIoSetSyncing(false);
     std::string folder = ScratchFolder();
     std::wstring wide(folder.begin(), folder.end());
     gRepositoryFree(gRepositoryInit(wide.c_str(), false));
@@ -115,11 +117,14 @@ std::string WorkingCopy(int files)
 
 const char kChanged[] = "d0/plan0.dwx";
 
-void ZorCommit(benchmark::State &state)
+// Commits the change with the library in each iteration through the
+// given commit of the shell's repository and the changed path's spec.
+template <typename CommitFn>
+void CommitLoop(benchmark::State &state, CommitFn commitChange)
 {
     git_libgit2_init();
-    xIoSetSyncing(true);
     std::string folder = WorkingCopy((int)state.range(0));
+    xIoSetSyncing(true);
     std::wstring wide(folder.begin(), folder.end());
     gRepository *shell = gShellOpen(wide.c_str());
     gPathSpec *spec = gPathSpecNew(L"d0/plan0.dwx", 0);
@@ -127,7 +132,7 @@ void ZorCommit(benchmark::State &state)
     long before = syncs;
     for (auto _ : state) {
         Write(folder + "/" + kChanged, "change " + std::to_string(++n));
-        if (!gShellCommit(shell, spec, L"bench", L"a small change"))
+        if (!commitChange(shell, spec))
             state.SkipWithError("commit failed");
     }
     CountSyncs(state, before);
@@ -136,42 +141,33 @@ void ZorCommit(benchmark::State &state)
     gShellFree(shell);
     RemoveFolder(folder);
     git_libgit2_shutdown();
+}
+
+void ZorCommit(benchmark::State &state)
+{
+    CommitLoop(state, [](gRepository *shell, gPathSpec *spec) {
+        return gShellCommit(shell, spec, L"bench", L"a small change");
+    });
 }
 
 // The commit of the change on the index taken under its lock, without the
 // shell's transaction around it.
 void ZorIndexCommit(benchmark::State &state)
 {
-    git_libgit2_init();
-    xIoSetSyncing(true);
-    std::string folder = WorkingCopy((int)state.range(0));
-    std::wstring wide(folder.begin(), folder.end());
-    gRepository *shell = gShellOpen(wide.c_str());
-    gPathSpec *spec = gPathSpecNew(L"d0/plan0.dwx", 0);
-    int n = 0;
-    long before = syncs;
-    for (auto _ : state) {
-        Write(folder + "/" + kChanged, "change " + std::to_string(++n));
+    CommitLoop(state, [](gRepository *shell, gPathSpec *spec) {
         gIndex *index = gIndexHead(shell, true);
         gCommit *commit = index ? gIndexCommit(index, spec, L"HEAD", L"bench", L"a small change") : nullptr;
-        if (!commit)
-            state.SkipWithError("commit failed");
         gCommitFree(commit);
         gIndexFree(index);
-    }
-    CountSyncs(state, before);
-    state.SetItemsProcessed(state.iterations());
-    gPathSpecFree(spec);
-    gShellFree(shell);
-    RemoveFolder(folder);
-    git_libgit2_shutdown();
+        return commit != nullptr;
+    });
 }
 
 void Libgit2Commit(benchmark::State &state)
 {
     git_libgit2_init();
-    git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
     std::string folder = WorkingCopy((int)state.range(0));
+    git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
     git_repository *git = nullptr;
     git_repository_open(&git, folder.c_str());
     git_signature *who = nullptr;

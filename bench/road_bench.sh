@@ -53,21 +53,12 @@ print(f"{name}: min {values[0]:.2f} median {statistics.median(values):.2f} max {
 PY
 }
 
-zor_port=$(free_port)
+start_zorserver
 git_port=$(free_port)
-mkdir -p "$work/server" "$work/git"
-cat >"$work/server.conf" <<CONF
-{"schema": "http",
- "http": {"host": "127.0.0.1", "port": $zor_port, "maxconn": 1024, "peerconn": 0},
- "path": {"root": "$work/server"},
- "auth": {"iterations": 1000}}
-CONF
-"$build/bin/zorserver" "$work/server.conf" >"$work/zorserver.log" 2>&1 &
-pids+=($!)
+mkdir -p "$work/git"
 git daemon --reuseaddr --listen=127.0.0.1 --port="$git_port" --base-path="$work/git" --export-all \
   --enable=receive-pack >"$work/daemon.log" 2>&1 &
 pids+=($!)
-wait_http "$zor_port"
 for _ in $(seq 100); do
   (echo >"/dev/tcp/127.0.0.1/$git_port") 2>/dev/null && break
   sleep 0.1
