@@ -148,8 +148,9 @@ bool replay(git_index *index, const std::string &path, size_t *valid)
 }
 
 // Appends the records after the valid part of the journal and syncs them
-// (and the folder, when the journal is new). On a failure the journal is
-// cut back to its valid part, so that the failed add is not replayed.
+// (and the folder, for the journal's first records). On a failure the
+// journal is cut back to its valid part, so that the failed add is not
+// replayed.
 bool append(const std::string &path, size_t valid, const std::string &records)
 {
     int fd = xIoOpen(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -157,14 +158,16 @@ bool append(const std::string &path, size_t valid, const std::string &records)
         gRaiseStdErr(errno, L"%hs", path.c_str());
         return false;
     }
-    bool created = valid == 0 && lseek(fd, 0, SEEK_END) == 0;
+    // The first record also makes the journal's name durable: a journal
+    // left by a process that died before that is not known to be on disk.
+    bool first = valid == 0;
     bool written = xIoTruncate(fd, (off_t)valid) == 0 && lseek(fd, (off_t)valid, SEEK_SET) == (off_t)valid &&
                    xIoWrite(fd, records.data(), records.size()) && xIoSync(fd);
     int errnum = errno;
     if (!written)
         xIoTruncate(fd, (off_t)valid);
     close(fd);
-    if (written && created && !xIoSyncParent(path.c_str())) {
+    if (written && first && !xIoSyncParent(path.c_str())) {
         errnum = errno;
         written = false;
     }
