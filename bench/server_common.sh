@@ -25,6 +25,22 @@ free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# Starts zorserver on a free loopback port (set in zor_port) with its root in
+# $work/server; returns once the port answers.
+start_zorserver() {
+  zor_port=$(free_port)
+  mkdir -p "$work/server"
+  cat >"$work/server.conf" <<CONF
+{"schema": "http",
+ "http": {"host": "127.0.0.1", "port": $zor_port, "maxconn": 1024, "peerconn": 0},
+ "path": {"root": "$work/server"},
+ "auth": {"iterations": 1000}}
+CONF
+  "$build/bin/zorserver" "$work/server.conf" >"$work/zorserver.log" 2>&1 &
+  pids+=($!)
+  wait_http "$zor_port"
+}
+
 # Waits up to 10 s for a loopback port to answer HTTP.
 wait_http() {
   for _ in $(seq 100); do

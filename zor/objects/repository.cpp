@@ -28,6 +28,7 @@ struct gRepository {
     wchar_t *url;
     wchar_t *remoteUrl;
     gOid id;
+    xStagingMark staging;
 };
 
 const wchar_t xRepositorySetAside[] = L";deleted;";
@@ -124,6 +125,11 @@ bool storeId(gRepository *repository, const gOid *id)
 git_repository *xRepositoryGit(gRepository *repository)
 {
     return repository ? repository->git : nullptr;
+}
+
+xStagingMark *xRepositoryStagingMark(gRepository *repository)
+{
+    return &repository->staging;
 }
 
 gRepository *gRepositoryNew(git_repository *git)

@@ -13,6 +13,7 @@
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/checkoutjournal.h"
+#include "objects/index.h"
 #include "objects/writers.h"
 #include "system/file.h"
 #include "trans/reflogs.h"
@@ -414,6 +415,8 @@ bool gTransactionLockIndex(gTransaction *transaction)
     wchar_t path[G_PATH_MAX];
     if (transaction && guardedPath(path, transaction, L"index"))
         replayJournalsOfLeftIndex(transaction->repository, path);
+    if (transaction && !xIndexJournalFlush(transaction->repository))
+        return false;
     if (!gTransactionLockReference(transaction, L"index"))
         return false;
     xCheckoutJournalsDiscard(transaction->repository);
