@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Collab.h"
+#include "core/HostState.h"
 #include "core/ResText.h"
 #include "dwx/WorkArea.h"
 #include "host/CommandStack.h"
@@ -25,15 +26,6 @@ QvEdCommandFunction saved(SavedCommand entry) {
 void runHost(SavedCommand entry) {
   if (QvEdCommandFunction function = saved(entry))
     function();
-}
-
-bool isRefEditActive() {
-  resbuf value{};
-  if (qvedGetVar(L"REFEDITNAME", &value) != RTNORM || value.restype != RTSTR)
-    return false;
-  bool active = value.resval.rstring && *value.resval.rstring;
-  free(value.resval.rstring);
-  return active;
 }
 
 OdDbDatabase* workingDatabase() {
@@ -77,7 +69,7 @@ bool closeCurrent() {
   const int before = manager->documentCount();
   QvApDocument* document = manager->curDocument();
   OdDbDatabase* database = document ? document->database() : nullptr;
-  if (database && qvdbGetDbmod(database) != 0 && isDwxDocument(document) && !isRefEditActive() &&
+  if (database && qvdbGetDbmod(database) != 0 && isDwxDocument(document) && !isRefEditing() &&
       !document->isReadOnly())
     askSaveAndClose(database);
   else
@@ -86,7 +78,7 @@ bool closeCurrent() {
 }
 
 void onQSave() {
-  if (isRefEditActive())
+  if (isRefEditing())
     return runHost(kSavedQSave);
   OdDbDatabase* database = workingDatabase();
   if (!database)
@@ -97,7 +89,7 @@ void onQSave() {
 }
 
 void onSaveAs() {
-  if (isRefEditActive())
+  if (isRefEditing())
     return runHost(kSavedSaveAs);
   OdDbDatabase* database = workingDatabase();
   if (!database)
@@ -120,7 +112,7 @@ void onSaveAll() {
 }
 
 void onClose() {
-  if (isRefEditActive())
+  if (isRefEditing())
     return runHost(kSavedClose);
   OdDbDatabase* database = workingDatabase();
   QvApDocument* document = documentOf(database);
