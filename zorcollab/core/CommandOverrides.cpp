@@ -7,6 +7,7 @@
 #include "core/Collab.h"
 #include "core/HostState.h"
 #include "core/ResText.h"
+#include "core/SharedFunctions.h"
 #include "dwx/WorkArea.h"
 #include "host/CommandStack.h"
 #include "host/Dbmod.h"
@@ -38,8 +39,7 @@ QvApDocument* documentOf(const OdDbDatabase* database) {
 }
 
 bool isDwxDocument(const QvApDocument* document) {
-  const std::wstring& name = document ? document->fileName() : std::wstring();
-  return name.size() >= 4 && wcscasecmp(name.c_str() + name.size() - 4, L".dwx") == 0;
+  return document && hasDwxExtension(document->fileName());
 }
 
 bool saveDwxDrawing(OdDbDatabase* database) {

@@ -5,6 +5,7 @@
 
 #include "core/Collab.h"
 #include "core/HostState.h"
+#include "core/SharedFunctions.h"
 #include "dwx/WorkArea.h"
 #include "explorer/ExplorerOps.h"
 #include "explorer/IconList.h"
@@ -39,26 +40,6 @@ bool CollateLess::operator()(const std::wstring& a, const std::wstring& b) const
 namespace {
 
 enum : UINT { kCommandRename = 5406, kCommandDelete = 5407, kCommandOpen = 5410, kCommandDetach = 5422 };
-
-class NoRedraw {
-public:
-  explicit NoRedraw(CWnd& window) : window(window) { window.SetRedraw(false); }
-  ~NoRedraw() { window.SetRedraw(true); }
-
-private:
-  CWnd& window;
-};
-
-std::wstring lastComponent(std::wstring path) {
-  if (!path.empty() && path.back() == L'/')
-    path.pop_back();
-  const size_t slash = path.rfind(L'/');
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-bool endsWithNoCase(const std::wstring& text, const std::wstring& tail) {
-  return text.size() >= tail.size() && zorcollab::isSameFile(text.substr(text.size() - tail.size()), tail);
-}
 
 bool isFolderLike(int flags) {
   return (flags & (kTreeFolder | kTreeServerFolder)) != 0;
@@ -162,9 +143,9 @@ void CDwxTree::refreshItem(HTREEITEM item) {
   if (!ops || !project)
     return;
   const bool wholeTree = item == nullptr;
-  std::unique_ptr<NoRedraw> quiet;
+  std::unique_ptr<RedrawPause> quiet;
   if (wholeTree) {
-    quiet = std::make_unique<NoRedraw>(*this);
+    quiet = std::make_unique<RedrawPause>(*this);
     item = GetRootItem();
     std::wstring text = GetItemText(item);
     const size_t at = text.rfind(L'@');
@@ -179,7 +160,7 @@ void CDwxTree::refreshItem(HTREEITEM item) {
   project->list(ops->itemPath(item), entries);
   std::map<std::wstring, ChangeEntry, CollateLess> byName;
   for (const ChangeEntry& entry : entries)
-    byName.emplace(lastComponent(entry.path), entry);
+    byName.emplace(zorcollab::pathLeafName(entry.path), entry);
 
   std::vector<HTREEITEM> doomed;
   for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
@@ -330,7 +311,7 @@ void CDwxTree::refreshReferences(HTREEITEM item) {
   if (!ops || !project || !item)
     return;
   const std::wstring path = ops->itemPath(item);
-  if (!endsWithNoCase(path, L".dwx"))
+  if (!zorcollab::hasDwxExtension(path))
     return;
   CWorkArea* workArea = theCollab().workArea;
   if (IDwx* open = workArea ? workArea->getDwx((project->workDir() + path).c_str()) : nullptr) {

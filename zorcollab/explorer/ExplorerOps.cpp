@@ -5,9 +5,12 @@
 #include "core/HostState.h"
 #include "core/ResText.h"
 #include "core/ResourceScope.h"
+#include "core/SharedFunctions.h"
+#include "dialogs/Conflicts.h"
 #include "dialogs/DlgCommitList.h"
 #include "dialogs/DlgProgress.h"
 #include "explorer/ExplorerTasks.h"
+#include "explorer/MenuMacro.h"
 #include "host/Applications.h"
 #include "projects/ClientSettings.h"
 #include "explorer/DwxTree.h"
@@ -18,7 +21,19 @@
 using zorcollab::resText;
 
 namespace {
-enum : UINT { kUpdateCommand = 5412, kCommitCommand = 5413 };
+enum : UINT {
+  kAttachCommand = 5411,
+  kUpdateCommand = 5412,
+  kCommitCommand = 5413,
+  kDetachCommand = 5422,
+  kLoginCommand = 5429,
+  kLogoutCommand = 5430,
+  kPasswordCommand = 5431,
+  kResolveCommand = 5434,
+  kGreyOnCommand = 5460,
+  kGreyOffCommand = 5461,
+};
+
 // DEBUGCFG bit 0: the update only brings the references up to date.
 enum : int { kDebugSkipServer = 0x1 };
 }  // namespace
@@ -80,21 +95,93 @@ void CExplorerOps::moveItems(HTREEITEM target, const std::vector<HTREEITEM>& ite
   }
 }
 
+namespace {
+
+// The reference commands that take the caret's reference path, by command.
+const wchar_t* referenceCommandOf(UINT command) {
+  switch (command) {
+    case 5416: return L"GHIDE";
+    case 5417: return L"GSHOW";
+    case 5418: return L"GEXPAND";
+    case 5419: return L"GEXPANDALL";
+    case 5420: return L"GDETACHSUB";
+    case 5426: return L"GSAVEDRF";
+    case 5436: return L"GSUBLAYER";
+    case 5443: return L"GDELRULE";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 bool CExplorerOps::onCommand(UINT command) {
   HTREEITEM caret = ownerTree.GetSelectedItem();
   // Nothing runs on what exists only on the server.
   if (caret && !ownerTree.isRoot(caret) && (ownerTree.flagsOf(caret) & (kTreeServerFolder | kTreeServerFile)))
     return false;
+  if (const wchar_t* reference = referenceCommandOf(command)) {
+    // Saving a rule file is the one reference command allowed while a
+    // reference is being edited.
+    if (command == 5426 || !zorcollab::isRefEditing())
+      zorcollab::runMenuMacro(reference, {ownerTree.referencePath(caret)});
+    return false;
+  }
   switch (command) {
+    case kAttachCommand:
+      if (zorcollab::isDrawingOpen() && !zorcollab::isRefEditing() && zorcollab::hasDwxExtension(itemPath(caret)))
+        zorcollab::runMenuMacro(L"GATTACH", {itemPath(caret)});
+      return false;
     case kUpdateCommand:
       update(itemPath(caret));
       return false;
     case kCommitCommand:
       commitSelection();
       return false;
+    case kDetachCommand:
+      detach();
+      return false;
+    case kLoginCommand:
+      login();
+      return false;
+    case kLogoutCommand:
+      if (CZorProjectMgr* manager = ownerTree.projectManager())
+        manager->logout(project());
+      return false;
+    case kPasswordCommand:
+      if (CZorProjectMgr* manager = ownerTree.projectManager())
+        manager->changePassword(project());
+      return false;
+    case kResolveCommand:
+      if (project() && ownerTree.getSelected().size() == 1)
+        resolveConflicts(project()->workDir(), itemPath(caret));
+      return false;
+    case kGreyOnCommand:
+    case kGreyOffCommand:
+      zorcollab::setClientDWord(L"REFGREY", command == kGreyOnCommand ? 1 : 0);
+      zorcollab::notifyConfigReactors(zorcollab::kReferenceLookChanged);
+      return false;
     default:
       return false;
   }
+}
+
+void CExplorerOps::detach() {
+  if (zorcollab::isRefEditing())
+    return;
+  std::vector<std::wstring> operands;
+  for (HTREEITEM item : ownerTree.getSelected())
+    operands.push_back((ownerTree.flagsOf(item) & kTreeReference) ? ownerTree.referencePath(item) : std::wstring());
+  // An empty operand ends the list.
+  operands.emplace_back();
+  zorcollab::runMenuMacro(L"GDETACH", operands);
+}
+
+void CExplorerOps::login() {
+  CZorProjectMgr* manager = ownerTree.projectManager();
+  if (!manager || !project() || !manager->login(project(), true))
+    return;
+  ownerTree.currentChanging();
+  ownerTree.currentChanged();
 }
 
 bool CExplorerOps::selectedChanges(ChangeEntries& out) const {

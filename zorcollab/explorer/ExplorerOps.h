@@ -38,6 +38,11 @@ public:
   bool commitSelection();
   // Brings the path (empty: the whole project) up to the server's state.
   void update(const std::wstring& path);
+  // Detaches the selected references from their drawing.
+  void detach();
+  // Logs in to the project's server asking the user, and shows the project
+  // again when that succeeds.
+  void login();
 
   CDwxTree& tree() const { return ownerTree; }
   CZORProject* project() const;

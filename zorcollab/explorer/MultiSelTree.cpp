@@ -25,16 +25,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Turns redrawing off for a scope, whatever way it is left.
-class NoRedraw {
-public:
-  explicit NoRedraw(CWnd& window) : window(window) { window.SetRedraw(false); }
-  ~NoRedraw() { window.SetRedraw(true); }
-
-private:
-  CWnd& window;
-};
-
 bool contains(const std::vector<HTREEITEM>& items, HTREEITEM item) {
   return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -220,7 +210,7 @@ void CMultiSelTree::OnLButtonDown(UINT flags, CPoint point) {
   const bool ctrl = (flags & MK_CONTROL) != 0;
   Gesture gesture = Gesture::kNone;
   {
-    NoRedraw quiet(*this);
+    RedrawPause quiet(*this);
     focusLost = false;
     HTREEITEM caret = GetSelectedItem();
     if (shift) {
@@ -309,7 +299,7 @@ void CMultiSelTree::OnKeyDown(UINT key, UINT, UINT) {
     HTREEITEM target = keyTarget(key);
     if (!target)
       return;  // swallowed: nothing further that way
-    NoRedraw quiet(*this);
+    RedrawPause quiet(*this);
     clearSelection();
     selectRange(caret, target);
     rangeEnd = target;
@@ -318,7 +308,7 @@ void CMultiSelTree::OnKeyDown(UINT key, UINT, UINT) {
   }
   if (!shift && !ctrl) {
     {
-      NoRedraw quiet(*this);
+      RedrawPause quiet(*this);
       rangeEnd = nullptr;
       const bool caretSelected = isSelected(caret);
       clearSelection();

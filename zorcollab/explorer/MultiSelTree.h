@@ -8,6 +8,18 @@
 
 #include "mfc/Controls.h"
 
+// Turns a window's redrawing off for a scope, whatever way it is left.
+class RedrawPause {
+public:
+  explicit RedrawPause(CWnd& window) : window(window) { window.SetRedraw(false); }
+  ~RedrawPause() { window.SetRedraw(true); }
+  RedrawPause(const RedrawPause&) = delete;
+  RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+  CWnd& window;
+};
+
 class CMultiSelTree : public CTreeCtrl {
   DECLARE_DYNAMIC(CMultiSelTree)
 

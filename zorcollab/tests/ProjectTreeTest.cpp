@@ -12,6 +12,8 @@
 #include "explorer/ExplorerOps.h"
 #include "explorer/MultiSelTree.h"
 #include "explorer/TreeFlags.h"
+#include "host/Console.h"
+#include "projects/ClientSettings.h"
 #include "win/Icon.h"
 #include "win/Message.h"
 
@@ -333,6 +335,81 @@ TEST_F(ProjectTree, ShowsTheProjectWithItsStatesPlaceholdersAndRemoteChanges) {
   tree.currentChanging();
   EXPECT_EQ(tree.GetCount(), 0u);
   EXPECT_EQ(tree.operations(), nullptr);
+}
+
+// The command line's queued input, as the macros left it.
+std::vector<std::wstring> queuedInput() {
+  std::vector<std::wstring> lines;
+  std::wstring line;
+  while (QvHostConsole::instance().nextInput(line))
+    lines.push_back(line);
+  return lines;
+}
+
+TEST_F(ProjectTree, ReferenceCommandsQuoteTheirOperandsAndRefuseWhatCannotBeQuoted) {
+  ASSERT_TRUE(checkout(manager(), L"plans"));
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 300, 500}, &host, 5296));
+  tree.currentChanged();
+  HTREEITEM site = tree.findItem(L"site.dwx");
+  ASSERT_TRUE(site);
+  auto reference = [&](const wchar_t* name, HTREEITEM parent) {
+    HTREEITEM item = tree.InsertItem(name, 4, 4, parent);
+    tree.SetItemData(item, kTreeReference);
+    return item;
+  };
+  HTREEITEM a = reference(L"A", site);
+  HTREEITEM nested = reference(L"N", a);
+  HTREEITEM quoted = reference(L"B\"; _ERASE \"", site);
+  HTREEITEM broken = reference(L"C\nERASE", site);
+  tree.Expand(site, TVE_EXPAND);
+  tree.Expand(a, TVE_EXPAND);
+  QvHostConsole::instance().clearInputs();
+  QvHostConsole::instance().clearTranscript();
+
+  const struct {
+    HTREEITEM caret;
+    UINT command;
+    std::vector<std::wstring> input;
+  } cases[] = {
+      {a, 5416, {L"^C", L"^C", L"_GHIDE", L"|A"}},
+      {nested, 5418, {L"^C", L"^C", L"_GEXPAND", L"|A|N"}},
+      {quoted, 5417, {}},
+      {broken, 5443, {}},
+  };
+  for (const auto& c : cases) {
+    tree.clearSelection();
+    tree.selectItem(c.caret);
+    tree.SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(queuedInput(), c.input) << c.command;
+  }
+  const std::wstring refused = L"\n名称含有引号或换行，命令未执行。";
+  EXPECT_EQ(QvHostConsole::instance().transcript(), refused + refused) << "one line for each refusal";
+
+  // Detaching a selection lists each reference, then an empty operand.
+  tree.clearSelection();
+  tree.selectItem(a);
+  tree.SetItemState(quoted, TVIS_SELECTED, TVIS_SELECTED);
+  tree.SendMessage(WM_COMMAND, 5422, 0);
+  EXPECT_EQ(queuedInput(), std::vector<std::wstring>{}) << "one name that cannot be quoted stops it all";
+  tree.SetItemState(quoted, 0, TVIS_SELECTED);
+  tree.SetItemState(broken, 0, TVIS_SELECTED);
+  HTREEITEM other = reference(L"D", site);
+  tree.SetItemState(other, TVIS_SELECTED, TVIS_SELECTED);
+  tree.SendMessage(WM_COMMAND, 5422, 0);
+  EXPECT_EQ(queuedInput(), (std::vector<std::wstring>{L"^C", L"^C", L"_GDETACH", L"|A", L"|D", L""}));
+
+  // The grey switch, and nothing at all on a server-only item.
+  tree.clearSelection();
+  tree.selectItem(site);
+  tree.SendMessage(WM_COMMAND, 5460, 0);
+  EXPECT_EQ(zorcollab::getClientDWord(L"REFGREY", 0), 1);
+  RemoteChanges news;
+  news.added = {L"later.dwx"};
+  tree.SendMessage(CDwxTree::kRemoteChangesMessage, reinterpret_cast<WPARAM>(&news), 0);
+  tree.clearSelection();
+  tree.selectItem(tree.findItem(L"later.dwx"));
+  tree.SendMessage(WM_COMMAND, 5461, 0);
+  EXPECT_EQ(zorcollab::getClientDWord(L"REFGREY", 0), 1);
 }
 
 TEST_F(ProjectTree, CommitsAndUpdatesFromTheTreeThroughTheCommitAndProgressDialogs) {

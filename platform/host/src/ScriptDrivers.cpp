@@ -183,11 +183,12 @@ std::wstring titleOf(HWND window) {
   return text;
 }
 
-HWND descendantTitled(HWND window, const std::wstring& title) {
+// The first window below this one, depth first, that the test accepts.
+HWND findDescendant(HWND window, const std::function<bool(HWND)>& accepts) {
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (titleOf(child) == title)
+    if (accepts(child))
       return child;
-    if (HWND below = descendantTitled(child, title))
+    if (HWND below = findDescendant(child, accepts))
       return below;
   }
   return nullptr;
@@ -212,19 +213,13 @@ HWND windowTitled(const std::wstring& title) {
       },
       reinterpret_cast<LPARAM>(&search));
   for (size_t i = 0; !search.found && i < search.tops.size(); ++i)
-    search.found = descendantTitled(search.tops[i], title);
+    search.found = findDescendant(search.tops[i], [&](HWND child) { return titleOf(child) == title; });
   return search.found;
 }
 
-// The window's descendant of the control id, depth first; null when none.
+// The window's descendant of the control id; null when none.
 HWND descendant(HWND window, int id) {
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetDlgCtrlID(child) == id)
-      return child;
-    if (HWND below = descendant(child, id))
-      return below;
-  }
-  return nullptr;
+  return findDescendant(window, [id](HWND child) { return GetDlgCtrlID(child) == id; });
 }
 
 // Each item of the tree on a line of its own, two blanks a level.
