@@ -9,6 +9,7 @@
 #include "dialogs/Conflicts.h"
 #include "dialogs/DlgCommitList.h"
 #include "dialogs/DlgProgress.h"
+#include "dialogs/DlgRevertList.h"
 #include "explorer/ExplorerTasks.h"
 #include "explorer/MenuMacro.h"
 #include "host/Applications.h"
@@ -25,6 +26,7 @@ enum : UINT {
   kAttachCommand = 5411,
   kUpdateCommand = 5412,
   kCommitCommand = 5413,
+  kRevertCommand = 5415,
   kDetachCommand = 5422,
   kLoginCommand = 5429,
   kLogoutCommand = 5430,
@@ -137,6 +139,9 @@ bool CExplorerOps::onCommand(UINT command) {
     case kCommitCommand:
       commitSelection();
       return false;
+    case kRevertCommand:
+      revertSelection();
+      return false;
     case kDetachCommand:
       detach();
       return false;
@@ -235,6 +240,44 @@ bool CExplorerOps::commitSelection() {
   shown->reload(L"");
   ownerTree.refreshItem(nullptr);
   return committed;
+}
+
+bool CExplorerOps::revertSelection() {
+  CZORProject* shown = project();
+  CZorProjectMgr* manager = ownerTree.projectManager();
+  if (!shown || !manager)
+    return false;
+  ChangeEntries entries;
+  if (!selectedChanges(entries)) {
+    AfxMessageBox(resText(3279, L"没有可以还原的修改。").c_str(), MB_OK);
+    return true;
+  }
+  std::vector<std::wstring> paths;
+  {
+    zorcollab::CResourceScope resources;
+    CDlgRevertList dialog(&entries, ownerTree.iconList());
+    dialog.SetDialogName(L"ZOR Explorer: Revert");
+    if (dialog.DoModal() != IDOK)
+      return false;
+    for (int index : dialog.chosen) {
+      const ChangeEntry& entry = entries[static_cast<unsigned>(index)];
+      // A move is undone from where it went, then where it came from.
+      if (entry.flags & kChangeMoved) {
+        paths.push_back(entry.path);
+        paths.push_back(entry.oldPath);
+      } else if (entry.flags & (kChangeDeleted | kChangeAdded | kChangeModified | kChangeConflicted)) {
+        paths.push_back(entry.path);
+      }
+    }
+  }
+  if (paths.empty() || !manager->ensureLogin(true))
+    return false;
+  CRevertTask task(shown, paths);
+  if (!runProgressTask(&task))
+    return false;
+  shown->reload(L"");
+  ownerTree.refreshItem(nullptr);
+  return true;
 }
 
 void CExplorerOps::update(const std::wstring& path) {

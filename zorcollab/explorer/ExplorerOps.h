@@ -36,6 +36,9 @@ public:
   // Commits what the user chooses of the selection's changes; the task's
   // success (true also when there was nothing to commit).
   bool commitSelection();
+  // Reverts what the user chooses of the selection's changes; true after a
+  // revert and when there was nothing to revert.
+  bool revertSelection();
   // Brings the path (empty: the whole project) up to the server's state.
   void update(const std::wstring& path);
   // Detaches the selected references from their drawing.

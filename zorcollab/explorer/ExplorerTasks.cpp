@@ -14,6 +14,15 @@ void CCommitTask::run() {
     setSucceeded();
 }
 
+CRevertTask::CRevertTask(CZORProject* project, const std::vector<std::wstring>& paths)
+    : project(project), paths(paths) {}
+
+void CRevertTask::run() {
+  prepareDialog(resText(3278, L"还原"));
+  if (project && project->revert(paths, notifyTable()))
+    setSucceeded();
+}
+
 CUpdateTask::CUpdateTask(CZORProject* project, std::wstring path) : project(project), path(std::move(path)) {}
 
 void CUpdateTask::run() {

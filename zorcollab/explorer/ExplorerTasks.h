@@ -19,6 +19,16 @@ private:
   std::wstring message;
 };
 
+class CRevertTask : public CNotifyTask {
+public:
+  CRevertTask(CZORProject* project, const std::vector<std::wstring>& paths);
+  void run() override;
+
+private:
+  CZORProject* project;
+  const std::vector<std::wstring>& paths;
+};
+
 class CUpdateTask : public CNotifyTask {
 public:
   // An empty path updates the whole project.

@@ -8,6 +8,7 @@
 #include "LiveFixture.h"
 #include "core/Collab.h"
 #include "dialogs/DlgCommitList.h"
+#include "dialogs/DlgRevertList.h"
 #include "explorer/DwxTree.h"
 #include "explorer/ExplorerOps.h"
 #include "explorer/MultiSelTree.h"
@@ -337,6 +338,44 @@ TEST_F(ProjectTree, ShowsTheProjectWithItsStatesPlaceholdersAndRemoteChanges) {
   EXPECT_EQ(tree.operations(), nullptr);
 }
 
+TEST(RevertOrder, ANewFileGoesBeforeItsNewOrMovedFolder) {
+  auto entry = [](int flags, const wchar_t* path) {
+    ChangeEntry made;
+    made.flags = flags;
+    made.path = path;
+    return made;
+  };
+  const int newFolder = kChangeFolder | kChangeAdded;
+  const struct {
+    const char* what;
+    std::vector<ChangeEntry> entries;
+    std::vector<int> checked, order;
+  } cases[] = {
+      {"new folder above its file",
+       {entry(newFolder, L"new/"), entry(kChangeAdded, L"new/a.txt"), entry(kChangeModified, L"b.txt")},
+       {0, 1, 2},
+       {1, 0, 2}},
+      {"moved folder",
+       {entry(kChangeFolder | kChangeMoved, L"m/"), entry(kChangeAdded, L"m/x.txt")},
+       {0, 1},
+       {1, 0}},
+      {"nested new folders",
+       {entry(newFolder, L"n/"), entry(newFolder, L"n/o/"), entry(kChangeAdded, L"n/o/f.txt")},
+       {0, 1, 2},
+       {2, 1, 0}},
+      {"folder not chosen, or only modified",
+       {entry(kChangeFolder | kChangeModified, L"k/"), entry(kChangeAdded, L"k/y.txt"), entry(newFolder, L"z/")},
+       {0, 1, 2},
+       {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    ChangeEntries entries;
+    for (const ChangeEntry& e : c.entries)
+      entries.push_back(e);
+    EXPECT_EQ(CDlgRevertList::revertOrder(entries, c.checked), c.order) << c.what;
+  }
+}
+
 // The command line's queued input, as the macros left it.
 std::vector<std::wstring> queuedInput() {
   std::vector<std::wstring> lines;
@@ -410,6 +449,35 @@ TEST_F(ProjectTree, ReferenceCommandsQuoteTheirOperandsAndRefuseWhatCannotBeQuot
   tree.selectItem(tree.findItem(L"later.dwx"));
   tree.SendMessage(WM_COMMAND, 5461, 0);
   EXPECT_EQ(zorcollab::getClientDWord(L"REFGREY", 0), 1);
+}
+
+TEST_F(ProjectTree, RevertHandsTheChosenChangesBackUnderTheProgressDialog) {
+  CProject* project = checkout(manager(), L"plans");
+  ASSERT_TRUE(project);
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 300, 500}, &host, 5296));
+  tree.currentChanged();
+  const fs::path folder = projectFolder("plans");
+  std::ofstream(folder / "site.dwx") << "mine";
+  ASSERT_TRUE(project->reload(L""));
+  tree.refreshItem(nullptr);
+  ASSERT_EQ(tree.flagsOf(tree.findItem(L"site.dwx")), kTreeModified);
+
+  std::vector<std::wstring> rows;
+  qvmfc::setDialogDriver(CDlgRevertList::kTemplateId, [&](CDialog& shown) {
+    rows = listRows(shown, CDlgRevertList::kList);
+    qvmfc::clickControl(shown, L"1");
+  });
+  tree.selectItem(tree.GetRootItem());
+  tree.SendMessage(WM_COMMAND, 5415, 0);
+  EXPECT_EQ(rows, std::vector<std::wstring>{L"site.dwx|修改|"});
+  EXPECT_EQ(readText(folder / "site.dwx"), "second");
+  EXPECT_EQ(tree.flagsOf(tree.findItem(L"site.dwx")), 0);
+
+  // Nothing left to revert: said, and no dialog.
+  rows.clear();
+  tree.SendMessage(WM_COMMAND, 5415, 0);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(messageBoxes, std::vector<std::wstring>{L"没有可以还原的修改。"});
 }
 
 TEST_F(ProjectTree, CommitsAndUpdatesFromTheTreeThroughTheCommitAndProgressDialogs) {
