@@ -129,6 +129,22 @@ public:
   bool SetItemData(HTREEITEM item, DWORD_PTR data);
   bool Expand(HTREEITEM item, UINT code);
   unsigned GetCount() const;
+  HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
+  // TVGN_* relations (next visible, drop highlight, ...).
+  HTREEITEM GetNextItem(HTREEITEM item, UINT relation) const;
+  HTREEITEM GetDropHilightItem() const;
+  bool SelectDropTarget(HTREEITEM item);
+  bool DeleteItem(HTREEITEM item);
+  bool SetItemText(HTREEITEM item, const wchar_t* text);
+  UINT GetItemState(HTREEITEM item, UINT mask) const;
+  bool SetItemState(HTREEITEM item, UINT state, UINT mask);
+  bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+  bool SetItemImage(HTREEITEM item, int image, int selectedImage);
+  bool ItemHasChildren(HTREEITEM item) const;
+  HTREEITEM HitTest(POINT point, UINT* flags = nullptr) const;
+  bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const;
+  UINT GetVisibleCount() const;
+  bool EnsureVisible(HTREEITEM item);
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
 };

@@ -99,6 +99,8 @@ public:
   void InvalidateRect(const RECT* rect, bool erase = true);
   void UpdateWindow();
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* procedure = nullptr);
+  bool KillTimer(UINT_PTR id);
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   bool UpdateData(bool saveAndValidate = true);
@@ -172,6 +174,7 @@ protected:
   HBRUSH OnCtlColor(class CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
   void OnHScroll(UINT, int, CWnd*) { Default(); }
   void OnVScroll(UINT, int, CWnd*) { Default(); }
+  void OnTimer(UINT_PTR) { Default(); }
 
 private:
   WNDPROC m_superProcedure = nullptr;
