@@ -151,4 +151,33 @@ TEST_F(RemoteWalks, WriteRoutes)
     }
 }
 
+// The folder routes that change what a folder holds, on a folder Docs/Old
+// that the route making folders made.
+TEST_F(RemoteWalks, FolderRoutes)
+{
+    auto ask = [](const std::string &name, const std::string &args) {
+        return "{\"query\":{\"target\":\"directories\",\"name\":\"" + name + "\",\"args\":{" + args +
+               ",\"ref\":\"HEAD\"}}}";
+    };
+    RawReply made = Exchange(port_, "POST", "/repos/ann/plan/rms", ask("create", "\"path\":\"Docs/Old\""), kLogin);
+    ASSERT_EQ(made.status, 200) << made.body;
+    static const struct Route {
+        const char *name;
+        std::string body;
+    } routes[] = {
+        {"folder delete", ask("delete", "\"path\":\"Docs\"")},
+        {"folder rename", ask("rename", "\"path\":\"Docs/Old\",\"newname\":\"New\"")},
+    };
+    static const Route *current;
+    for (const Route &route : routes) {
+        current = &route;
+        walk(route.name,
+             [](gRepository *) {
+                 RawReply reply = Exchange(port_, "POST", "/repos/ann/plan/rms", current->body, kLogin);
+                 return reply.ok && reply.status == 200;
+             },
+             kRouteFileCap, kRouteAllocationCap);
+    }
+}
+
 } // namespace
