@@ -40,6 +40,7 @@ namespace {
 // call of a push (some 600) would take minutes.
 const uint64_t kRoadFileCap = 50, kRoadAllocationCap = 25;
 const uint64_t kRouteFileCap = 12, kRouteAllocationCap = 8;
+const uint64_t kCheckoutFileCap = 24, kCheckoutAllocationCap = 12;
 const wchar_t kUser[] = L"walker";
 const char kLogin[] = "X-ZOR-USER: walker\r\nX-ZOR-CODE: any\r\n";
 
@@ -116,6 +117,41 @@ TEST_F(RemoteWalks, Update)
     gRepositoryFree(theirs);
     walk("update", [](gRepository *repository) { return gShellUpdate(repository, nullptr, nullptr); }, kRoadFileCap,
          kRoadAllocationCap);
+}
+
+// The first step of the road: a working copy made from the server, in a
+// folder of its own that each run starts empty. A failed checkout leaves
+// no working copy there (what a failed removal sets aside is none), a
+// successful one the copy a checkout makes when nothing fails; lock files
+// left go with the recovery, as for every working copy walked.
+TEST_F(RemoteWalks, Checkout)
+{
+    const std::string clones = root_ + "/clones";
+    fs::remove_all(clones);
+    fs::create_directories(clones);
+    fs::copy(xRunFolderOf(repos()), repos(), fs::copy_options::recursive);
+    WorkState server = xCaptureRepositories(repos());
+    ASSERT_TRUE(checkOut(root_ + "/whole"));
+    WorkState completed = xCaptureState(root_ + "/whole");
+    completed.parts.erase("locks");
+    static std::string target;
+    target = xRunFolderOf(clones) + "/plan";
+    FsckOnce fsck;
+    auto judge = [&](const std::string &, bool done) -> std::string {
+        WorkState ends = xCaptureRepositories(xRunFolderOf(repos()));
+        if (!(ends == server))
+            return "the server's repositories changed:" + ends.differences(server);
+        if (!fs::exists(target))
+            return done ? "success reported, but there is no working copy" : "";
+        WorkState made = xCaptureState(target);
+        made.parts.erase("locks");
+        if (!(made == completed))
+            return std::string(done ? "success reported, but" : "a failed checkout left a working copy:") +
+                   made.differences(completed);
+        return xRecoversWhole(target, fsck);
+    };
+    xExpectWalkSound("checkout", xWalkJudged(copy(), [](gRepository *) { return checkOut(target); },
+                                             kCheckoutAllocationCap, judge, {repos(), clones}, kCheckoutFileCap));
 }
 
 // The server's write routes a push does not take, each with a request that

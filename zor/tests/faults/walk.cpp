@@ -457,6 +457,17 @@ bool xFsckClean(const std::string &folder, std::string &complaint)
     return xGitPasses(folder, "fsck --full --strict --no-dangling --no-progress", &complaint);
 }
 
+std::string xRecoversWhole(const std::string &folder, FsckOnce &fsck)
+{
+    if (locksLeft(folder)) {
+        cleanUp(folder);
+        if (locksLeft(folder))
+            return "lock files are left after the cleanup";
+    }
+    std::string complaint;
+    return fsck.clean(folder, complaint) ? std::string() : "git fsck after the cleanup: " + complaint;
+}
+
 bool FsckOnce::clean(const std::string &folder, std::string &complaint)
 {
     size_t input = std::hash<std::string>()(fsckInput(folder));

@@ -91,6 +91,11 @@ WalkReport xWalk(const std::string &templateFolder, const Operation &operation, 
                  const std::vector<std::string> &companions = {}, uint64_t fileCap = UINT64_MAX,
                  const std::vector<WalkStore> &stores = {});
 
+// Whether a working copy left by a run is sound once recovered: the
+// cleanup, run when lock files are left, must leave none, and git's fsck
+// must pass; empty when it is, else what is wrong.
+std::string xRecoversWhole(const std::string &folder, FsckOnce &fsck);
+
 // Tells what the walk reached and fails the running test on each finding.
 void xExpectWalkSound(const std::string &name, const WalkReport &report);
 
