@@ -83,6 +83,19 @@ Function next(const char *name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+using OpenCall = int (*)(const char *, int, ...);
+
+// An open by either name: the hook sees it, and the switch fails one that
+// may write.
+int openThrough(OpenCall real, void *caller, const char *path, int flags, mode_t mode)
+{
+    if (OpenHook hook = openHook.load())
+        hook(path);
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && failsBelow(caller))
+        return -1;
+    return real(path, flags, mode);
+}
+
 } // namespace
 
 // The program's own definitions win over the C library's for every
@@ -93,37 +106,23 @@ extern "C" {
 
 INTERPOSED int open(const char *path, int flags, ...)
 {
-    static auto real = next<int (*)(const char *, int, ...)>("open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    if (OpenHook hook = openHook.load())
-        hook(path);
-    if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && failsBelow(__builtin_return_address(0)))
-        return -1;
-    return real(path, flags, mode);
+    static auto real = next<OpenCall>("open");
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = flags & (O_CREAT | O_TMPFILE) ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return openThrough(real, __builtin_return_address(0), path, flags, mode);
 }
 
 // SQLite opens, writes and truncates through the 64-bit names.
 INTERPOSED int open64(const char *path, int flags, ...)
 {
-    static auto real = next<int (*)(const char *, int, ...)>("open64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    if (OpenHook hook = openHook.load())
-        hook(path);
-    if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) && failsBelow(__builtin_return_address(0)))
-        return -1;
-    return real(path, flags, mode);
+    static auto real = next<OpenCall>("open64");
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = flags & (O_CREAT | O_TMPFILE) ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    return openThrough(real, __builtin_return_address(0), path, flags, mode);
 }
 
 INTERPOSED ssize_t pwrite64(int fd, const void *bytes, size_t n, off64_t offset)
