@@ -84,3 +84,7 @@ int qvdbAngToF(const wchar_t* text, int unit, double* result) {
   *result = degrees * M_PI / 180.0;
   return RTNORM;
 }
+
+int qvdbAngToF2(int, const wchar_t* text, int unit, double* result) {
+  return qvdbAngToF(text, unit, result);
+}

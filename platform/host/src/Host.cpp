@@ -59,6 +59,8 @@ QvHost::QvHost() {
   addHostCommand(L"ARC", qvhost::drawArc);
   addHostCommand(L"PLINE", qvhost::drawPolyline);
   addHostCommand(L"REGION", qvhost::makeRegions);
+  addHostCommand(L"ZOOM", qvhost::zoom);
+  addHostCommand(L"AUDIT", qvhost::audit);
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   oddbHostApplicationServices()->setSysVarQuery([](const OdString& name, double& value) {
     resbuf rb{};
@@ -106,6 +108,14 @@ bool QvHost::unloadModule(const OdString& fileName) {
 
 void QvHost::addHostCommand(const std::wstring& name, std::function<void()> body) {
   m_hostCommands[upper(name)] = std::move(body);
+}
+
+bool QvHost::runHostCommand(const std::wstring& name) {
+  auto it = m_hostCommands.find(upper(name[0] == L'_' ? name.substr(1) : name));
+  if (it == m_hostCommands.end())
+    return false;
+  it->second();
+  return true;
 }
 
 bool QvHost::runCommand(const std::wstring& typed) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "host/Views.h"
+#include "oda/DbDatabase.h"
 #include "oda/OdString.h"
 
 namespace {
@@ -110,6 +112,9 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
+      {L"CVPORT", rangedVar(2, 1, 32767)},     {L"WORLDVIEW", rangedVar(1, 0, 1)},
+      {L"VPROTATEASSOC", rangedVar(1, 0, 1)},  {L"CMDECHO", rangedVar(1, 0, 1)},
+      {L"FILEDIA", rangedVar(1, 0, 1)},
   };
 }
 
@@ -134,9 +139,16 @@ bool isReal(short type) {
   return type == RTREAL || type == RTANG;
 }
 
+// The view variables follow the working drawing while there is one.
+bool isDrawingView(const wchar_t* name) {
+  return qvhost::isViewVar(name) && oddbHostApplicationServices()->workingDatabase();
+}
+
 }  // namespace
 
 int qvedGetVar(const wchar_t* name, resbuf* result) {
+  if (isDrawingView(name))
+    return qvhost::getViewVar(name, result);
   const Value* value = find(name);
   if (!value || !result)
     return RTERROR;
@@ -164,6 +176,8 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
 }
 
 int qvedSetVar(const wchar_t* name, const resbuf* value) {
+  if (isDrawingView(name))
+    return qvhost::setViewVar(name, value);
   Value* target = find(name);
   if (!target || !value)
     return RTERROR;

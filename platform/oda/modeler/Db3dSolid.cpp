@@ -8,10 +8,12 @@
 #include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 
 #include "Builtin.h"
+#include "KernelGuard.h"
 #include "ShapeFiling.h"
 #include "SolidShape.h"
 #include "oda/DbDatabase.h"
@@ -128,17 +130,22 @@ OdResult OdDb3dSolid::getGeomExtents(OdGeExtents3d& extents) const {
 OdResult OdDb3dSolid::transformBy(const OdGeMatrix3d& transform) {
   gp_Trsf trsf;
   if (!toTrsf(transform, trsf))
-    return eInvalidInput;
+    return std::fabs(transform.det()) < 1e-12 ? eInvalidInput : eCannotScaleNonUniformly;
   assertWriteEnabled();
   if (isNull())
     return eOk;
-  try {
-    // A rigid motion only moves the shape's location; a scale rebuilds it.
-    BRepBuilderAPI_Transform moved(m_shape->shape, trsf, false);
-    m_shape->shape = moved.Shape();
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
+  TopoDS_Shape moved;
+  // A rigid motion only moves the shape's location; a scale or a mirror
+  // rebuilds it, and the rebuilt shape must check valid.
+  const OdResult result = qvoda::guardedShape(
+      [&] {
+        BRepBuilderAPI_Transform algorithm(m_shape->shape, trsf, false);
+        return qvoda::doneShape(algorithm);
+      },
+      moved);
+  if (result != eOk)
+    return result;
+  m_shape->shape = moved;
   m_primitive.placement.preMultBy(transform);
   return eOk;
 }

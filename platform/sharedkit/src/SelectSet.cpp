@@ -8,6 +8,7 @@
 #include "host/EdInput.h"
 #include "host/SysVars.h"
 #include "oda/DbEntity.h"
+#include "oda/DbViewport.h"
 #include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 
@@ -39,6 +40,10 @@ bool passesTypeFilter(const resbuf* filter, const OdDbObjectId& id) {
 bool RxSelectSet::accepts(const OdDbObjectId& id, void* self) {
   auto* set = static_cast<RxSelectSet*>(self);
   if (set->m_filter && !passesTypeFilter(set->m_filter, id))
+    return false;
+  if (set->m_rejectViewports && id.objectClass() && id.objectClass()->isDerivedFrom(OdDbViewport::desc()))
+    return false;
+  if (set->m_rejectNonCurrentSpace && !tvutads::isInCurrentSpace(id))
     return false;
   if (set->m_filterLocked && tvutads::isObjLocked(id, 0)) {
     if (set->m_reportLocked)

@@ -13,6 +13,13 @@ public:
   static QvHostConsole& instance();
 
   void pushInput(const std::wstring& line) { m_inputs.push_back(line); }
+  // Inputs read before everything queued, in order (a LISP call's pending
+  // answers count them, as they are read first).
+  void pushInputsFirst(const std::vector<std::wstring>& lines) {
+    m_inputs.insert(m_inputs.begin(), lines.begin(), lines.end());
+    if (m_lispPending > 0)
+      m_lispPending += lines.size();
+  }
   // Splits the text at line ends; a trailing line end adds no empty input.
   void pushScript(const std::wstring& text);
   // False when the script has run out. While the input is open and none is

@@ -34,6 +34,9 @@ public:
   // work posted to the main thread before each.
   void runScript();
 
+  // Runs a command of the host itself inside the running command (no undo
+  // record of its own). False when there is none of that name.
+  bool runHostCommand(const std::wstring& name);
   // Commands of the host itself, found after the registered ones.
   void addHostCommand(const std::wstring& name, std::function<void()> body);
 

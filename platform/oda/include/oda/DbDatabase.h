@@ -37,6 +37,8 @@ public:
   OdDbObjectId getNamedObjectsDictionaryId() const { return m_namedObjects; }
   // The "ACAD_MLINESTYLE" entry of the named-objects dictionary.
   OdDbObjectId getMLStyleDictionaryId() const;
+  // The "ACAD_VISUALSTYLE" entry: the visual styles by name.
+  OdDbObjectId getVisualStyleDictionaryId() const;
 
   // Opens a symbol table. REQUIRES: the caller closes it.
   OdResult getSymbolTable(OdDbBlockTable*& table, OdDb::OpenMode mode) const;
@@ -52,7 +54,13 @@ public:
   // How many objects the database holds, erased ones included.
   int approxNumObjects() const { return static_cast<int>(m_stubs.size()); }
   OdDbObjectId getModelSpaceId() const { return m_modelSpace; }
-  OdDbObjectId currentSpaceId() const { return m_modelSpace; }
+  // The block of the first layout, "*Paper_Space".
+  OdDbObjectId getPaperSpaceId() const;
+  // Model space while TILEMODE is 1, else the block of the current layout.
+  OdDbObjectId currentSpaceId() const;
+  // The layout whose sheet is current while TILEMODE is 0 (a paper space
+  // block; null means the first layout). Kept for the session.
+  void setCurrentLayoutBlockId(const OdDbObjectId& block) { m_currentLayoutBlock = block; }
   OdDbObjectId getCLAYER() const { return m_currentLayer; }
   void setCLAYER(const OdDbObjectId& layer) { m_currentLayer = layer; }
   // The colour new entities take (by layer at first); kept for the
@@ -124,6 +132,7 @@ private:
   OdDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer;
   OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
   OdCmColor m_currentColor;
+  OdDbObjectId m_currentLayoutBlock;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   bool m_undoBlockOpen = false;
   bool m_undoDisabled = false;

@@ -25,5 +25,6 @@ enum OdResult {
   eWasNotOpen = 57,
   eEndOfFile = 58,         // a read past the end of the data
   eMissingObjectRecord = 59,  // the record of an object loaded late is gone
+  eCannotScaleNonUniformly = 136,  // a solid takes uniform scales only
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
 };
