@@ -207,6 +207,20 @@ OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
   return OdGeMatrix3d().setCoordSystem(OdGePoint3d::kOrigin, x, z.crossProduct(x), z);
 }
 
+OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGePlane& plane) {
+  const OdGeVector3d n = plane.normal().normal();
+  const OdGePoint3d p = plane.pointOnPlane();
+  const double along = n.x * p.x + n.y * p.y + n.z * p.z;
+  OdGeMatrix3d m;
+  const double c[3] = {n.x, n.y, n.z};
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 3; ++k)
+      m.entry[r][k] = (r == k ? 1.0 : 0.0) - 2 * c[r] * c[k];
+    m.entry[r][3] = 2 * along * c[r];
+  }
+  return m;
+}
+
 OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGePlane& plane) {
   OdGeMatrix3d m = planeToWorld(plane.normal());
   const OdGePoint3d& o = plane.pointOnPlane();
@@ -230,6 +244,16 @@ OdGeVector3d OdGeMatrix3d::getCsYAxis() const {
 
 OdGeVector3d OdGeMatrix3d::getCsZAxis() const {
   return {entry[0][2], entry[1][2], entry[2][2]};
+}
+
+OdGeMatrix3d OdGeMatrix3d::scaling(double factor, const OdGePoint3d& center) {
+  OdGeMatrix3d m;
+  const double c[3] = {center.x, center.y, center.z};
+  for (int i = 0; i < 3; ++i) {
+    m.entry[i][i] = factor;
+    m.entry[i][3] = (1 - factor) * c[i];
+  }
+  return m;
 }
 
 bool OdGeMatrix3d::isUniScaledOrtho(const OdGeTol& tol) const {

@@ -23,6 +23,8 @@ public:
                               const OdGePoint3d& center = OdGePoint3d::kOrigin);
   static OdGeMatrix3d rotation(double angle, const OdGeVector3d& axis,
                                const OdGePoint3d& center = OdGePoint3d::kOrigin);
+  // The reflection in the plane.
+  static OdGeMatrix3d mirroring(const OdGePlane& plane);
   // Takes the XY plane to the plane of that normal through the origin, its X
   // axis by the arbitrary-axis rule (OdGeVector3d::perpVector).
   static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);
@@ -32,6 +34,8 @@ public:
   OdGeVector3d getCsXAxis() const;
   OdGeVector3d getCsYAxis() const;
   OdGeVector3d getCsZAxis() const;
+  // Scales uniformly by factor about center.
+  static OdGeMatrix3d scaling(double factor, const OdGePoint3d& center = OdGePoint3d::kOrigin);
   // The three axis columns are orthogonal and of one length (a rigid motion
   // with a uniform, possibly mirroring, scale).
   bool isUniScaledOrtho(const OdGeTol& tol = OdGeContext::gTol) const;
