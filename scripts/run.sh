@@ -14,6 +14,9 @@ echo "Built into $build/bin:"
 ls "$build/bin"
 
 "$build/bin/qvad" --load formwright.qmx formwright/examples/primitives.scr
+# The transform commands on a box and a small DXB file, which DXBIN finds
+# in the current folder.
+(cd formwright/examples && "../../$build/bin/qvad" --load formwright.qmx transforms.scr)
 
 # The repository server: started over a temporary folder on a free loopback
 # port, it creates and lists a repository over HTTP, then stops on SIGTERM.

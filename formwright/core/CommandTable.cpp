@@ -24,6 +24,8 @@
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
 #include "revolve/RevolveCmd.h"
+#include "transforms/DxbinCmd.h"
+#include "transforms/Mirror3dCmd.h"
 #include "transforms/Move3dCmd.h"
 #include "transforms/Rotate3dCmd.h"
 #include "imprint/ImprintCmd.h"
@@ -70,6 +72,8 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SWEEP", 63013, L"SWEEP", 6, CTvSweepCmd),
       QV_COMMAND_ROW(L"3DMOVE", 63049, L"3DMOVE", 65602, CQv3dMoveCmd),
       QV_COMMAND_ROW(L"ROTATE3d", 63047, L"ROTATE3d", 0x2000002, CQvRotate3dCmd),
+      QV_COMMAND_ROW(L"Mirror3d", 63085, L"Mirror3d", 0x2000002, Mirror3dCmd),
+      QV_COMMAND_ROW(L"Dxbin", 63256, L"Dxbin", 0, CQvDxbinCmd),
       QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
       QV_COMMAND_ROW(L"SUBTRACT", 63020, L"SUBTRACT", 0, CQvSubtractCmd),
       QV_COMMAND_ROW(L"Intersect", 63021, L"Intersect", 0, CTvIntersectCmd),

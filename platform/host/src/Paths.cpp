@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "host/ResBuf.h"
+#include "win/CurrentDirectory.h"
+#include "win/File.h"
 #include "win/Home.h"
 #include "win/Text.h"
 
@@ -36,4 +39,31 @@ int qvutCombinePath(wchar_t* result, int size, const wchar_t* folder, const wcha
   while (*rest == L'\\' || *rest == L'/')
     ++rest;
   return copyOut(joined + L"\\" + rest, result, size);
+}
+
+std::wstring qvutSupportFolder() {
+  return qvwin::wide(qvwin::homeFolder() + "/Support");
+}
+
+int qvedFindFile(const wchar_t* name, wchar_t* result, int size) {
+  if (!name || !*name)
+    return RTERROR;
+  const std::wstring typed = name;
+  std::vector<std::wstring> candidates;
+  if (typed.find_first_of(L"\\/") != std::wstring::npos) {
+    candidates.push_back(typed);
+  } else {
+    wchar_t current[4096];
+    const DWORD length = GetCurrentDirectoryW(4096, current);
+    if (length > 0 && length < 4096)
+      candidates.push_back(std::wstring(current) + L"/" + typed);
+    candidates.push_back(qvutSupportFolder() + L"/" + typed);
+  }
+  for (const std::wstring& candidate : candidates) {
+    const std::string found = qvwin::existingPathIgnoringCase(qvwin::localPath(candidate));
+    struct stat info {};
+    if (stat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      return copyOut(qvwin::wide(found), result, size);
+  }
+  return RTERROR;
 }

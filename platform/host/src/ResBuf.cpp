@@ -12,7 +12,8 @@ resbuf* odutNewRb(int type) {
 void odutRelRb(resbuf* chain) {
   while (chain) {
     resbuf* next = chain->rbnext;
-    if (chain->restype == RTSTR)
+    const short type = chain->restype;
+    if (type == RTSTR || type == RTDXF0 || (type >= 1 && type <= 9))
       std::free(chain->resval.rstring);
     std::free(chain);
     chain = next;

@@ -17,6 +17,7 @@ enum {
   RTLONG = 5010,
   RTLB = 5016,
   RTLE = 5017,
+  RTDXF0 = 5020,  // DXF group 0 (an entity's type) in a list of groups
   RTNORM = 5100,
   RTERROR = -5001,
   RTCAN = -5002,
@@ -41,5 +42,6 @@ struct resbuf {
 
 // A zeroed buffer of the type; release the chain with odutRelRb.
 QVHOST_API resbuf* odutNewRb(int type);
-// Releases a whole chain, with the texts it owns.
+// Releases a whole chain, with the texts it owns (RTSTR, RTDXF0 and DXF
+// groups 1 to 9).
 QVHOST_API void odutRelRb(resbuf* chain);

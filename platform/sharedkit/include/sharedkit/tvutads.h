@@ -28,6 +28,7 @@ QVSHAREDKIT_API int getVar(const wchar_t* name, OdString& value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, short value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, double value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, const OdGePoint3d& value);
+QVSHAREDKIT_API int setVar(const wchar_t* name, const OdString& value);
 
 // The view direction (VIEWDIR) as a world vector: RTNORM, or RTERROR (and
 // the direction left alone) when it can't be read.
