@@ -24,38 +24,7 @@ threads=${THREADS:-2}
 load_duration=${LOAD_DURATION:-600}
 load_connections=${LOAD_CONNECTIONS:-128}
 load_growth=${LOAD_GROWTH_KB:-8192}
-# The administrator's login: "rerir" and the code of its default password.
-user=rerir
-code=374e5f38d0889c80a26e399b8d6d39408742f260
-
-bash scripts/setup.sh bench
-if [ ! -x "$build/bin/zorserver" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF
-  cmake --build "$build" --target zorserver -j "$(nproc)"
-fi
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] && echo "bench: work folder $work kept" || rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# Waits up to 10 s for a loopback port to answer HTTP.
-wait_http() {
-  for _ in $(seq 100); do
-    curl -s -o /dev/null "http://127.0.0.1:$1/" && return 0
-    sleep 0.1
-  done
-  echo "bench: nothing answers on port $1" >&2
-  return 1
-}
+source bench/server_common.sh
 
 rate() {
   wrk -t"$threads" -c"$connections" -d"${duration}s" -H "X-ZOR-USER: $user" -H "X-ZOR-CODE: $code" "$1" |

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every deliverable into build/bin and runs the main job: the host
 # draws each solid primitive with the modelling plug-in from an example script and lists
-# what the drawing holds.
+# what the drawing holds, then runs a LISP dialog program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,6 +17,12 @@ ls "$build/bin"
 # The transform commands on a box and a small DXB file, which DXBIN finds
 # in the current folder.
 (cd formwright/examples && "../../$build/bin/qvad" --load formwright.qmx transforms.scr)
+
+# A LISP dialog program: PIZZA shows the order dialog of
+# examples/lisp/pizza.dcl, which the user of examples/lisp/pizza.drivers
+# fills in, and prints the order.
+echo
+"$build/bin/qvad" --dialogs examples/lisp/pizza.drivers examples/lisp/pizza.scr
 
 # The repository server: started over a temporary folder on a free loopback
 # port, it creates and lists a repository over HTTP, then stops on SIGTERM.

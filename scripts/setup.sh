@@ -24,7 +24,7 @@ packages=(
 )
 if [ "${1:-}" = bench ]; then
   # the JSON benchmark's second peer, and the disk's sync rate next to the commit benchmark
-  packages+=(wrk nginx rapidjson-dev fio)
+  packages+=(wrk nginx-light rapidjson-dev fio)
 fi
 
 missing=()

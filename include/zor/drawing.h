@@ -69,6 +69,9 @@ ZOR_API bool gDrawingSetThumbnail(gDrawing *drawing, uint32_t size, const void *
 ZOR_API const uint8_t *gDrawingThumbnail(gDrawing *drawing, uint32_t *size);
 /* The drawing's own reference-data stream, rewound. */
 ZOR_API struct gStream *gDrawingReference(gDrawing *drawing, uint32_t *major, uint32_t *minor);
+/* The same stream emptied, for reference data written anew: nothing of the
+ * old data is left behind a shorter new one. NULL without memory. */
+ZOR_API struct gStream *gDrawingReferenceReset(gDrawing *drawing, uint32_t *major, uint32_t *minor);
 /* Object keys, then (unless objectsOnly) classes, the set parts and the
  * backward-reference key. */
 ZOR_API bool gDrawingForeach(gDrawing *drawing, bool objectsOnly, gDrawingKeyFn callback, void *user);
@@ -77,6 +80,7 @@ ZOR_API bool gDrawingForeach(gDrawing *drawing, bool objectsOnly, gDrawingKeyFn 
 ZOR_API bool gDrawingTableBackwardRefSet(gTable *table, const wchar_t *base, const wchar_t *path);
 
 ZOR_API gDrawing *gDrawingRead(const wchar_t *path);
+/* Writes the file whole: a failure leaves the file that was there. */
 ZOR_API bool gDrawingWrite(gDrawing *drawing, const wchar_t *path);
 ZOR_API gDrawing *gDrawingByid(gRepository *repository, const gOid *blob);
 ZOR_API bool gDrawingDetect(gOid *table, const wchar_t *path);

@@ -6,6 +6,7 @@
 #include "host/Dispatcher.h"
 #include "host/Workers.h"
 #include "launch/EditorLaunch.h"
+#include "launch/EditorSessionHold.h"
 #include "qvmodule/AppFramework.h"
 #include "qvmodule/ModuleObject.h"
 #include "session/Manager.h"
@@ -31,6 +32,7 @@ public:
     QvRxArxApp::onUnloadApp(appId);
     CQvManager::instance()->teardown();
     CQvManager::destroyInstance();
+    releaseEditorHold();
     for (const wchar_t* name : {L"VLISP", L"_VLIDE"})
       if (OdEdCommandStack* commands = odedRegCmds())
         commands->removeCmd(kGroup, name);

@@ -7,6 +7,7 @@
 #include "host/TvSystem.h"
 #include "install/ArchiveReader.h"
 #include "install/UnZipLispIDE.h"
+#include "launch/EditorSessionHold.h"
 #include "launch/ResourceText.h"
 #include "tips/TipsDialog.h"
 #include "win/Message.h"
@@ -49,22 +50,42 @@ std::mutex& runLock() {
   return lock;
 }
 
-void completeRun(CQvUnZipLispIDE& installer) {
+// True when the editor was brought up; `process` is the one started (null
+// when a running editor was raised).
+bool completeRun(CQvUnZipLispIDE& installer, HANDLE& process) {
+  process = nullptr;
   installer.removeInstalledExtension();
   if (!installer.hasPackage() || !extractArchive(installer.packagePath(), installer.extensions())) {
     showTipsOnMainThread(2);
-    return;
+    return false;
   }
   EditorInstallation editor;
   if (!findEditorInstallation(editor)) {
     showTipsOnMainThread(1);
-    return;
+    return false;
   }
   printInstallMessage(0);
-  if (DWORD running = findRunningEditorProcess())
+  if (DWORD running = findRunningEditorProcess()) {
     bringWindowToFront(findProcessWindow(running));
+    return true;
+  }
+  return launchEditor(editor.displayIcon, &process);
+}
+
+// The host stays while the editor brought up has its session (outside the
+// run's lock, so that another run need not wait for it).
+void runAndHold(CQvUnZipLispIDE& installer) {
+  HANDLE process = nullptr;
+  bool broughtUp;
+  {
+    std::lock_guard<std::mutex> serial(runLock());
+    printInstallMessage(3);
+    broughtUp = completeRun(installer, process);
+  }
+  if (broughtUp)
+    awaitEditor(process);
   else
-    launchEditor(editor.displayIcon);
+    releaseEditorHold();
 }
 
 }  // namespace
@@ -74,16 +95,12 @@ const void* editorRunTag() {
 }
 
 void installAndLaunchEditor() {
-  std::lock_guard<std::mutex> serial(runLock());
-  printInstallMessage(3);
   CQvUnZipLispIDE installer;
-  completeRun(installer);
+  runAndHold(installer);
 }
 
 void installAndLaunchEditor(CQvUnZipLispIDE& installer) {
-  std::lock_guard<std::mutex> serial(runLock());
-  printInstallMessage(3);
-  completeRun(installer);
+  runAndHold(installer);
 }
 
 bool findEditorInstallation(EditorInstallation& out) {
@@ -178,13 +195,16 @@ void bringWindowToFront(HWND window) {
   }
 }
 
-bool launchEditor(const std::wstring& path) {
+bool launchEditor(const std::wstring& path, HANDLE* process) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (process ? SEE_MASK_NOCLOSEPROCESS : 0);
   info.lpFile = path.c_str();
   info.nShow = SW_SHOW;
-  return ShellExecuteExW(&info) != FALSE;
+  bool started = ShellExecuteExW(&info) != FALSE;
+  if (process)
+    *process = started ? info.hProcess : nullptr;
+  return started;
 }
 
 void printInstallMessage(int kind) {

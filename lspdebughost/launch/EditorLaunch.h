@@ -30,7 +30,9 @@ bool isEditorEntry(const EditorInstallation& entry);
 DWORD findRunningEditorProcess();
 HWND findProcessWindow(DWORD processId);
 void bringWindowToFront(HWND window);
-bool launchEditor(const std::wstring& path);
+// With `process`, the started editor's process handle goes there (the
+// caller closes it; null when none was started).
+bool launchEditor(const std::wstring& path, HANDLE* process = nullptr);
 // Kind 3: the installation starts; kind 0: it is done and the editor
 // comes up. Any other kind prints nothing.
 void printInstallMessage(int kind);

@@ -5,6 +5,7 @@
 #include "host/Dbmod.h"
 #include "host/TvSystem.h"
 #include "launch/EditorLaunch.h"
+#include "launch/EditorSessionHold.h"
 #include "win/Module.h"
 #include "win/Window.h"
 
@@ -115,6 +116,7 @@ void CQvManager::onCommand(const char* name, CommandRecord& record) {
 }
 
 void CQvManager::onConnected() {
+  editorSessionConnected();
   LispDebugInterface* debug = debugInterface();
   int engineThread = debug ? debug->getThreadId() : 0;
   queue->clear();
@@ -127,6 +129,7 @@ void CQvManager::onMessage(const std::string& text) {
 }
 
 void CQvManager::onDisconnected() {
+  editorSessionDisconnected();
   LispDebugInterface* debug = debugInterface();
   if (!debug)
     return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@
 // Its events let a test wait for the bridge's calls.
 class WakingEngine : public QvLispDebugEngine {
 public:
-  WakingEngine() : m_mainThread(GetCurrentThreadId()) {}
+  explicit WakingEngine(QvLispEngine& lisp) : QvLispDebugEngine(lisp), m_mainThread(GetCurrentThreadId()) {}
   ~WakingEngine() override {
     CloseHandle(resumed);
     CloseHandle(stepModeSet);
@@ -80,7 +81,8 @@ protected:
     QvHost::instance().startUp();
     console().clearInputs();
     console().clearTranscript();
-    auto waking = std::make_unique<WakingEngine>();
+    lisp = std::make_unique<QvLispEngine>();
+    auto waking = std::make_unique<WakingEngine>(*lisp);
     events = waking.get();
     engine = std::move(waking);
     CTvSystem::instance()->setLispDebugInterface(engine.get());
@@ -90,6 +92,7 @@ protected:
     QvHost::instance().shutDown();
     CTvSystem::instance()->setLispDebugInterface(nullptr);
     engine.reset();
+    lisp.reset();
     std::system(("rm -rf " + m_home).c_str());
     unsetenv("QV_HOME");
     unsetenv("USERPROFILE");
@@ -118,6 +121,18 @@ protected:
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 
+  // Writes a program into the test's folder; its path.
+  std::string writeProgram(const std::string& name, const std::string& text) const {
+    std::string path = m_home + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  // The editor's "start" for the program with breakpoints.
+  static std::string startMessage(const std::string& path, const std::string& breakpoints = "[]") {
+    return R"({"command":"start","file":")" + path + R"(","breakpoint":)" + breakpoints + "}";
+  }
+
+  std::unique_ptr<QvLispEngine> lisp;
   std::unique_ptr<QvLispDebugEngine> engine;
   WakingEngine* events = nullptr;
 

@@ -1,11 +1,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <fstream>
+
 #include "BridgeFixture.h"
 #include "host/CommandStack.h"
 #include "launch/EditorLaunch.h"
 #include "win/Process.h"
 #include "win/Registry.h"
+#include "win/Text.h"
 
 namespace {
 
@@ -79,6 +82,25 @@ TEST_F(Commands, AnUnloadWaitsForRunningWorkersAndDropsWhatTheyLeftForTheMainThr
   QvHostDispatcher::instance().pump();
   EXPECT_EQ(console().transcript().find(L"Visual LISP Editor"), std::wstring::npos);
   ASSERT_TRUE(QvHost::instance().loadModule(L"lspdebughost.qmx"));
+}
+
+TEST_F(Commands, AScriptThatStartedTheEditorEndsOnlyWhenTheEditorsSessionEndsOrItSaysQuit) {
+  std::string program = writeProgram("hello.lsp", "(princ \"hello\")\n");
+  std::string session = temp() + "/session.txt";
+  std::ofstream(session) << "expect connect\nsend " << startMessage(program) << "\nexpect finish\nclose\n";
+  setenv("QV_EDITOR_SCRIPT", session.c_str(), 1);
+  console().pushScript(L"VLISP\n");
+  QvHost::instance().runScript();  // returns once the editor has closed its session
+  const std::wstring& transcript = console().transcript();
+  EXPECT_NE(transcript.find(L"Waiting for the LISP editor's session to end."), std::wstring::npos);
+  EXPECT_NE(transcript.find(L"hello"), std::wstring::npos) << qvwin::utf8(transcript);
+  EXPECT_TRUE(called("endRun"));
+
+  console().clearTranscript();
+  console().pushScript(L"VLISP\nQUIT\n");
+  QvHost::instance().runScript();
+  EXPECT_EQ(console().transcript().find(L"Waiting"), std::wstring::npos);
+  unsetenv("QV_EDITOR_SCRIPT");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <fstream>
 #include <unistd.h>
 
@@ -12,23 +13,26 @@
 namespace {
 
 const char kProgram[] =
-    "at 1\n"
-    "call foo\n"
-    "at 10\n"
-    "local x 1\n"
-    "value 42\n"
-    "at 11\n"
-    "return\n"
-    "at 2\n"
-    "result done\n";
+    "(defun foo (/ x)\n"
+    "  (setq x 1)\n"
+    "  (setq y 42)\n"
+    "  (+ x y))\n"
+    "(setq y 0)\n"
+    "(foo)\n"
+    "(princ \"done\")\n";
 
-const char kStart[] = R"({"command":"start","file":"C:\\Lisp\\Test.LSP","breakpoint":[10]})";
+std::string lowered(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 class Session : public BridgeTest {
 protected:
   void SetUp() override {
     BridgeTest::SetUp();
-    engine->defineProgram("c:\\lisp\\test.lsp", kProgram);
+    program = writeProgram("Test.lsp", kProgram);
+    start = startMessage(program, "[3]");
     ASSERT_TRUE(QvHost::instance().loadModule(L"lspdebughost.qmx"));
   }
   void TearDown() override {
@@ -79,18 +83,24 @@ protected:
   }
 
   std::vector<std::string> received;
+  std::string program;
+  std::string start;  // the start with a breakpoint on line 3
 };
 
 TEST_F(Session, AnEditorStepsThroughAProgramFromConnectionToFinish) {
-  std::string connect, atBreakpoint, afterNext, afterStepOut, finish;
+  std::string connect, atBreakpoint, afterStepIn, afterNext, afterNextAgain, afterStepOut, finish;
   play([&](EditorSide& editor) {
     if (!editor.connect())
       return;
     connect = editor.expect("connect");
-    editor.send(kStart);
+    editor.send(startMessage(program, "[6]"));
     atBreakpoint = editor.expect("stop");
+    editor.send(R"({"command":"stepIn"})");
+    afterStepIn = editor.expect("stop");
     editor.send(R"({"command":"next"})");
     afterNext = editor.expect("stop");
+    editor.send(R"({"command":"next"})");
+    afterNextAgain = editor.expect("stop");
     editor.send(R"({"command":"stepOut"})");
     afterStepOut = editor.expect("stop");
     editor.send(R"({"command":"continue"})");
@@ -99,42 +109,59 @@ TEST_F(Session, AnEditorStepsThroughAProgramFromConnectionToFinish) {
   EXPECT_EQ(parsed(connect)["threadId"].asInt(), static_cast<int>(GetCurrentThreadId()));
   Json::Value stop = parsed(atBreakpoint);
   EXPECT_EQ(stop["reason"].asString(), "StopBreakpoint");
-  EXPECT_EQ(stop["line"].asInt(), 10);
-  EXPECT_EQ(stop["name"].asString(), "foo");
-  EXPECT_EQ(stop["source"].asString(), "c:\\lisp\\test.lsp");
+  EXPECT_EQ(stop["line"].asInt(), 6);
+  EXPECT_EQ(stop["colmn"].asInt(), 1);
+  EXPECT_EQ(stop["endColumn"].asInt(), 6);
+  EXPECT_EQ(stop["name"].asString(), "top-level");
+  EXPECT_EQ(stop["source"].asString(), program);
   EXPECT_EQ(stop["allThreadsStopped"].asString(), "true");
-  EXPECT_EQ(stop["stackFrames"]["number"].asInt(), 2);
-  EXPECT_EQ(stop["stackFrames"]["frames"][1]["name"].asString(), "top-level");
-  Json::Value next = parsed(afterNext);
-  EXPECT_EQ(next["reason"].asString(), "step");
-  EXPECT_EQ(next["line"].asInt(), 11);
-  EXPECT_EQ(next["vars"].asString(), "(x . 1)");
+  EXPECT_EQ(stop["stackFrames"]["number"].asInt(), 1);
+  Json::Value inside = parsed(afterStepIn);
+  EXPECT_EQ(inside["reason"].asString(), "step");
+  EXPECT_EQ(inside["line"].asInt(), 2) << "stepping in enters the function";
+  EXPECT_EQ(inside["name"].asString(), "FOO");
+  EXPECT_EQ(inside["stackFrames"]["number"].asInt(), 2);
+  EXPECT_EQ(inside["stackFrames"]["frames"][1]["name"].asString(), "top-level");
+  EXPECT_EQ(inside["stackFrames"]["frames"][1]["line"].asInt(), 6) << "the caller's statement";
+  EXPECT_EQ(parsed(afterNext)["line"].asInt(), 3);
+  Json::Value next = parsed(afterNextAgain);
+  EXPECT_EQ(next["line"].asInt(), 4);
+  EXPECT_EQ(next["vars"].asString(), "(X . 1)") << "the function's local";
+  EXPECT_EQ(next["tmpVars"].asString(), "(Y . 42)") << "the program's global";
   EXPECT_EQ(next["lastValue"].asString(), "42");
-  EXPECT_EQ(parsed(afterStepOut)["line"].asInt(), 2);
-  EXPECT_EQ(parsed(finish)["result"].asString(), "done");
-  EXPECT_NE(positionOf("setProgram c:\\lisp\\test.lsp 10"), -1);
+  Json::Value out = parsed(afterStepOut);
+  EXPECT_EQ(out["line"].asInt(), 7) << "stepping out stops in the caller";
+  EXPECT_EQ(out["lastValue"].asString(), "43");
+  EXPECT_EQ(parsed(finish)["result"].asString(), "done\n\"done\"") << "the output, then the value";
+  EXPECT_NE(positionOf("setProgram " + lowered(program) + " 6"), -1);
   EXPECT_NE(positionOf("getStop 0"), -1) << "a stop after stepping out asks with the flag false";
   EXPECT_TRUE(serveUntil([&] { return called("endRun"); })) << "the finish was sent before the run ended";
 }
 
-TEST_F(Session, AnInnerChildIsReportedAndAnErrorStopsWithItsReasonBeforeTheRunFinishes) {
-  engine->defineProgram("c:\\lisp\\test.lsp", "at 1\nchild\nat 4 2 4 9\nerror bad argument type\nat 5\n");
-  std::string child, error, finish;
+TEST_F(Session, AnErrorStopsWithItsMessageWhereItHappenedBeforeTheRunFinishes) {
+  std::string failing = writeProgram("Failing.lsp",
+                                     "(setq a 1)\n"
+                                     "(defun bad (n)\n"
+                                     "  (+ n \"x\"))\n"
+                                     "(bad a)\n"
+                                     "(setq a 2)\n");
+  std::string error, finish;
   play([&](EditorSide& editor) {
     if (!editor.connect())
       return;
-    editor.send(R"({"command":"start","file":"c:\\lisp\\test.lsp"})");
-    child = editor.expect("inner_child_fun");
+    editor.send(startMessage(failing));
     error = editor.expect("stop");
     editor.send(R"({"command":"continue"})");
     finish = editor.expect("finish");
   });
-  EXPECT_EQ(child, R"({"command":"inner_child_fun","result":""})");
   Json::Value stop = parsed(error);
   EXPECT_EQ(stop["reason"].asString(), "StopException");
-  EXPECT_EQ(stop["line"].asInt(), 4);
-  EXPECT_EQ(stop["colmn"].asInt(), 2);
-  EXPECT_EQ(parsed(finish)["result"].asString(), "; error: bad argument type");
+  EXPECT_EQ(stop["name"].asString(), "; error: bad argument type: numberp: \"x\"");
+  EXPECT_EQ(stop["line"].asInt(), 3);
+  EXPECT_EQ(stop["colmn"].asInt(), 3);
+  EXPECT_EQ(stop["stackFrames"]["frames"][0]["name"].asString(), "BAD");
+  EXPECT_EQ(parsed(finish)["result"].asString(), "; error: bad argument type: numberp: \"x\"");
+  EXPECT_EQ(lisp->interpreter().intern(L"a")->value.asInt(), 1) << "the run ended at the error";
 }
 
 TEST_F(Session, AMessageWaitsUntilTheEngineHasReactedToTheOneBefore) {
@@ -143,7 +170,7 @@ TEST_F(Session, AMessageWaitsUntilTheEngineHasReactedToTheOneBefore) {
     if (!side.connect())
       return;
     side.expect("connect");
-    side.send(kStart);
+    side.send(start);
     WaitForSingleObject(startRead, 10000);
     side.send(R"({"command":"next"})");  // the start is not performed yet
     side.expect("stop");
@@ -176,7 +203,7 @@ TEST_F(Session, MessagesWithoutEffectGiveTheTurnBackSoTheNextIsTaken) {
       side.send(idle);
       WaitForSingleObject(performed, 10000);
     }
-    side.send(kStart);
+    side.send(start);
     stop = side.expect("stop");
     ResetEvent(events->stepModeSet);
     side.send(R"({"command":"start"})");  // while held: no effect
@@ -208,7 +235,7 @@ TEST_F(Session, ATerminateOfALaunchedSessionEndsTheServerAndPutsBackOnlyItsDocum
   EditorSide editor([&](EditorSide& side) {
     if (!side.connect())
       return;
-    side.send(kStart);
+    side.send(start);
     side.expect("stop");
     side.send(R"({"command":"terminate","type":"launch"})");
     // The engine's finish and the bridge's terminate come in either order.
@@ -250,7 +277,7 @@ TEST_F(Session, ATerminateOfAnotherKindKeepsServing) {
   play([&](EditorSide& editor) {
     if (!editor.connect())
       return;
-    editor.send(kStart);
+    editor.send(start);
     editor.expect("stop");
     editor.send(R"({"command":"terminate","type":"attach"})");
     editor.expect("finish");
@@ -268,7 +295,7 @@ TEST_F(Session, AnEditorGoingAwayEndsTheRunWhetherHeldOrNot) {
   play([&](EditorSide& editor) {
     if (!editor.connect())
       return;
-    editor.send(kStart);
+    editor.send(start);
     editor.expect("stop");
     editor.client.close();
   });
@@ -276,12 +303,12 @@ TEST_F(Session, AnEditorGoingAwayEndsTheRunWhetherHeldOrNot) {
   EXPECT_NE(positionOf("setStepMode 4"), -1);
 
   // Running, not held: the start was performed, the run has not begun.
-  engine->defineProgram("c:\\lisp\\test.lsp", "at 1\nat 2\n");
+  std::string plain = writeProgram("plain.lsp", "(setq a 1)\n(setq b 2)\n");
   HANDLE startPerformed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   EditorSide editor([&](EditorSide& side) {
     if (!side.connect())
       return;
-    side.send(R"({"command":"start","file":"c:\\lisp\\test.lsp"})");
+    side.send(startMessage(plain));
     WaitForSingleObject(startPerformed, 10000);
     side.client.close();
   });
@@ -338,7 +365,7 @@ TEST_F(Session, WithoutADebugInterfaceTheEditorIsServedAndNothingRuns) {
     if (!side.connect())
       return;
     connect = side.expect("connect");
-    side.send(kStart);
+    side.send(start);
     WaitForSingleObject(performed, 10000);
     side.send(R"({"command":"terminate","type":"launch"})");
     terminate = side.expect("terminate");
@@ -353,7 +380,7 @@ TEST_F(Session, WithoutADebugInterfaceTheEditorIsServedAndNothingRuns) {
 
 TEST_F(Session, TheEditorProgramPlaysItsScriptAgainstTheBridge) {
   std::string script = temp() + "/editor-script.txt";
-  std::ofstream(script) << "# a breakpoint, then on to the end\nsend " << kStart
+  std::ofstream(script) << "# a breakpoint, then on to the end\nsend " << start
                         << "\nexpect stop\nsend {\"command\":\"continue\"}\nexpect finish\nclose\n";
   std::wstring commandLine =
       L"Code.exe --pid " + std::to_wstring(GetCurrentProcessId()) + L" --script \"" + qvwin::wide(script) + L"\"";

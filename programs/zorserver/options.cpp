@@ -2,8 +2,10 @@
 
 #include <netdb.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "zor/error.h"
@@ -102,25 +104,33 @@ bool parseOptions(int argc, char **argv, Options &options, std::string &message)
 
 gJson *loadConfiguration(const std::string &path, std::string &message)
 {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode) || access(path.c_str(), R_OK) != 0) {
+        message = "cannot read " + path + ": " + (S_ISDIR(status.st_mode) ? "it is a folder" : std::strerror(errno));
+        return nullptr;
+    }
     gJson *configuration = gJsonReadFile(widen(path).c_str());
     if (!configuration || !gJsonIsObject(configuration)) {
-        message = "cannot read " + path + ": " + narrow(gErrorDetail());
+        message = path + (configuration ? " holds no JSON object" : " is not JSON: " + narrow(gErrorDetail()));
         gJsonFree(configuration);
         return nullptr;
     }
     char folder[G_PATH_MAX];
     if (!gJsonPathExists(configuration, L"path.pwd") && getcwd(folder, sizeof folder))
         gJsonPathSetString(configuration, L"path.pwd", widen(folder).c_str());
+    // Only the number 0 asks for a free port; any other value goes to the
+    // server, which refuses what is no port.
     std::wstring portKey = sectionKey(configuration, L"port");
-    if (gJsonPathExists(configuration, portKey.c_str()) && gJsonPathGetInt(configuration, portKey.c_str()) == 0) {
+    const gJson *port = gJsonPathGet(configuration, portKey.c_str());
+    if (port && gJsonIsInt(port) && gJsonGetInt(port) == 0) {
         const wchar_t *host = gJsonPathGetString(configuration, sectionKey(configuration, L"host").c_str());
-        int port = freePort(host ? narrow(host) : "localhost");
-        if (port == 0) {
+        int free = freePort(host ? narrow(host) : "localhost");
+        if (free == 0) {
             message = "no free port to serve on";
             gJsonFree(configuration);
             return nullptr;
         }
-        gJsonPathSetInt(configuration, portKey.c_str(), port);
+        gJsonPathSetInt(configuration, portKey.c_str(), free);
     }
     return configuration;
 }

@@ -107,14 +107,20 @@ int CDwx::load(const wchar_t* folder, const wchar_t* fileName) {
     destroyDatabase();
     return kDwxDataError;
   }
+  // The database of a failed read holds none of the drawing's objects: the
+  // container goes too, so that no incremental save or update takes the
+  // missing objects for erased ones.
   DwxTable table;
-  if (!table.open(m_path.c_str(), gDrawingTableId(m_drawing)))
+  if (!table.open(m_path.c_str(), gDrawingTableId(m_drawing))) {
+    holdContainer(nullptr);
     return kDwxDataError;
+  }
   try {
     readRecords(readWriter.get(), table.table());
   } catch (const OdError&) {
     readWriter.reset();
     destroyDatabase();
+    holdContainer(nullptr);
     return kDwxDataError;
   }
   readWriter.reset();
@@ -127,15 +133,14 @@ int CDwx::load(const wchar_t* folder, const wchar_t* fileName) {
 }
 
 // The class count is asked again after each class: writing one may add more.
-void CDwx::writeClassesAndHeader(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table, int firstClass) {
+bool CDwx::writeClassesAndHeader(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table, int firstClass) {
   for (int i = firstClass; i < readWriter->classCount(); ++i) {
     filer.reset();
-    if (readWriter->writeClass(i, &filer))
-      putPart(filer, table, gDrawingClassAdd(m_drawing, table));
+    if (readWriter->writeClass(i, &filer) && !putPart(filer, table, gDrawingClassAdd(m_drawing, table)))
+      return false;
   }
   filer.reset();
-  if (readWriter->writeHeader(&filer))
-    putPart(filer, table, gDrawingHeaderSet(m_drawing, table));
+  return !readWriter->writeHeader(&filer) || putPart(filer, table, gDrawingHeaderSet(m_drawing, table));
 }
 
 bool CDwx::writeObjectRecord(QvDwxFiler& filer, QvDwxReadWriter* readWriter, const OdDbObjectId& id) {
@@ -144,31 +149,31 @@ bool CDwx::writeObjectRecord(QvDwxFiler& filer, QvDwxReadWriter* readWriter, con
   return readWriter->writeObject(id, &filer);
 }
 
-void CDwx::writeSummaryAndDS(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table) {
+bool CDwx::writeSummaryAndDS(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table) {
   filer.reset();
-  if (readWriter->writeSummary(&filer))
-    putPart(filer, table, gDrawingSummarySet(m_drawing, table));
+  if (readWriter->writeSummary(&filer) && !putPart(filer, table, gDrawingSummarySet(m_drawing, table)))
+    return false;
   filer.reset();
-  if (readWriter->writeDS(&filer))
-    putPart(filer, table, gDrawingDSSet(m_drawing, table));
+  return !readWriter->writeDS(&filer) || putPart(filer, table, gDrawingDSSet(m_drawing, table));
 }
 
 int CDwx::writeRecords(QvDwxReadWriter* readWriter, gTable* table) {
   QvDwxFiler filer(m_database);
-  writeClassesAndHeader(filer, readWriter, table, 0);
+  if (!writeClassesAndHeader(filer, readWriter, table, 0))
+    return kDwxWriteError;
 
   OdDbObjectIdArray ids;
   readWriter->allObjectIds(ids);
   for (const OdDbObjectId& id : ids)
-    if (writeObjectRecord(filer, readWriter, id))
-      putPart(filer, table, gDrawingObjectAdd(m_drawing, table, static_cast<int64_t>(id.getHandle())));
-  writeSummaryAndDS(filer, readWriter, table);
+    if (writeObjectRecord(filer, readWriter, id) &&
+        !putPart(filer, table, gDrawingObjectAdd(m_drawing, table, static_cast<int64_t>(id.getHandle()))))
+      return kDwxWriteError;
+  if (!writeSummaryAndDS(filer, readWriter, table))
+    return kDwxWriteError;
   filer.reset();
   uint8_t edu[4] = {0, 0, 0, static_cast<uint8_t>(m_database->isEMR() ? 1 : 0)};
   filer.writeBytes(edu, sizeof edu);
-  putPart(filer, table, gDrawingEduDataSet(m_drawing, table));
-  readWriter->endWrite();
-  return kDwxDone;
+  return putPart(filer, table, gDrawingEduDataSet(m_drawing, table)) ? kDwxDone : kDwxWriteError;
 }
 
 // A silent save clears the thumbnail; otherwise the database's, when it has
@@ -178,11 +183,12 @@ int CDwx::writeContainer(bool silent) {
     gDrawingSetThumbnail(m_drawing, 0, nullptr);
   } else {
     const std::vector<uint8_t>& thumbnail = m_database->thumbnailBitmap();
-    if (!thumbnail.empty())
-      gDrawingSetThumbnail(m_drawing, static_cast<uint32_t>(thumbnail.size()), thumbnail.data());
+    if (!thumbnail.empty() &&
+        !gDrawingSetThumbnail(m_drawing, static_cast<uint32_t>(thumbnail.size()), thumbnail.data()))
+      return kDwxWriteError;
   }
   uint32_t major = 0, minor = 0;
-  gStream* stream = gDrawingReference(m_drawing, &major, &minor);
+  gStream* stream = gDrawingReferenceReset(m_drawing, &major, &minor);
   if (!stream || !m_references.write(stream, major, minor))
     return kDwxWriteError;
   return gDrawingWrite(m_drawing, m_path.c_str()) ? kDwxDone : kDwxWriteError;
@@ -201,7 +207,9 @@ int CDwx::save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* dat
   DwxTable table;
   if (!table.discover(m_path.c_str(), false) || !table.create())
     return kDwxFileDamaged;
-  gDrawingTableBackwardRefSet(table.table(), gRepositoryWorkdir(table.repository()), m_path.c_str());
+  const wchar_t* workdir = gRepositoryWorkdir(table.repository());
+  if (!workdir || !gDrawingTableBackwardRefSet(table.table(), workdir, m_path.c_str()))
+    return kDwxWriteError;
   m_drawing = gDrawingNew(nullptr, nullptr);
   if (!m_drawing)
     return kDwxOutOfMemory;
@@ -210,9 +218,11 @@ int CDwx::save(const wchar_t* folder, const wchar_t* fileName, OdDbDatabase* dat
   ReadWriterPtr readWriter(QvDwxReadWriter::create(m_database, true));
   if (!readWriter || !readWriter->beginWrite())
     return kDwxDataError;
-  writeRecords(readWriter.get(), table.table());
-  readWriter.reset();
-  return writeContainer(false);
+  int result = writeRecords(readWriter.get(), table.table());
+  if (result == kDwxDone)
+    result = writeContainer(false);
+  endWriteOnSuccess(readWriter.get(), result);
+  return result;
 }
 
 bool CDwx::loadReferenceData(const wchar_t* folder, const wchar_t* fileName) {
@@ -223,7 +233,7 @@ bool CDwx::loadReferenceData(const wchar_t* folder, const wchar_t* fileName) {
   m_path = m_folder + m_fileName;
   uint32_t major = 0, minor = 0;
   gStream* stream = gReadReferenceData(m_path.c_str(), &major, &minor);
-  bool read = stream && m_references.read(stream, major, minor);
+  bool read = stream && m_references.readAnew(stream, major, minor);
   gStreamFree(stream);
   return read;
 }
@@ -236,10 +246,17 @@ bool CDwx::saveReferenceData(const wchar_t* folder, const wchar_t* fileName) {
   if (!drawing)
     return false;
   uint32_t major = 0, minor = 0;
-  gStream* stream = gDrawingReference(drawing, &major, &minor);
+  gStream* stream = gDrawingReferenceReset(drawing, &major, &minor);
   bool written = stream && m_references.write(stream, major, minor) && gDrawingWrite(drawing, m_path.c_str());
   gDrawingFree(drawing);
   return written;
+}
+
+// endWrite clears the objects' changed marks: only a save whose file was
+// written may do so, or a later incremental save would skip the changes.
+void CDwx::endWriteOnSuccess(QvDwxReadWriter* readWriter, int result) {
+  if (result == kDwxDone)
+    readWriter->endWrite();
 }
 
 OdDbDatabase* CDwx::database(bool release) {

@@ -44,14 +44,17 @@ private:
   void applyRevision(QvDwxReadWriter* readWriter, gTable* table, gDrawing* fresh, bool collectAppended,
                      DwxObjectIdSet& added, DwxObjectIdSet& erased, DwxObjectIdSet& changed);
   void readInPlace(QvDwxReadWriter* readWriter, gTable* table, const gDwxKey* key, const OdDbObjectId& id);
-  void writeIncrement(QvDwxReadWriter* readWriter, gTable* table);
+  // False when a record could not be put into the table.
+  bool writeIncrement(QvDwxReadWriter* readWriter, gTable* table);
   // The object's record, prefix first, in the reset filer; false when the
   // read-writer writes none.
   static bool writeObjectRecord(QvDwxFiler& filer, QvDwxReadWriter* readWriter, const OdDbObjectId& id);
-  void writeClassesAndHeader(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table, int firstClass);
-  void writeSummaryAndDS(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table);
+  // Both false when a record could not be put into the table.
+  bool writeClassesAndHeader(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table, int firstClass);
+  bool writeSummaryAndDS(QvDwxFiler& filer, QvDwxReadWriter* readWriter, gTable* table);
   // Thumbnail, reference data and the DWX file at the path.
   int writeContainer(bool silent);
+  static void endWriteOnSuccess(QvDwxReadWriter* readWriter, int result);
   // Frees the held container and holds this one.
   void holdContainer(gDrawing* drawing);
 

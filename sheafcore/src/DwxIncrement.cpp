@@ -10,9 +10,10 @@
 #include "DwxTexts.h"
 #include "mfc/DialogDriver.h"
 
-void CDwx::writeIncrement(QvDwxReadWriter* readWriter, gTable* table) {
+bool CDwx::writeIncrement(QvDwxReadWriter* readWriter, gTable* table) {
   QvDwxFiler filer(m_database);
-  writeClassesAndHeader(filer, readWriter, table, static_cast<int>(gDrawingClassCount(m_drawing)));
+  if (!writeClassesAndHeader(filer, readWriter, table, static_cast<int>(gDrawingClassCount(m_drawing))))
+    return false;
 
   OdDbObjectIdArray changedIds;
   readWriter->changedObjectIds(changedIds);
@@ -25,19 +26,23 @@ void CDwx::writeIncrement(QvDwxReadWriter* readWriter, gTable* table) {
       gDrawingObjectRemove(m_drawing, i);
     } else if (readWriter->isModified(id)) {
       unwritten.erase(id);
-      if (writeObjectRecord(filer, readWriter, id))
-        putPart(filer, table, gDrawingObjectModify(m_drawing, i, table, handle));
+      if (writeObjectRecord(filer, readWriter, id) &&
+          !putPart(filer, table, gDrawingObjectModify(m_drawing, i, table, handle)))
+        return false;
     }
   }
   // Changed objects without a key are new.
   for (const OdDbObjectId& id : unwritten)
-    if (writeObjectRecord(filer, readWriter, id))
-      putPart(filer, table, gDrawingObjectAdd(m_drawing, table, static_cast<int64_t>(id.getHandle())));
+    if (writeObjectRecord(filer, readWriter, id) &&
+        !putPart(filer, table, gDrawingObjectAdd(m_drawing, table, static_cast<int64_t>(id.getHandle()))))
+      return false;
 
-  writeSummaryAndDS(filer, readWriter, table);
-  readWriter->endWrite();
+  return writeSummaryAndDS(filer, readWriter, table);
 }
 
+// A save that fails leaves the file as it was; the container held goes
+// back to the file's, and the objects stay marked as changed, so that the
+// next save writes them again.
 int CDwx::saveIncrement(HWND owner, bool silent, bool newTag) {
   if (!m_drawing || !m_database)
     return kDwxDataError;
@@ -49,12 +54,16 @@ int CDwx::saveIncrement(HWND owner, bool silent, bool newTag) {
   DwxTable table;
   if (!table.open(m_path.c_str(), gDrawingTableId(m_drawing)))
     return kDwxDataError;
-  if (newTag)
-    gTableTagIncrement(table.table());
+  if (newTag && !gTableTagIncrement(table.table()))
+    return kDwxWriteError;
   ReadWriterPtr readWriter(QvDwxReadWriter::create(m_database, true));
   if (!readWriter || !readWriter->beginWrite())
     return kDwxDataError;
-  writeIncrement(readWriter.get(), table.table());
-  readWriter.reset();
-  return writeContainer(silent);
+  int result = writeIncrement(readWriter.get(), table.table()) ? writeContainer(silent) : kDwxWriteError;
+  endWriteOnSuccess(readWriter.get(), result);
+  if (result != kDwxDone) {
+    if (gDrawing* onDisk = gDrawingRead(m_path.c_str()))
+      holdContainer(onDisk);
+  }
+  return result;
 }

@@ -8,6 +8,7 @@
 #include "oda/RxClass.h"
 #include "zor/drawing.h"
 #include "zor/path.h"
+#include "zor/stream.h"
 
 namespace {
 
@@ -173,6 +174,41 @@ TEST_F(DwxTest, ReferenceDataAloneNeedsNamesAndAPath) {
   EXPECT_EQ(reader->fileName(), OdString(L"d.dwx"));
   EXPECT_EQ(reader->database(false), nullptr);
   IDwx::destroy(reader);
+}
+
+// Reference data goes in and out whole: a shorter section leaves nothing
+// of the longer one behind, and a second read replaces the first.
+TEST_F(DwxTest, ReferenceDataIsWrittenAndReadWhole) {
+  SampleDrawing sample = makeSampleDrawing();
+  ASSERT_EQ(dwx->save(folder().c_str(), L"r.dwx", sample.database, true), kDwxDone);
+  IRef* site = dwx->refMgr()->add(L"Site");
+  site->setDrawingPath(L"site-with-a-long-name.dwx", true);
+  dwx->refMgr()->add(L"Roads")->setDrawingPath(L"roads-with-a-long-name.dwx", true);
+  ASSERT_TRUE(dwx->saveReferenceData(folder().c_str(), L"r.dwx"));
+  std::wstring path = folder() + L"r.dwx";
+  auto sectionSize = [&path] {
+    uint32_t major = 0, minor = 0;
+    gStream* section = gReadReferenceData(path.c_str(), &major, &minor);
+    int64_t size = section ? gStreamSize(section) : -1;
+    gStreamFree(section);
+    return size;
+  };
+  int64_t withTwo = sectionSize();
+  dwx->refMgr()->remove(site);
+  ASSERT_TRUE(dwx->saveReferenceData(folder().c_str(), L"r.dwx"));
+  EXPECT_LT(sectionSize(), withTwo);
+
+  IDwx* reader = IDwx::create();
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_TRUE(reader->loadReferenceData(folder().c_str(), L"r.dwx")) << read;
+    ASSERT_EQ(reader->refMgr()->count(), 1) << read;
+    EXPECT_EQ(reader->refMgr()->at(0)->name(), OdString(L"Roads"));
+  }
+  IDwx::destroy(reader);
+  IDwx* loaded = IDwx::create();
+  ASSERT_EQ(loaded->load(folder().c_str(), L"r.dwx"), kDwxDone);
+  EXPECT_EQ(loaded->refMgr()->count(), 1);
+  IDwx::destroy(loaded);
 }
 
 TEST_F(DwxTest, EditBracketKeepsTheCallersChangesOutOfTheChangedSet) {

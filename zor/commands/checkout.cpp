@@ -4,6 +4,7 @@
 
 #include "commands/adapter.h"
 #include "commands/connection.h"
+#include "objects/workdir.h"
 #include "common/failure.h"
 #include "zor/branch.h"
 #include "zor/checkout.h"
@@ -132,6 +133,12 @@ int exportFile(gRepository *repository, const gOid *selector, const wchar_t *pat
     return result;
 }
 
+// A path given or none: a given one must stay inside the working copy.
+bool insideOrNone(gCommandConnection *connection, const wchar_t *path)
+{
+    return !path || xWorkdirPathInside(connection->repository, path);
+}
+
 // Brings the working copy, or the path, to the revision by the shell's
 // update or revert, with the caller's notify table; the status tree is
 // reloaded after a success. 0, else 1.
@@ -152,7 +159,7 @@ int gCommandCheckout(const wchar_t *workdir, const gOid *revision, const wchar_t
                      gNotify *notify)
 {
     gCommandConnection *connection = xCommandLookup(workdir);
-    if (!connection)
+    if (!connection || !insideOrNone(connection, path) || !insideOrNone(connection, target))
         return 1;
     if (target && *target)
         return exportFile(connection->repository, revision, path, target);
@@ -167,13 +174,14 @@ int gCommandCheckout(const wchar_t *workdir, const gOid *revision, const wchar_t
 int gCommandReset(const wchar_t *workdir, const gOid *revision, const wchar_t *path, gNotify *notify)
 {
     gCommandConnection *connection = xCommandLookup(workdir);
-    return connection ? moveTo(connection, gShellRevertToRevision, revision, path, notify) : 1;
+    return connection && insideOrNone(connection, path) ? moveTo(connection, gShellRevertToRevision, revision, path, notify)
+                                                       : 1;
 }
 
 bool gCommandFetch(const wchar_t *workdir, const wchar_t *path, gNotify *notify)
 {
     gCommandConnection *connection = xCommandLookup(workdir);
-    if (!connection)
+    if (!connection || !insideOrNone(connection, path))
         return false;
     Options options(notify);
     if (path && *path) {

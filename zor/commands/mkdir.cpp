@@ -9,6 +9,7 @@
 #include "commands/connection.h"
 #include "commands/gitkeep.h"
 #include "common/failure.h"
+#include "objects/workdir.h"
 #include "objects/message.h"
 #include "zor/command.h"
 #include "zor/file.h"
@@ -39,6 +40,8 @@ bool gCommandMkdir(const wchar_t *workdir, const wchar_t *folder)
     if (!folder)
         return X_INVALID_ARGS(kSource);
     gRepository *repository = connection->repository;
+    if (!xWorkdirPathInside(repository, folder))
+        return false;
     std::wstring full = std::wstring(gRepositoryWorkdir(repository)) + folder;
     if (full.size() >= G_PATH_MAX)
         return false;

@@ -72,6 +72,9 @@ size_t xJsonUnescapeInPlace(wchar_t *text, size_t length, bool strict) {
             if (low >= 0) {
                 decoded = static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 used = 12;
+            } else if (unit == 0 && strict) {
+                // A wide text ends at its first NUL: the string would be cut.
+                return SIZE_MAX;
             } else if (unit >= 0 && !xIsHigh(unit) && !xIsLow(unit)) {
                 decoded = static_cast<wchar_t>(unit);
                 used = 6;

@@ -9,8 +9,8 @@
 // Decodes the escapes of text[0..length) in place and terminates it; a
 // surrogate pair of \u escapes becomes one character. Returns the new
 // length. With strict set, an escape of a lone surrogate fails (SIZE_MAX):
-// it names no character. Otherwise it and every unknown escape stay as
-// written.
+// it names no character; so does an escaped NUL, which would end the text.
+// Otherwise they and every unknown escape stay as written.
 size_t xJsonUnescapeInPlace(wchar_t *text, size_t length, bool strict);
 
 // The escape of one character when it needs one ("\"", "\\", "\n",

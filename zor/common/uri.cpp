@@ -44,29 +44,11 @@ const wchar_t *xGetPart(const gUri *uri, const wchar_t *part, const wchar_t *abs
     return part ? part : absent;
 }
 
-// Calls visit(name, value) for each parameter in ascending name order until
-// it returns false; false when the walk could not start or was stopped.
-template <typename Visit>
-bool xEachQuery(gHashmap *query, Visit visit)
-{
-    gIterator *iterator = gHashmapNewiter(query);
-    if (!iterator)
-        return false;
-    bool walked = true;
-    for (gIteratorFirst(iterator); walked && !gIteratorDone(iterator); gIteratorNext(iterator)) {
-        gVariant *key = gIteratorCurrent(iterator);
-        walked = visit(*static_cast<const wchar_t **>(gVariantValue(key)),
-                       *static_cast<wchar_t **>(gVariantValue(gVariantNext(key))));
-    }
-    gIteratorFree(iterator);
-    return walked;
-}
-
 void xFreeQuery(gUri *uri)
 {
     if (!uri->query)
         return;
-    xEachQuery(uri->query, [](const wchar_t *, wchar_t *value) {
+    xUriEachQuery(uri->query, [](const wchar_t *, wchar_t *value) {
         gFree(value);
         return true;
     });
@@ -192,7 +174,7 @@ bool gUriCopy(gUri *destination, const gUri *source)
                   xSetPart(destination, &destination->userinfo, source->userinfo);
     destination->port = source->port;
     if (copied && source->query) {
-        copied = xEachQuery(source->query, [destination](const wchar_t *name, const wchar_t *value) {
+        copied = xUriEachQuery(source->query, [destination](const wchar_t *name, const wchar_t *value) {
             return gUriSetQuery(destination, name, value);
         });
     }
@@ -261,7 +243,7 @@ const wchar_t *gUriStringfy(gUri *uri)
     xAppendBounded(text, xNonEmpty(uri->path) ? uri->path : L"/");
     if (uri->query) {
         wchar_t separator = L'?';
-        xEachQuery(uri->query, [&](const wchar_t *name, const wchar_t *value) {
+        xUriEachQuery(uri->query, [&](const wchar_t *name, const wchar_t *value) {
             xAppendBounded(text, separator + std::wstring(name) + L"=" + value);
             separator = L'&';
             return true;

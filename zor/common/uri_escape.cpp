@@ -104,11 +104,8 @@ bool xUriEscape(const wchar_t *text, std::wstring &out)
 }
 
 // A "%" without two hexadecimal digits after it is an ordinary character.
-bool xUriUnescape(const wchar_t *text, std::wstring &out)
+std::string xUriUnescapeBytes(const std::string &bytes)
 {
-    std::string bytes;
-    if (!xToUtf8(text, bytes))
-        return false;
     std::string decoded;
     for (size_t i = 0; i < bytes.size(); ++i) {
         int high = bytes[i] == '%' && i + 2 < bytes.size() ? xHexValue(bytes[i + 1]) : -1;
@@ -120,7 +117,13 @@ bool xUriUnescape(const wchar_t *text, std::wstring &out)
             decoded += bytes[i];
         }
     }
-    return xFromUtf8(decoded, out);
+    return decoded;
+}
+
+bool xUriUnescape(const wchar_t *text, std::wstring &out)
+{
+    std::string bytes;
+    return xToUtf8(text, bytes) && xFromUtf8(xUriUnescapeBytes(bytes), out);
 }
 
 const wchar_t kUriSource[] = L"common/uri";

@@ -78,6 +78,18 @@ bool gUriCatchPath(gUri *uri, const wchar_t *pattern)
     Captures captures;
     if (!xMatch(uri->path, xUriSplit(pattern, L'/'), captures))
         return false;
+    // Captures come from the path alone: a query parameter named like one
+    // never stands in for a segment the path left out.
+    std::vector<std::wstring> named;
+    if (uri->query)
+        xUriEachQuery(uri->query, [&named](const wchar_t *name, const wchar_t *) {
+            if (name[0] == L':')
+                named.emplace_back(name);
+            return true;
+        });
+    for (const std::wstring &name : named)
+        if (!gUriRemoveQuery(uri, name.c_str()))
+            return false;
     for (const auto &capture : captures) {
         if (!gUriSetQuery(uri, capture.first.c_str(), capture.second.c_str()))
             return false;

@@ -1,5 +1,7 @@
 #include "fuzz_server.h"
 
+#include "network/http/repositories.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -189,6 +191,9 @@ void xFuzzServerRefresh()
     std::wstring repos = gJsonPathGetString(gHttpServerConfig(server), L"path.repos");
     if (inputs++ % kRefreshEvery != 0 && gPathDirExists((repos + L"/ann/plan").c_str()))
         return;
+    // The repositories go behind the server's back: its open ones are
+    // closed first.
+    xRepositoryForget(repos.c_str());
     gDirRemove(repos.c_str(), true, true);
     gDirMake(repos.c_str(), true);
     xMakeRepository(repos);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/failure.h"
+#include "network/serverroot.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/global.h"
@@ -200,6 +201,19 @@ bool publish(gServer *server)
     return true;
 }
 
+// The rights data opens at its first use: one query at the start makes a
+// wrong setting or damaged data stop the start, with the library's reason.
+bool rightsReady(gServer *server)
+{
+    int32_t root = -1;
+    if (server->rights->groupGetRoot(&root) == gAuthOk)
+        return true;
+    if (gErrorClass() == gErrNone)
+        gRaiseStdErr(EIO, L"%s", L"the rights data cannot be read");
+    xLogFailure(kSource, __LINE__, gLogSrv);
+    return false;
+}
+
 } // namespace
 
 bool gServerStartup(const gJson *configuration)
@@ -211,14 +225,20 @@ bool gServerStartup(const gJson *configuration)
     gServer *server = gServerNew(configuration);
     if (!server)
         return false;
+    if (!xServerHoldRoot(gJsonPathGetString(server->configuration, L"path.root"),
+                         gJsonPathGetString(server->configuration, L"path.repos"))) {
+        gServerFree(server);
+        return false;
+    }
     server->rights = gAuthServerStart();
     if (!server->rights || !publish(server)) {
         bool started = server->rights != nullptr;
         gAuthServerShutdown(server->rights);
         gServerFree(server);
+        xServerReleaseRoot();
         return started ? alreadyRunning() : false;
     }
-    bool ran = gServerLoop(server);
+    bool ran = rightsReady(server) && gServerLoop(server);
     server->state = gServerStopped;
     server->thread = 0;
     gAuthServerShutdown(server->rights);
@@ -226,6 +246,7 @@ bool gServerStartup(const gJson *configuration)
     std::lock_guard<std::mutex> hold(slotLock);
     gServerFree(server);
     clearSlot();
+    xServerReleaseRoot();
     return ran;
 }
 

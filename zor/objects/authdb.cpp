@@ -134,6 +134,10 @@ gAuthdb *gAuthdbOpen(gRepository *repository)
     // No file means no restrictions known yet; that is no failure to log.
     if (!gPathFileExists(file))
         return rights;
+    // Only this read may say "not found" (the file went in the meantime):
+    // an error left by an earlier call must not make an unreadable file
+    // count as a missing one, which would grant every right.
+    gErrorClear();
     gJson *json = gJsonReadFile(file);
     if (!json && gErrorClass() == gErrNotFound)
         return rights;

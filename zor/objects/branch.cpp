@@ -1,4 +1,5 @@
 // Branch handles: names, lookup, creation and the branch's commit.
+#include "objects/writers.h"
 #include "objects/branch.h"
 
 #include <git2.h>
@@ -149,6 +150,7 @@ gBranch *gBranchCreate(gRepository *repository, const wchar_t *name, gCommit *co
     if (!gBranchNameIsValid(name))
         return nullptr;
     git_reference *git = nullptr;
+    xWriterHold writer(repository);
     int rc = git_branch_create(&git, xRepositoryGit(repository), gStrtoutf8(name),
                                reinterpret_cast<const git_commit *>(commit->git), force);
     if (xGitFailed(rc))
@@ -192,6 +194,7 @@ bool gBranchDelete(gRepository *repository, const wchar_t *name)
             xLogFailure(kBranchSource, __LINE__, gLogVcs);
         return false;
     }
+    xWriterHold writer(repository);
     rc = git_branch_delete(git);
     git_reference_free(git);
     return !xGitFailed(rc);

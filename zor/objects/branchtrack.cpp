@@ -1,5 +1,6 @@
 // The tracking configuration of local branches and their remote-tracking
 // (upstream) branches.
+#include "objects/writers.h"
 #include "objects/branch.h"
 
 #include <git2.h>
@@ -130,6 +131,7 @@ bool gUpstreamDelete(gRepository *repository, const wchar_t *remote, const wchar
     gBranch *branch = gUpstreamLookup(repository, remote, name);
     if (!branch)
         return false;
+    xWriterHold writer(repository);
     int rc = git_branch_delete(branch->reference->git);
     gBranchFree(branch);
     if (xGitFailed(rc))
@@ -160,8 +162,10 @@ bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *s
                      gStrcasesameW(gStrfromutf8(owner.ptr), remote) &&
                      (!spec || gPathSpecMatched(spec, gStrfromutf8(name)));
         git_buf_dispose(&owner);
-        if (prune)
+        if (prune) {
+            xWriterHold writer(repository);
             git_branch_delete(reference);
+        }
         git_reference_free(reference);
     }
     git_branch_iterator_free(iterator);

@@ -4,6 +4,7 @@
 
 #include <git2.h>
 
+#include "objects/writers.h"
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/narrow.h"
@@ -89,6 +90,7 @@ gCommit *gCommitCreateEx(gRepository *repository, const wchar_t *reference, cons
     } else {
         git_oid id;
         const git_commit *parents[] = {parent ? gitCommit(parent) : nullptr};
+        xWriterHold writer(repository);
         int rc = git_commit_create(&id, xRepositoryGit(repository), narrowReference, signature, signature, nullptr,
                                    narrowMessage, (const git_tree *)tree->git, parent ? 1 : 0, parents);
         if (!xGitFailed(rc))

@@ -295,6 +295,18 @@ gStream *gDrawingReference(gDrawing *drawing, uint32_t *major, uint32_t *minor)
     return drawing->reference;
 }
 
+gStream *gDrawingReferenceReset(gDrawing *drawing, uint32_t *major, uint32_t *minor)
+{
+    if (!drawing)
+        return nullptr;
+    gStream *empty = gMemStream(0, 0);
+    if (!empty)
+        return nullptr;
+    gStreamFree(drawing->reference);
+    drawing->reference = empty;
+    return gDrawingReference(drawing, major, minor);
+}
+
 bool gDrawingForeach(gDrawing *drawing, bool objectsOnly, gDrawingKeyFn callback, void *user)
 {
     if (!drawing || !callback) {

@@ -1,6 +1,8 @@
 // The DWX file: header, section directory and sections, all big-endian.
 // Files come from other clients and disks: every count and offset is
 // checked against the bytes that actually arrive.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -8,7 +10,10 @@
 
 #include "common/failure.h"
 #include "objects/drawing.h"
+#include "system/path.h"
+#include "system/wholefile.h"
 #include "zor/error.h"
+#include "zor/file.h"
 #include "zor/memory.h"
 #include "zor/object.h"
 #include "zor/stream.h"
@@ -308,13 +313,16 @@ gDrawing *gDrawingRead(const wchar_t *path)
     return drawing;
 }
 
+// The file is made in memory and put in place whole, so that a failed
+// write never leaves a drawing cut short where the previous one was.
 bool gDrawingWrite(gDrawing *drawing, const wchar_t *path)
 {
     if (!drawing || !path)
         return false;
-    gStream *stream = gFileStream(path, L"wb");
-    if (!stream)
+    gMemStreamRecord record;
+    if (!gMemStreamInit(&record, 0, 0))
         return false;
+    gStream *stream = &record.stream;
     // The directory is written twice: first to take its room, then with the
     // offsets that the sections turned out to have.
     uint32_t offsets[6] = {};
@@ -324,9 +332,14 @@ bool gDrawingWrite(gDrawing *drawing, const wchar_t *path)
         ok = at >= 0 && at <= (int64_t)UINT32_MAX && writeSection(stream, i, drawing);
         offsets[i] = (uint32_t)at;
     }
-    ok = ok && gStreamSeek(stream, 0, 0) && writeHeader(stream, kCheckValue, offsets);
-    ok = ok && gStreamFlush(stream) && !gStreamError(stream);
-    gStreamFree(stream);
+    ok = ok && gStreamSeek(stream, 0, 0) && writeHeader(stream, kCheckValue, offsets) && !gStreamError(stream);
+    if (ok) {
+        struct stat status;
+        mode_t mode = gFileStatW(path, &status) ? status.st_mode & 07777 : 0666;
+        ok = xFileReplace(xPathSlashed(path).c_str(), std::string((const char *)record.data, (size_t)record.length),
+                          mode);
+    }
+    gMemStreamCleanup(&record);
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "objects/blob.h"
 #include "objects/message.h"
 #include "zor/tree.h"
 #include "objects/status.h"
@@ -101,13 +102,17 @@ void restoreMarker(Revert &run, const gStatusEntry *entry)
     gBlobFree(blob);
 }
 
+// The file as HEAD has it, its executable bit included, so that the index
+// records HEAD's mode again.
 void restoreFromHead(Revert &run, const wchar_t *path, gStatus status)
 {
     gTree *tree = gTreeHead(run.repository);
+    gTreeEntry *entry = tree ? gTreeEntryBypath(tree, path) : nullptr;
     gBlob *blob = tree ? gBlobBypath(tree, path) : nullptr;
-    bool restored = blob && gWorkdirRemoveObstacle(run.repository, path, true) && gBlobCheckout(blob, path) &&
-                    gIndexAddBypath(run.index, path);
+    bool restored = blob && entry && gWorkdirRemoveObstacle(run.repository, path, true) &&
+                    xBlobCheckoutAs(blob, path, gTreeEntryMode(entry)) && gIndexAddBypath(run.index, path);
     gBlobFree(blob);
+    gTreeEntryFree(entry);
     gTreeFree(tree);
     if (!restored) {
         reportFailure(run, L"odb.eFailedToRevertEntry_s", path);

@@ -4,12 +4,14 @@
 #include <git2.h>
 #include <git2/sys/odb_backend.h>
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <vector>
 
 #include "common/buffer.h"
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/packframes.h"
 #include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -317,6 +319,28 @@ gStream *gPackWriteOctet(gRepository *repository, gOidList *ids)
     return stream;
 }
 
+bool xPackReadFrames(gStream *stream, gBuffer *buffer, const std::function<void(const void *, size_t)> &take)
+{
+    for (;;) {
+        uint8_t prefix[4];
+        uint64_t got = gStreamRead(stream, prefix, sizeof prefix);
+        if (got == 0 && gStreamEOF(stream) && !gStreamError(stream))
+            return true;
+        uint64_t length = (uint64_t)prefix[0] << 24 | (uint64_t)prefix[1] << 16 | (uint64_t)prefix[2] << 8 | prefix[3];
+        if (got != sizeof prefix || gStreamError(stream)) {
+            gRaiseStdErr(EIO, nullptr);
+            X_LOG_FAILURE(kSource);
+            return false;
+        }
+        if (!readChunk(stream, buffer, length)) {
+            X_LOG_FAILURE(kSource);
+            return false;
+        }
+        take(gBufferData(buffer), (size_t)gBufferSize(buffer));
+        gBufferReset(buffer);
+    }
+}
+
 bool gPackReadOctet(gRepository *repository, gStream *stream)
 {
     if (!repository || !stream)
@@ -327,28 +351,11 @@ bool gPackReadOctet(gRepository *repository, gStream *stream)
         gPackWriterFree(writer);
         return X_NO_MEMORY(kSource);
     }
-    bool ok = true;
-    while (ok) {
-        uint8_t prefix[4];
-        uint64_t got = gStreamRead(stream, prefix, sizeof prefix);
-        if (got == 0 && gStreamEOF(stream) && !gStreamError(stream)) {
-            ok = gPackWriterCommit(writer);
-            break;
-        }
-        uint64_t length = (uint64_t)prefix[0] << 24 | (uint64_t)prefix[1] << 16 | (uint64_t)prefix[2] << 8 | prefix[3];
-        if (got != sizeof prefix || gStreamError(stream)) {
-            gRaiseStdErr(EIO, nullptr);
-            X_LOG_FAILURE(kSource);
-            ok = false;
-        } else if (!readChunk(stream, buffer, length)) {
-            X_LOG_FAILURE(kSource);
-            ok = false;
-        } else {
-            // A bad piece is raised here and fails the final commit.
-            gPackWriterAppend(writer, gBufferData(buffer), (size_t)gBufferSize(buffer));
-            gBufferReset(buffer);
-        }
-    }
+    // A bad piece is raised as it is appended and fails the final commit.
+    bool ok = xPackReadFrames(stream, buffer, [writer](const void *bytes, size_t count) {
+                  gPackWriterAppend(writer, bytes, count);
+              }) &&
+              gPackWriterCommit(writer);
     gPackWriterFree(writer);
     return ok;
 }

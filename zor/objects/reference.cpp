@@ -1,5 +1,6 @@
 // References: handles over libgit2 references and the library's rules for
 // reference names.
+#include "objects/writers.h"
 #include "objects/reference.h"
 
 #include <cerrno>
@@ -46,25 +47,12 @@ bool copyName(wchar_t *dst, const wchar_t *name)
     return true;
 }
 
-// libgit2's check that a reference's target exists is process-wide: the
-// switch and the creation must not interleave with another thread's.
-std::mutex &strictCreationLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 template <typename Create>
 gReference *createLoose(gRepository *repository, Create create)
 {
     git_reference *git = nullptr;
-    int rc;
-    {
-        std::lock_guard<std::mutex> hold(strictCreationLock());
-        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
-        rc = create(&git);
-        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 1);
-    }
+    xWriterHold writer(repository);
+    int rc = xCreateUnchecked([&] { return create(&git); });
     if (xGitFailed(rc))
         return nullptr;
     return wrap(git, repository);
@@ -80,6 +68,16 @@ bool inNameSpace(gReference *reference, int (*test)(const git_reference *))
 }
 
 } // namespace
+
+int xCreateUnchecked(const std::function<int()> &create)
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
+    int rc = create();
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 1);
+    return rc;
+}
 
 const wchar_t *gReftypeName(int type)
 {
@@ -189,7 +187,11 @@ bool gReferenceDelete(gRepository *repository, const wchar_t *name)
     gReference *reference = gReferenceLookup(repository, name);
     if (!reference)
         return false;
-    int rc = git_reference_delete(reference->git);
+    int rc;
+    {
+        xWriterHold writer(repository);
+        rc = git_reference_delete(reference->git);
+    }
     gReferenceFree(reference);
     return !xGitFailed(rc);
 }
@@ -212,6 +214,7 @@ bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
         X_INVALID_ARGS(kSource);
         return false;
     }
+    xWriterHold writer(repository);
     return !xGitFailed(git_repository_set_head(xRepositoryGit(repository), gStrtoutf8(name)));
 }
 
@@ -456,6 +459,7 @@ bool gReferenceSetTarget(gReference *reference, const gOid *id)
         return false;
     }
     git_reference *moved = nullptr;
+    xWriterHold writer(reference->owner);
     if (xGitFailed(git_reference_set_target(&moved, reference->git, (const git_oid *)id, nullptr)))
         return false;
     git_reference_free(reference->git);

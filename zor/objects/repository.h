@@ -3,6 +3,9 @@
 #define ZOR_OBJECTS_REPOSITORY_H
 
 #include <git2.h>
+
+#include <functional>
+
 #include "zor/repository.h"
 
 // The libgit2 repository behind a handle; NULL for NULL.
@@ -16,5 +19,10 @@ typedef void (*xScanChangesFn)(int kind, const wchar_t *oldPath, const wchar_t *
 // from the working folder only is restored from the index instead. 0, or
 // the libgit2 code of a failed status scan.
 int gRepositoryScanChanges(gRepository *repository, xScanChangesFn callback, void *user);
+
+// Runs a libgit2 creation with its check that the objects named exist
+// switched off, for what may name objects a partly fetched copy lacks. The
+// switch is process-wide: every such creation holds one lock meanwhile.
+int xCreateUnchecked(const std::function<int()> &create);
 
 #endif

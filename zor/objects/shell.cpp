@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "objects/workdir.h"
 #include "trans/chain.h"
 #include "zor/error.h"
 #include "zor/index.h"
@@ -94,6 +95,8 @@ bool gShellAdd(gRepository *shell, gPathSpec *spec)
         X_INVALID_ARGS(kSource);
         return false;
     }
+    if (!xWorkdirSpecInside(shell, spec))
+        return false;
     return withIndex(shell, false, [spec](gIndex *index) { return gIndexAdd(index, spec); });
 }
 
@@ -103,6 +106,8 @@ bool gShellRm(gRepository *shell, gPathSpec *spec)
         X_INVALID_ARGS(kSource);
         return false;
     }
+    if (!xWorkdirSpecInside(shell, spec))
+        return false;
     return withIndex(shell, true, [spec](gIndex *index) { return gIndexRemove(index, spec); });
 }
 
@@ -112,6 +117,8 @@ bool gShellMv(gRepository *shell, const wchar_t *oldPath, const wchar_t *newPath
         X_INVALID_ARGS(kSource);
         return false;
     }
+    if (!xWorkdirPathInside(shell, oldPath) || !xWorkdirPathInside(shell, newPath))
+        return false;
     return withIndex(shell, false,
                      [oldPath, newPath](gIndex *index) { return gIndexRename(index, oldPath, newPath); });
 }
@@ -122,6 +129,8 @@ bool gShellRefresh(gRepository *shell, gPathSpec *spec)
         X_INVALID_ARGS(kSource);
         return false;
     }
+    if (!xWorkdirSpecInside(shell, spec))
+        return false;
     return withIndex(shell, false, [spec](gIndex *index) { return gIndexRefresh(index, spec); });
 }
 
@@ -131,6 +140,8 @@ bool gShellRevertChanges(gRepository *shell, gPathSpec *spec)
         X_INVALID_ARGS(kSource);
         return false;
     }
+    if (!xWorkdirSpecInside(shell, spec))
+        return false;
     return withIndex(shell, false, [spec](gIndex *index) { return gIndexRevert(index, spec); });
 }
 
@@ -176,6 +187,8 @@ bool gShellCommit(gRepository *shell, gPathSpec *spec, const wchar_t *author, co
         X_INVALID_ARGS(kSource);
         return false;
     }
+    if (!xWorkdirSpecInside(shell, spec))
+        return false;
     gRemote *remote = nullptr;
     if (xChainOpenRemote(shell, gPathSpecNotify(spec), &remote) && remote) {
         bool committed = gRemoteCommit(remote, spec, author, message);

@@ -1,5 +1,6 @@
 // Annotated tags: names, creation, the reference that leads to a tag,
 // deletion with the folders it leaves, lookups and the tag's parts.
+#include "objects/writers.h"
 #include "objects/tag.h"
 
 #include <cerrno>
@@ -137,6 +138,7 @@ gTag *gTagCreate(gRepository *repository, const wchar_t *name, gObject *target, 
         return nullptr;
     }
     git_oid id;
+    xWriterHold writer(repository);
     int rc = git_tag_create(&id, xRepositoryGit(repository), gStrtoutf8(name), target->git, signature,
                             gStrtoutf8(message), force ? 1 : 0);
     git_signature_free(signature);
@@ -154,6 +156,7 @@ bool gTagReborn(gRepository *repository, gTag *tag, bool force)
         return false;
     }
     git_oid id;
+    xWriterHold writer(repository);
     int rc = git_tag_create_lightweight(&id, xRepositoryGit(repository), git_tag_name(gitTag(tag)), tag->git,
                                         force ? 1 : 0);
     if (xGitFailed(rc)) {
@@ -172,6 +175,7 @@ bool gTagDelete(gRepository *repository, const wchar_t *name)
     const char *narrow = X_NARROW(name, kTagSource);
     if (!narrow)
         return false;
+    xWriterHold writer(repository);
     int rc = git_tag_delete(xRepositoryGit(repository), narrow);
     if (rc == GIT_ENOTFOUND) {
         gRaiseNotFound(nullptr);

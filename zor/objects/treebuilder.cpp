@@ -6,6 +6,7 @@
 #include "objects/index.h"
 #include "objects/narrow.h"
 #include "objects/treebuilder.h"
+#include "objects/repository.h"
 #include "zor/authdb.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -130,6 +131,16 @@ gTree *gTreeBuilderWrite(gTreeBuilder *builder, gRepository *repository)
         return nullptr;
     }
     return gIndexWriteTree(builder->index);
+}
+
+gTree *xTreeBuilderWriteUnchecked(gTreeBuilder *builder, gRepository *repository)
+{
+    gTree *tree = nullptr;
+    xCreateUnchecked([&] {
+        tree = gTreeBuilderWrite(builder, repository);
+        return 0;
+    });
+    return tree;
 }
 
 bool gTreeBuilderFilter(gTreeBuilder *builder, gAuthdb *rights, gPathSpec *spec)

@@ -13,6 +13,7 @@
 #include "zor/file.h"
 #include "zor/memory.h"
 #include "zor/path.h"
+#include "zor/pathspec.h"
 #include "zor/repository.h"
 #include "zor/strings.h"
 #include "zor/trash.h"
@@ -86,6 +87,37 @@ bool removeParents(gRepository *repository, const wchar_t *path)
 }
 
 } // namespace
+
+bool xWorkdirPathInside(gRepository *repository, const wchar_t *path)
+{
+    const wchar_t *workdir = repository && path ? gRepositoryWorkdir(repository) : nullptr;
+    if (!workdir) {
+        X_INVALID_ARGS(kSource);
+        return false;
+    }
+    std::wstring given = path;
+    if (given.empty())
+        return true;
+    std::wstring body = given;
+    if (body.back() == L'/' || body.back() == L'\\')
+        body.pop_back();
+    if (!xTrashPathIsPlain(body) || !xTrashPathStaysInside(workdir, given)) {
+        gRaiseInvalidArgs(L"%s", path);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    return true;
+}
+
+bool xWorkdirSpecInside(gRepository *repository, const gPathSpec *spec)
+{
+    if (!spec || !gPathSpecIsOn(spec, gPathSpecExactPath))
+        return true;
+    for (size_t i = 0; i < gPathSpecCount(spec); ++i)
+        if (!xWorkdirPathInside(repository, gPathSpecEntry(spec, i)))
+            return false;
+    return true;
+}
 
 int xWorkdirEntryKind(const wchar_t *full)
 {

@@ -20,4 +20,15 @@ int xWorkdirEntryKind(const wchar_t *full);
 bool xWorkdirDrop(gRepository *repository, const wchar_t *path, std::wstring *slot);
 bool xWorkdirRemoveObstacle(gRepository *repository, const wchar_t *path, bool toTrash, std::wstring *slot);
 
+// A path that a caller gives relative to the working folder: true when it
+// names something inside it. An absolute path, a ".." component or a
+// symbolic link on the way (the last component of a file path may be a
+// link: it is moved or staged as the link) leave the working copy and are
+// refused with invalid arguments; an empty path names the working folder.
+bool xWorkdirPathInside(gRepository *repository, const wchar_t *path);
+
+// The same for every path of an exact-path spec; patterns match only what
+// lies inside, so other specs pass.
+bool xWorkdirSpecInside(gRepository *repository, const struct gPathSpec *spec);
+
 #endif

@@ -7,6 +7,7 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
+#include "objects/treebuilder.h"
 #include "zor/branch.h"
 #include "zor/checkout.h"
 #include "zor/conflict.h"
@@ -157,8 +158,11 @@ bool replayChange(Commit &c, gTreeBuilder *builder, gDiffEntry *change, bool del
     return gTreeBuilderInsert(builder, gDiffEntryNewPath(change), gDiffEntryNewId(change));
 }
 
-// The local commit's change made again on the tracking branch's tree and
-// committed there; the new commit or NULL.
+// The local commit's change to the committed paths made again on the
+// tracking branch's tree and committed there; the new commit or NULL. The
+// local commit also holds what the update brought from the server, which
+// is in the tracking tree already (and whose contents a copy updated for
+// some paths only may not even have).
 gCommit *replay(Commit &c)
 {
     const wchar_t *failed = L"odb.eFailedToMergeLocalChanages";
@@ -167,9 +171,10 @@ gCommit *replay(Commit &c)
         reported(c, __LINE__, L"odb.eFailedToResolveCommit_s", gBranchDisplayName(c.head.get()));
         return nullptr;
     }
-    gPathSpec *all = gPathSpecNewMulti(0, nullptr, kExcluded | 0x1);
-    xDiffListPtr changes(all ? gCommitChanges(local.get(), all, nullptr) : nullptr);
-    gPathSpecFree(all);
+    gPathSpec *committed = gPathSpecDup(gCheckoutOptsPaths(c.options.get()));
+    bool ready = committed && gPathSpecSetOn(committed, kExcluded | 0x1) && gPathSpecSetNotify(committed, nullptr);
+    xDiffListPtr changes(ready ? gCommitChanges(local.get(), committed, nullptr) : nullptr);
+    gPathSpecFree(committed);
     if (!changes) {
         reported(c, __LINE__, failed);
         return nullptr;
@@ -180,7 +185,7 @@ gCommit *replay(Commit &c)
     for (int pass = 0; built && pass < 2; ++pass)
         for (size_t i = 0; built && i < gDiffListLength(changes.get()); ++i)
             built = replayChange(c, builder.get(), gDiffListEntry(changes.get(), i), pass == 0);
-    xObjectPtr tree(built ? gTreeBuilderWrite(builder.get(), c.repository) : nullptr);
+    xObjectPtr tree(built ? xTreeBuilderWriteUnchecked(builder.get(), c.repository) : nullptr);
     gCommit *replayed = tree ? gCommitCreate(c.repository, gBranchRefname(c.tracking.get()), gCommitAuthor(local.get()),
                                              gCommitMessage(local.get()), tree.get())
                              : nullptr;

@@ -4,6 +4,7 @@
 #include "remote/remote.h"
 
 #include "common/failure.h"
+#include "objects/shallow.h"
 #include "zor/authdb.h"
 #include "zor/error.h"
 
@@ -44,10 +45,18 @@ bool gRemoteUpdateAuthdb(gRemote *remote)
     return true;
 }
 
+// A commit fetched without its parents marks where the copy's history is
+// cut, before anything can name it.
 bool gRemoteDownloadObject(gRemote *remote, const gOid *id)
 {
     auto slot = slotOf(remote, &gRemoteClass::downloadObject, id);
-    return slot && slot(remote, id);
+    if (!slot)
+        return false;
+    gOdb *odb = gRemoteOdb(remote);
+    bool wasHere = odb && gOdbExists(odb, id);
+    if (!slot(remote, id))
+        return false;
+    return wasHere || xShallowRecord(remote->repository, id);
 }
 
 bool gRemoteUploadObject(gRemote *remote, const gOid *id)

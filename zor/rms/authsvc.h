@@ -31,6 +31,9 @@ public:
     // The nearest setting on the path or above it (the top of the
     // repository, "" or "/", is "/"), else the repository's default.
     int32_t of(const wchar_t *path) const;
+    // Whether some path of the repository may be written: the write bit of
+    // the default or of any setting.
+    bool writesAnywhere() const;
 
 private:
     int32_t everywhere_ = 0; // the answer for every path; -1: look the path up

@@ -96,6 +96,18 @@ int32_t xPrivileges::of(const wchar_t *path) const
     return fallback_;
 }
 
+bool xPrivileges::writesAnywhere() const
+{
+    if (everywhere_ != kLookUp)
+        return everywhere_ & gPrivWrite;
+    if (fallback_ & gPrivWrite)
+        return true;
+    for (const auto &setting : settings_)
+        if (setting.second & gPrivWrite)
+            return true;
+    return false;
+}
+
 int32_t xAdminPrivilegeOf(gAuthService *service, const wchar_t *administrator, const wchar_t *login,
                           const wchar_t *code, gRepository *repository, const wchar_t *path)
 {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "git_cli.h"
 #include "notice_log.h"
 #include "workcopy.h"
 #include "zor/branch.h"
@@ -70,18 +71,7 @@ protected:
     // status. No system or user configuration takes part.
     std::string gitSays(const std::string &arguments, int *status = nullptr)
     {
-        std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder + "' " +
-                              arguments + " 2>&1";
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string out;
-        char chunk[4096];
-        size_t n;
-        while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            out.append(chunk, n);
-        int rc = pipe ? pclose(pipe) : -1;
-        if (status)
-            *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        return out;
+        return xGitSays(folder, arguments, status);
     }
 
     void expectFsckClean(const char *when)
@@ -245,8 +235,38 @@ TEST_F(GitAgrees, ModesSurviveSwitchTreeCheckoutAndRevert)
         EXPECT_EQ(lines(gitSays("ls-tree -r --format='%(objectmode) %(path)' HEAD")),
                   (std::vector<std::string>{"100644 plain.txt", "100755 run.sh", "120000 link"}))
             << name;
-        if (operation == "switch")
+        if (operation == "switch") {
             ASSERT_TRUE(gBranchCheckout(repository, L"master", nullptr, options)) << narrow(gErrorDetail());
+        }
+    }
+}
+
+// A modified executable reverted, as "git checkout -- file" would: the
+// file keeps its executable bit and the index records HEAD's mode.
+TEST_F(GitAgrees, RevertingAModifiedExecutableKeepsItExecutable)
+{
+    git_oid head = commitEntries({{"run.sh", GIT_FILEMODE_BLOB_EXECUTABLE, "#!/bin/sh\n"}}, "refs/heads/master");
+    for (std::string operation : {"revert to the branch", "revert changes"}) {
+        const char *name = operation.c_str();
+        gCheckoutOptsSetOn(options, gCheckoutForce);
+        ASSERT_TRUE(gTreeCheckout(repository, (const gOid *)&head, options)) << narrow(gErrorDetail());
+        write("run.sh", "#!/bin/sh\necho changed\n");
+        ASSERT_EQ(chmod(full("run.sh").c_str(), 0755), 0);
+        log.answers = {1, 1};
+        bool done;
+        if (operation == "revert to the branch") {
+            done = gRepositoryRevert(repository, nullptr, options);
+        } else {
+            gPathSpec *spec = gPathSpecNew(L"run.sh", gPathSpecExactPath);
+            done = gShellRevertChanges(repository, spec);
+            gPathSpecFree(spec);
+        }
+        ASSERT_TRUE(done) << name << ": " << narrow(gErrorDetail());
+        struct stat run;
+        ASSERT_EQ(lstat(full("run.sh").c_str(), &run), 0) << name;
+        EXPECT_TRUE(run.st_mode & S_IXUSR) << name;
+        EXPECT_EQ(gitSays("ls-files --format='%(objectmode) %(path)'"), "100755 run.sh\n") << name;
+        EXPECT_EQ(gitSays("status --porcelain"), "") << name;
     }
 }
 

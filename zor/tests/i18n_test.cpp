@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/file.h"
 #include "zor/i18n.h"
+#include "zor/json.h"
 #include "zor/notify.h"
 #include "zor/path.h"
 
@@ -213,6 +218,35 @@ TEST_F(I18nTest, FormattedTexts)
     gJson *english = gI18nLangLookup(L"en-US");
     EXPECT_STREQ(gI18nTextFormat(english, L"action.sResolveProgress_4d", 3, 7, 2, 1), L"3 of 7 (2 ours, 1 theirs)");
     EXPECT_STREQ(gI18nTextFormat(english, L"greet.sMissing_s", L"x"), L"greet.sMissing_s");
+}
+
+// Every message key the library names must have an English text: a missing
+// one shows the key itself to the user.
+TEST(ShippedLanguage, EveryKeyTheLibraryNamesHasAnEnglishText)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(ZOR_DOCS_DIR).parent_path();
+    gJson *english = gJsonReadFile((source / "conf/locales/en-US.lang").wstring().c_str());
+    ASSERT_NE(english, nullptr);
+
+    const std::regex key(R"re(L"((action|odb|net|srv|sys|zor|status|conflict|admin|refs)\.[se][A-Z][A-Za-z0-9_]*)")re");
+    std::set<std::string> keys;
+    for (const auto &entry : fs::recursive_directory_iterator(source / "zor")) {
+        if (entry.path().extension() != ".cpp" || entry.path().string().find("/tests/") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path());
+        std::stringstream code;
+        code << file.rdbuf();
+        const std::string body = code.str();
+        for (std::sregex_iterator it(body.begin(), body.end(), key), end; it != end; ++it)
+            keys.insert((*it)[1]);
+    }
+    EXPECT_GT(keys.size(), 100u);
+    for (const std::string &name : keys) {
+        std::wstring wide(name.begin(), name.end());
+        EXPECT_NE(gI18nTextLookup(english, wide.c_str()), wide) << name;
+    }
+    gJsonFree(english);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "notice_log.h"
 #include "workcopy.h"
 #include "zor/conflict.h"
+#include "zor/error.h"
 #include "zor/index.h"
 
 namespace {
@@ -154,9 +155,11 @@ TEST_F(IndexRevert, FileModesFollowTheRights)
 {
     write("AUTHZ", "");
     std::filesystem::rename(full("AUTHZ"), full(".git/AUTHZ"));
-    // A rights file that cannot be read leaves every mode alone.
+    // A rights file that cannot be read leaves every mode alone, whatever
+    // error an earlier call left behind.
     std::filesystem::permissions(full("mod.dwg"), std::filesystem::perms::owner_read);
     gIndex *index = gIndexHead(repository, false);
+    gRaiseNotFound(L"an earlier lookup");
     EXPECT_TRUE(gIndexFixupFilemode(index, nullptr));
     EXPECT_EQ(std::filesystem::status(full("mod.dwg")).permissions() & std::filesystem::perms::owner_write,
               std::filesystem::perms::none);

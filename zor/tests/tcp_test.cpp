@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,27 +63,25 @@ TEST(Dispatch, MissingEntriesAreRefusedNotCalled)
 // answers "ping" with "pong" and an orderly close.
 struct EventLog {
     std::mutex lock;
+    std::condition_variable logged;
     std::vector<std::string> events;
 
     void add(const std::string &event)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        events.push_back(event);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            events.push_back(event);
+        }
+        logged.notify_all();
     }
-    // Waits (bounded) until the event has been logged.
+    // Waits until the event has been logged; false when it has not been
+    // within ten seconds.
     bool waitFor(const std::string &event)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                for (const std::string &seen : events)
-                    if (seen == event)
-                        return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        std::unique_lock<std::mutex> guard(lock);
+        return logged.wait_for(guard, std::chrono::seconds(10), [&] {
+            return std::find(events.begin(), events.end(), event) != events.end();
+        });
     }
 };
 

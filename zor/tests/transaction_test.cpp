@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "workcopy.h"
 #include "zor/checkout.h"
@@ -224,6 +227,45 @@ void setConfigValue(git_repository *git, const char *key, const char *value)
     git_config_free(config);
 }
 
+// An update killed after it moved a tracking reference but before it stored
+// the commit's tree leaves a log entry naming that commit: recovery drops
+// the entry, keeps the others, and git's gc passes again.
+TEST_F(Transactions, RecoveryDropsLogEntriesNamingWhatTheCopyLacks)
+{
+    gTransactionFree(transaction); // no writer lives
+    transaction = nullptr;
+    write("a.txt", "kept");
+    stage("a.txt");
+    commitStaged("kept");
+    git_oid kept{}, lacking{}, blob{}, tree{};
+    ASSERT_EQ(git_reference_name_to_id(&kept, git(), "HEAD"), 0);
+    ASSERT_EQ(git_blob_create_from_buffer(&blob, git(), "lost", 4), 0);
+    git_treebuilder *builder = nullptr;
+    ASSERT_EQ(git_treebuilder_new(&builder, git(), nullptr), 0);
+    ASSERT_EQ(git_treebuilder_insert(nullptr, builder, "lost.txt", &blob, GIT_FILEMODE_BLOB), 0);
+    ASSERT_EQ(git_treebuilder_write(&tree, builder), 0);
+    git_treebuilder_free(builder);
+    git_tree *treeObject = nullptr;
+    git_signature *who = nullptr;
+    git_tree_lookup(&treeObject, git(), &tree);
+    git_signature_new(&who, "server", "server", 1700000000, 0);
+    ASSERT_EQ(git_commit_create(&lacking, git(), nullptr, who, who, nullptr, "fetched", treeObject, 0, nullptr), 0);
+    git_signature_free(who);
+    git_tree_free(treeObject);
+    std::string hex = git_oid_tostr_s(&tree);
+    std::filesystem::remove(full(".git/objects/" + hex.substr(0, 2) + "/" + hex.substr(2)));
+    std::string zero(GIT_OID_HEXSZ, '0'), keptHex = git_oid_tostr_s(&kept), lackingHex = git_oid_tostr_s(&lacking);
+    const std::string first = zero + " " + keptHex + " a <a> 1700000000 +0000\tfetch\n";
+    write(".git/logs/refs/remotes/origin/master", first + keptHex + " " + lackingHex + " a <a> 1700000001 +0000\tfetch\n");
+
+    ASSERT_TRUE(gTransactionRecover(repository));
+    std::ifstream log(full(".git/logs/refs/remotes/origin/master"));
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str(), first);
+    EXPECT_EQ(std::system(("git -C '" + full("") + "' gc --quiet 2>/dev/null").c_str()), 0);
+}
+
 } // namespace
 
 // Recovery puts a crash-left copy back once; work done after it must survive
@@ -287,6 +329,8 @@ TEST_F(Transactions, AnEmptyCopyRemovesTheReferenceOnBothPaths)
 // working copy's lock.
 TEST_F(Transactions, GitLockFilesLeftByAKillGoUnlessAWriterLives)
 {
+    gTransactionFree(transaction); // the writer this test starts are its own
+    transaction = nullptr;
     for (const char *path : {".git/index.lock", ".git/refs/heads/master.lock", ".git/HEAD.lock"})
         write(path, "left by a kill");
     gIndex *writer = gIndexHead(repository, true);
@@ -295,6 +339,13 @@ TEST_F(Transactions, GitLockFilesLeftByAKillGoUnlessAWriterLives)
     EXPECT_TRUE(exists(".git/index.lock"));
     EXPECT_TRUE(exists(".git/refs/heads/master.lock"));
     gIndexFree(writer);
+
+    // A branch lock writes its reference without the index's lock.
+    gTransaction *branchWriter = gTransactionNew(repository);
+    ASSERT_TRUE(gTransactionLockBranch(branchWriter, L"master"));
+    ASSERT_TRUE(gTransactionRecover(repository));
+    EXPECT_TRUE(exists(".git/refs/heads/master.lock"));
+    gTransactionFree(branchWriter);
 
     ASSERT_TRUE(gTransactionRecover(repository));
     for (const char *path : {".git/index.lock", ".git/refs/heads/master.lock", ".git/HEAD.lock"})

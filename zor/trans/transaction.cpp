@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <new>
 #include <string>
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/writers.h"
+#include "trans/reflogs.h"
 #include "system/io.h"
 #include "zor/error.h"
 #include "zor/file.h"
@@ -19,6 +22,7 @@
 struct gTransaction {
     gRepository *repository; // borrowed
     gVector locks;           // owned gFlock pointers, in the order taken
+    xWriterHold *writer;     // owned: a transaction writes from start to end
 };
 
 namespace {
@@ -150,23 +154,29 @@ int removeGitLock(const wchar_t *path, gDirent *entry, void *)
 
 // libgit2 writes a file through "<name>.lock" beside it; a process killed
 // in the middle leaves that file, and every later write of the file fails
-// as locked. Every writer of this library holds the index's own lock, so
-// when that lock can be taken no live writer exists and the files go.
-void removeGitLocks(const wchar_t *root)
+// as locked. The files go only when neither the index's own lock nor the
+// writer lock (objects/writers.h) tells of a live writer; so do the log
+// entries a killed writer left naming what the copy lacks.
+void removeGitLocks(gRepository *repository, const wchar_t *root)
 {
     wchar_t path[G_PATH_MAX];
     if (!gPathBuild(path, root, L"index", nullptr))
         return;
-    gFlock *writers = gFlockOpen(path, false);
-    if (!writers)
+    int alone = xWritersExclusive(root);
+    gFlock *writers = alone >= 0 ? gFlockOpen(path, false) : nullptr;
+    if (!writers) {
+        xWritersRelease(alone);
         return;
+    }
     for (const wchar_t *name : {L"index.lock", L"HEAD.lock", L"config.lock", L"packed-refs.lock"}) {
         if (gPathBuild(path, root, name, nullptr))
             xIoUnlink(gStrtoutf8(path));
     }
     if (gPathBuild(path, root, L"refs", nullptr))
         gDirForeach(path, true, removeGitLock, nullptr);
+    xReflogsDropMissing(repository);
     gFlockClose(writers);
+    xWritersRelease(alone);
 }
 
 } // namespace
@@ -185,6 +195,13 @@ gTransaction *gTransactionNew(gRepository *repository)
         return nullptr;
     }
     transaction->repository = repository;
+    transaction->writer = new (std::nothrow) xWriterHold(repository);
+    if (!transaction->writer) {
+        gTransactionFree(transaction);
+        gRaiseNoMemory(nullptr);
+        X_LOG_FAILURE(kSource);
+        return nullptr;
+    }
     return transaction;
 }
 
@@ -193,6 +210,7 @@ void gTransactionFree(gTransaction *transaction)
     if (!transaction)
         return;
     gVectorDeinit(&transaction->locks);
+    delete transaction->writer;
     gFree(transaction);
 }
 
@@ -314,7 +332,7 @@ bool gTransactionRecover(gRepository *repository)
     if (gPathBuild(path, root, L"refs", nullptr))
         gDirForeach(path, true, recoverByLockFile, nullptr);
     if (indexFree)
-        removeGitLocks(root);
+        removeGitLocks(repository, root);
     gErrorClear();
     return true;
 }

@@ -126,11 +126,13 @@ bool xUpdateFetch(xUpdate &update, gOType type)
         if (!update.userBreak)
             FAIL(L"odb.eFailedToResolveCommit_s", name.c_str());
     }
-    if (fetched && update.target && !gReferenceSetTarget(reference, update.target))
-        fetched = FAIL(L"odb.eFailedToResolveCommit_s", name.c_str());
+    // The tracking reference moves once the objects it names are stored:
+    // its log entry must never name what a killed update did not fetch.
     if (fetched)
         fetched = remoteStep(update, gRemoteDownloadTree(update.remote, gCommitTreeId(commit), type,
                                                          gCheckoutOptsPaths(update.options)));
+    if (fetched && update.target && !gReferenceSetTarget(reference, update.target))
+        fetched = FAIL(L"odb.eFailedToResolveCommit_s", name.c_str());
     gCommitFree(commit);
     gReferenceFree(reference);
     return fetched;

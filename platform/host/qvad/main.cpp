@@ -13,6 +13,10 @@
 #include "host/DialogRequest.h"
 #include "host/Dispatcher.h"
 #include "host/Host.h"
+#include "host/TvSystem.h"
+#include "lisp/DebugEngine.h"
+#include "lisp/DialogScript.h"
+#include "lisp/Engine.h"
 #include "oda/RxDynamicLinker.h"
 #include "win/Text.h"
 #include "win/Window.h"
@@ -20,7 +24,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: qvad [--autotest] [--load MODULE]... [SCRIPT | -]\n"
+    "Usage: qvad [--autotest] [--load MODULE]... [--lisp FILE]... [--dialogs FILE] [SCRIPT | -]\n"
     "\n"
     "Runs the headless CAD host on a script and prints the command line.\n"
     "A script has one input per line, as typed on the command line: a\n"
@@ -31,8 +35,13 @@ const char kUsage[] =
     "  #A[@x,y,z]  an object picked by its handle (DBLIST shows them)\n"
     "  (empty)  Enter\n"
     "  ^C       Escape\n"
+    "  (expr)   a LISP expression, evaluated and its value printed; a\n"
+    "           command name runs the loaded program's C:NAME function\n"
     "Host commands: DBLIST lists what the drawing holds; SAVE writes it to\n"
-    "the file named on the next line.\n"
+    "the file named on the next line; QUIT ends the session at once.\n"
+    "--lisp loads a LISP program (as (load \"FILE\") does) before the script.\n"
+    "--dialogs names a file of dialog drivers, what a user does in each\n"
+    "dialog: (\"NAME\" (type \"key\" \"text\") (select \"key\" 2) (click \"key\")).\n"
     "--autotest opens a window titled \"AutoTest\" before the modules load,\n"
     "as the test harness does, so that the test commands run unguarded.\n"
     "SCRIPT '-' (or none) reads standard input. The program exits 0 when\n"
@@ -44,6 +53,8 @@ const char kUsage[] =
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   std::vector<std::string> modules;
+  std::vector<std::string> programs;
+  std::string driversPath;
   std::string scriptPath = "-";
   bool autotest = false;
   for (int i = 1; i < argc; ++i) {
@@ -58,6 +69,14 @@ int main(int argc, char** argv) {
     }
     if (arg == "--load" && i + 1 < argc) {
       modules.push_back(argv[++i]);
+      continue;
+    }
+    if (arg == "--lisp" && i + 1 < argc) {
+      programs.push_back(argv[++i]);
+      continue;
+    }
+    if (arg == "--dialogs" && i + 1 < argc) {
+      driversPath = argv[++i];
       continue;
     }
     scriptPath = arg;
@@ -78,6 +97,19 @@ int main(int argc, char** argv) {
   QvHost& host = QvHost::instance();
   host.startUp();
   qvhostSetScriptRun(true);
+  // The LISP engine and its debug interface, for the debugger bridge.
+  QvLispEngine lisp;
+  QvLispDebugEngine debug(lisp);
+  lisp.attach();
+  CTvSystem::instance()->setLispDebugInterface(&debug);
+  if (!driversPath.empty()) {
+    std::string failure;
+    if (!qvlispLoadDialogDrivers(driversPath, failure)) {
+      std::cerr << "qvad: " << failure << "\n";
+      host.shutDown();
+      return 2;
+    }
+  }
   HWND harness = autotest ? CreateWindowExW(0, L"AutoTestHarness", L"AutoTest", 0, 0, 0, 0, 0, nullptr, nullptr,
                                             nullptr, nullptr)
                           : nullptr;
@@ -105,11 +137,17 @@ int main(int argc, char** argv) {
   } else {
     console.pushScript(qvwin::wide(text.str()));
   }
+  for (const std::string& program : programs) {
+    LispValue result;
+    lisp.loadProgram(qvwin::wide(program), result);
+  }
   host.runScript();
   if (reader.joinable())
     reader.join();
   for (auto it = modules.rbegin(); it != modules.rend(); ++it)
     host.unloadModule(qvwin::wide(*it));
+  CTvSystem::instance()->setLispDebugInterface(nullptr);
+  lisp.detach();
   host.shutDown();
   if (harness)
     DestroyWindow(harness);

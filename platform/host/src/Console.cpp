@@ -40,6 +40,12 @@ void QvHostConsole::pushLispInputs(const std::vector<std::wstring>& answers) {
   m_lispPending = answers.size();
 }
 
+bool QvHostConsole::nextLispInput(std::wstring& line) {
+  if (m_lispPending == 0)
+    return false;
+  return nextInput(line);
+}
+
 void QvHostConsole::dropLispInputs() {
   m_inputs.erase(m_inputs.begin(), m_inputs.begin() + static_cast<std::ptrdiff_t>(m_lispPending));
   m_lispPending = 0;

@@ -10,6 +10,7 @@
 #include "host/LispCall.h"
 #include "host/ResBuf.h"
 #include "host/Selection.h"
+#include "host/SessionHold.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
 #include "oda/RxDynamicLinker.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-void setCmdActive(short value) {
-  resbuf rb{};
-  rb.restype = RTSHORT;
-  rb.resval.rint = value;
-  qvedSetVar(L"CMDACTIVE", &rb);
-}
 
 std::wstring upper(const std::wstring& text) {
   return OdString(text).makeUpper().str();
@@ -61,6 +56,7 @@ QvHost::QvHost() {
   addHostCommand(L"REGION", qvhost::makeRegions);
   addHostCommand(L"ZOOM", qvhost::zoom);
   addHostCommand(L"AUDIT", qvhost::audit);
+  addHostCommand(L"QUIT", [this] { m_quit = true; });
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   oddbHostApplicationServices()->setSysVarQuery([](const OdString& name, double& value) {
     resbuf rb{};
@@ -130,6 +126,8 @@ bool QvHost::runCommand(const std::wstring& typed) {
     undoName = command->globalName.str();
   } else {
     auto it = m_hostCommands.find(upper(typed[0] == L'_' ? typed.substr(1) : typed));
+    if (it == m_hostCommands.end() && m_lispEngine && m_lispEngine->runCommandFunction(typed))
+      return true;
     if (it == m_hostCommands.end()) {
       console.print(L"\nUnknown command \"" + upper(typed) + L"\".");
       return false;
@@ -139,20 +137,21 @@ bool QvHost::runCommand(const std::wstring& typed) {
   }
   if (OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase())
     database->startUndoRecord(undoName.c_str());
-  setCmdActive(1);
+  qvhostSetCmdActiveFlag(kCmdActiveCommand, true);
   try {
     body();
   } catch (const OdError& error) {
     console.print(L"\nError " + std::to_wstring(error.code()) + L" ends the command.");
   }
-  setCmdActive(0);
+  qvhostSetCmdActiveFlag(kCmdActiveCommand, false);
   return true;
 }
 
 void QvHost::runScript() {
   auto& console = QvHostConsole::instance();
   std::wstring line;
-  for (;;) {
+  m_quit = false;
+  while (!m_quit) {
     QvHostDispatcher::instance().pump();
     console.print(L"\nCommand: ");
     if (!console.nextInput(line))
@@ -162,8 +161,14 @@ void QvHost::runScript() {
       qvedSSSetFirst(nullptr, nullptr);
     if (line.empty() || line == L"^C" || takePickFirst(line))
       continue;
-    if (line[0] != L'(' || !qvhostRunLispCommand(line))
+    if ((line[0] == L'(' || line[0] == L'!') && m_lispEngine)
+      m_lispEngine->evaluateInput(line);
+    else if (line[0] != L'(' || !qvhostRunLispCommand(line))
       runCommand(line);
+  }
+  if (!m_quit && qvhostSessionHeld()) {
+    console.print(L"\nWaiting for the LISP editor's session to end.");
+    QvHostDispatcher::instance().pumpUntil([] { return !qvhostSessionHeld(); }, INFINITE);
   }
   console.print(L"\n");
 }

@@ -54,15 +54,26 @@ int qvedTerminalLsp(int) {
   return RTNORM;
 }
 
+void qvhostRunLispCommandWords(const std::vector<std::wstring>& words) {
+  if (words.empty())
+    return;
+  auto& console = QvHostConsole::instance();
+  console.pushLispInputs(std::vector<std::wstring>(words.begin() + 1, words.end()));
+  bool outer = g_lispCall;
+  g_lispCall = true;
+  std::wstring name = words.front();
+  do {
+    if (!name.empty())
+      QvHost::instance().runCommand(name);
+  } while (console.nextLispInput(name));
+  g_lispCall = outer;
+  console.dropLispInputs();
+}
+
 bool qvhostRunLispCommand(const std::wstring& line) {
   std::vector<std::wstring> words;
   if (!splitCall(line, words))
     return false;
-  auto& console = QvHostConsole::instance();
-  console.pushLispInputs(std::vector<std::wstring>(words.begin() + 1, words.end()));
-  g_lispCall = true;
-  QvHost::instance().runCommand(words.front());
-  g_lispCall = false;
-  console.dropLispInputs();
+  qvhostRunLispCommandWords(words);
   return true;
 }

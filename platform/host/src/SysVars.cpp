@@ -90,7 +90,7 @@ std::map<std::wstring, Value> defaults() {
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},
       {L"VIEWDIR", pointVar(0, 0, 1)},       {L"ISOLINES", rangedVar(4, 0, 2047)},
       {L"ANGBASE", angleVar(0)},      {L"ANGDIR", rangedVar(0, 0, 1)},
-      {L"ERRNO", shortVar(0)},        {L"CECOLOR", textVar(L"BYLAYER")},        {L"SNAPANG", angleVar(0)},
+      {L"ERRNO", shortVar(0)},        {L"CECOLOR", textVar(L"BYLAYER")}, {L"TRUSTEDPATHS", textVar(L"")},        {L"SNAPANG", angleVar(0)},
       {L"THICKNESS", realVar(0)},     {L"PLINETYPE", rangedVar(2, 0, 2)},
       {L"DONUTID", realVar(0.5)},     {L"DONUTOD", realVar(1)},
       {L"SURFTAB1", rangedVar(6, 2, 32766)}, {L"SURFTAB2", rangedVar(6, 2, 32766)},
@@ -217,4 +217,12 @@ int qvedSetVarI(const wchar_t* name, int value) {
 
 void qvhostResetSysVars() {
   variables() = defaults();
+}
+
+void qvhostSetCmdActiveFlag(int flag, bool on) {
+  resbuf rb{};
+  if (qvedGetVar(L"CMDACTIVE", &rb) != RTNORM)
+    return;
+  rb.resval.rint = static_cast<short>(on ? (rb.resval.rint | flag) : (rb.resval.rint & ~flag));
+  qvedSetVar(L"CMDACTIVE", &rb);
 }

@@ -1,48 +1,56 @@
 #include "lisp/DebugEngine.h"
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <limits.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
+
+#include "host/Console.h"
 #include "host/Dispatcher.h"
-#include "host/EdInput.h"
+#include "lisp/Printer.h"
 #include "win/File.h"
 #include "win/Message.h"
 #include "win/Text.h"
 
 namespace {
 
-std::string joinPairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::string text;
-  for (const auto& [name, value] : pairs)
-    text += (text.empty() ? "(" : " (") + name + " . " + value + ")";
+const size_t kValueText = 120;     // characters of one printed value
+const size_t kVariablesText = 4000;
+const size_t kOutputKept = 8000;   // the end of a run's output
+
+std::string lowered(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-void setPair(std::vector<std::pair<std::string, std::string>>& pairs, const std::string& name,
-             const std::string& value) {
-  auto it = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == name; });
-  if (it == pairs.end())
-    pairs.emplace_back(name, value);
-  else
-    it->second = value;
+std::string pairText(const LispSymbol* symbol) {
+  return "(" + qvwin::utf8(symbol->name) + " . " + qvwin::utf8(lispToString(symbol->value, true, kValueText)) + ")";
+}
+
+std::string joined(const std::vector<const LispSymbol*>& symbols) {
+  std::string text;
+  for (const LispSymbol* symbol : symbols) {
+    if (text.size() > kVariablesText)
+      break;
+    text += (text.empty() ? "" : " ") + pairText(symbol);
+  }
+  return text;
 }
 
 }  // namespace
 
-QvLispDebugEngine::QvLispDebugEngine() = default;
+QvLispDebugEngine::QvLispDebugEngine(QvLispEngine& engine) : m_engine(engine) {}
 
 QvLispDebugEngine::~QvLispDebugEngine() {
   QvHostDispatcher::instance().cancel(this);
+  if (m_engine.interpreter().debugHook() == this)
+    m_engine.interpreter().setDebugHook(nullptr);
 }
 
 void QvLispDebugEngine::record(std::string call) {
   m_calls.push_back(std::move(call));
-}
-
-void QvLispDebugEngine::defineProgram(const std::string& file, const std::string& script) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_programs[file] = script;
 }
 
 std::vector<std::string> QvLispDebugEngine::calls() const {
@@ -84,12 +92,7 @@ void QvLispDebugEngine::resume() {
 void QvLispDebugEngine::getVariablesText(std::string& text) {
   std::lock_guard<std::mutex> guard(m_lock);
   record("getVariablesText");
-  if (!m_held) {
-    text = m_result;
-    return;
-  }
-  text = "local:" + (m_frames.empty() ? std::string() : joinPairs(m_frames.back().locals)) + "tmp:" +
-         joinPairs(m_tmps) + "lastvalue:" + m_lastValue;
+  text = m_held ? m_variables : m_result;
 }
 
 bool QvLispDebugEngine::isDebugging() {
@@ -107,13 +110,13 @@ bool QvLispDebugEngine::isHeld() {
 void QvLispDebugEngine::getExceptionStop(StopInfo& stop) {
   std::lock_guard<std::mutex> guard(m_lock);
   record("getExceptionStop");
-  fillStop(stop);
+  stop = m_stop;
 }
 
 void QvLispDebugEngine::getStop(StopInfo& stop, bool flag) {
   std::lock_guard<std::mutex> guard(m_lock);
   record(flag ? "getStop 1" : "getStop 0");
-  fillStop(stop);
+  stop = m_stop;
 }
 
 void QvLispDebugEngine::setProgram(const ProgramInfo& program) {
@@ -148,37 +151,57 @@ int QvLispDebugEngine::getThreadId() {
   return static_cast<int>(QvHostDispatcher::instance().mainThreadId());
 }
 
-bool QvLispDebugEngine::loadSteps(const std::string& file, std::vector<QvLispStep>& steps, std::string& failure) {
-  std::string script;
+void QvLispDebugEngine::post(int32_t message) {
+  if (message)
+    PostThreadMessageW(static_cast<DWORD>(m_table.threadId), static_cast<UINT>(message), 0, 0);
+}
+
+// The program's file as the editor names it (lower-cased by the bridge):
+// the file of that name, its case ignored, with its links resolved.
+static std::string programPath(const std::string& file) {
+  std::string local = qvwin::existingPathIgnoringCase(qvwin::localPath(qvwin::wide(file)));
+  char buffer[PATH_MAX];
+  return realpath(local.c_str(), buffer) ? std::string(buffer) : local;
+}
+
+void QvLispDebugEngine::run() {
+  QvLispInterpreter& lisp = m_engine.interpreter();
+  std::string file;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_programs.find(file);
-    if (it != m_programs.end())
-      script = it->second;
+    file = m_program.file;
+    m_runPath = programPath(file);
+    m_output.clear();
+    m_result.clear();
+    m_stepDepth = 0;
+    m_topAt = LispSourcePosition{};
+    if (!m_stopped)
+      post(m_table.runStarted);
   }
-  if (script.empty()) {
-    std::ifstream in(qvwin::existingPathIgnoringCase(qvwin::localPath(qvwin::wide(file))));
-    if (!in) {
-      failure = "can't open " + file;
-      return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    script = text.str();
-  }
-  int badLine = 0;
-  if (!qvlispParseProgram(script, steps, &badLine)) {
-    failure = "bad step at line " + std::to_string(badLine);
-    return false;
-  }
-  return true;
+  lisp.setDebugHook(this);
+  lisp.setOutput([this](const std::wstring& text) {
+    QvHostConsole::instance().print(text);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_output += qvwin::utf8(text);
+    if (m_output.size() > 2 * kOutputKept)
+      m_output.erase(0, m_output.size() - kOutputKept);
+  });
+  LispValue result;
+  bool done = m_engine.loadProgram(qvwin::wide(m_runPath), result);
+  lisp.setOutput(nullptr);
+  lisp.setDebugHook(nullptr);
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_result = m_output;
+  if (done)
+    m_result += "\n" + qvwin::utf8(lispToString(result, true, kOutputKept));
+  if (!m_result.empty() && m_result[0] == '\n')
+    m_result.erase(0, 1);
+  m_running = false;
+  if (!m_stopped)
+    post(m_table.finished);
 }
 
-void QvLispDebugEngine::post(int32_t message) {
-  PostThreadMessageW(static_cast<DWORD>(m_table.threadId), static_cast<UINT>(message), 0, 0);
-}
-
-int32_t QvLispDebugEngine::stopEvent(int line, size_t depth) {
+int32_t QvLispDebugEngine::stopEvent(const LispSourceCons& form, size_t depth) {
   switch (m_stepMode) {
     case kStepNext:
       if (depth <= m_stepDepth)
@@ -194,104 +217,99 @@ int32_t QvLispDebugEngine::stopEvent(int line, size_t depth) {
       break;
   }
   const std::vector<int32_t>& lines = m_program.lines;
-  bool breakpoint = m_program.file == m_runFile && std::find(lines.begin(), lines.end(), line) != lines.end();
-  return breakpoint ? m_table.breakpointStop : 0;
+  if (std::find(lines.begin(), lines.end(), form.position.line) == lines.end())
+    return 0;
+  const std::string& source = m_engine.interpreter().sourceName(form.position.file);
+  return source == m_runPath || lowered(source) == lowered(m_program.file) ? m_table.breakpointStop : 0;
 }
 
-bool QvLispDebugEngine::hold(int32_t event, std::unique_lock<std::mutex>& guard) {
+void QvLispDebugEngine::atForm(const LispSourceCons& form) {
+  QvLispInterpreter& lisp = m_engine.interpreter();
+  size_t depth = lisp.frames().size();
+  int32_t event;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_stopped || m_stepMode == kStepTerminate)
+      lisp.exitEvaluation();
+    if (depth == 0)
+      m_topAt = form.position;
+    event = stopEvent(form, depth);
+  }
+  if (event)
+    hold(event, form.position, std::string());
+}
+
+void QvLispDebugEngine::atError(const std::wstring& message) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_running || m_stopped)
+      return;
+  }
+  QvLispInterpreter& lisp = m_engine.interpreter();
+  LispSourcePosition at = m_topAt;
+  if (!lisp.frames().empty() && lisp.frames().back().at)
+    at = lisp.frames().back().at->position;
+  hold(m_table.exceptionStop, at, "; error: " + qvwin::utf8(message));
+}
+
+void QvLispDebugEngine::waitingForUser() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_running && !m_stopped)
+    post(m_table.readyAgain);
+}
+
+void QvLispDebugEngine::innerEvaluation() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_running && !m_stopped)
+    post(m_table.innerChild);
+}
+
+// REQUIRES: on the main thread, the lock not held.
+void QvLispDebugEngine::snapshot(const LispSourcePosition& at, const std::string& errorMessage) {
+  QvLispInterpreter& lisp = m_engine.interpreter();
+  StopInfo stop;
+  auto frameOf = [&](const std::wstring& name, const LispSourcePosition& where) {
+    return StackFrameInfo{qvwin::utf8(name), lisp.sourceName(where.file), where.line, where.endline,
+                          where.column, where.endColumn};
+  };
+  const auto& frames = lisp.frames();
+  for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+    stop.frames.push_back(frameOf(frame->name(), frame->at ? frame->at->position : LispSourcePosition{}));
+  stop.frames.push_back(frameOf(L"top-level", m_topAt));
+  stop.source = lisp.sourceName(at.file);
+  stop.name = errorMessage.empty() ? stop.frames.front().name : errorMessage;
+  stop.threadId = static_cast<int32_t>(QvHostDispatcher::instance().mainThreadId());
+  stop.line = at.line;
+  stop.endline = at.endline;
+  stop.column = at.column;
+  stop.endColumn = at.endColumn;
+
+  std::vector<const LispSymbol*> locals, globals;
+  if (!frames.empty() && frames.back().function) {
+    const LispUsubr* function = frames.back().function;
+    locals.insert(locals.end(), function->parameters.begin(), function->parameters.end());
+    locals.insert(locals.end(), function->locals.begin(), function->locals.end());
+  }
+  for (const LispSymbol* symbol : lisp.programGlobals())
+    globals.push_back(symbol);
+  std::string variables = "local:" + joined(locals) + "tmp:" + joined(globals) + "lastvalue:" +
+                          qvwin::utf8(lispToString(lisp.lastValue(), true, kValueText));
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_stop = std::move(stop);
+  m_variables = std::move(variables);
+}
+
+void QvLispDebugEngine::hold(int32_t event, const LispSourcePosition& at, const std::string& errorMessage) {
+  snapshot(at, errorMessage);
+  std::unique_lock<std::mutex> guard(m_lock);
   m_held = true;
   m_release = false;
   post(event);
   m_resumed.wait(guard, [this] { return m_release; });
   m_held = false;
-  m_stepDepth = m_frames.size();
-  return m_stepMode != kStepTerminate && !m_stopped;
-}
-
-void QvLispDebugEngine::fillStop(StopInfo& stop) {
-  stop.frames.clear();
-  for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame)
-    stop.frames.push_back(StackFrameInfo{frame->name, m_runFile, frame->at.line, frame->at.endline,
-                                         frame->at.column, frame->at.endColumn});
-  stop.source = m_runFile;
-  stop.threadId = static_cast<int32_t>(QvHostDispatcher::instance().mainThreadId());
-  if (m_frames.empty())
-    return;
-  const QvLispStep& at = m_frames.back().at;
-  stop.name = m_frames.back().name;
-  stop.line = at.line;
-  stop.endline = at.endline;
-  stop.column = at.column;
-  stop.endColumn = at.endColumn;
-}
-
-void QvLispDebugEngine::run() {
-  std::string file;
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    file = m_program.file;
+  m_stepDepth = m_engine.interpreter().frames().size();
+  if (m_stepMode == kStepTerminate || m_stopped) {
+    guard.unlock();
+    m_engine.interpreter().exitEvaluation();
   }
-  std::vector<QvLispStep> steps;
-  std::string failure;
-  bool going = loadSteps(file, steps, failure);
-  std::unique_lock<std::mutex> guard(m_lock);
-  m_runFile = file;
-  m_frames.assign(1, Frame("top-level", QvLispStep()));
-  m_tmps.clear();
-  m_lastValue.clear();
-  m_result = going ? std::string() : "; error: " + failure;
-  m_stepDepth = 1;
-  if (!m_stopped)
-    post(m_table.runStarted);
-  for (const QvLispStep& step : steps) {
-    if (!going || m_stopped || m_stepMode == kStepTerminate)
-      break;
-    switch (step.kind) {
-      case QvLispStep::At:
-        m_frames.back().at = step;
-        if (int32_t event = stopEvent(step.line, m_frames.size()))
-          going = hold(event, guard);
-        break;
-      case QvLispStep::Call:
-        m_frames.push_back(Frame(step.name, m_frames.back().at));
-        break;
-      case QvLispStep::Return:
-        if (m_frames.size() > 1)
-          m_frames.pop_back();
-        break;
-      case QvLispStep::Local:
-        setPair(m_frames.back().locals, step.name, step.text);
-        break;
-      case QvLispStep::Tmp:
-        setPair(m_tmps, step.name, step.text);
-        break;
-      case QvLispStep::Value:
-        m_lastValue = step.text;
-        break;
-      case QvLispStep::Print:
-        guard.unlock();
-        qvutPrintf(L"\n%ls", qvwin::wide(step.text).c_str());
-        guard.lock();
-        break;
-      case QvLispStep::Error:
-        m_result = "; error: " + step.text;
-        hold(m_table.exceptionStop, guard);
-        going = false;
-        break;
-      case QvLispStep::Child:
-        post(m_table.innerChild);
-        break;
-      case QvLispStep::Ready:
-        post(m_table.readyAgain);
-        break;
-      case QvLispStep::Result:
-        m_result = step.text;
-        break;
-    }
-  }
-  if (m_result.empty())
-    m_result = m_lastValue;
-  m_running = false;
-  if (!m_stopped)
-    post(m_table.finished);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,24 +13,12 @@
 #include "host/Dispatcher.h"
 #include "host/Host.h"
 #include "lisp/DebugEngine.h"
+#include "lisp/DialogScript.h"
+#include "mfc/DialogDriver.h"
 #include "win/Message.h"
 #include "win/Thread.h"
 
 namespace {
-
-const char kProgram[] =
-    "; a function called from the top level\n"
-    "at 1\n"
-    "call foo\n"
-    "at 10 3 10 20\n"
-    "local x 1\n"
-    "tmp t \"a\"\n"
-    "value 42\n"
-    "at 11\n"
-    "return\n"
-    "print done with foo\n"
-    "at 2\n"
-    "result finished\n";
 
 // The debugger's side: takes the engine's events on its own thread and
 // answers each stop with the next step mode.
@@ -65,13 +57,10 @@ private:
         m_engine.endRun();
         break;
       }
-      if (message.message == WM_USER + 101 || message.message == WM_USER + 110)
+      if (message.message == WM_USER + 101 || message.message == WM_USER + 110 || message.message == WM_USER + 111)
         continue;
       StopInfo stop;
-      if (message.message == WM_USER + 108)
-        m_engine.getExceptionStop(stop);
-      else
-        m_engine.getStop(stop, true);
+      m_engine.getStop(stop, true);
       stops.push_back(stop);
       m_engine.getVariablesText(text);
       texts.push_back(text);
@@ -92,80 +81,78 @@ private:
 class DebugEngine : public ::testing::Test {
 protected:
   void SetUp() override {
+    char folder[] = "/tmp/lisp-debug-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_home = folder;
+    setenv("QV_HOME", folder, 1);
     QvHost::instance().startUp();
+    QvHostConsole::instance().clearInputs();
     QvHostConsole::instance().clearTranscript();
   }
-  void TearDown() override { QvHost::instance().shutDown(); }
+  void TearDown() override {
+    qvmfc::clearDialogDrivers();
+    QvHost::instance().shutDown();
+    std::system(("rm -rf " + m_home).c_str());
+  }
 
-  void debug(Debugger& debugger, std::vector<int32_t> breakpoints) {
-    m_engine.setProgram(ProgramInfo{"c:\\lisp\\prog.lsp", std::move(breakpoints)});
-    m_engine.setNotifications(debugger.table());
-    m_engine.startDebugging();
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = m_home + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  void debug(Debugger& debugger, const std::string& program, std::vector<int32_t> breakpoints) {
+    m_debug.setProgram(ProgramInfo{program, std::move(breakpoints)});
+    m_debug.setNotifications(debugger.table());
+    m_debug.startDebugging();
     ASSERT_TRUE(QvHostDispatcher::instance().pumpUntil([&] { return debugger.finished.load(); }, 10000));
   }
 
-  QvLispDebugEngine m_engine;
+  QvLispEngine m_lisp;
+  QvLispDebugEngine m_debug{m_lisp};
+
+private:
+  std::string m_home;
 };
 
-TEST_F(DebugEngine, BreakpointsAndStepsStopWhereTheModeSaysAndTheFinishCarriesTheResult) {
-  m_engine.defineProgram("c:\\lisp\\prog.lsp", kProgram);
-  Debugger debugger(m_engine, {kStepNext, kStepOut, kStepContinue});
-  debug(debugger, {10});
-  EXPECT_EQ(debugger.events, (std::vector<UINT>{WM_USER + 101, WM_USER + 102, WM_USER + 103, WM_USER + 105,
-                                                 WM_USER + 107}));
-  ASSERT_EQ(debugger.stops.size(), 3u);
-  const StopInfo& atBreakpoint = debugger.stops[0];
-  EXPECT_EQ(atBreakpoint.line, 10);
-  EXPECT_EQ(atBreakpoint.column, 3);
-  EXPECT_EQ(atBreakpoint.endColumn, 20);
-  EXPECT_EQ(atBreakpoint.name, "foo");
-  EXPECT_EQ(atBreakpoint.source, "c:\\lisp\\prog.lsp");
-  ASSERT_EQ(atBreakpoint.frames.size(), 2u);
-  EXPECT_EQ(atBreakpoint.frames[0].name, "foo");
-  EXPECT_EQ(atBreakpoint.frames[1].name, "top-level");
-  EXPECT_EQ(atBreakpoint.frames[1].line, 1);
-  EXPECT_EQ(debugger.stops[1].line, 11);
-  EXPECT_EQ(debugger.texts[1], "local:(x . 1)tmp:(t . \"a\")lastvalue:42");
-  EXPECT_EQ(debugger.stops[2].line, 2) << "stepping out stops in the caller";
-  EXPECT_EQ(debugger.texts.back(), "finished");
-  EXPECT_FALSE(m_engine.isDebugging());
-  EXPECT_NE(QvHostConsole::instance().transcript().find(L"\ndone with foo"), std::wstring::npos);
+TEST_F(DebugEngine, AProgramWaitingForTheUserGivesTheTurnBackAndADialogActionIsAnInnerEvaluation) {
+  write("ask.dcl", "ask : dialog { : button { key = \"b\"; label = \"B\"; action = \"(setq pressed $key)\"; } ok_cancel; }");
+  std::string program = write("ask.lsp",
+                              "(setq name (getstring \"Name: \"))\n"
+                              "(new_dialog \"ask\" (load_dialog \"ask\"))\n"
+                              "(start_dialog)\n"
+                              "(list name pressed)\n");
+  std::string failure;
+  ASSERT_TRUE(qvlispDefineDialogDrivers(L"(\"ask\" (click \"b\") (click \"accept\"))", failure)) << failure;
+  QvHostConsole::instance().pushInput(L"Ada");
+  Debugger debugger(m_debug, {});
+  debug(debugger, program, {4});
+  EXPECT_EQ(debugger.events, (std::vector<UINT>{WM_USER + 101, WM_USER + 111, WM_USER + 111, WM_USER + 110,
+                                                 WM_USER + 102, WM_USER + 107}));
+  ASSERT_EQ(debugger.stops.size(), 1u);
+  EXPECT_EQ(debugger.stops[0].line, 4);
+  EXPECT_EQ(debugger.texts[0], "local:tmp:(NAME . \"Ada\") (PRESSED . \"b\")lastvalue:1");
+  EXPECT_EQ(debugger.texts.back(), "(\"Ada\" \"b\")");
 }
 
-TEST_F(DebugEngine, AnErrorStopsAndEndsTheRunAndTerminateEndsItAtTheNextStatement) {
-  m_engine.defineProgram("c:\\lisp\\prog.lsp", "at 1\nerror bad argument type\nat 2\n");
+TEST_F(DebugEngine, TerminateEndsTheRunAtTheStopAndAStoppedRunSaysNothing) {
+  std::string program = write("two.lsp", "(setq a 1)\n(setq a 2)\n");
   {
-    Debugger debugger(m_engine, {});
-    debug(debugger, {});
-    EXPECT_EQ(debugger.events, (std::vector<UINT>{WM_USER + 101, WM_USER + 108, WM_USER + 107}));
-    EXPECT_EQ(debugger.stops.at(0).line, 1);
-    EXPECT_EQ(debugger.texts.back(), "; error: bad argument type");
+    Debugger debugger(m_debug, {kStepTerminate});
+    debug(debugger, program, {1});
+    EXPECT_EQ(debugger.events, (std::vector<UINT>{WM_USER + 101, WM_USER + 102, WM_USER + 107}));
+    EXPECT_TRUE(m_lisp.interpreter().intern(L"a")->value.isNil()) << "nothing of the program ran";
   }
-  m_engine.defineProgram("c:\\lisp\\prog.lsp", "at 1\nat 2\nat 3\n");
-  Debugger debugger(m_engine, {kStepTerminate});
-  debug(debugger, {1, 3});
-  EXPECT_EQ(debugger.events, (std::vector<UINT>{WM_USER + 101, WM_USER + 102, WM_USER + 107}));
-}
-
-TEST_F(DebugEngine, AStoppedRunSaysNothingAndAMissingProgramFinishesWithTheError) {
-  m_engine.defineProgram("c:\\lisp\\prog.lsp", "at 1\n");
-  Debugger silent(m_engine, {});
-  m_engine.setNotifications(silent.table());
-  m_engine.startDebugging();
-  m_engine.stopRun();
+  Debugger silent(m_debug, {});
+  m_debug.setNotifications(silent.table());
+  m_debug.startDebugging();
+  m_debug.stopRun();
   QvHostDispatcher::instance().pump();
-  EXPECT_FALSE(m_engine.isDebugging());
+  EXPECT_FALSE(m_debug.isDebugging());
   PostThreadMessageW(static_cast<DWORD>(silent.table().threadId), WM_QUIT, 0, 0);
   while (!silent.finished)
     std::this_thread::yield();
   EXPECT_TRUE(silent.events.empty());
-
-  m_engine.setProgram(ProgramInfo{"c:\\no\\such.lsp", {}});
-  Debugger debugger(m_engine, {});
-  m_engine.setNotifications(debugger.table());
-  m_engine.startDebugging();
-  ASSERT_TRUE(QvHostDispatcher::instance().pumpUntil([&] { return debugger.finished.load(); }, 10000));
-  EXPECT_EQ(debugger.texts.back(), "; error: can't open c:\\no\\such.lsp");
+  EXPECT_TRUE(m_lisp.interpreter().intern(L"a")->value.isNil());
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // It connects to the debugger bridge of the host that started it (or of
 // the process named with --pid), plays the script named with --script or
 // by $QV_EDITOR_SCRIPT, then prints what the bridge sends until the pipe
-// closes.
-#include <signal.h>
-#include <sys/prctl.h>
+// closes. It outlives the thread that started it (the host's worker) and
+// ends with its session.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,7 +34,6 @@ void print(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);  // an editor without its host has nothing to do
   DWORD host = static_cast<DWORD>(getppid());
   std::string scriptPath = std::getenv("QV_EDITOR_SCRIPT") ? std::getenv("QV_EDITOR_SCRIPT") : "";
   for (int i = 1; i < argc; ++i) {

@@ -95,6 +95,9 @@ class NameClaim {
 public:
   NameClaim(std::string folder, std::string name, int lockFd)
       : folder(std::move(folder)), name(std::move(name)), m_lock(lockFd) {}
+  // The lock file goes while it is still locked, so that a process that
+  // opens it meanwhile finds it gone when it gets the lock (claimName).
+  ~NameClaim() { unlink((folder + "/" + name + ".lock").c_str()); }
   const std::string folder, name;
 
 private:
@@ -150,6 +153,9 @@ DWORD claimName(const std::string& folder, const std::string& name, int& lockFd)
     return ERROR_ACCESS_DENIED;
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0)
     return ERROR_PIPE_BUSY;
+  struct stat named;
+  if (stat(lockPath.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev)
+    return ERROR_PIPE_BUSY;  // its holder removed it as we opened it
   std::string path = folder + "/" + name;
   if (lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid())

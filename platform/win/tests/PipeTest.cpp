@@ -110,7 +110,9 @@ TEST_F(Pipes, ThePipeIsPrivateAndANameTakenByAForeignFileIsNotUsed) {
   ASSERT_EQ(lstat(pipePath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(lstat((pipePath() + ".lock").c_str(), &st), 0) << "the name is claimed while in use";
   CloseHandle(server);
+  EXPECT_NE(lstat((pipePath() + ".lock").c_str(), &st), 0) << "the claim's lock file goes with the last instance";
 
   std::ofstream(pipePath()) << "not a pipe";
   EXPECT_EQ(makeServer(), INVALID_HANDLE_VALUE);

@@ -91,6 +91,11 @@ bool Database::open(const std::string &path)
     return exec("PRAGMA foreign_keys = ON");
 }
 
+std::string Database::lastError() const
+{
+    return connection_ ? sqlite3_errmsg(connection_) : "the database is not open";
+}
+
 bool Database::exec(const char *sql)
 {
     return connection_ && sqlite3_exec(connection_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;

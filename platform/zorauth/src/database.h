@@ -42,6 +42,8 @@ public:
     bool open(const std::string &path);
     bool isOpen() const { return connection_ != nullptr; }
     bool exec(const char *sql);
+    // SQLite's text for the last failure of the connection.
+    std::string lastError() const;
     sqlite3 *connection() const { return connection_; }
     int64_t lastInsertId() const;
     int changes() const;

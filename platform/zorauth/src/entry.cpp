@@ -1,16 +1,21 @@
 // The library's one export: gAuthSvrInit fills the server's rights table.
 // The data opens on the first call, when the server that loaded the library
-// runs and its configuration can be read:
+// runs and its configuration can be read (the server makes one call at its
+// start, so that bad settings or data stop the start):
 //   "auth": {"database": file (relative to "path.root"; default
 //            "zorauth.db" there), "admin": the administrator's login
 //            (default "rerir"), "password": his password for a new
 //            database (default "rerir"), "iterations": the cost of the
 //            hashes of new login codes (default 200000)}
 // The server-wide summary goes to the library's configuration folder.
+#include <cerrno>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "store.h"
 #include "text.h"
+#include "zor/error.h"
 #include "zor/json.h"
 #include "zor/path.h"
 #include "zor/rights.h"
@@ -28,14 +33,31 @@ std::wstring configured(const gJson *configuration, const wchar_t *key, const wc
     return value && *value ? value : fallback;
 }
 
-Settings settingsOfServer()
+// Raises the reason the data cannot be used, naming the setting or file:
+// the server's start reports it.
+bool refused(const std::wstring &subject, const std::string &reason)
+{
+    gRaiseStdErr(EINVAL, L"%s", (subject + L": " + wide(reason)).c_str());
+    return false;
+}
+
+// The "auth" settings of the server, each checked for its type; false with
+// the setting named.
+bool settingsOfServer(Settings &settings)
 {
     const gJson *configuration = gServerConfig();
-    Settings settings;
+    for (const wchar_t *key : {L"auth.admin", L"auth.password", L"auth.database"}) {
+        const gJson *value = configuration ? gJsonPathGet(configuration, key) : nullptr;
+        if (value && !gJsonIsString(value))
+            return refused(key, "must be a text");
+    }
+    const gJson *iterations = configuration ? gJsonPathGet(configuration, L"auth.iterations") : nullptr;
+    if (iterations && (!gJsonIsInt(iterations) || gJsonGetInt(iterations) < 1 || gJsonGetInt(iterations) > INT32_MAX))
+        return refused(L"auth.iterations", "must be a whole number, 1 or more");
     settings.adminLogin = configured(configuration, L"auth.admin", settings.adminLogin.c_str());
     settings.adminPassword = configured(configuration, L"auth.password", settings.adminPassword.c_str());
-    if (configuration && gJsonPathExists(configuration, L"auth.iterations"))
-        settings.hashIterations = static_cast<int>(gJsonPathGetInt(configuration, L"auth.iterations"));
+    if (iterations)
+        settings.hashIterations = static_cast<int>(gJsonGetInt(iterations));
     std::wstring root = configured(configuration, L"path.root", L"");
     std::wstring database = configured(configuration, L"auth.database", L"zorauth.db");
     wchar_t path[G_PATH_MAX];
@@ -45,22 +67,30 @@ Settings settingsOfServer()
         settings.database = path;
     if (gPathGetConf(path))
         settings.summaryFolder = path;
-    return settings;
+    if (settings.database.empty() || settings.summaryFolder.empty())
+        return refused(L"auth.database", "has no folder to be in");
+    return true;
 }
 
 Store *store()
 {
     if (!current) {
-        Settings settings = settingsOfServer();
-        if (settings.database.empty() || settings.summaryFolder.empty())
+        Settings settings;
+        if (!settingsOfServer(settings))
             return nullptr;
         auto opened = std::make_unique<Store>(settings);
-        if (!opened->open())
+        if (!opened->open()) {
+            refused(L"auth.database " + settings.database, opened->failure());
             return nullptr;
+        }
         current = std::move(opened);
     }
     return current.get();
 }
+
+// The table may be called from any thread: one call at a time reaches the
+// store and its database.
+std::mutex calls;
 
 // One table entry per operation of the store: the data is opened first.
 template <typename Method, Method> struct Thunk;
@@ -68,6 +98,7 @@ template <typename... Args, int32_t (Store::*method)(Args...)>
 struct Thunk<int32_t (Store::*)(Args...), method> {
     static int32_t call(Args... args)
     {
+        std::lock_guard<std::mutex> hold(calls);
         Store *opened = store();
         return opened ? (opened->*method)(args...) : kStorageFailed;
     }

@@ -49,11 +49,15 @@ int32_t Store::settingsGetDefault(gRepository *repository, int32_t *privilege)
     std::string key = repositoryKey(repository);
     if (key.empty() || !privilege)
         return keyFailure(key, repository);
-    Statement find(database_.connection(), "SELECT privilege FROM repositories WHERE rid = ?");
-    find.bind(key);
-    if (!find.step())
-        return kStorageFailed;
-    *privilege = static_cast<int32_t>(find.integer(0));
+    auto kept = defaults_.find(key);
+    if (kept == defaults_.end() || kept->second.generation != generation()) {
+        Statement find(database_.connection(), "SELECT privilege FROM repositories WHERE rid = ?");
+        find.bind(key);
+        if (!find.step())
+            return kStorageFailed;
+        kept = defaults_.insert_or_assign(key, Kept<int32_t>{generation(), static_cast<int32_t>(find.integer(0))}).first;
+    }
+    *privilege = kept->second.value;
     return kOk;
 }
 
@@ -158,6 +162,30 @@ int32_t Store::settingsOfUser(gRepository *repository, const wchar_t *login, gJs
     int64_t user = userId(login);
     if (user < 0)
         return blank(login) ? kBadArgument : kNotFound;
+    std::string asked = key + '\n' + std::to_string(user);
+    auto kept = grants_.find(asked);
+    if (kept == grants_.end() || kept->second.generation != generation()) {
+        std::map<std::string, int64_t> granted;
+        if (!grantsOf(user, key, granted))
+            return kStorageFailed;
+        kept = grants_.insert_or_assign(asked, Kept<std::map<std::string, int64_t>>{generation(), granted}).first;
+    }
+    JsonPtr list = newArray();
+    for (auto &entry : kept->second.value) {
+        int64_t privilege = entry.second;
+        if (privilege & gPrivAll)
+            privilege &= ~static_cast<int64_t>(gPrivNone);
+        if (!push(list.get(), settingItem(entry.first, privilege)))
+            return kStorageFailed;
+    }
+    if (!list)
+        return kStorageFailed;
+    *settings = list.release();
+    return kOk;
+}
+
+bool Store::grantsOf(int64_t user, const std::string &key, std::map<std::string, int64_t> &granted)
+{
     // The user's roles: his own, and those of his departments and of every
     // department above them.
     Statement rows(database_.connection(),
@@ -169,23 +197,9 @@ int32_t Store::settingsOfUser(gRepository *repository, const wchar_t *login, gJs
                    "WHERE roles.rid = ?2 AND role_id IN (SELECT role_id FROM mine)");
     rows.bind(user).bind(key);
     // Several roles on one path grant what each of them grants.
-    std::map<std::string, int64_t> granted;
     while (rows.step())
         granted[rows.text(0)] |= rows.integer(1);
-    if (!rows.ok())
-        return kStorageFailed;
-    JsonPtr list = newArray();
-    for (auto &entry : granted) {
-        int64_t privilege = entry.second;
-        if (privilege & gPrivAll)
-            privilege &= ~static_cast<int64_t>(gPrivNone);
-        if (!push(list.get(), settingItem(entry.first, privilege)))
-            return kStorageFailed;
-    }
-    if (!list)
-        return kStorageFailed;
-    *settings = list.release();
-    return kOk;
+    return rows.ok();
 }
 
 } // namespace zorauth

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
 
 #include "passcode.h"
 #include "text.h"
@@ -59,6 +60,19 @@ CREATE TABLE IF NOT EXISTS role_settings(
     PRIMARY KEY(role_id, path));
 )";
 
+// Every column the store reads or writes, table by table: a database made by
+// another version or program fails to prepare one of them.
+const char *const kShapes[] = {
+    "SELECT uid, login, login_key, name, mail, power, locked, code_hash, lastlogin FROM users",
+    "SELECT gid, name, name_key, parent FROM groups",
+    "SELECT gid, uid FROM group_users",
+    "SELECT rid, privilege FROM repositories",
+    "SELECT role_id, rid, name, name_key FROM roles",
+    "SELECT role_id, uid FROM role_users",
+    "SELECT role_id, gid FROM role_groups",
+    "SELECT role_id, path, privilege FROM role_settings",
+};
+
 const char kRootGroupName[] = "root";
 
 } // namespace
@@ -71,7 +85,13 @@ Store::Store(Settings settings) : settings_(std::move(settings))
 
 bool Store::open()
 {
-    if (!database_.open(utf8(settings_.database)) || !database_.exec(kSchema))
+    std::string path = utf8(settings_.database);
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return refuse("it is not a file");
+    if (!database_.open(path))
+        return refuse(database_.lastError());
+    if (!soundSchema())
         return false;
     Statement count(database_.connection(), "SELECT count(*) FROM groups");
     if (!count.step())
@@ -94,6 +114,33 @@ bool Store::open()
     return root.run() && admin.run() && finishServerChange(transaction) == kOk;
 }
 
+bool Store::refuse(const std::string &reason)
+{
+    failure_ = reason;
+    return false;
+}
+
+bool Store::soundSchema()
+{
+    Statement check(database_.connection(), "PRAGMA quick_check");
+    if (!check.step() || check.text(0) != "ok")
+        return refuse(check.ok() ? "it is damaged (" + check.text(0) + ")" : database_.lastError());
+    Statement tables(database_.connection(), "SELECT count(*), sum(name = 'users') FROM sqlite_master "
+                                             "WHERE type = 'table'");
+    if (!tables.step())
+        return refuse(database_.lastError());
+    if (tables.integer(0) > 0 && tables.integer(1) == 0)
+        return refuse("it holds the tables of another program");
+    if (!database_.exec(kSchema))
+        return refuse(database_.lastError());
+    for (const char *shape : kShapes) {
+        Statement probe(database_.connection(), shape);
+        if (!probe.ok())
+            return refuse("its tables are not those of the rights database (" + database_.lastError() + ")");
+    }
+    return true;
+}
+
 bool Store::isAdministrator(const wchar_t *login) const
 {
     return !blank(login) && foldedKey(login) == foldedKey(settings_.adminLogin.c_str());
@@ -103,9 +150,8 @@ int64_t Store::userId(const wchar_t *login)
 {
     if (blank(login))
         return -1;
-    Statement find(database_.connection(), "SELECT uid FROM users WHERE login_key = ?");
-    find.bind(foldedKey(login));
-    return find.step() ? find.integer(0) : -1;
+    Account found;
+    return account(foldedKey(login), found) && found.found ? found.uid : -1;
 }
 
 bool Store::groupExists(int64_t id)
@@ -131,6 +177,9 @@ std::string Store::repositoryKey(gRepository *repository)
     if (!id || !gOidFormat(text, id))
         return std::string();
     std::string key = utf8(text);
+    auto kept = defaults_.find(key);
+    if (kept != defaults_.end() && kept->second.generation == generation())
+        return key;
     Statement find(database_.connection(), "SELECT 1 FROM repositories WHERE rid = ?");
     find.bind(key);
     if (find.step())
@@ -164,14 +213,15 @@ int32_t Store::verify(const wchar_t *login, const wchar_t *code, bool power, int
 {
     if (blank(login) || blank(code))
         return kLoginRefused;
-    Statement find(database_.connection(), "SELECT uid, power, locked, code_hash FROM users WHERE login_key = ?");
     std::string key = foldedKey(login);
-    find.bind(key);
-    if (!find.step())
-        return find.ok() ? kLoginRefused : kStorageFailed;
-    if (find.integer(2))
+    Account found;
+    if (!account(key, found))
+        return kStorageFailed;
+    if (!found.found)
+        return kLoginRefused;
+    if (found.locked)
         return kLocked;
-    std::string stored = find.text(3);
+    const std::string &stored = found.hash;
     std::string given = utf8(code);
     std::string material(secret_.begin(), secret_.end());
     material += stored + '\n' + given;
@@ -186,11 +236,34 @@ int32_t Store::verify(const wchar_t *login, const wchar_t *code, bool power, int
             return kLoginRefused;
         verified_[key] = digest;
     }
-    if (power && !find.integer(1) && !isAdministrator(login))
+    if (power && !found.power && !isAdministrator(login))
         return kNotPowerUser;
     if (user)
-        *user = find.integer(0);
+        *user = found.uid;
     return kOk;
+}
+
+bool Store::account(const std::string &key, Account &out)
+{
+    auto kept = accounts_.find(key);
+    if (kept != accounts_.end() && kept->second.generation == generation()) {
+        out = kept->second.value;
+        return true;
+    }
+    Statement find(database_.connection(), "SELECT uid, power, locked, code_hash FROM users WHERE login_key = ?");
+    find.bind(key);
+    out = Account();
+    if (find.step()) {
+        out.found = true;
+        out.uid = find.integer(0);
+        out.power = find.integer(1) != 0;
+        out.locked = find.integer(2) != 0;
+        out.hash = find.text(3);
+    } else if (!find.ok()) {
+        return false;
+    }
+    accounts_[key] = {generation(), out};
+    return true;
 }
 
 } // namespace zorauth

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -47,8 +48,10 @@ class Store {
 public:
     explicit Store(Settings settings);
     // Opens or creates the database; a new one gets the administrator
-    // account and the root department (id 0).
+    // account and the root department (id 0). A file that is not a sound
+    // database of this schema is refused: failure() says why.
     bool open();
+    const std::string &failure() const { return failure_; }
     bool isAdministrator(const wchar_t *login) const;
 
     int32_t userCreate(const wchar_t *login, const wchar_t *name, const wchar_t *code, const wchar_t *mail,
@@ -94,6 +97,8 @@ public:
     int32_t settingsOfUser(gRepository *repository, const wchar_t *login, gJson **settings);
 
 private:
+    bool refuse(const std::string &reason);
+    bool soundSchema();
     // Row ids, -1 when missing.
     int64_t userId(const wchar_t *login);
     bool groupExists(int64_t id);
@@ -126,12 +131,34 @@ private:
     int32_t verify(const wchar_t *login, const wchar_t *code, bool power, int64_t *user);
 
     Settings settings_;
+    std::string failure_;
     Database database_;
     // Codes verified since the library was loaded, so that a request does
     // not pay for the slow hash again: per login, a digest of a process
     // secret, the stored hash and the code.
     std::array<unsigned char, 32> secret_{};
     std::unordered_map<std::string, std::array<unsigned char, 32>> verified_;
+
+    // What the requests of a running server ask most is answered from
+    // memory: an answer is kept with the number of rows changed so far, and
+    // asked of the database again once any row has changed since.
+    struct Account {
+        bool found = false;
+        int64_t uid = -1;
+        bool power = false;
+        bool locked = false;
+        std::string hash;
+    };
+    template <typename Value> struct Kept {
+        uint64_t generation;
+        Value value;
+    };
+    bool account(const std::string &key, Account &out);
+    bool grantsOf(int64_t user, const std::string &key, std::map<std::string, int64_t> &granted);
+    uint64_t generation() const { return static_cast<uint64_t>(sqlite3_total_changes64(database_.connection())); }
+    std::unordered_map<std::string, Kept<Account>> accounts_;
+    std::unordered_map<std::string, Kept<std::map<std::string, int64_t>>> grants_;
+    std::unordered_map<std::string, Kept<int32_t>> defaults_;
 };
 
 } // namespace zorauth

@@ -2,9 +2,11 @@
 // first matching route, write the reply, then read the next request on the
 // same connection or let the transport close it.
 #include <cerrno>
+#include <string>
 
 #include "common/failure.h"
 #include "network/http/server.h"
+#include "network/http/target.h"
 #include "zor/error.h"
 #include "zor/i18n.h"
 #include "zor/log.h"
@@ -41,9 +43,27 @@ template <typename... Args> bool xForward(bool (*entry)(void *, Args...), void *
     return !entry || entry(xTarget(echo), args...);
 }
 
+// A target that cannot be taken exactly is refused before it becomes the
+// request's URL.
+bool xTakeUrl(void *e, const wchar_t *text)
+{
+    auto *echo = static_cast<gHttpEcho *>(e);
+    echo->refusal = xHttpTargetRefusal(text);
+    return echo->refusal == 0 && xForward(xRequestOps().url, e, text);
+}
+
+// A body that cannot be kept is the server's failure, not the peer's.
+bool xTakeBody(void *e, const void *bytes, size_t length)
+{
+    if (xForward(xRequestOps().body, e, bytes, length))
+        return true;
+    static_cast<gHttpEcho *>(e)->refusal = 500;
+    return false;
+}
+
 const gHttpParserOps kBinding = {
     [](void *e) { return xForward(xRequestOps().begin, e); },
-    [](void *e, const wchar_t *t) { return xForward(xRequestOps().url, e, t); },
+    xTakeUrl,
     [](void *e, int32_t c, const wchar_t *n) { return xForward(xRequestOps().version, e, c, n); },
     [](void *e, bool a) { return xForward(xRequestOps().keepAlive, e, a); },
     [](void *e, int32_t c, const wchar_t *n) { return xForward(xRequestOps().method, e, c, n); },
@@ -53,7 +73,7 @@ const gHttpParserOps kBinding = {
         static_cast<gHttpEcho *>(e)->headDone = true;
         return xForward(xRequestOps().headComplete, e);
     },
-    [](void *e, const void *b, size_t n) { return xForward(xRequestOps().body, e, b, n); },
+    xTakeBody,
     [](void *e) { return xForward(xRequestOps().chunkHead, e); },
     [](void *e) { return xForward(xRequestOps().chunkComplete, e); },
     [](void *e) { return xForward(xRequestOps().complete, e); },
@@ -86,6 +106,7 @@ bool xStartRequest(gHttpEcho *echo)
     echo->parser = xHttpParserMake();
     echo->started = gTimeGlobal();
     echo->headDone = false;
+    echo->refusal = 0;
     return echo->parser && xHttpParserInitRequest(echo->parser, &kBinding, echo);
 }
 
@@ -108,6 +129,39 @@ gHttpResponse *xAnswer(gHttpEcho *echo)
     return response ? response : xTextReply(500);
 }
 
+// A request that cannot be read is answered with the status that says why,
+// and the connection ends after the answer: where the next request would
+// start is unknown.
+// Whether the bytes begin as a request line does, "NAME SP target SP HTTP/":
+// then an unknown name is a method; otherwise they are not HTTP at all.
+bool xLooksLikeRequestLine(const gChunk *chunk)
+{
+    std::string line(reinterpret_cast<const char *>(chunk->base), chunk->size);
+    line = line.substr(0, line.find("\r\n"));
+    size_t name = line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ-_");
+    if (name == 0 || name == std::string::npos || line[name] != ' ')
+        return false;
+    size_t target = line.find(' ', name + 1);
+    return target != std::string::npos && target > name + 1 && line.compare(target + 1, 5, "HTTP/") == 0;
+}
+
+bool xRefuse(gHttpEcho *echo, const gChunk *chunk)
+{
+    int32_t code = echo->refusal ? echo->refusal : xHttpParserRefusal(echo->parser);
+    if (code == 501 && !xLooksLikeRequestLine(chunk))
+        code = 400;
+    xHttpParserFree(echo->parser);
+    echo->parser = nullptr;
+    gHttpResponseFree(echo->response);
+    echo->response = xTextReply(code);
+    if (!echo->response || !gHttpResponseSetAlive(echo->response, false))
+        return xFail(echo);
+    if (code == 405 && !gHttpResponseSetField(echo->response, L"Allow", L"GET, HEAD, POST, PUT, DELETE"))
+        return xFail(echo);
+    echo->state = gActionWriteHeader;
+    return true;
+}
+
 bool xRead(gEcho *base, gChunk *chunk)
 {
     gHttpEcho *echo = xEcho(base);
@@ -115,7 +169,7 @@ bool xRead(gEcho *base, gChunk *chunk)
         return xFail(echo);
     size_t consumed = 0;
     if (!xHttpParserFeed(echo->parser, chunk->base, chunk->size, &consumed))
-        return xFail(echo);
+        return xRefuse(echo, chunk);
     if (!xHttpParserComplete(echo->parser))
         return true;
     xHttpParserFree(echo->parser);

@@ -1,6 +1,8 @@
 // Finding the repository that a request's path names.
 #include "network/http/routes.h"
 
+#include "network/http/repositories.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -22,6 +24,9 @@ bool xHttpSimpleName(const wchar_t *text)
 {
     if (!text || gStrsameW(text, L".") || gStrsameW(text, L".."))
         return false;
+    for (const wchar_t *at = text; *at; ++at)
+        if (*at < 0x20 || *at == 0x7f)
+            return false;
     // The name check raises what it refuses; a route answers for itself.
     bool simple = gSNValid(text, true);
     gErrorClear();
@@ -68,11 +73,11 @@ gRepository *xHttpFindRepository(gHttpServer *server, gHttpRequest *request, gHt
         *error = X_HTTP_ERROR(request, 404, L"srv.eNoSuchProject_s", name);
         return nullptr;
     }
-    gRepository *repository = gRepositoryOpenBare(folder);
+    gRepository *repository = xRepositoryBorrow(folder);
     wchar_t url[kUrlMax];
     if (!repository || !gUrlBuild(url, base, L"repos", owner, name, NULL) || !gRepositorySetOwner(repository, owner) ||
         !gRepositorySetName(repository, name) || !gRepositorySetUrl(repository, url)) {
-        gRepositoryFree(repository);
+        xRepositoryGiveBack(repository);
         *error = X_HTTP_ERROR(request, 500, L"srv.eAccessProject_s", name);
         return nullptr;
     }

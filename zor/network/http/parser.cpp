@@ -18,6 +18,9 @@ namespace {
 
 const wchar_t kSource[] = L"network/http/parser";
 const uint32_t kHeadMax = 80 * 1024;
+// Header fields of one message, its trailer included: enough for any peer of
+// this system, and few enough that looking each up stays cheap.
+const uint32_t kFieldMax = 100;
 
 // What the last data callback was, to know whether a piece continues the
 // element before it or starts a new one.
@@ -37,6 +40,16 @@ struct gHttpParser {
     xPiece last = xPiece::none;
     bool urlGiven = false;
     uint64_t bodyBytes = 0;
+    uint32_t fields = 0;
+    // The HTTP status that says why parsing stopped, when the parser's own
+    // error does not tell.
+    int32_t refusal = 0;
+    // The CR LF that must follow a chunk's data (the installed http-parser
+    // is built lenient and takes any two bytes there): how many of the two
+    // are still unchecked, and where the next one is in the bytes being fed.
+    int crlfNeeded = 0;
+    const char *crlfAt = nullptr;
+    const char *fedEnd = nullptr;
 };
 
 namespace {
@@ -84,11 +97,20 @@ bool xGiveUrl(gHttpParser *parser)
                     : X_NO_MEMORY(kSource);
 }
 
+bool xRefuse(gHttpParser *parser, int32_t status, int error, const wchar_t *what)
+{
+    parser->refusal = status;
+    gRaiseStdErr(error, L"%s", what);
+    return false;
+}
+
 bool xGiveField(gHttpParser *parser)
 {
     if (parser->last != xPiece::value)
         return true;
     parser->last = xPiece::none;
+    if (++parser->fields > kFieldMax)
+        return xRefuse(parser, 431, E2BIG, L"header fields");
     xWide name(parser->name), value(parser->value);
     if (!name.text || !value.text)
         return X_NO_MEMORY(kSource);
@@ -96,12 +118,25 @@ bool xGiveField(gHttpParser *parser)
                  static_cast<const wchar_t *>(value.text));
 }
 
-bool xOverLimit(uint64_t bytes)
+bool xOverLimit(gHttpParser *parser, uint64_t bytes)
 {
     if (bytes <= xHttpBodyLimit())
         return false;
+    parser->refusal = 413;
     gRaiseStdErr(EFBIG, L"%llu", static_cast<unsigned long long>(bytes));
     X_LOG_FAILURE(kSource);
+    return true;
+}
+
+// Checks the CR LF after a chunk's data as far as the bytes fed so far
+// reach; false with the parse refused when another byte stands there.
+bool xChunkEndChecked(gHttpParser *parser, const char *end)
+{
+    for (; parser->crlfNeeded > 0 && parser->crlfAt < end; ++parser->crlfAt, --parser->crlfNeeded) {
+        char expected = parser->crlfNeeded == 2 ? '\r' : '\n';
+        if (*parser->crlfAt != expected)
+            return xRefuse(parser, 400, EBADMSG, L"chunk data not ended by CR LF");
+    }
     return true;
 }
 
@@ -110,6 +145,7 @@ bool xGiveMethod(gHttpParser *parser)
     int32_t code = static_cast<int32_t>(parser->state.method);
     const wchar_t *name = gHttpMethodName(code);
     if (!name) {
+        parser->refusal = 405;
         gRaiseStdErr(EBADMSG, L"%hs", http_method_str(static_cast<http_method>(parser->state.method)));
         return false;
     }
@@ -137,6 +173,8 @@ int xOnBegin(http_parser *state)
     parser->last = xPiece::none;
     parser->urlGiven = false;
     parser->bodyBytes = 0;
+    parser->fields = 0;
+    parser->crlfNeeded = 0;
     return xResult(xCall(parser, &gHttpParserOps::begin));
 }
 
@@ -176,7 +214,7 @@ int xOnHeadersComplete(http_parser *state)
     gHttpParser *parser = xParser(state);
     if (!xGiveUrl(parser) || !xGiveField(parser))
         return -1;
-    if (state->content_length != ULLONG_MAX && xOverLimit(state->content_length))
+    if (state->content_length != ULLONG_MAX && xOverLimit(parser, state->content_length))
         return -1;
     bool request = state->type == HTTP_REQUEST;
     if (!(request ? xGiveMethod(parser) : xGiveStatus(parser)))
@@ -192,8 +230,12 @@ int xOnBody(http_parser *state, const char *at, size_t length)
 {
     gHttpParser *parser = xParser(state);
     parser->bodyBytes += length;
-    if (xOverLimit(parser->bodyBytes))
+    if (xOverLimit(parser, parser->bodyBytes))
         return -1;
+    if ((state->flags & F_CHUNKED) && state->content_length == 0) {
+        parser->crlfNeeded = 2;
+        parser->crlfAt = at + length;
+    }
     return xResult(xCall(parser, &gHttpParserOps::body, static_cast<const void *>(at), length));
 }
 
@@ -204,7 +246,10 @@ int xOnChunkHead(http_parser *state)
 
 int xOnChunkComplete(http_parser *state)
 {
-    return xResult(xCall(xParser(state), &gHttpParserOps::chunkComplete));
+    gHttpParser *parser = xParser(state);
+    if (!xChunkEndChecked(parser, parser->fedEnd))
+        return -1;
+    return xResult(xCall(parser, &gHttpParserOps::chunkComplete));
 }
 
 // Pausing makes http_parser_execute return right after this message, so
@@ -212,6 +257,9 @@ int xOnChunkComplete(http_parser *state)
 int xOnComplete(http_parser *state)
 {
     gHttpParser *parser = xParser(state);
+    // The last trailer field is still pending here.
+    if (!xGiveField(parser))
+        return -1;
     parser->complete = 1;
     if (!xCall(parser, &gHttpParserOps::complete))
         return -1;
@@ -257,6 +305,9 @@ bool xInit(gHttpParser *parser, http_parser_type type, const gHttpParserOps *bin
     parser->last = xPiece::none;
     parser->urlGiven = false;
     parser->bodyBytes = 0;
+    parser->fields = 0;
+    parser->refusal = 0;
+    parser->crlfNeeded = 0;
     return true;
 }
 
@@ -303,10 +354,16 @@ bool xHttpParserFeed(gHttpParser *parser, const void *bytes, size_t length, size
         return X_INVALID_ARGS(kSource);
     if (parser->complete)
         return true;
-    size_t taken = http_parser_execute(&parser->state, &xSettings(), static_cast<const char *>(bytes), length);
+    const char *start = static_cast<const char *>(bytes);
+    parser->fedEnd = start + length;
+    if (parser->crlfNeeded > 0)
+        parser->crlfAt = start;
+    size_t taken = http_parser_execute(&parser->state, &xSettings(), start, length);
     if (HTTP_PARSER_ERRNO(&parser->state) == HPE_PAUSED)
         http_parser_pause(&parser->state, 0);
     else if (HTTP_PARSER_ERRNO(&parser->state) != HPE_OK)
+        return xParseFailed(parser);
+    if (!xChunkEndChecked(parser, start + taken))
         return xParseFailed(parser);
     if (consumed)
         *consumed = taken;
@@ -340,4 +397,20 @@ const wchar_t *xHttpParserErrorName(const gHttpParser *parser)
         return L"";
     const char *name = http_errno_name(HTTP_PARSER_ERRNO(&parser->state));
     return gStrfromutf8(name);
+}
+
+int32_t xHttpParserRefusal(const gHttpParser *parser)
+{
+    if (!parser)
+        return 400;
+    if (parser->refusal)
+        return parser->refusal;
+    switch (HTTP_PARSER_ERRNO(&parser->state)) {
+    case HPE_INVALID_METHOD:
+        return 501;
+    case HPE_HEADER_OVERFLOW:
+        return 431;
+    default:
+        return 400;
+    }
 }

@@ -25,6 +25,10 @@ bool xHttpParserFeed(gHttpParser *parser, const void *bytes, size_t length, size
 // completes; false with EBADMSG when the bytes so far do not parse.
 bool xHttpParserFinish(gHttpParser *parser);
 bool xHttpParserComplete(const gHttpParser *parser);
+// The HTTP status that answers the last parse failure: 501 a method HTTP
+// does not know, 405 one this layer does not serve, 431 a head too large or
+// with too many fields, 413 a body over the limit, 400 anything else.
+int32_t xHttpParserRefusal(const gHttpParser *parser);
 // http-parser's name of the last error ("HPE_OK" without one).
 const wchar_t *xHttpParserErrorName(const gHttpParser *parser);
 

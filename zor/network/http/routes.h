@@ -16,12 +16,13 @@ const gHttpHandle *xHttpRoutes(size_t *count);
     gHttpResponseError(kSource, __LINE__, (request), (code), (key), ##__VA_ARGS__)
 
 // A capture that may become one component of a path on disk: a simple name
-// (no separators, backslashes or reserved characters), neither "." nor "..".
+// (no separators, backslashes, reserved or control characters), neither "."
+// nor "..".
 bool xHttpSimpleName(const wchar_t *text);
 
-// The repository of ":owner" and ":repo" under "path.repos", opened for this
-// request with its owner, name and URL set; NULL with *error set to the
-// reply that tells why.
+// The repository of ":owner" and ":repo" under "path.repos", lent to this
+// request (give it back with xRepositoryGiveBack) with its owner, name and
+// URL set; NULL with *error set to the reply that tells why.
 gRepository *xHttpFindRepository(gHttpServer *server, gHttpRequest *request, gHttpResponse **error);
 
 // "path.repos" of the server's configuration; NULL with *error set.

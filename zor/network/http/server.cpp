@@ -2,11 +2,11 @@
 // route table that answers requests.
 #include "network/http/server.h"
 
-#include <cmath>
 #include <new>
 #include <string>
 
 #include "common/failure.h"
+#include "network/http/repositories.h"
 #include "network/http/routes.h"
 #include "network/tcp/tcp_internal.h"
 #include "zor/error.h"
@@ -18,11 +18,6 @@
 namespace {
 
 const wchar_t kSource[] = L"network/http/server";
-const int64_t kDefaultPort = 3001;
-const int64_t kDefaultMaxconn = 1024;
-const int64_t kDefaultHeadSeconds = 10;
-const int64_t kDefaultBodySeconds = 60;
-const int64_t kDefaultPeerLimit = 64;
 
 gHttpServer *xServer(gServer *server)
 {
@@ -41,36 +36,6 @@ const wchar_t *xVersion(void)
 
 const gServerClassTable kClass = {xName, xVersion, gHttpServerNew, gHttpServerFree, gHttpServerLoop,
                                   gHttpServerStop};
-
-// A member of the server's section, or the default.
-int64_t xSetting(const gJson *section, const wchar_t *name, int64_t fallback)
-{
-    return section && gJsonPathExists(section, name) ? gJsonPathGetLarge(section, name) : fallback;
-}
-
-// A time in seconds, whole or not, as milliseconds.
-int64_t xMilliseconds(const gJson *section, const wchar_t *name, int64_t fallbackSeconds)
-{
-    const gJson *value = section ? gJsonObjectAt(section, name) : nullptr;
-    if (value && gJsonIsReal(value))
-        return std::llround(gJsonGetReal(value) * 1000);
-    return xSetting(section, name, fallbackSeconds) * 1000;
-}
-
-bool xReadSettings(gHttpServer *server, const wchar_t *section)
-{
-    const gJson *settings = gJsonObjectAt(server->head.configuration, section);
-    const wchar_t *host = settings ? gJsonPathGetString(settings, L"host") : nullptr;
-    server->host = gStrdupW(host ? host : L"localhost");
-    server->port = static_cast<int32_t>(xSetting(settings, L"port", kDefaultPort));
-    server->maxconn = static_cast<int32_t>(xSetting(settings, L"maxconn", kDefaultMaxconn));
-    server->timeout = xMilliseconds(settings, L"timeout", 0);
-    server->headTimeout = xMilliseconds(settings, L"headertimeout", kDefaultHeadSeconds);
-    server->bodyTimeout = xMilliseconds(settings, L"bodytimeout", kDefaultBodySeconds);
-    server->peerLimit = static_cast<int32_t>(xSetting(settings, L"peerconn", kDefaultPeerLimit));
-    server->section = gStrdupW(section);
-    return server->host && server->section;
-}
 
 gTcp *xTransport(gHttpServer *server)
 {
@@ -102,7 +67,7 @@ gServer *gHttpServerNew(const gJson *configuration, const wchar_t *section)
         delete server;
         return nullptr;
     }
-    bool made = xReadSettings(server, section) &&
+    bool made = xHttpReadSettings(server, section) &&
                 (server->echo = reinterpret_cast<gEcho *>(gHttpEchoNew(server))) != nullptr &&
                 (server->transport = reinterpret_cast<gLoop *>(
                      gTcpNew(server->echo, server->maxconn, static_cast<uint64_t>(server->timeout)))) != nullptr;
@@ -126,6 +91,7 @@ void gHttpServerFree(gServer *base)
     gHttpServer *server = xServer(base);
     if (!server)
         return;
+    xRepositoryForget(L"");
     gServerDeinit(&server->head);
     if (server->routes)
         for (gHttpHandle *route : *server->routes)

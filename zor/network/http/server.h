@@ -38,7 +38,12 @@ struct gHttpEcho {
     gTime started;           // when the request's first bytes came
     bool headDone;           // the request head is complete
     uint64_t bodyLeft;       // reply bytes still to be written
+    int32_t refusal;         // the status that refuses what was read, or 0
 };
+
+// Reads the server's section of the configuration into the server; false
+// with the setting named in the error when one has the wrong type or range.
+bool xHttpReadSettings(gHttpServer *server, const wchar_t *section);
 
 // How long the transport may wait for the next bytes of the connection.
 uint64_t xHttpEchoIdleLimit(gEcho *echo);

@@ -1,8 +1,10 @@
 // The conventions that the routes of the repository service share.
 #include "network/rest/rest.h"
+#include "network/serverroot.h"
 
 #include <cwctype>
 
+#include "network/http/repositories.h"
 #include "zor/error.h"
 #include "zor/strings.h"
 #include "zor/uri.h"
@@ -168,15 +170,31 @@ xPrivileges xRestPrivileges(gHttpServer *server, gHttpRequest *request, gReposit
                        gHttpRequestPassword(request), repository);
 }
 
-gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler)
+gHttpResponse *xRestRefuseRight(xRestCall &call, xRestRight right)
+{
+    if (right == xRestReading)
+        return nullptr;
+    if (right == xRestReferencing)
+        if (gHttpResponse *refused = xRestRefuseLogin(call.server, call.request, true))
+            return refused;
+    if (xRestPrivileges(call.server, call.request, call.repository).writesAnywhere())
+        return nullptr;
+    return X_HTTP_ERROR(call.request, 403, L"srv.eUnauthorisedAction");
+}
+
+gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler, xRestRight right)
 {
     if (gHttpResponse *refused = xRestRefuseLogin(server, request, false))
         return refused;
     gHttpResponse *error = nullptr;
-    xRepositoryPtr repository(xHttpFindRepository(server, request, &error));
+    xRepositoryLease repository(xHttpFindRepository(server, request, &error));
     if (!repository)
         return error;
     xRestCall call = {server, request, repository.get()};
+    if (gHttpResponse *refused = xRestRefuseRight(call, right))
+        return refused;
+    if (right != xRestReading)
+        xRepositoryDropStaleLocks(gRepositoryPath(repository.get()));
     return handler(call);
 }
 
@@ -186,7 +204,7 @@ gHttpResponse *xRestDispatch(gHttpServer *server, gHttpRequest *request,
     bool named = gHttpRequestQuery(request, L":other") != nullptr;
     for (const xRestOperation &operation : operations)
         if (operation.method == gHttpRequestMethod(request) && operation.named == named)
-            return xRestServe(server, request, operation.handler);
+            return xRestServe(server, request, operation.handler, operation.right);
     return X_HTTP_ERROR(request, 400, nullptr);
 }
 

@@ -104,16 +104,28 @@ struct xRestCall {
 };
 using xRestHandler = gHttpResponse *(*)(xRestCall &call);
 
-// Confirms the login, finds the repository and hands both to the handler;
-// a refusal or a failed lookup is the reply.
-gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler);
+// What an operation needs of the user besides a confirmed login: nothing
+// more (reading), the write right on the repository (the write bit on some
+// path of it), or also the reference right (an administrator or power user)
+// that creating, moving and deleting shared references asks.
+enum xRestRight { xRestReading, xRestWriting, xRestReferencing };
+
+// 403 "srv.eUnauthorisedAction" unless the user holds the right on the
+// repository; NULL lets the request pass.
+gHttpResponse *xRestRefuseRight(xRestCall &call, xRestRight right);
+
+// Confirms the login, finds the repository, checks the right and hands the
+// call to the handler; a refusal or a failed lookup is the reply.
+gHttpResponse *xRestServe(gHttpServer *server, gHttpRequest *request, xRestHandler handler,
+                          xRestRight right = xRestReading);
 
 // An operation of a route: its method, whether the path goes on behind the
-// route (":other" set), and its handler.
+// route (":other" set), its handler and the right it needs.
 struct xRestOperation {
     int32_t method;
     bool named;
     xRestHandler handler;
+    xRestRight right = xRestReading;
 };
 // Serves the request with the operation that its method and path ask for;
 // any other combination is answered 400 with an empty message.

@@ -43,20 +43,33 @@ void xLogService(const wchar_t *key, const std::wstring &peer, uint32_t count)
     gLogReport(kSource, __LINE__, gLogDebug, gLogSrv, L"%s", gStrsafeW(text));
 }
 
-// The peer's IPv4 address and port; false when it cannot be read as IPv4.
+// The peer's address and port. An IPv4 peer reached through an IPv6
+// socket (an IPv4-mapped address) is named by its IPv4 address, so that it
+// counts as the same peer whichever way it came.
 bool xPeer(gTcpConnection *connection, std::wstring &address, int &port)
 {
     struct sockaddr_storage peer = {};
     int length = sizeof peer;
-    if (uv_tcp_getpeername(&connection->handle, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
-        peer.ss_family != AF_INET)
+    if (uv_tcp_getpeername(&connection->handle, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
         return false;
-    auto *ipv4 = reinterpret_cast<sockaddr_in *>(&peer);
-    char text[INET_ADDRSTRLEN];
-    uv_ip4_name(ipv4, text, sizeof text);
-    address = gStrfromutf8(text);
-    port = ntohs(ipv4->sin_port);
-    return true;
+    char text[INET6_ADDRSTRLEN] = "";
+    if (peer.ss_family == AF_INET) {
+        auto *ipv4 = reinterpret_cast<sockaddr_in *>(&peer);
+        uv_ip4_name(ipv4, text, sizeof text);
+        port = ntohs(ipv4->sin_port);
+    } else if (peer.ss_family == AF_INET6) {
+        auto *ipv6 = reinterpret_cast<sockaddr_in6 *>(&peer);
+        if (IN6_IS_ADDR_V4MAPPED(&ipv6->sin6_addr))
+            inet_ntop(AF_INET, &ipv6->sin6_addr.s6_addr[12], text, sizeof text);
+        else
+            uv_ip6_name(ipv6, text, sizeof text);
+        port = ntohs(ipv6->sin6_port);
+    } else {
+        return false;
+    }
+    const wchar_t *wide = gStrfromutf8(text);
+    address = wide ? wide : L"";
+    return !address.empty();
 }
 
 void xFreeHandle(uv_handle_t *handle)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "git_cli.h"
 #include "system/fault.h"
 #include "zor/checkout.h"
 #include "zor/json.h"
@@ -309,12 +310,18 @@ std::string fsckInput(const std::string &folder)
     return input;
 }
 
-// One failed run: the state after it and after the cleanup must each be
-// the state before or the completed one, and git must find the repository
-// whole.
+bool locksLeft(const std::string &folder)
+{
+    std::map<std::string, std::string> parts;
+    lockParts(fs::path(folder) / ".git", parts);
+    return !parts.empty();
+}
+
+// One failed run: the judge must accept what it left, before and after
+// the cleanup, which must leave no lock file; git must find the
+// repository whole.
 void checkPoint(const std::string &templateFolder, const Operation &operation, uint64_t n, int error,
-                const WorkState &before, const WorkState &completed, WalkReport &report,
-                std::set<size_t> &fsckedClean)
+                const Judge &judge, WalkReport &report, std::set<size_t> &fsckedClean)
 {
     Run run(templateFolder);
     bool fired;
@@ -323,30 +330,26 @@ void checkPoint(const std::string &templateFolder, const Operation &operation, u
     std::string where = pointName(n, error);
     if (!thrown.empty())
         report.findings.push_back(where + ": an exception escaped: " + thrown);
-    // Lock files left by a failed unlink are the cleanup's to remove.
-    WorkState after = xCaptureState(run.folder);
-    bool locksLeft = after.parts.erase("locks") > 0;
     if (!fired) {
         // The count of allocations varies a little between runs (libgit2's
         // caches): a run that ended before the point must still be whole.
-        if (!done || !(after == completed))
+        if (!done || !judge(run.folder, true).empty())
             report.findings.push_back(where + ": the call was not reached");
         return;
     }
-    if (done) {
+    if (done)
         ++report.successes;
-        if (!(after == completed))
-            report.findings.push_back(where + ": success reported, but" + after.differences(completed));
-    } else if (!(after == before) && !(after == completed)) {
-        report.findings.push_back(where + ": neither as before nor completed:" + after.differences(before));
-    }
+    std::string verdict = judge(run.folder, done);
+    if (!verdict.empty())
+        report.findings.push_back(where + ": " + verdict);
     // Without lock files left the cleanup's recovery has nothing to do.
-    if (locksLeft) {
+    if (locksLeft(run.folder)) {
         cleanUp(run.folder);
-        WorkState cleaned = xCaptureState(run.folder);
-        if (!(cleaned == before) && !(cleaned == completed))
-            report.findings.push_back(where + ": after the cleanup neither as before nor completed:" +
-                                      cleaned.differences(before));
+        verdict = judge(run.folder, false);
+        if (!verdict.empty())
+            report.findings.push_back(where + ": after the cleanup " + verdict);
+        if (locksLeft(run.folder))
+            report.findings.push_back(where + ": lock files are left after the cleanup");
     }
     size_t input = std::hash<std::string>()(fsckInput(run.folder));
     if (fsckedClean.count(input))
@@ -393,22 +396,13 @@ WorkState xCaptureState(const std::string &folder)
 
 bool xFsckClean(const std::string &folder, std::string &complaint)
 {
-    std::string command = "GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -C '" + folder +
-                          "' fsck --full --strict --no-dangling --no-progress 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    char chunk[512];
-    size_t n;
-    complaint.clear();
-    while (pipe && (n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        complaint.append(chunk, n);
-    return pipe && pclose(pipe) == 0;
+    return xGitPasses(folder, "fsck --full --strict --no-dangling --no-progress", &complaint);
 }
 
-WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap)
+WalkReport xWalkJudged(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
+                       const Judge &judge)
 {
     WalkReport report;
-    WorkState before = xCaptureState(templateFolder);
-    WorkState completed;
     uint64_t counts[2] = {0, 0};
     const int kinds[2] = {EIO, ENOMEM};
     for (int kind = 0; kind < 2; ++kind) {
@@ -421,18 +415,38 @@ WalkReport xWalk(const std::string &templateFolder, const Operation &operation, 
             report.findings.push_back("the operation fails without any failed call");
             return report;
         }
-        if (kind == 0)
-            completed = xCaptureState(run.folder);
     }
     std::set<size_t> fsckedClean;
     for (uint64_t n = 1; n <= counts[0]; ++n) {
-        checkPoint(templateFolder, operation, n, n % 2 ? EIO : ENOSPC, before, completed, report, fsckedClean);
+        checkPoint(templateFolder, operation, n, n % 2 ? EIO : ENOSPC, judge, report, fsckedClean);
         ++report.filePoints;
     }
     report.allocationStride = counts[1] > allocationCap ? (counts[1] + allocationCap - 1) / allocationCap : 1;
     for (uint64_t n = 1; n <= counts[1]; n += report.allocationStride) {
-        checkPoint(templateFolder, operation, n, ENOMEM, before, completed, report, fsckedClean);
+        checkPoint(templateFolder, operation, n, ENOMEM, judge, report, fsckedClean);
         ++report.allocationPoints;
     }
     return report;
+}
+
+WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap)
+{
+    WorkState before = xCaptureState(templateFolder);
+    WorkState completed;
+    {
+        Run run(templateFolder);
+        bool fired;
+        std::string thrown;
+        if (armedRun(run, operation, UINT64_MAX, EIO, fired, thrown))
+            completed = xCaptureState(run.folder);
+    }
+    return xWalkJudged(templateFolder, operation, allocationCap, [&](const std::string &folder, bool done) {
+        WorkState after = xCaptureState(folder);
+        after.parts.erase("locks");
+        if (done && !(after == completed))
+            return "success reported, but" + after.differences(completed);
+        if (!(after == before) && !(after == completed))
+            return "neither as before nor completed:" + after.differences(before);
+        return std::string();
+    });
 }

@@ -41,9 +41,20 @@ struct WalkReport {
 
 using Operation = std::function<bool(gRepository *repository)>;
 
+// Whether what a run left in its folder is acceptable: empty when it is,
+// else what is wrong. done tells whether the operation reported success.
+using Judge = std::function<std::string(const std::string &folder, bool done)>;
+
 // Walks the operation over copies of the template folder: every file call
 // in turn (with EIO and ENOSPC alternately), then the allocations, every
-// one of them or evenly spread up to the cap.
+// one of them or evenly spread up to the cap. After each failed run the
+// judge must accept the folder, and again after the cleanup when locks
+// were left; the cleanup must leave none, and git's fsck must pass.
+WalkReport xWalkJudged(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
+                       const Judge &judge);
+
+// The walk judged by the working copy's state: as before the operation or
+// as the operation leaves it when nothing fails.
 WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap);
 
 #endif

@@ -250,6 +250,66 @@ TEST_F(CommandChanges, AddMoveAndRemoveChangeTheIndex)
     EXPECT_TRUE(actions.shows(L"b.txt"));
 }
 
+// No command reads, makes or moves anything outside its working copy: not
+// through "..", an absolute path or a symbolic link to a folder outside.
+TEST_F(CommandChanges, PathsThatLeaveTheWorkingCopyAreRefused)
+{
+    const std::string outside = root() + "/outside/";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "victim.txt") << "theirs";
+    std::filesystem::create_symlink(outside, folder_ + "link");
+    Write("mine.txt", "mine");
+    ASSERT_TRUE(gCommandAdd(workdir(), L"mine.txt"));
+    const std::wstring absolute = Widen(outside + "victim.txt");
+    const std::wstring absoluteFolder = Widen(outside + "made/");
+
+    struct Case {
+        const char *name;
+        std::function<bool()> run;
+    } cases[] = {
+        {"mkdir ..", [&] { return gCommandMkdir(workdir(), L"../outside/made/"); }},
+        {"mkdir absolute", [&] { return gCommandMkdir(workdir(), absoluteFolder.c_str()); }},
+        {"mkdir through a link", [&] { return gCommandMkdir(workdir(), L"link/made/"); }},
+        {"move in from ..", [&] { return gCommandMove(workdir(), L"../outside/victim.txt", L"taken.txt"); }},
+        {"move in from absolute", [&] { return gCommandMove(workdir(), absolute.c_str(), L"taken.txt"); }},
+        {"move in through a link", [&] { return gCommandMove(workdir(), L"link/victim.txt", L"taken.txt"); }},
+        {"move out", [&] { return gCommandMove(workdir(), L"mine.txt", L"../outside/mine.txt"); }},
+        {"move out through a link", [&] { return gCommandMove(workdir(), L"mine.txt", L"link/mine.txt"); }},
+        {"add through a link", [&] { return gCommandAdd(workdir(), L"link/victim.txt"); }},
+        {"add ..", [&] { return gCommandAdd(workdir(), L"../outside/victim.txt"); }},
+        {"commit through a link",
+         [&] {
+             const wchar_t *paths[] = {L"link/victim.txt"};
+             return gCommandCommit(workdir(), L"writer", L"taken", 1, paths, nullptr);
+         }},
+        {"revert through a link",
+         [&] {
+             const wchar_t *paths[] = {L"link/victim.txt"};
+             return gCommandRevert(workdir(), 1, paths, nullptr);
+         }},
+        {"old revision written outside",
+         [&] { return gCommandCheckout(workdir(), G_COMMAND_HEAD_REVISION, L"mine.txt", L"../outside/old.txt", nullptr) == 0; }},
+        {"old revision written through a link",
+         [&] { return gCommandCheckout(workdir(), G_COMMAND_HEAD_REVISION, L"mine.txt", L"link/old.txt", nullptr) == 0; }},
+    };
+    for (const Case &c : cases) {
+        gErrorClear();
+        EXPECT_FALSE(c.run()) << c.name;
+        EXPECT_EQ(gErrorClass(), gErrInvalidArgs) << c.name;
+    }
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(outside))
+        left.push_back(std::filesystem::relative(entry.path(), outside).string());
+    EXPECT_EQ(left, std::vector<std::string>{"victim.txt"});
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "taken.txt"));
+    EXPECT_TRUE(Staged("mine.txt"));
+    EXPECT_FALSE(Staged("link/victim.txt"));
+    // Inside, a link to a file is itself what is staged and moved.
+    std::filesystem::create_symlink("mine.txt", folder_ + "pointer");
+    EXPECT_TRUE(gCommandAdd(workdir(), L"pointer")) << Narrow(gErrorDetail());
+    EXPECT_TRUE(gCommandMove(workdir(), L"pointer", L"moved")) << Narrow(gErrorDetail());
+}
+
 // The server's line of two commits of "plan.txt", brought into the copy.
 class CommandRevisions : public CommandChanges {
 protected:

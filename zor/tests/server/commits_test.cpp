@@ -156,7 +156,7 @@ TEST_F(CommitsTest, ACommitOfAnUploadedTreeIsCheckedLikeATreeBuild)
     EXPECT_EQ(refused.body, "{\"error\":{\"code\":401,\"entries\":[{\"path\":\"docs/sub\"}],\"message\":\"You are not "
                             "allowed to do this.: Unauthorized\"}}");
     EXPECT_EQ(Head(), origin);
-    EXPECT_EQ(Call("POST", "/commits", body, kReader).status, 401);
+    EXPECT_EQ(Call("POST", "/commits", body, kReader).status, 403);
     EXPECT_EQ(Call("POST", "/commits", body).status, 200);
 }
 

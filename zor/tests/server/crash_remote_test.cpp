@@ -1,18 +1,25 @@
 // Working copies and their server survive the client being killed at any
-// moment of its commits and updates: a server runs in a process of its
-// own, a child commits drawings in one working copy and updates the other
-// in a loop and is killed with SIGKILL; after each kill the recovery must
-// leave both working copies with complete commits behind their branches,
-// and the server with a complete commit on its branch, a table that holds
-// every record of each drawing in it, and every commit a client saw
-// published.
+// moment of its commits and updates, and the server at any moment of the
+// pushes: a server runs in a process of its own, a child commits drawings
+// in one working copy and updates the other in a loop and is killed with
+// SIGKILL (or the server is, while a client pushes); after each kill the
+// recovery must leave both working copies with complete commits behind
+// their branches and no reference locked, the server with a complete
+// commit on its branch, a table that holds every record of each drawing in
+// it, and every commit a client saw published, and git's fsck must find
+// every repository whole.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
+#include "../git_cli.h"
 #include "../kill_loop.h"
 #include "repository_support.h"
 #include "zor/branch.h"
@@ -111,6 +118,24 @@ protected:
         gRepositoryFree(copy);
     }
 
+    // Commits the drawing of the working copy and notes the server commit
+    // it saw published; whether the commit was published.
+    bool CommitAndNote(const std::wstring &folder, const std::string &name)
+    {
+        gRepository *shell = gShellOpen(folder.c_str());
+        gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
+        bool published = shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"step");
+        if (published) {
+            gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
+            if (tracking)
+                std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
+            gBranchFree(tracking);
+        }
+        gPathSpecFree(spec);
+        gShellFree(shell);
+        return published;
+    }
+
     // The child: commits a new drawing in one working copy, then updates the
     // other, recording each server commit it saw published and telling the
     // parent through the pipe after each step.
@@ -123,18 +148,9 @@ protected:
             std::wstring theirs = Copy(step % 2 ? "ours" : "theirs");
             std::string name = "d" + std::to_string(id) + "_" + std::to_string(step) + ".dwx";
             WriteDrawing(ours, name);
-            gRepository *shell = gShellOpen(ours.c_str());
-            gPathSpec *spec = gPathSpecNew(Widen(name).c_str(), 0);
-            if (shell && gShellAdd(shell, spec) && gShellCommit(shell, spec, L"crash", L"step")) {
-                gBranch *tracking = gUpstreamLookup(shell, L"origin", L"master");
-                if (tracking)
-                    std::ofstream(journal_, std::ios::app) << Narrow(gOidToStr(gBranchCommitId(tracking))) << "\n";
-                gBranchFree(tracking);
-            }
-            gPathSpecFree(spec);
-            gShellFree(shell);
+            CommitAndNote(ours, name);
             (void)!::write(steps, &byte, 1);
-            shell = gShellOpen(theirs.c_str());
+            gRepository *shell = gShellOpen(theirs.c_str());
             if (shell)
                 gShellUpdate(shell, nullptr, nullptr);
             gShellFree(shell);
@@ -154,6 +170,72 @@ protected:
                 return false;
         }
         return tree != nullptr;
+    }
+
+    // Whether git's fsck finds the repository in the folder whole; its
+    // complaint, with the paths to what is broken, otherwise.
+    static bool FsckClean(const std::string &folder, std::string &complaint)
+    {
+        return xGitPasses(folder, "fsck --full --no-dangling --no-progress --name-objects", &complaint);
+    }
+
+    // libgit2's lock files left in the repository folder: each makes its
+    // reference (or the index) unwritable.
+    static std::vector<std::string> GitLocks(const std::string &gitdir)
+    {
+        std::vector<std::string> locks;
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(gitdir, error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().extension() == ".lock")
+                locks.push_back(std::filesystem::relative(it->path(), gitdir).string());
+        return locks;
+    }
+
+    void CheckServer()
+    {
+        Repository server = Open();
+        ASSERT_TRUE(server);
+        ASSERT_TRUE(CompleteCommit(server.get(), L"refs/heads/master"));
+        CheckServerTables(server.get());
+        std::string complaint;
+        EXPECT_TRUE(FsckClean(Narrow(gRepositoryPath(server.get())), complaint)) << "server: " << complaint;
+        // No commit a client saw published is lost from the server's branch.
+        std::ifstream in(journal_);
+        gCommit *head = gCommitByref(server.get(), L"refs/heads/master");
+        std::string last;
+        for (std::string line; std::getline(in, line);)
+            if (line.size() == 40)
+                last = line;
+        bool kept = last.empty();
+        gCommit *at = gObjectDup(head);
+        while (at && !kept) {
+            kept = Narrow(gOidToStr(gCommitId(at))) == last;
+            gCommit *parent = gCommitParent(at);
+            gCommitFree(at);
+            at = parent;
+        }
+        gCommitFree(at);
+        EXPECT_TRUE(kept) << "the server lost " << last;
+        gCommitFree(head);
+    }
+
+    void CheckCopy(const char *name)
+    {
+        gRepository *shell = gShellOpen(Copy(name).c_str());
+        ASSERT_NE(shell, nullptr);
+        gCleanupOpts *options = gCleanupOptsNew();
+        gCleanupOptsSetOn(options, gCleanupSkipUntracked);
+        EXPECT_TRUE(gRepositoryCleanup(shell, options)) << name;
+        gCleanupOptsFree(options);
+        gShellFree(shell);
+        Repository copy(gRepositoryOpen(Copy(name).c_str()));
+        ASSERT_TRUE(copy);
+        for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
+            EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
+        EXPECT_EQ(GitLocks(root_ + "/" + name + "/.git"), std::vector<std::string>{}) << name;
+        std::string complaint;
+        EXPECT_TRUE(FsckClean(root_ + "/" + name, complaint)) << name << ": " << complaint;
     }
 
     static bool CompleteCommit(gRepository *repository, const wchar_t *reference)
@@ -195,40 +277,42 @@ protected:
 
     void CheckAfterKill()
     {
-        for (const char *name : {"ours", "theirs"}) {
-            gRepository *shell = gShellOpen(Copy(name).c_str());
-            ASSERT_NE(shell, nullptr);
-            gCleanupOpts *options = gCleanupOptsNew();
-            gCleanupOptsSetOn(options, gCleanupSkipUntracked);
-            EXPECT_TRUE(gRepositoryCleanup(shell, options)) << name;
-            gCleanupOptsFree(options);
-            gShellFree(shell);
-            Repository copy(gRepositoryOpen(Copy(name).c_str()));
-            ASSERT_TRUE(copy);
-            for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
-                EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
+        for (const char *name : {"ours", "theirs"})
+            CheckCopy(name);
+        CheckServer();
+    }
+
+    // Starts the server again where the copies know it, in a child that
+    // tells through the pipe when it serves; the child never returns.
+    [[noreturn]] void Serve(int steps)
+    {
+        bool serving = Start(Configuration(), port());
+        char byte = 1;
+        for (int i = 0; serving && i < 3; ++i)
+            (void)!::write(steps, &byte, 1);
+        for (;;)
+            pause();
+    }
+
+    // A client in a process of its own that commits new drawings in a loop,
+    // notes each commit it saw published and tells it through the pipe.
+    pid_t StartPusher(int acknowledged)
+    {
+        pid_t pusher = fork();
+        if (pusher != 0)
+            return pusher;
+        char byte = 1;
+        // A push that failed while the server was down is tried again with
+        // the same drawing.
+        for (int step = 0;;) {
+            std::string name = "p" + std::to_string(step) + ".dwx";
+            if (!std::filesystem::exists(Narrow(Copy("ours").c_str()) + "/" + name))
+                WriteDrawing(Copy("ours"), name);
+            if (CommitAndNote(Copy("ours"), name)) {
+                ++step;
+                (void)!::write(acknowledged, &byte, 1);
+            }
         }
-        Repository server = Open();
-        ASSERT_TRUE(server);
-        ASSERT_TRUE(CompleteCommit(server.get(), L"refs/heads/master"));
-        CheckServerTables(server.get());
-        // No commit a client saw published is lost from the server's branch.
-        std::ifstream in(journal_);
-        gCommit *head = gCommitByref(server.get(), L"refs/heads/master");
-        std::string last;
-        for (std::string line; std::getline(in, line);)
-            last = line;
-        bool kept = last.empty();
-        gCommit *at = gObjectDup(head);
-        while (at && !kept) {
-            kept = Narrow(gOidToStr(gCommitId(at))) == last;
-            gCommit *parent = gCommitParent(at);
-            gCommitFree(at);
-            at = parent;
-        }
-        gCommitFree(at);
-        EXPECT_TRUE(kept) << "the server lost " << last;
-        gCommitFree(head);
     }
 
     pid_t server_ = -1;
@@ -253,6 +337,58 @@ TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
     EXPECT_GT(commits, 0) << "no commit completed between the kills";
     RecordProperty("kills", kills);
     std::cout << "survived " << kills << " kills after " << commits << " published commits (seed " << seed << ")\n";
+}
+
+// The server killed while a client pushes: what it acknowledged stays, its
+// repository stays whole, and the client's copy recovers once the client
+// stops.
+TEST_F(RemoteCrash, TheServerKilledDuringPushesKeepsWhatItAcknowledged)
+{
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+    int acknowledged[2];
+    ASSERT_EQ(pipe(acknowledged), 0);
+    pid_t pusher = StartPusher(acknowledged[1]);
+    ASSERT_GT(pusher, 0);
+    close(acknowledged[1]);
+    unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
+    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 1500, 10000}, seed,
+                                    [this](int, int steps) { Serve(steps); },
+                                    [this] {
+                                        CheckServer();
+                                        return !HasFatalFailure() && !HasNonfatalFailure();
+                                    });
+    EXPECT_GE(kills, kKillsNeeded);
+    // Served again, the client gets a push through: it must be kept too.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    server_ = fork();
+    if (server_ == 0)
+        Serve(ready[1]);
+    char byte;
+    struct pollfd served = {ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&served, 1, 30000), 1);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    fcntl(acknowledged[0], F_SETFL, O_NONBLOCK);
+    while (::read(acknowledged[0], &byte, 1) == 1) {
+    }
+    struct pollfd pushed = {acknowledged[0], POLLIN, 0};
+    EXPECT_EQ(poll(&pushed, 1, 60000), 1) << "no push was acknowledged after the last kill";
+    close(acknowledged[0]);
+    kill(pusher, SIGKILL);
+    waitpid(pusher, nullptr, 0);
+    CheckServer();
+    CheckCopy("ours");
+    std::ifstream journal(journal_);
+    int commits = 0;
+    for (std::string line; std::getline(journal, line);)
+        ++commits;
+    RecordProperty("kills", kills);
+    std::cout << "survived " << kills << " server kills after " << commits << " acknowledged pushes (seed " << seed
+              << ")\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -93,14 +94,54 @@ TEST_F(ExchangeTest, CompressedBodiesReachTheRouteInflated)
     EXPECT_EQ(broken.status, 400);
 }
 
-TEST_F(ExchangeTest, UnparsableRequestsEndTheConnectionWithoutReply)
+TEST_F(ExchangeTest, RequestsThatCannotBeReadAreAnsweredThenClosed)
 {
     ASSERT_TRUE(Start(Configuration()));
-    for (const char *request : {"OPTIONS /repos HTTP/1.1\r\nHost: x\r\n\r\n", "GARBAGE\r\n\r\n"}) {
+    std::string manyFields;
+    for (int i = 0; i < 9000; ++i)
+        manyFields += "X-F" + std::to_string(i) + ": v\r\n";
+    const std::string chunked = "POST /repos HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + kAdmin + "\r\n";
+    struct Case {
+        std::string request;
+        int status;
+    } cases[] = {
+        {"OPTIONS /repos HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+        {"FROB /repos HTTP/1.1\r\nHost: x\r\n\r\n", 501},
+        {"GARBAGE\r\n\r\n", 400},
+        {std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), 400},
+        {"GET /repos HTTP/1.1\r\nHost: x\r\n" + manyFields + "\r\n", 431},
+        {"GET /repos/" + std::string(4096, 'x') + "/vic/tim2 HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+        {"GET /repos/vic/tim%00zz HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        // Chunk data must be followed by CR LF.
+        {chunked + "3\r\nabcXX0\r\n\r\n", 400},
+    };
+    for (const Case &c : cases) {
         RawConnection connection(port());
-        ASSERT_TRUE(connection.send(request));
-        EXPECT_TRUE(connection.closedWithoutReply(5000)) << request;
+        ASSERT_TRUE(connection.send(c.request));
+        RawReply reply = connection.read();
+        EXPECT_TRUE(reply.ok) << c.request.substr(0, 40);
+        EXPECT_EQ(reply.status, c.status) << c.request.substr(0, 40);
+        EXPECT_EQ(reply.field("connection"), "close") << c.request.substr(0, 40);
+        EXPECT_TRUE(connection.closedWithoutReply(5000)) << c.request.substr(0, 40);
+        if (c.status == 405)
+            EXPECT_EQ(reply.field("allow"), "GET, HEAD, POST, PUT, DELETE");
     }
+}
+
+TEST_F(ExchangeTest, EveryTrailerFieldOfAChunkedBodyArrives)
+{
+    ASSERT_TRUE(Start(Configuration()));
+    // The login comes last, in the trailer: the repository is made only
+    // when both of its fields arrive.
+    std::string query = "{\"query\":{\"owner\":\"ann\",\"name\":\"plan\"}}";
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", query.size());
+    RawConnection connection(port());
+    ASSERT_TRUE(connection.send("POST /repos HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                                "Trailer: X-ZOR-USER, X-ZOR-CODE\r\n\r\n" +
+                                std::string(size) + "\r\n" + query + "\r\n0\r\n" + kAdmin + "\r\n"));
+    RawReply reply = connection.read();
+    EXPECT_EQ(reply.status, 200) << reply.body;
 }
 
 TEST_F(ExchangeTest, SlowHeadsAndCrowdingPeersAreCutOff)
@@ -128,6 +169,36 @@ TEST_F(ExchangeTest, SlowHeadsAndCrowdingPeersAreCutOff)
     RawConnection d(port());
     EXPECT_TRUE(d.closedWithoutReply(5000));
     EXPECT_EQ(a.read().status, 200);
+}
+
+TEST_F(ExchangeTest, PeersAreCountedByAddressOverIPv6AndIPv4Alike)
+{
+    ASSERT_TRUE(Start(Configuration("\"peerconn\":2", "::")));
+    // An IPv4 peer counts the same whether it comes as IPv4 or mapped into
+    // IPv6; the IPv6 loopback is a peer of its own.
+    struct Case {
+        std::string first, second, third;
+        bool thirdRefused;
+    } cases[] = {
+        {"::1", "::1", "::1", true},
+        {"127.0.0.1", "::ffff:127.0.0.1", "127.0.0.1", true},
+        {"::1", "::1", "127.0.0.1", false},
+    };
+    for (const Case &c : cases) {
+        RawConnection first(c.first, port()), second(c.second, port());
+        ASSERT_TRUE(first.connected() && second.connected()) << c.first;
+        ASSERT_TRUE(first.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
+        ASSERT_TRUE(second.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
+        EXPECT_EQ(first.read().status, 200);
+        EXPECT_EQ(second.read().status, 200);
+        RawConnection third(c.third, port());
+        if (c.thirdRefused) {
+            EXPECT_TRUE(third.closedWithoutReply(5000)) << c.third;
+        } else {
+            ASSERT_TRUE(third.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
+            EXPECT_EQ(third.read().status, 200) << c.third;
+        }
+    }
 }
 
 } // namespace

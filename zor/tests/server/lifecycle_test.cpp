@@ -62,7 +62,7 @@ TEST_F(LifecycleTest, PathsAreResolvedAndWrittenBack)
 {
     ASSERT_TRUE(gDirMake(Widen(root() + "/work/data").c_str(), true));
     std::string configuration = "{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\"},\"path\":{\"pwd\":\"" + root() +
-                                "/work\",\"root\":\"data\",\"repos\":\"store/../all\"}}";
+                                "/work\",\"root\":\"data\",\"repos\":\"store/../all\"},\"auth\":{\"iterations\":1000}}";
     ASSERT_TRUE(Start(configuration));
     const gJson *running = gServerConfig();
     ASSERT_NE(running, nullptr);
@@ -74,7 +74,7 @@ TEST_F(LifecycleTest, PathsAreResolvedAndWrittenBack)
     // Without "path.root" the working folder is the root; the repositories
     // folder is made below it with its parents.
     configuration = "{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\"},\"path\":{\"pwd\":\"" + root() +
-                    "/other\"}}";
+                    "/other\"},\"auth\":{\"iterations\":1000}}";
     ASSERT_TRUE(gDirMake(Widen(root() + "/other").c_str(), true));
     ASSERT_TRUE(Start(configuration));
     EXPECT_EQ(Text(gServerConfig(), L"path.repos"), Widen(root() + "/other/repos"));

@@ -128,14 +128,21 @@ TEST_F(ObjectsTest, PacksCarryExactlyTheListedObjects)
 
     ASSERT_EQ(Exchange(port(), "POST", "/repos", "{\"query\":{\"owner\":\"bob\",\"name\":\"copy\"}}", kAdmin).status,
               200);
+    // A pack goes in only when every object its trees name is there: the
+    // rest of the tree goes first.
+    std::string docs = StoreTree({{"a.txt", "a"}});
+    RawReply rest = Call("POST", "/packs/pull", "{\"query\":{\"entries\":[\"" + docs + "\",\"" + blob + "\",\"" +
+                                                    StoreBlob("b") + "\"]}}");
+    ASSERT_EQ(Exchange(port(), "POST", "/repos/bob/copy/packs", pack.body, kAdmin).status, 400);
+    ASSERT_EQ(Exchange(port(), "POST", "/repos/bob/copy/packs", rest.body, kAdmin).status, 201);
     RawReply pushed = Exchange(port(), "POST", "/repos/bob/copy/packs", pack.body, kAdmin);
     ASSERT_EQ(pushed.status, 201) << pushed.body;
     EXPECT_EQ(pushed.body,
               "{\"data\":{\"owner\":\"bob\",\"repo\":\"copy\",\"type\":\"pack\",\"url\":\"/repos/bob/copy/packs\"}}");
     for (const std::string &id : {blob, tree})
         EXPECT_EQ(Exchange(port(), "HEAD", "/repos/bob/copy/objects/" + id, "", kAdmin).status, 200) << id;
-    // The subtree was not listed, so it did not travel.
-    std::string untravelled = StoreBlob("b");
+    // What was not listed did not travel.
+    std::string untravelled = StoreBlob("never listed");
     EXPECT_NE(Exchange(port(), "POST", "/repos/bob/copy/objects/missings",
                        "{\"query\":{\"entries\":[\"" + untravelled + "\"]}}", kAdmin)
                   .body.find(untravelled),

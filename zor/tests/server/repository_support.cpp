@@ -1,5 +1,13 @@
 #include "repository_support.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "zor/pack.h"
+#include "zor/stream.h"
+
 #include "zor/commit.h"
 #include "zor/object.h"
 #include "zor/oid.h"
@@ -145,4 +153,68 @@ std::string RepositoryTest::HeadTree(const std::string &reference)
     std::string id = commit ? Narrow(gOidToStr(gCommitTreeId(commit))) : std::string();
     gCommitFree(commit);
     return id;
+}
+
+std::string FolderState(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            std::to_string(bytes.str().size()) + " " + std::to_string(std::hash<std::string>()(bytes.str()));
+    }
+    std::string state;
+    for (const auto &file : files)
+        state += file.first + " " + file.second + "\n";
+    return state;
+}
+
+namespace {
+
+std::string Drained(gStream *stream)
+{
+    std::string bytes;
+    char chunk[4096];
+    if (stream && gStreamRewind(stream))
+        for (uint64_t n; (n = gStreamRead(stream, chunk, sizeof chunk)) > 0;)
+            bytes.append(chunk, n);
+    gStreamFree(stream);
+    return bytes;
+}
+
+} // namespace
+
+Elsewhere::Elsewhere(const std::string &folder) : repository_(gRepositoryInit(Widen(folder).c_str(), true))
+{
+    EXPECT_TRUE(repository_) << folder;
+}
+
+std::string Elsewhere::Blob(const std::string &content)
+{
+    gBlob *blob = gBlobCreate(repository_.get(), content.data(), content.size());
+    std::string id = blob ? Narrow(gOidToStr(gBlobId(blob))) : std::string();
+    gBlobFree(blob);
+    return id;
+}
+
+std::string Elsewhere::Octets(const std::string &id)
+{
+    gOid oid;
+    return gOidFromStr(&oid, Widen(id).c_str()) ? Drained(gObjectExport(repository_.get(), &oid)) : std::string();
+}
+
+std::string Elsewhere::Pack(const std::vector<std::string> &ids)
+{
+    gOidList *list = gOidListNew();
+    for (const std::string &id : ids) {
+        gOid oid;
+        EXPECT_TRUE(gOidFromStr(&oid, Widen(id).c_str()) && gOidListPush(list, &oid)) << id;
+    }
+    std::string bytes = Drained(gPackWriteOctet(repository_.get(), list));
+    gOidListFree(list);
+    return bytes;
 }

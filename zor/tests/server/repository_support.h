@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server_support.h"
 #include "zor/json.h"
@@ -37,6 +38,27 @@ extern const std::string kWriter;
 extern const std::string kNobody;
 // A login that names a user with a wrong code.
 extern const std::string kWrongCode;
+
+// The files below the folder with their sizes and a hash of their bytes,
+// one line each in path order: equal texts mean an unchanged folder.
+std::string FolderState(const std::string &folder);
+
+// What a working copy would send of objects the server lacks: they are made
+// in a repository of their own beside the server's root.
+class Elsewhere {
+public:
+    explicit Elsewhere(const std::string &folder);
+    // The id of a blob of that content, made there.
+    std::string Blob(const std::string &content);
+    // The octet form of one object made there.
+    std::string Octets(const std::string &id);
+    // The framed pack octets of exactly these objects made there.
+    std::string Pack(const std::vector<std::string> &ids);
+    gRepository *repository() const { return repository_.get(); }
+
+private:
+    Repository repository_;
+};
 
 class RepositoryTest : public ServerTest {
 protected:

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../git_cli.h"
 #include "repository_support.h"
 #include "zor/branch.h"
 #include "zor/compare.h"
@@ -201,6 +202,77 @@ TEST_F(Road, ACommitOnAStaleWorkingCopyTakesTheServersChangeFirst)
     EXPECT_EQ(Read(theirs.get(), "a.txt"), "ours");
     EXPECT_TRUE(ServerHas("a.txt"));
     EXPECT_TRUE(ServerHas("b.txt"));
+}
+
+// What git says about a working copy: whether each command passed, and
+// what fsck complained of.
+struct GitVerdict {
+    bool fsck, log, gc;
+    std::string complaint;
+};
+
+GitVerdict AskGit(gRepository *copy)
+{
+    std::string folder = Narrow(gRepositoryWorkdir(copy));
+    GitVerdict verdict{};
+    verdict.fsck = xGitPasses(folder, "fsck --full --no-dangling --no-progress", &verdict.complaint);
+    verdict.log = xGitPasses(folder, "log --oneline --all");
+    verdict.gc = xGitPasses(folder, "gc --quiet");
+    return verdict;
+}
+
+// An update brings only the newest commit of the server, not the ones
+// between: the copy records where its history is cut, as a shallow clone
+// does, and git reads it whole.
+TEST_F(Road, AnUpdateThatSkipsCommitsLeavesARepositoryGitReads)
+{
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    Write(ours.get(), "a.txt", "one");
+    ASSERT_TRUE(Commit(ours.get(), L"one"));
+    Write(ours.get(), "a.txt", "two");
+    ASSERT_TRUE(Commit(ours.get(), L"two"));
+    ASSERT_TRUE(Update(theirs.get())) << Narrow(gErrorDetail());
+    EXPECT_EQ(Read(theirs.get(), "a.txt"), "two");
+    for (gRepository *copy : {theirs.get(), ours.get()}) {
+        GitVerdict verdict = AskGit(copy);
+        EXPECT_TRUE(verdict.fsck) << Folder(copy) << ": " << verdict.complaint;
+        EXPECT_TRUE(verdict.log) << Folder(copy);
+        EXPECT_TRUE(verdict.gc) << Folder(copy);
+    }
+    // The history is still there to ask the server for.
+    Write(theirs.get(), "b.txt", "theirs");
+    EXPECT_TRUE(Commit(theirs.get(), L"three")) << Narrow(gErrorDetail());
+    GitVerdict verdict = AskGit(theirs.get());
+    EXPECT_TRUE(verdict.fsck && verdict.log && verdict.gc) << verdict.complaint;
+}
+
+// A stale working copy commits one path while the server has a file it
+// does not know yet: the commit's tree is the server's plus that path.
+TEST_F(Road, AStaleCopyCommitsOnePathBesideAFileJustAddedOnTheServer)
+{
+    Repository ours = Checkout("ours");
+    Repository theirs = Checkout("theirs");
+    Write(ours.get(), "new.txt", "added on the server");
+    ASSERT_TRUE(Commit(ours.get(), L"added"));
+    Write(theirs.get(), "mine.txt", "mine");
+    Write(theirs.get(), "other.txt", "not committed");
+    gPathSpec *spec = gPathSpecNew(L"mine.txt", gPathSpecExactPath);
+    ASSERT_TRUE(gShellAdd(theirs.get(), spec));
+    EXPECT_TRUE(gShellCommit(theirs.get(), spec, L"ann", L"mine")) << Narrow(gErrorDetail());
+    gPathSpecFree(spec);
+    EXPECT_TRUE(ServerHas("new.txt"));
+    EXPECT_TRUE(ServerHas("mine.txt"));
+    EXPECT_FALSE(ServerHas("other.txt"));
+    // The commit fetched what it committed; the file of the other user
+    // comes with the next update, and no later commit takes it away.
+    ASSERT_TRUE(Update(theirs.get())) << Narrow(gErrorDetail());
+    EXPECT_EQ(Read(theirs.get(), "new.txt"), "added on the server");
+    GitVerdict verdict = AskGit(theirs.get());
+    EXPECT_TRUE(verdict.fsck) << verdict.complaint;
+    ASSERT_TRUE(Commit(theirs.get(), L"the rest")) << Narrow(gErrorDetail());
+    EXPECT_TRUE(ServerHas("new.txt"));
+    EXPECT_TRUE(ServerHas("other.txt"));
 }
 
 TEST_F(Road, ConflictingCommitsLeaveTheSecondToResolveFirst)

@@ -96,6 +96,28 @@ gJson *RawReply::json() const
 
 RawConnection::RawConnection(int port) : fd_(Connect(port)) {}
 
+RawConnection::RawConnection(const std::string &address, int port)
+{
+    sockaddr_in6 ipv6{};
+    sockaddr_in ipv4{};
+    if (inet_pton(AF_INET6, address.c_str(), &ipv6.sin6_addr) == 1) {
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(static_cast<uint16_t>(port));
+        fd_ = socket(AF_INET6, SOCK_STREAM, 0);
+        if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr *>(&ipv6), sizeof ipv6) == 0)
+            return;
+    } else if (inet_pton(AF_INET, address.c_str(), &ipv4.sin_addr) == 1) {
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_port = htons(static_cast<uint16_t>(port));
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr *>(&ipv4), sizeof ipv4) == 0)
+            return;
+    }
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+}
+
 RawConnection::~RawConnection()
 {
     if (fd_ >= 0)
@@ -193,13 +215,13 @@ void ServerTest::TearDown()
     gDirRemove(Widen(root_).c_str(), true, true);
 }
 
-std::string ServerTest::Configuration(const std::string &httpMembers) const
+std::string ServerTest::Configuration(const std::string &httpMembers, const std::string &host) const
 {
-    return "{\"schema\":\"http\",\"http\":{\"host\":\"127.0.0.1\"" + (httpMembers.empty() ? "" : "," + httpMembers) +
+    return "{\"schema\":\"http\",\"http\":{\"host\":\"" + host + "\"" + (httpMembers.empty() ? "" : "," + httpMembers) +
            "},\"path\":{\"root\":\"" + root_ + "\"},\"auth\":{\"database\":\"rights.db\",\"iterations\":1000}}";
 }
 
-bool ServerTest::Start(const std::string &configuration)
+bool ServerTest::Start(const std::string &configuration, int port)
 {
     // A port taken by someone else between the choice and the listen makes
     // the start fail; another free port is tried then.
@@ -207,7 +229,7 @@ bool ServerTest::Start(const std::string &configuration)
         gJson *document = gJsonReadTextual(Widen(configuration).c_str());
         if (!document)
             return false;
-        port_ = FreePort();
+        port_ = port ? port : FreePort();
         const wchar_t *schema = gJsonPathGetString(document, L"schema");
         gJsonPathSetInt(document, (std::wstring(schema ? schema : L"http") + L".port").c_str(), port_);
         ended_ = false;
@@ -219,7 +241,9 @@ bool ServerTest::Start(const std::string &configuration)
             gThreadCleanup();
             ended_ = true;
         });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadMs);
+        // The start opens the rights data, which may take a while on a busy
+        // machine; a start that has not ended by itself is waited for.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyMs);
         while (!ended_ && std::chrono::steady_clock::now() < deadline) {
             int fd = Connect(port_);
             if (fd >= 0) {

@@ -41,6 +41,8 @@ struct RawReply {
 class RawConnection {
 public:
     explicit RawConnection(int port);
+    // A connection to the address (IPv4 or IPv6 text) and port.
+    RawConnection(const std::string &address, int port);
     ~RawConnection();
     bool connected() const { return fd_ >= 0; }
     bool send(const std::string &bytes);
@@ -66,10 +68,12 @@ protected:
     void TearDown() override;
 
     // Starts the server with the configuration (JSON text) whose "http.port"
-    // is set to a free port; waits until it accepts connections.
-    bool Start(const std::string &configuration);
-    // A configuration with the scratch root and extra members of "http".
-    std::string Configuration(const std::string &httpMembers = "") const;
+    // is set to a free port, or to the port given (a server started again
+    // where its clients know it); waits until it accepts connections.
+    bool Start(const std::string &configuration, int port = 0);
+    // A configuration with the scratch root and extra members of "http",
+    // listening on the host.
+    std::string Configuration(const std::string &httpMembers = "", const std::string &host = "127.0.0.1") const;
     void Stop();
     int port() const { return port_; }
     const std::string &root() const { return root_; }

@@ -36,6 +36,8 @@ public:
   // dropLispInputs() discards those not read yet.
   void pushLispInputs(const std::vector<std::wstring>& answers);
   void dropLispInputs();
+  // The next of the LISP call's answers; false when none is left.
+  bool nextLispInput(std::wstring& line);
 
   void print(const std::wstring& text);
   const std::wstring& transcript() const { return m_transcript; }

@@ -10,6 +10,19 @@
 #include "oda/OdString.h"
 #include "win/Types.h"
 
+// The host's LISP engine as the command loop reaches it.
+class QvHostLispEngine {
+public:
+  // A line typed at the command prompt that starts with "(" or "!".
+  virtual void evaluateInput(const std::wstring& line) = 0;
+  // A command name that no module registered: true when the engine has a
+  // command function (C:NAME) of that name and ran it.
+  virtual bool runCommandFunction(const std::wstring& name) = 0;
+
+protected:
+  ~QvHostLispEngine() = default;
+};
+
 class QVHOST_API QvHost {
 public:
   static QvHost& instance();
@@ -30,13 +43,19 @@ public:
   // Runs the command typed as name (local, global, or "_" and the global
   // name), or a command of the host itself. False when there is none.
   bool runCommand(const std::wstring& typed);
-  // Reads commands from the queued inputs until they run out, running the
-  // work posted to the main thread before each.
+  // Reads commands from the queued inputs until they run out or QUIT,
+  // running the work posted to the main thread before each. When the
+  // inputs run out while the session is held (host/SessionHold.h), waits
+  // for the hold to end.
   void runScript();
 
   // Runs a command of the host itself inside the running command (no undo
   // record of its own). False when there is none of that name.
   bool runHostCommand(const std::wstring& name);
+
+  void setLispEngine(QvHostLispEngine* engine) { m_lispEngine = engine; }
+  QvHostLispEngine* lispEngine() const { return m_lispEngine; }
+
   // Commands of the host itself, found after the registered ones.
   void addHostCommand(const std::wstring& name, std::function<void()> body);
 
@@ -45,6 +64,8 @@ private:
 
   CWnd m_mainFrame;
   std::map<std::wstring, std::function<void()>> m_hostCommands;
+  QvHostLispEngine* m_lispEngine = nullptr;
+  bool m_quit = false;
 };
 
 // The host's main window, or null once the host is shutting down.

@@ -14,3 +14,7 @@ QVHOST_API int qvedSetVar(const wchar_t* name, const resbuf* value);
 QVHOST_API int qvedSetVarI(const wchar_t* name, int value);
 // Puts every variable back to its default, as a fresh host session has it.
 QVHOST_API void qvhostResetSysVars();
+
+// CMDACTIVE's bits: a command runs (1), a LISP evaluation runs (0x20).
+enum { kCmdActiveCommand = 0x1, kCmdActiveLisp = 0x20 };
+QVHOST_API void qvhostSetCmdActiveFlag(int flag, bool on);

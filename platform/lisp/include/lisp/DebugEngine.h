@@ -1,36 +1,44 @@
-// The stand-in LISP engine's debug interface. It runs scripted programs
-// (lisp/ScriptedProgram.h) on the host's main thread, posted there through
-// the main-thread dispatcher when debugging starts. At a breakpoint, after
-// a step or at an error it posts the event's message from the notification
-// table and holds the main thread until resume(). Step modes: continue
-// runs to the next breakpoint, next to the next statement in this or an
-// outer function, step in to the next statement, step out to the next
-// statement in an outer function, terminate ends the run. A run that ends
-// (finished or terminated) posts `finished` and stays "debugging" until
-// endRun(); stopRun() ends it without a word.
+// The LISP engine's debug interface, as the debugger bridge drives it
+// through CTvSystem. startDebugging loads the program file named by
+// setProgram on the host's main thread (posted through the main-thread
+// dispatcher) with the evaluator reporting to this object: at a
+// breakpoint line, after a step, or at an error that no vl-catch-all-apply
+// traps, it posts the event's message from the notification table and
+// holds the main thread until resume(). Step modes: continue runs to the
+// next breakpoint, next to the next statement in this or a calling
+// function, step in to the next statement, step out to the next statement
+// of a calling function, terminate ends the run.
+//
+// At a stop the frames (innermost first, the top level last as
+// "top-level") carry their function, file and line; the variables text is
+// "local:" and the stopped function's parameters and locals, "tmp:" and
+// the globals the program set, "lastvalue:" and the last statement's
+// value, each as "(NAME . value)". At an error stop the stop's name is the
+// error's message ("; error: ..."). A finished run's text is what the run
+// printed on the command line, its value or error included.
+//
+// While a run waits for the user (a prompt, a dialog) the editor gets its
+// turn back (the table's ready message); a dialog action evaluated inside
+// the run is reported as an inner child.
 //
 // Every call is recorded, for tests. Thread-safe.
 #pragma once
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/LispDebug.h"
+#include "lisp/Engine.h"
 #include "lisp/Export.h"
-#include "lisp/ScriptedProgram.h"
 
-class QVLISP_API QvLispDebugEngine : public LispDebugInterface {
+class QVLISP_API QvLispDebugEngine : public LispDebugInterface, public LispDebugHook {
 public:
-  QvLispDebugEngine();
+  explicit QvLispDebugEngine(QvLispEngine& engine);
   virtual ~QvLispDebugEngine();
   QvLispDebugEngine(const QvLispDebugEngine&) = delete;
   QvLispDebugEngine& operator=(const QvLispDebugEngine&) = delete;
 
-  // A program by its file as the debugger names it (lower case). Other
-  // files are read from disk, the name's case ignored.
-  void defineProgram(const std::string& file, const std::string& script);
   // The calls so far, as "name" or "name argument...".
   std::vector<std::string> calls() const;
 
@@ -49,31 +57,27 @@ public:
   void afterTerminate(int value) override;
   int getThreadId() override;
 
-private:
-  struct Frame {
-    Frame(std::string frameName, const QvLispStep& position) : name(std::move(frameName)), at(position) {}
-    std::string name;
-    QvLispStep at;  // the statement the function is at
-    std::vector<std::pair<std::string, std::string>> locals;
-  };
+  void atForm(const LispSourceCons& form) override;
+  void atError(const std::wstring& message) override;
+  void waitingForUser() override;
+  void innerEvaluation() override;
 
+private:
   void record(std::string call);
   void run();
-  bool loadSteps(const std::string& file, std::vector<QvLispStep>& steps, std::string& failure);
-  // At a statement: whether the program stops there, and with which event.
-  int32_t stopEvent(int line, size_t depth);
-  // Posts the event and holds the main thread until resume(); false when
-  // the run is to end.
-  bool hold(int32_t event, std::unique_lock<std::mutex>& guard);
+  int32_t stopEvent(const LispSourceCons& form, size_t depth);
+  // Takes the stop's picture, posts the event and holds the main thread
+  // until resume(); ends the run (LispExit) when told to terminate.
+  void hold(int32_t event, const LispSourcePosition& at, const std::string& errorMessage);
+  void snapshot(const LispSourcePosition& at, const std::string& errorMessage);
   void post(int32_t message);
-  void fillStop(StopInfo& stop);
 
+  QvLispEngine& m_engine;
   mutable std::mutex m_lock;
   std::condition_variable m_resumed;
   std::vector<std::string> m_calls;
-  std::map<std::string, std::string> m_programs;
   ProgramInfo m_program;
-  std::string m_runFile;
+  std::string m_runPath;
   NotificationTable m_table{};
   int m_stepMode = kStepNone;
   bool m_debugging = false;
@@ -82,8 +86,9 @@ private:
   bool m_release = false;
   bool m_stopped = false;  // stopRun: the run ends without a word
   size_t m_stepDepth = 0;
-  std::vector<Frame> m_frames;
-  std::vector<std::pair<std::string, std::string>> m_tmps;
-  std::string m_lastValue;
+  LispSourcePosition m_topAt;  // the top level's statement
+  StopInfo m_stop;
+  std::string m_variables;
+  std::string m_output;  // what the run printed
   std::string m_result;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "network/rest/rest.h"
+#include "network/rest/summaries.h"
 #include "zor/diff.h"
 #include "zor/reference.h"
 #include "zor/revision.h"
@@ -72,13 +73,19 @@ gHttpResponse *xList(xRestCall &call)
     const gOid *start = gRevBaseResolve(base.get(), call.repository);
     if (!start)
         return X_HTTP_ERROR(request, 404, L"srv.eNoSuchCommit_s", head ? head : L"HEAD");
-    xCommitPtr commit(gCommitByid(call.repository, start));
-    if (!commit)
-        return X_HTTP_ERROR(request, 500, L"odb.eFailedToResolveCommit_s", head ? head : L"HEAD");
     gTime since = xBound(request, L"since");
     gTime until = xBound(request, L"until");
     const wchar_t *limitText = gHttpRequestQuery(request, L"limit");
     uint64_t limit = limitText ? std::wcstoull(limitText, nullptr, 10) : 0;
+    // The list follows from the commit it starts at and the bounds alone,
+    // so a list kept under them never goes stale.
+    std::wstring key = std::wstring(gOidToStr(start)) + L" " + std::to_wstring(since.seconds) + L" " +
+                       std::to_wstring(until.seconds) + L" " + std::to_wstring(limit);
+    if (gHttpResponse *kept = xKeptHistory(gRepositoryPath(call.repository), key))
+        return kept;
+    xCommitPtr commit(gCommitByid(call.repository, start));
+    if (!commit)
+        return X_HTTP_ERROR(request, 500, L"odb.eFailedToResolveCommit_s", head ? head : L"HEAD");
     xJsonPtr entries(gJsonNewArray(nullptr));
     bool listed = entries != nullptr;
     while (listed && commit) {
@@ -93,7 +100,10 @@ gHttpResponse *xList(xRestCall &call)
         commit.reset(gCommitParent(commit.get()));
     }
     gHttpResponse *reply = listed ? xRestEntries(std::move(entries)) : nullptr;
-    return reply ? reply : X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    if (!reply)
+        return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    xKeepHistory(gRepositoryPath(call.repository), key, reply);
+    return reply;
 }
 
 // The commit a new commit goes on, by the parent rules that keep two
@@ -139,9 +149,12 @@ gHttpResponse *xCreate(xRestCall &call)
     const gJson *query = gJsonPathGet(body.get(), L"query");
     const wchar_t *update = gJsonPathGetString(query, L"update");
     xReferencePtr updated(update ? gReferenceDwim(call.repository, update) : nullptr);
-    bool mainline = update && (gStrcasesameW(update, L"HEAD") || gStrcasesameW(update, L"refs/heads/master"));
-    if (update && !mainline && !updated)
-        if (gHttpResponse *refused = xRestRefuseLogin(call.server, request, true))
+    // Moving a shared reference asks the right that creating it asks; only
+    // the main line is open to every writer.
+    std::wstring reference = update ? xRestFullRefname(updated.get(), update) : std::wstring();
+    bool mainline = update && (gStrcasesameW(update, L"HEAD") || gStrcasesameW(reference.c_str(), L"refs/heads/master"));
+    if (update && !mainline)
+        if (gHttpResponse *refused = xRestRefuseRight(call, xRestReferencing))
             return refused;
     const wchar_t *author = gJsonPathGetString(query, L"author");
     const wchar_t *message = gJsonPathGetString(query, L"message");
@@ -177,7 +190,6 @@ gHttpResponse *xCreate(xRestCall &call)
     }
     if (gHttpResponse *refused = writable.refusal(request))
         return refused;
-    std::wstring reference = update ? xRestFullRefname(updated.get(), update) : std::wstring();
     xCommitPtr commit(gCommitCreateEx(call.repository, update ? reference.c_str() : nullptr, author, message,
                                       timed ? &time : nullptr, tree.get(), parent.get()));
     if (!commit)
@@ -191,5 +203,5 @@ gHttpResponse *xCreate(xRestCall &call)
 gHttpResponse *xCommitsRoute(gHttpServer *server, gHttpRequest *request)
 {
     return xRestDispatch(server, request,
-                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}});
+                         {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate, xRestWriting}});
 }

@@ -4,6 +4,7 @@
 
 #include "network/http/reply.h"
 #include "network/rest/rest.h"
+#include "objects/objectcheck.h"
 #include "zor/error.h"
 #include "zor/i18n.h"
 #include "zor/strings.h"
@@ -87,7 +88,7 @@ gHttpResponse *xStore(xRestCall &call)
     if (!body)
         return error;
     gOid id;
-    if (!gObjectImport(&id, call.repository, body))
+    if (!xObjectImportChecked(&id, call.repository, body))
         return X_HTTP_ERROR(call.request, 400, L"srv.eInvalidContent");
     xObjectPtr object(gObjectByid(call.repository, &id, gOTypeAny));
     if (!object)
@@ -135,7 +136,7 @@ gHttpResponse *xObjectsRoute(gHttpServer *server, gHttpRequest *request)
         return xProbeRoute(server, request);
     case gHttpPost:
         if (!other)
-            return xRestServe(server, request, xStore);
+            return xRestServe(server, request, xStore, xRestWriting);
         if (gStrcasesameW(other, L"missings"))
             return xRestServe(server, request, xMissings);
         break;

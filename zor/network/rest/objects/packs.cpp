@@ -3,6 +3,7 @@
 #include "network/rest/objects/objects.h"
 
 #include "network/rest/rest.h"
+#include "objects/objectcheck.h"
 #include "zor/error.h"
 #include "zor/pack.h"
 #include "zor/strings.h"
@@ -18,7 +19,7 @@ gHttpResponse *xReceive(xRestCall &call)
     gStream *body = xRestOctetBody(call.request, &error);
     if (!body)
         return error;
-    if (!gPackReadOctet(call.repository, body)) {
+    if (!xPackReceiveChecked(call.repository, body)) {
         std::wstring reason = gStrsafeW(gErrorReason());
         return X_HTTP_ERROR(call.request, 400, L"srv.eNoProperContent_s", reason.c_str());
     }
@@ -49,7 +50,7 @@ gHttpResponse *xPacksRoute(gHttpServer *server, gHttpRequest *request)
         return X_HTTP_ERROR(request, 400, nullptr);
     const wchar_t *other = gHttpRequestQuery(request, L":other");
     if (!other || gStrcasesameW(other, L"push"))
-        return xRestServe(server, request, xReceive);
+        return xRestServe(server, request, xReceive, xRestWriting);
     if (gStrcasesameW(other, L"pull"))
         return xRestServe(server, request, xSend);
     return X_HTTP_ERROR(request, 404, nullptr);

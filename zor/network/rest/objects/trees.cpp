@@ -200,5 +200,5 @@ gHttpResponse *xBuild(xRestCall &call)
 
 gHttpResponse *xTreesRoute(gHttpServer *server, gHttpRequest *request)
 {
-    return xRestDispatch(server, request, {{gHttpGet, true, xList}, {gHttpPost, false, xBuild}});
+    return xRestDispatch(server, request, {{gHttpGet, true, xList}, {gHttpPost, false, xBuild, xRestWriting}});
 }

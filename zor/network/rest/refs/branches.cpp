@@ -45,8 +45,6 @@ gHttpResponse *xOne(xRestCall &call)
 gHttpResponse *xDelete(xRestCall &call)
 {
     const wchar_t *name = gHttpRequestQuery(call.request, L":other");
-    if (gHttpResponse *refused = xRestRefuseLogin(call.server, call.request, true))
-        return refused;
     if (!gBranchExists(call.repository, name))
         return X_HTTP_ERROR(call.request, 404, L"odb.eBranchNotFound_s", name);
     if (!gBranchDelete(call.repository, name))
@@ -56,8 +54,6 @@ gHttpResponse *xDelete(xRestCall &call)
 
 gHttpResponse *xWrite(xRestCall &call)
 {
-    if (gHttpResponse *refused = xRestRefuseLogin(call.server, call.request, true))
-        return refused;
     gHttpResponse *error = nullptr;
     xJsonPtr body = xRestJsonBody(call.request, &error);
     if (!body)
@@ -81,5 +77,5 @@ gHttpResponse *xBranchesRoute(gHttpServer *server, gHttpRequest *request)
 {
     return xRestDispatch(
         server, request,
-        {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xWrite}, {gHttpDelete, true, xDelete}});
+        {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xWrite, xRestReferencing}, {gHttpDelete, true, xDelete, xRestReferencing}});
 }

@@ -51,8 +51,6 @@ gHttpResponse *xOne(xRestCall &call)
 gHttpResponse *xDelete(xRestCall &call)
 {
     const wchar_t *name = gHttpRequestQuery(call.request, L":other");
-    if (gHttpResponse *refused = xRestRefuseLogin(call.server, call.request, true))
-        return refused;
     if (!gTagExists(call.repository, name))
         return X_HTTP_ERROR(call.request, 404, L"odb.eTagNotFound_s", name);
     if (!gTagDelete(call.repository, name))
@@ -63,8 +61,6 @@ gHttpResponse *xDelete(xRestCall &call)
 gHttpResponse *xCreate(xRestCall &call)
 {
     gHttpRequest *request = call.request;
-    if (gHttpResponse *refused = xRestRefuseLogin(call.server, request, true))
-        return refused;
     gHttpResponse *error = nullptr;
     xJsonPtr body = xRestJsonBody(request, &error);
     if (!body)
@@ -104,5 +100,5 @@ gHttpResponse *xTagsRoute(gHttpServer *server, gHttpRequest *request)
 {
     return xRestDispatch(
         server, request,
-        {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate}, {gHttpDelete, true, xDelete}});
+        {{gHttpGet, false, xList}, {gHttpGet, true, xOne}, {gHttpPost, false, xCreate, xRestReferencing}, {gHttpDelete, true, xDelete, xRestReferencing}});
 }

@@ -3,7 +3,9 @@
 // creating, renaming and deleting one need an administrator or power user.
 #include "network/rest/repos/repos.h"
 
+#include "network/http/repositories.h"
 #include "network/rest/rest.h"
+#include "network/rest/summaries.h"
 #include "zor/file.h"
 #include "zor/path.h"
 #include "zor/rights.h"
@@ -14,16 +16,32 @@ namespace {
 const wchar_t kSource[] = L"network/rest/repos";
 const wchar_t kAdministratorRole[] = L"administrator";
 
-xJsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
+// {"type", "id", "owner", "repo", "url"} of a repository of that id.
+xJsonPtr xRecordOf(const wchar_t *id, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
 {
-    const gOid *id = gRepositoryId(repository, true);
     wchar_t url[G_URL_BUFFER];
     xJsonPtr record(gJsonNew(gJsonTObject));
     if (!id || !base || !gUrlBuild(url, base, L"repos", owner, name, NULL) ||
-        !xRestSetTexts(record.get(),
-                       {{L"type", L"repo"}, {L"id", gOidToStr(id)}, {L"owner", owner}, {L"repo", name}, {L"url", url}}))
+        !xRestSetTexts(record.get(), {{L"type", L"repo"}, {L"id", id}, {L"owner", owner}, {L"repo", name}, {L"url", url}}))
         return nullptr;
     return record;
+}
+
+xJsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
+{
+    const gOid *id = gRepositoryId(repository, true);
+    return xRecordOf(id ? gOidToStr(id) : nullptr, base, owner, name);
+}
+
+// The folder of the owner of a repository folder, whose listing changes
+// when the repository comes or goes.
+void xForgetOwnerOf(const wchar_t *repos, const wchar_t *owner)
+{
+    wchar_t folder[G_PATH_MAX];
+    if (gPathBuild(folder, repos, owner, NULL)) {
+        xForgetOwner(folder);
+        xRepositoryForget(folder);
+    }
 }
 
 // The body's "query" object, or NULL when the body is missing or unreadable.
@@ -56,23 +74,37 @@ gHttpResponse *xRead(xRestCall &call)
     return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eInternalError");
 }
 
-// Appends the record of every repository in the owner's folder.
-bool xListOwner(gJson *entries, const wchar_t *base, const wchar_t *folder, const wchar_t *owner)
+// The name and id of every repository in the owner's folder, in the order
+// the folder lists them; folders that are no repository are left out.
+bool xReadOwner(const wchar_t *folder, std::vector<xRepositoryEntry> &repositories)
 {
     gDirent *listing = gDirOpen(folder);
     if (!listing)
         return false;
-    bool ok = true;
-    for (gDirent *entry = gDirRead(listing); ok && entry; entry = gDirRead(listing)) {
+    for (gDirent *entry = gDirRead(listing); entry; entry = gDirRead(listing)) {
         if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry))
             continue;
         wchar_t path[G_PATH_MAX];
         const wchar_t *name = gDirentName(entry);
         xRepositoryPtr repository(gPathBuild(path, folder, name, NULL) ? gRepositoryOpenBare(path) : nullptr);
-        if (repository)
-            ok = xRestPush(entries, xRecord(repository.get(), base, owner, name));
+        const gOid *id = repository ? gRepositoryId(repository.get(), true) : nullptr;
+        if (id)
+            repositories.emplace_back(name, gOidToStr(id));
     }
     gDirClose(listing);
+    return true;
+}
+
+// Appends the record of every repository in the owner's folder.
+bool xListOwner(gJson *entries, const wchar_t *base, const wchar_t *folder, const wchar_t *owner)
+{
+    std::vector<xRepositoryEntry> repositories;
+    if (!xOwnerRepositories(folder, repositories,
+                            [folder](std::vector<xRepositoryEntry> &read) { return xReadOwner(folder, read); }))
+        return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < repositories.size(); ++i)
+        ok = xRestPush(entries, xRecordOf(repositories[i].second.c_str(), base, owner, repositories[i].first.c_str()));
     return ok;
 }
 
@@ -203,6 +235,7 @@ gHttpResponse *xCreate(gHttpServer *server, gHttpRequest *request)
     if (!repository || (model && !gRepositoryInitFrom(repository.get(), model.get())))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
     xSetUpRights(server, request, repository.get());
+    xForgetOwnerOf(repos, owner);
     xJsonPtr record = xRecord(repository.get(), base, owner, name);
     gHttpResponse *reply = record ? gHttpResponseJson(200, record.get()) : nullptr;
     if (!reply)
@@ -237,6 +270,7 @@ gHttpResponse *xRename(gHttpServer *server, gHttpRequest *request)
     if (!gPathBuild(from, repos, owner, name, NULL) || !gPathBuild(to, repos, owner, newName, NULL) ||
         !gMove(from, to, false))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
+    xForgetOwnerOf(repos, owner);
     xRepositoryPtr repository(gRepositoryOpenBare(to));
     xJsonPtr record =
         repository ? xRecord(repository.get(), gHttpRequestQuery(request, L":base"), owner, newName) : nullptr;
@@ -254,7 +288,9 @@ gHttpResponse *xDelete(gHttpServer *server, gHttpRequest *request)
     wchar_t folder[G_PATH_MAX];
     if (!gPathBuild(folder, repos, owner, name, NULL) || !gPathDirExists(folder))
         return X_HTTP_ERROR(request, 404, L"srv.eNoSuchProject_s", name);
-    if (!gRepositoryDestroy(folder))
+    bool destroyed = gRepositoryDestroy(folder);
+    xForgetOwnerOf(repos, owner);
+    if (!destroyed)
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
     return gHttpResponseBlank(200);
 }

@@ -2,6 +2,7 @@
 // a folder exists while it holds the marker file ".gitkeep"; every change
 // is one commit by the asking user on the reference given.
 #include "network/rest/rms/rms.h"
+#include "network/serverroot.h"
 
 #include <string>
 
@@ -54,6 +55,7 @@ xTreePtr xTreeOf(const xRmsQuery &query, const wchar_t *ref)
 // user, with the message of the key in the current language.
 bool xCommit(const xRmsQuery &query, gTreeBuilder *builder, const wchar_t *ref, const wchar_t *messageKey)
 {
+    xRepositoryDropStaleLocks(gRepositoryPath(query.repository));
     xTreePtr tree(gTreeBuilderWrite(builder, query.repository));
     xReferencePtr found(gReferenceDwim(query.repository, ref));
     std::wstring reference = xRestFullRefname(found.get(), ref);

@@ -2,6 +2,7 @@
 // table, the query, who is asking, and the handler of the target and name.
 #include "network/rest/rms/rms.h"
 
+#include "network/http/repositories.h"
 #include "zor/error.h"
 #include "zor/strings.h"
 
@@ -122,7 +123,7 @@ gHttpResponse *xRepositoryRightsRoute(gHttpServer *server, gHttpRequest *request
     gAuthService *rights = xRights(server, request, &error);
     if (!rights)
         return error;
-    xRepositoryPtr repository(xHttpFindRepository(server, request, &error));
+    xRepositoryLease repository(xHttpFindRepository(server, request, &error));
     if (!repository)
         return error;
     xRmsQuery query = {server, request, rights, repository.get(), nullptr};

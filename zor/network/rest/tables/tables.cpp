@@ -127,11 +127,11 @@ gHttpResponse *xTablesRoute(gHttpServer *server, gHttpRequest *request)
         return X_HTTP_ERROR(request, 400, nullptr);
     const wchar_t *other = gHttpRequestQuery(request, L":other");
     if (!other)
-        return xRestServe(server, request, xEnsure);
+        return xRestServe(server, request, xEnsure, xRestWriting);
     const wchar_t *action = xAction(request, other);
     if (gStrcasesameW(action, L"pull"))
-        return xRestServe(server, request, xPull);
+        return xRestServe(server, request, xPull, xRestWriting);
     if (gStrcasesameW(action, L"push"))
-        return xRestServe(server, request, xPush);
+        return xRestServe(server, request, xPush, xRestWriting);
     return X_HTTP_ERROR(request, 400, nullptr);
 }

@@ -1,0 +1,141 @@
+#include "lisp/Value.h"
+
+#include <new>
+
+#include "lisp/Error.h"
+#include "win/Text.h"
+
+namespace {
+
+size_t g_liveConses = 0;
+size_t g_stringSpace = 0;
+
+// Cells of the most used size are kept for reuse.
+struct CellPool {
+  std::vector<void*> free;
+  ~CellPool() {
+    for (void* cell : free)
+      ::operator delete(cell);
+  }
+};
+
+CellPool& pool() {
+  static CellPool cells;
+  return cells;
+}
+
+}  // namespace
+
+LispLimits& lispLimits() {
+  static LispLimits limits;
+  return limits;
+}
+
+size_t lispLiveConses() {
+  return g_liveConses;
+}
+
+LispValue::LispValue(LispObject* object) : m_type(object ? object->type : LispType::Nil) {
+  m_u.object = object;
+  if (object)
+    ++object->refs;
+}
+
+void LispValue::destroy(LispObject* object) {
+  // Values live on the evaluating thread only (the host's main thread).
+  static std::vector<LispObject*> pending;
+  static bool draining = false;
+  pending.push_back(object);
+  if (draining)
+    return;
+  draining = true;
+  while (!pending.empty()) {
+    LispObject* next = pending.back();
+    pending.pop_back();
+    delete next;  // its members drop their objects into `pending`
+  }
+  draining = false;
+}
+
+LispString::LispString(std::wstring value) : LispObject(LispType::Str), text(std::move(value)) {
+  const LispLimits& limits = lispLimits();
+  if (text.size() > limits.stringLength || g_stringSpace + text.size() > limits.stringSpace)
+    lispFail(L"insufficient string space");
+  g_stringSpace += text.size();
+}
+
+LispString::~LispString() {
+  g_stringSpace -= text.size();
+}
+
+LispCons::LispCons(LispValue first, LispValue rest) : LispObject(LispType::List) {
+  if (g_liveConses >= lispLimits().conses)
+    lispFail(L"insufficient node space");
+  ++g_liveConses;
+  car = std::move(first);
+  cdr = std::move(rest);
+}
+
+LispCons::~LispCons() {
+  --g_liveConses;
+}
+
+void* LispCons::operator new(size_t size) {
+  CellPool& cells = pool();
+  if (size == sizeof(LispCons) && !cells.free.empty()) {
+    void* cell = cells.free.back();
+    cells.free.pop_back();
+    return cell;
+  }
+  return ::operator new(size);
+}
+
+void LispCons::operator delete(void* memory, size_t size) {
+  CellPool& cells = pool();
+  if (size == sizeof(LispCons) && cells.free.size() < 65536) {
+    cells.free.push_back(memory);
+    return;
+  }
+  ::operator delete(memory);
+}
+
+LispSourceCons::LispSourceCons(LispValue first, LispValue rest, const LispSourcePosition& where)
+    : LispCons(std::move(first), std::move(rest)), position(where) {
+  flags |= kLispFromSource;
+}
+
+LispFile::~LispFile() {
+  if (stream)
+    std::fclose(stream);
+}
+
+void lispWriteText(LispFile& file, const std::wstring& text) {
+  std::string bytes = qvwin::utf8(text);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream) != bytes.size())
+    lispFail(L"file write failed: " + file.path);
+}
+
+LispValue lispCons(LispValue car, LispValue cdr) {
+  return LispValue(new LispCons(std::move(car), std::move(cdr)));
+}
+
+LispValue lispString(std::wstring text) {
+  return LispValue(new LispString(std::move(text)));
+}
+
+LispValue lispList(std::initializer_list<LispValue> items) {
+  LispListBuilder list;
+  for (const LispValue& item : items)
+    list.add(item);
+  return list.take();
+}
+
+void LispListBuilder::add(LispValue item) {
+  LispValue cell = lispCons(std::move(item), LispValue());
+  LispCons* added = cell.as<LispCons>();
+  if (m_tail)
+    m_tail->cdr = std::move(cell);
+  else
+    m_head = std::move(cell);
+  m_tail = added;
+}

@@ -1,0 +1,32 @@
+// Who writes a working copy's references and index. libgit2 writes each
+// file through "<name>.lock" beside it, and a writer killed in the middle
+// leaves that file behind, which blocks every later write. Recovery may
+// remove such files only when no writer lives: every writer holds a shared
+// lock on the repository's "writers" file while it writes, and recovery
+// removes lock files only while it holds that lock alone. The kernel drops
+// the locks of a killed process.
+#ifndef ZOR_OBJECTS_WRITERS_H
+#define ZOR_OBJECTS_WRITERS_H
+
+#include "zor/repository.h"
+
+// A writer's share of the lock, for the holder's lifetime. When the lock
+// file cannot be opened the writer goes on without it, as before there was
+// one: recovery then sees no writer.
+class xWriterHold {
+public:
+    explicit xWriterHold(gRepository *repository);
+    ~xWriterHold();
+    xWriterHold(const xWriterHold &) = delete;
+    xWriterHold &operator=(const xWriterHold &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// The lock alone, when no writer holds a share: a descriptor to pass to
+// xWritersRelease, or -1 while a writer lives.
+int xWritersExclusive(const wchar_t *gitdir);
+void xWritersRelease(int fd);
+
+#endif
