@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "TransformTestKit.h"
 #include "oda/Db3dPolyline.h"
 #include "oda/DbCircle.h"
 #include "oda/DbLine.h"
@@ -25,11 +26,6 @@ protected:
     EXPECT_EQ(box->createBox(1, 2, 3), eOk);
     box->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1.5, 2, 2.5)));
     return addToModelSpace(box);
-  }
-  static std::wstring handleOf(const OdDbObjectId& id) {
-    wchar_t text[32];
-    id.getHandle().getIntoAsciiBuffer(text, 32);
-    return std::wstring(L"#") + text;
   }
   static void mirror(const OdDbObjectId& id, const std::vector<std::wstring>& answers) {
     console().pushInput(L"MIRROR3D");

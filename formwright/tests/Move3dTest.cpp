@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CommandFixture.h"
+#include "TransformTestKit.h"
 #include "host/DocManager.h"
 #include "host/Ucs.h"
 #include "oda/DbArc.h"
@@ -15,17 +16,7 @@ namespace {
 
 class Move3d : public CommandFixture {
 protected:
-  static OdDbObjectId addUnitCube() {
-    auto* cube = new OdDb3dSolid;
-    EXPECT_EQ(cube->createBox(1, 1, 1), eOk);
-    cube->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.5)));
-    return addToModelSpace(cube);
-  }
-  static std::wstring handleOf(const OdDbObjectId& id) {
-    wchar_t text[32];
-    id.getHandle().getIntoAsciiBuffer(text, 32);
-    return std::wstring(L"#") + text;
-  }
+  static OdDbObjectId addUnitCube() { return addToModelSpace(newUnitCube()); }
   static OdGePoint3d cubeMin(const OdDbObjectId& cube) {
     OdDbEntity* entity = nullptr;
     EXPECT_EQ(oddbOpenObjectAs(entity, cube, OdDb::kForRead), eOk);

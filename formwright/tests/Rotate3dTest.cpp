@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "TransformTestKit.h"
 #include "oda/Db2dPolyline.h"
 #include "oda/Db2dVertex.h"
 #include "oda/DbBlockReference.h"
@@ -30,12 +31,7 @@ protected:
     delete QvGlobalVarManager::instancePtr();
   }
 
-  static OdDbObjectId addUnitCube() {
-    auto* cube = new OdDb3dSolid;
-    EXPECT_EQ(cube->createBox(1, 1, 1), eOk);
-    cube->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.5)));
-    return addToModelSpace(cube);
-  }
+  static OdDbObjectId addUnitCube() { return addToModelSpace(newUnitCube()); }
   static OdDbObjectId addLine(const OdGePoint3d& from, const OdGePoint3d& to) {
     auto* line = new OdDbLine;
     line->setStartPoint(from);
@@ -81,11 +77,6 @@ protected:
     }
     polyline->close();
     return id;
-  }
-  static std::wstring handleOf(const OdDbObjectId& id) {
-    wchar_t text[32];
-    id.getHandle().getIntoAsciiBuffer(text, 32);
-    return std::wstring(L"#") + text;
   }
   static MadeSolid onlySolid() {
     const std::vector<MadeSolid> made = solids();

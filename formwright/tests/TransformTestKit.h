@@ -1,0 +1,22 @@
+// What the transform command tests share: the handle pick of an entity
+// and the unit cube they move, turn, scale and mirror.
+#pragma once
+#include <string>
+
+#include "oda/Db3dSolid.h"
+#include "oda/GeMatrix3d.h"
+
+// The script text that picks the entity ("#HANDLE").
+inline std::wstring handleOf(const OdDbObjectId& id) {
+  wchar_t text[32];
+  id.getHandle().getIntoAsciiBuffer(text, 32);
+  return std::wstring(L"#") + text;
+}
+
+// A new cube from (0,0,0) to (1,1,1), not yet in a drawing.
+inline OdDb3dSolid* newUnitCube() {
+  auto* cube = new OdDb3dSolid;
+  cube->createBox(1, 1, 1);
+  cube->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.5)));
+  return cube;
+}
