@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every deliverable into build/bin and runs the main job: the host
 # draws each solid primitive with the modelling plug-in from an example script and lists
-# what the drawing holds, then runs a LISP dialog program.
+# what the drawing holds, runs a LISP dialog program, then fills a table with
+# the table plug-in and lists it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -23,6 +24,11 @@ ls "$build/bin"
 # fills in, and prints the order.
 echo
 "$build/bin/qvad" --dialogs examples/lisp/pizza.drivers examples/lisp/pizza.scr
+
+# The table plug-in: a table inserted with -TABLE, cells typed with
+# TABLEDIT, and the table listed cell by cell.
+echo
+"$build/bin/qvad" --load qvtable.qmx qvtable/examples/tables.scr
 
 # The repository server: started over a temporary folder on a free loopback
 # port, it creates and lists a repository over HTTP, then stops on SIGTERM.
@@ -67,3 +73,23 @@ else
   exit 1
 fi
 server=""
+
+# The collaboration loader in the start-up list of a fresh host home:
+# ZOROPTIONS loads the collaboration plug-in and opens its tab of the
+# options; the script's driver lines set the refresh interval and press OK,
+# and the interval is read back from the host's registry.
+home=$(mktemp -d)
+trap 'stop_server; rm -rf "$home"' EXIT
+echo "zorloader.qmx" >"$home/startup"
+cat >"$home/options.scr" <<'SCRIPT'
+@OptionsDialog type 5349 30
+@OptionsDialog click 1
+ZOROPTIONS
+SCRIPT
+echo
+echo "Collaboration options through the loader:"
+QV_HOME="$home" "$build/bin/qvad" "$home/options.scr"
+interval=$(grep -A3 '"REFRESHINTEVAL"' "$home/registry/HKEY_CURRENT_USER.json" |
+  sed -n 's/.*"data" : \([0-9]*\).*/\1/p')
+echo "REFRESHINTEVAL = ${interval:-missing}"
+[ "$interval" = 30 ]

@@ -1,7 +1,6 @@
 #include "host/EntMake.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
@@ -20,22 +19,6 @@
 #include "oda/GeMatrix3d.h"
 
 namespace {
-
-enum class Kind { kText, kReal, kPoint, kShort, kLong, kNone };
-
-Kind kindOf(int code) {
-  if (code == RTSTR || code == RTDXF0 || (code >= 1 && code <= 9))
-    return Kind::kText;
-  if (code == RTREAL || code == RTANG || (code >= 38 && code <= 59))
-    return Kind::kReal;
-  if (code == RTPOINT || code == RT3DPOINT || (code >= 10 && code <= 18) || code == 210)
-    return Kind::kPoint;
-  if (code == RTSHORT || (code >= 60 && code <= 79))
-    return Kind::kShort;
-  if (code == RTLONG || (code >= 90 && code <= 99))
-    return Kind::kLong;
-  return Kind::kNone;
-}
 
 // The groups of one list, looked up by code; a code may repeat (vertices).
 class Groups {
@@ -217,7 +200,7 @@ OdDbEntity* makeLwPolyline(const Groups& groups) {
 }
 
 OdDbEntity* entityOf(const Groups& groups) {
-  const resbuf* type = groups.find(RTDXF0);
+  const resbuf* type = groups.find(0);
   if (!type || !type->resval.rstring)
     return nullptr;
   const wchar_t* name = type->resval.rstring;
@@ -241,43 +224,6 @@ OdDbEntity* entityOf(const Groups& groups) {
 }
 
 }  // namespace
-
-resbuf* odutBuildList(int code, ...) {
-  va_list args;
-  va_start(args, code);
-  resbuf* head = nullptr;
-  resbuf** tail = &head;
-  for (; code != 0; code = va_arg(args, int)) {
-    resbuf* item = odutNewRb(code);
-    if (!item || kindOf(code) == Kind::kNone) {
-      std::free(item);
-      odutRelRb(head);
-      va_end(args);
-      return nullptr;
-    }
-    switch (kindOf(code)) {
-      case Kind::kText: {
-        const wchar_t* text = va_arg(args, const wchar_t*);
-        item->resval.rstring = wcsdup(text ? text : L"");
-        break;
-      }
-      case Kind::kReal: item->resval.rreal = va_arg(args, double); break;
-      case Kind::kPoint: {
-        const double* point = va_arg(args, const double*);
-        for (int i = 0; i < 3; ++i)
-          item->resval.rpoint[i] = point[i];
-        break;
-      }
-      case Kind::kShort: item->resval.rint = static_cast<short>(va_arg(args, int)); break;
-      case Kind::kLong: item->resval.rlong = va_arg(args, int32_t); break;
-      case Kind::kNone: break;
-    }
-    *tail = item;
-    tail = &item->rbnext;
-  }
-  va_end(args);
-  return head;
-}
 
 int qvdbEntMake(const resbuf* list) {
   OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();

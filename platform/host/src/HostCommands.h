@@ -3,6 +3,7 @@
 #include "oda/DbObjectId.h"
 
 class OdDbEntity;
+class QvApDocument;
 
 namespace qvhost {
 // Appends the entity to the current space of the working drawing and
@@ -27,4 +28,10 @@ void makeRegions();
 void zoom();
 // AUDIT: the drawing is checked; it never holds errors to fix.
 void audit();
+// QSAVE, SAVEAS, SAVEALL, CLOSE, CLOSEALL, CLOSEOTHERS and QUIT on the
+// command stack (group "QVAD"), and OPTIONS and +OPTIONS.
+void registerDocumentCommands();
+void registerOptionsCommands();
+// Saves the document (see CTvSystem::saveDocument).
+bool saveDocument(QvApDocument* document, bool useName);
 }  // namespace qvhost

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "host/DocManager.h"
 #include "host/ResBuf.h"
+#include "oda/DbDatabase.h"
 #include "win/CurrentDirectory.h"
 #include "win/File.h"
 #include "win/Home.h"
@@ -19,6 +21,12 @@ int copyOut(const std::wstring& text, wchar_t* buffer, int size) {
   text.copy(buffer, text.size());
   buffer[text.size()] = L'\0';
   return RTNORM;
+}
+
+// The folder of a path, "/" read as "\".
+std::wstring folderOf(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -45,6 +53,12 @@ std::wstring qvutSupportFolder() {
   return qvwin::wide(qvwin::homeFolder() + "/Support");
 }
 
+int qvutGetUserDocumentDir(wchar_t* path, int size) {
+  std::string folder = qvwin::homeFolder() + "/Documents";
+  mkdir(folder.c_str(), 0700);
+  return copyOut(qvwin::wide(folder), path, size);
+}
+
 int qvedFindFile(const wchar_t* name, wchar_t* result, int size) {
   if (!name || !*name)
     return RTERROR;
@@ -57,6 +71,10 @@ int qvedFindFile(const wchar_t* name, wchar_t* result, int size) {
     const DWORD length = GetCurrentDirectoryW(4096, current);
     if (length > 0 && length < 4096)
       candidates.push_back(std::wstring(current) + L"/" + typed);
+    QvApDocument* document = qvDocManagerPtr() ? qvDocManagerPtr()->curDocument() : nullptr;
+    const std::wstring drawingFolder = document ? folderOf(document->database()->getFilename().str()) : std::wstring();
+    if (!drawingFolder.empty())
+      candidates.push_back(drawingFolder + L"/" + typed);
     candidates.push_back(qvutSupportFolder() + L"/" + typed);
   }
   for (const std::wstring& candidate : candidates) {

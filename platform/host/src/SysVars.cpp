@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "DatabaseVars.h"
 #include "host/Views.h"
 #include "oda/DbDatabase.h"
 #include "oda/OdString.h"
@@ -20,6 +21,8 @@ struct Value {
   int32_t minimum = INT32_MIN, maximum = INT32_MAX;
   // The values the host takes for a real variable.
   double realMinimum = -HUGE_VAL, realMaximum = HUGE_VAL;
+  // The host alone changes it.
+  bool readOnly = false;
   double real = 0;
   double point[3] = {0, 0, 0};
   int32_t integer = 0;
@@ -65,6 +68,12 @@ Value rangedRealVar(double v, double minimum, double maximum) {
   return value;
 }
 
+Value readOnlyRealVar(double v) {
+  Value value = realVar(v);
+  value.readOnly = true;
+  return value;
+}
+
 Value pointVar(double x, double y, double z) {
   Value value(RT3DPOINT);
   value.point[0] = x;
@@ -85,6 +94,7 @@ std::map<std::wstring, Value> defaults() {
       {L"SURFACEMODELINGMODE", shortVar(0)},
       {L"LASTPOINT", pointVar(0, 0, 0)}, {L"TILEMODE", shortVar(1)},
       {L"LUNITS", shortVar(2)},       {L"LUPREC", shortVar(4)},
+      {L"MENUECHO", rangedVar(0, 0, 15)}, {L"REFEDITNAME", textVar(L"")},
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},
@@ -114,7 +124,10 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
       {L"CVPORT", rangedVar(2, 1, 32767)},     {L"WORLDVIEW", rangedVar(1, 0, 1)},
       {L"VPROTATEASSOC", rangedVar(1, 0, 1)},  {L"CMDECHO", rangedVar(1, 0, 1)},
-      {L"FILEDIA", rangedVar(1, 0, 1)},
+      {L"FILEDIA", rangedVar(1, 0, 1)},        {L"SMOOTHMESHCONVERT", rangedVar(0, 0, 3)},
+      // Without a drawing; a drawing's current viewport has its own.
+      {L"VIEWSIZE", readOnlyRealVar(100)},     {L"TABLETOOLBAR", rangedVar(2, 0, 2)},
+      {L"QTEXTMODE", rangedVar(0, 0, 1)},
   };
 }
 
@@ -149,6 +162,8 @@ bool isDrawingView(const wchar_t* name) {
 int qvedGetVar(const wchar_t* name, resbuf* result) {
   if (isDrawingView(name))
     return qvhost::getViewVar(name, result);
+  if (qvhost::isDatabaseVar(name))
+    return qvhost::getDatabaseVar(name, result);
   const Value* value = find(name);
   if (!value || !result)
     return RTERROR;
@@ -178,8 +193,10 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
 int qvedSetVar(const wchar_t* name, const resbuf* value) {
   if (isDrawingView(name))
     return qvhost::setViewVar(name, value);
+  if (qvhost::isDatabaseVar(name))
+    return qvhost::setDatabaseVar(name, value);
   Value* target = find(name);
-  if (!target || !value)
+  if (!target || !value || target->readOnly)
     return RTERROR;
   if (isInteger(target->type) && isInteger(value->restype)) {
     int32_t number = value->restype == RTSHORT ? value->resval.rint : value->resval.rlong;
@@ -189,7 +206,9 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTNORM;
   }
   if (isReal(target->type) && isReal(value->restype)) {
-    if (value->resval.rreal < target->realMinimum || value->resval.rreal > target->realMaximum)
+    // Written so that NaN fails it; no range holds an infinite value.
+    const double real = value->resval.rreal;
+    if (!std::isfinite(real) || !(real >= target->realMinimum && real <= target->realMaximum))
       return RTERROR;
     target->real = value->resval.rreal;
     return RTNORM;
@@ -198,6 +217,9 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTERROR;
   switch (value->restype) {
     case RT3DPOINT:
+      for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(value->resval.rpoint[i]))
+          return RTERROR;
       for (int i = 0; i < 3; ++i)
         target->point[i] = value->resval.rpoint[i];
       break;

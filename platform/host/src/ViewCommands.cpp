@@ -47,7 +47,7 @@ int runWithAnswers(int type, va_list arguments) {
     return RTERROR;
   const std::wstring name = tokens.front();
   tokens.erase(tokens.begin());
-  QvHostConsole::instance().pushInputsFirst(tokens);
+  QvHostConsole::instance().pushFront(tokens);
   return QvHost::instance().runHostCommand(name) ? RTNORM : RTERROR;
 }
 

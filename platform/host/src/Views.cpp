@@ -305,6 +305,20 @@ bool qvhostCurrentSpaceExtents(OdGePoint3d& minimum, OdGePoint3d& maximum) {
   return any;
 }
 
+int qvhostZoom(double factor) {
+  QvHostView view;
+  if (!std::isfinite(factor) || factor <= 0 || !qvhostCurrentView(view))
+    return RTERROR;
+  view.height /= factor;
+  view.width /= factor;
+  return qvhostSetCurrentView(view) ? RTNORM : RTERROR;
+}
+
+double qvhostPixelsPerUnit() {
+  QvHostView view;
+  return qvhostCurrentView(view) && view.height > 0 ? kQvScreenHeight / view.height : 1.0;
+}
+
 int qvhostZoomExtents() {
   QvHostView view;
   OdGePoint3d minimum, maximum;
@@ -397,7 +411,7 @@ int setViewVar(const wchar_t* name, const resbuf* value) {
     if (!qvhostCurrentView(view) || qvdbUcs2Wcs(direction, world, true) != RTNORM)
       return RTERROR;
     view.direction = OdGeVector3d(world[0], world[1], world[2]);
-    if (view.direction.isZeroLength())
+    if (!std::isfinite(view.direction.length()) || view.direction.isZeroLength())
       return RTERROR;
     return qvhostSetCurrentView(view) ? RTNORM : RTERROR;
   }

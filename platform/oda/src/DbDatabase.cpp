@@ -5,6 +5,7 @@
 #include "oda/DbDictionary.h"
 #include "oda/DbDimStyleTableRecord.h"
 #include "oda/DbMlineStyle.h"
+#include "oda/DbTableStyle.h"
 #include "oda/DbTextStyleTableRecord.h"
 #include "oda/DbVertex.h"
 #include "oda/DbViewportTableRecord.h"
@@ -29,6 +30,20 @@ T* newRecord(OdDbSymbolTable* table, const wchar_t* name) {
 // that what a drawing adds keeps its handles when the standard content
 // grows.
 const OdDbHandle kFirstDrawingHandle = 0x80;
+
+// "ACAD_TABLESTYLE" with "Standard", whose cell styles take the text style.
+OdDbObjectId addTableStyles(OdDbDictionary* named, const OdDbObjectId& textStyle) {
+  auto* styles = new OdDbDictionary;
+  OdDbObjectId id = named->setAt(L"ACAD_TABLESTYLE", styles);
+  auto* standard = new OdDbTableStyle;
+  styles->setAt(L"Standard", standard);
+  standard->setName(L"Standard");
+  for (const wchar_t* cellStyle : {L"_TITLE", L"_HEADER", L"_DATA"})
+    standard->setTextStyle(textStyle, cellStyle);
+  standard->close();
+  styles->close();
+  return id;
+}
 
 template <class T>
 T* newTable(OdDbDatabase* database, OdDbObjectId& id) {
@@ -70,6 +85,9 @@ void OdDbDatabase::createTables() {
   newRecord<OdDbTextStyleTableRecord>(textStyles, L"Standard")->close();
   newRecord<OdDbDimStyleTableRecord>(dimStyles, L"Standard")->close();
   auto* active = newRecord<OdDbViewportTableRecord>(viewports, L"*Active");
+  // A new drawing shows 100 units high on the host's 1280 x 800 screen.
+  active->setHeight(100);
+  active->setWidth(160);
 
   auto* mlineStyles = new OdDbDictionary;
   namedObjects->setAt(L"ACAD_MLINESTYLE", mlineStyles);
@@ -80,6 +98,7 @@ void OdDbDatabase::createTables() {
   standard->addElement(-0.5, OdCmColor(256), linetypes->getAt(L"ByLayer"));
   standard->close();
   mlineStyles->close();
+  addTableStyles(namedObjects, textStyles->getAt(L"Standard"));
 
   auto* visualStyles = new OdDbDictionary;
   namedObjects->setAt(L"ACAD_VISUALSTYLE", visualStyles);
@@ -132,6 +151,40 @@ OdDbObjectId OdDbDatabase::getVisualStyleDictionaryId() const {
   return id;
 }
 
+OdDbObjectId OdDbDatabase::getTableStyleDictionaryId(bool createIfNotFound) const {
+  OdDbDictionary* named = nullptr;
+  if (oddbOpenObjectAs(named, m_namedObjects, createIfNotFound ? OdDb::kForWrite : OdDb::kForRead) != eOk &&
+      (!createIfNotFound || oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk))
+    return OdDbObjectId();
+  OdDbObjectId id = named->getAt(L"ACAD_TABLESTYLE");
+  if (id.isNull() && createIfNotFound && named->isWriteEnabled())
+    id = addTableStyles(named, textstyle());
+  named->close();
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::tablestyle() const {
+  if (m_tableStyle.isValid() && !m_tableStyle.isErased())
+    return m_tableStyle;
+  OdDbDictionary* styles = nullptr;
+  if (oddbOpenObjectAs(styles, getTableStyleDictionaryId(false), OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId standard = styles->getAt(L"Standard");
+  styles->close();
+  return standard;
+}
+
+OdDbObjectId OdDbDatabase::textstyle() const {
+  if (m_textStyle.isValid() && !m_textStyle.isErased())
+    return m_textStyle;
+  OdDbTextStyleTable* styles = nullptr;
+  if (getSymbolTable(styles, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId standard = styles->getAt(L"Standard");
+  styles->close();
+  return standard;
+}
+
 OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const {
   OdDbLinetypeTable* linetypes = nullptr;
   if (oddbOpenObjectAs(linetypes, m_linetypeTable, OdDb::kForRead) != eOk)
@@ -159,6 +212,15 @@ OdResult OdDbDatabase::getNamedObjectsDictionary(OdDbDictionary*& dictionary, Od
   return oddbOpenObjectAs(dictionary, m_namedObjects, mode);
 }
 
+bool OdDbDatabase::ownsStub(const OdDbStub* stub) const {
+  if (!stub)
+    return false;
+  for (const auto& entry : m_stubs)
+    if (entry.second.get() == stub)
+      return true;
+  return false;
+}
+
 std::vector<OdDbObjectId*> OdDbDatabase::headerIds() {
   return {&m_blockTable,    &m_layerTable,    &m_linetypeTable, &m_modelSpace,    &m_currentLayer,
           &m_textStyleTable, &m_dimStyleTable, &m_ucsTable,      &m_viewTable,     &m_viewportTable,
@@ -175,6 +237,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
   object->m_id = id;
   object->m_ownerId = owner;
   object->m_openMode = OdDb::kForWrite;
+  object->noteOpened();
   m_stubs[handle]->modified = true;
   noteClass(object);
   if (!m_undoRecords.empty() && !m_undoDisabled) {
@@ -184,6 +247,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
   }
   if (auto* owner = dynamic_cast<OdDbVertexList*>(object))
     owner->addHeldVertices(static_cast<OdDbEntity*>(object));
+  object->addedToDatabase();
   return id;
 }
 
@@ -240,27 +304,58 @@ OdDbDwgFiler* OdDbDatabase::partialUndoFiler(OdDbObject* object) {
   return result;
 }
 
+void OdDbDatabase::takeBack(UndoRecord& record, size_t from) {
+  while (record.changes.size() > from) {
+    UndoRecord::Change& change = record.changes.back();
+    OdDbObject* object = stubObject(change.id);
+    if (change.added) {
+      object->m_erased = true;
+    } else if (change.partial) {
+      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+      filer.setBuffer(change.partial->buffer());
+      object->applyPartialUndo(&filer, change.partialClass);
+    } else {
+      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+      filer.setBuffer(change.state);
+      object->dwgInFields(&filer);
+      object->m_erased = change.erased;
+    }
+    record.changes.pop_back();
+  }
+  // What the record still holds was filed before; later changes file anew.
+  record.filed.clear();
+}
+
 void OdDbDatabase::undo() {
   if (m_undoRecords.empty())
     return;
   std::unique_ptr<UndoRecord> record = std::move(m_undoRecords.back());
   m_undoRecords.pop_back();
-  for (auto it = record->changes.rbegin(); it != record->changes.rend(); ++it) {
-    OdDbObject* object = stubObject(it->id);
-    if (it->added) {
-      object->m_erased = true;
-      continue;
+  takeBack(*record, 0);
+}
+
+OdDbDatabase::UndoMark OdDbDatabase::markUndo() {
+  UndoMark mark;
+  mark.records = m_undoRecords.size();
+  mark.opens = m_opens;
+  if (!m_undoRecords.empty()) {
+    mark.changes = m_undoRecords.back()->changes.size();
+    m_undoRecords.back()->filed.clear();
+  }
+  return mark;
+}
+
+void OdDbDatabase::rollBack(const UndoMark& mark) {
+  while (m_undoRecords.size() > mark.records)
+    undo();
+  if (mark.records > 0 && m_undoRecords.size() == mark.records)
+    takeBack(*m_undoRecords.back(), mark.changes);
+  for (const auto& entry : m_stubs) {
+    OdDbObject* object = entry.second->object.get();
+    if (object && object->m_openMode != OdDb::kNotOpen && object->m_openedAt > mark.opens) {
+      object->m_openMode = OdDb::kNotOpen;
+      object->m_readers = 0;
     }
-    if (it->partial) {
-      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
-      filer.setBuffer(it->partial->buffer());
-      object->applyPartialUndo(&filer, it->partialClass);
-      continue;
-    }
-    OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
-    filer.setBuffer(it->state);
-    object->dwgInFields(&filer);
-    object->m_erased = it->erased;
   }
 }
 

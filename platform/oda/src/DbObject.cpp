@@ -66,6 +66,10 @@ OdResult OdDbObject::erase(bool erasing) {
   return eOk;
 }
 
+void OdDbObject::noteOpened() {
+  m_openedAt = ++database()->m_opens;
+}
+
 OdResult OdDbObject::close() {
   if (m_openMode == OdDb::kNotOpen)
     return eWasNotOpen;
@@ -73,6 +77,30 @@ OdResult OdDbObject::close() {
     m_openMode = OdDb::kNotOpen;
     m_readers = 0;
   }
+  return eOk;
+}
+
+OdResult OdDbObject::downgradeOpen() {
+  if (m_id.isNull())
+    return eOk;
+  if (m_openMode != OdDb::kForWrite)
+    return eWasNotOpen;
+  m_openMode = OdDb::kForRead;
+  m_readers = 1;
+  return eOk;
+}
+
+OdResult OdDbObject::upgradeOpen() {
+  if (m_id.isNull())
+    return eOk;
+  if (m_openMode == OdDb::kForWrite)
+    return eOk;
+  if (m_openMode != OdDb::kForRead)
+    return eWasNotOpen;
+  if (m_readers > 1)
+    return eWasOpenForRead;
+  m_openMode = OdDb::kForWrite;
+  m_readers = 0;
   return eOk;
 }
 
@@ -117,6 +145,7 @@ OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenM
     target->m_openMode = OdDb::kForRead;
     ++target->m_readers;
   }
+  target->noteOpened();
   object = target;
   return eOk;
 }

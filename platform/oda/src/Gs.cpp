@@ -1,7 +1,10 @@
 #include "oda/Gs.h"
 
+#include "oda/GiWorldDraw.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -33,8 +36,10 @@ private:
   RecordingDraw& m_geometry;
 };
 
-long width(const OdGsDCRect& rect) { return rect.m_max.x - rect.m_min.x; }
-long height(const OdGsDCRect& rect) { return rect.m_max.y - rect.m_min.y; }
+// A device rectangle may run either way (a window's rows are often counted
+// from its bottom corner up).
+long width(const OdGsDCRect& rect) { return std::labs(rect.m_max.x - rect.m_min.x); }
+long height(const OdGsDCRect& rect) { return std::labs(rect.m_max.y - rect.m_min.y); }
 
 }  // namespace
 
@@ -76,8 +81,8 @@ OdGeMatrix3d OdGsView::worldToDeviceMatrix() const {
   eyeToDevice.entry[0][0] = scale;
   eyeToDevice.entry[1][1] = -scale;
   eyeToDevice.entry[2][2] = scale;
-  eyeToDevice.entry[0][3] = m_viewport.m_min.x + width(m_viewport) / 2.0;
-  eyeToDevice.entry[1][3] = m_viewport.m_min.y + height(m_viewport) / 2.0;
+  eyeToDevice.entry[0][3] = (m_viewport.m_min.x + m_viewport.m_max.x) / 2.0;
+  eyeToDevice.entry[1][3] = (m_viewport.m_min.y + m_viewport.m_max.y) / 2.0;
   return eyeToDevice * viewingMatrix();
 }
 
@@ -185,4 +190,18 @@ bool OdGsDevice::eraseView(OdGsView* view) {
   (*it)->m_device = nullptr;
   m_views.erase(it);
   return true;
+}
+
+void OdGiViewport::getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& pixelDensity) const {
+  pixelDensity = OdGePoint2d(1, 1);
+}
+
+OdGiSubEntityTraits& OdGiCommonDraw::subEntityTraits() const {
+  static OdGiSubEntityTraits ignoring;
+  return ignoring;
+}
+
+OdGiViewport& OdGiViewportDraw::viewport() const {
+  static OdGiViewport unitView;
+  return unitView;
 }

@@ -4,13 +4,6 @@
 #pragma once
 #include "host/ResBuf.h"
 
-// Builds a list from (code, value) pairs ended by a 0 code: RTSTR, RTDXF0
-// and groups 1-9 take a wide text, RTREAL, RTANG and groups 38-59 a double,
-// RTPOINT, RT3DPOINT and groups 10-18 and 210 three doubles, RTSHORT and
-// groups 60-79 an int, RTLONG and groups 90-99 a 32-bit integer. Null for
-// another code; release the list with odutRelRb.
-QVHOST_API resbuf* odutBuildList(int code, ...);
-
 // Makes the entity the list describes. Known types and their groups:
 // POINT (10 world, 210), LINE (10, 11 world, 210), CIRCLE (10 in the
 // entity's coordinates, 40, 210), ARC (as CIRCLE with 50, 51 in radians),

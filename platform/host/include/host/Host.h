@@ -48,6 +48,8 @@ public:
   // inputs run out while the session is held (host/SessionHold.h), waits
   // for the hold to end.
   void runScript();
+  // Ends the script after the command that runs.
+  void endScript();
 
   // Runs a command of the host itself inside the running command (no undo
   // record of its own). False when there is none of that name.

@@ -58,6 +58,13 @@ QVHOST_API int qvedTrans(const qv_point from, const resbuf* fromCode, const resb
 // The extents of the entities of the current space: false when none has
 // extents.
 QVHOST_API bool qvhostCurrentSpaceExtents(OdGePoint3d& minimum, OdGePoint3d& maximum);
+// Zooms the current view by the factor: above 1 zooms in (VIEWSIZE, the
+// view's height, shrinks). RTERROR for a factor that is not positive and
+// finite, or without a drawing.
+QVHOST_API int qvhostZoom(double factor);
+// Pixels per drawing unit in the current view (SCREENSIZE's rows over
+// VIEWSIZE); 1 without a drawing.
+QVHOST_API double qvhostPixelsPerUnit();
 // ZOOM Extents: the current view fitted to EXTMIN/EXTMAX at the screen's
 // aspect ratio. RTERROR without a drawing or extents.
 QVHOST_API int qvhostZoomExtents();

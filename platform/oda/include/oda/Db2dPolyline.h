@@ -30,6 +30,8 @@ public:
   OdResult transformBy(const OdGeMatrix3d& transform) override;
   // REQUIRES: the polyline is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDb2dVertex* vertex) { return appendOwned(this, vertex, id); }
+  // One line or arc per segment that has length, in order.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

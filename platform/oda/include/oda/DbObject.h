@@ -2,6 +2,8 @@
 // object belongs to its database and is opened and closed; an object not
 // (yet) in a database belongs to whoever made it.
 #pragma once
+#include <cstdint>
+
 #include "oda/DbFiler.h"
 #include "oda/DbObjectId.h"
 #include "oda/RxObject.h"
@@ -43,9 +45,17 @@ public:
   OdResult erase(bool erasing = true);
   // Ends one open of a resident object; no effect on other objects.
   OdResult close();
+  // An object open for write becomes open for read, and back: eWasOpenForRead
+  // while other readers hold it, eWasNotOpen for an object not open so.
+  OdResult downgradeOpen();
+  OdResult upgradeOpen();
 
   virtual void dwgOutFields(OdDbDwgFiler* filer) const;
   virtual OdResult dwgInFields(OdDbDwgFiler* filer);
+
+  // Called by the database once the object is resident (open for write):
+  // an object holding others that are in no database yet adds them then.
+  virtual void addedToDatabase() {}
 
   // A copy of the object's fields (through the copy filer) in a new object
   // of its class, in no database, that the caller deletes; null for a
@@ -60,8 +70,12 @@ private:
 
   OdDbObjectId m_id;
   OdDbObjectId m_ownerId;
+  // Counts this open in the database's opens.
+  void noteOpened();
+
   OdDb::OpenMode m_openMode = OdDb::kNotOpen;
   int m_readers = 0;
+  uint64_t m_openedAt = 0;
   bool m_erased = false;
 };
 
