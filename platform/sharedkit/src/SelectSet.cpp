@@ -10,11 +10,25 @@
 #include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 
+namespace {
+
+bool isSheetViewport(const OdDbObjectId& id) {
+  OdDbViewport* viewport = nullptr;
+  if (!id.objectClass() || !id.objectClass()->isDerivedFrom(OdDbViewport::desc()) ||
+      oddbOpenObjectAs(viewport, id, OdDb::kForRead) != eOk)
+    return false;
+  const bool sheet = viewport->number() == 1;
+  viewport->close();
+  return sheet;
+}
+
+}  // namespace
+
 bool RxSelectSet::accepts(const OdDbObjectId& id, void* self) {
   auto* set = static_cast<RxSelectSet*>(self);
   if (set->m_filter && !qvhostPassesFilter(set->m_filter, id))
     return false;
-  if (set->m_rejectViewports && id.objectClass() && id.objectClass()->isDerivedFrom(OdDbViewport::desc()))
+  if (set->m_rejectViewports && isSheetViewport(id))
     return false;
   if (set->m_rejectNonCurrentSpace && !tvutads::isInCurrentSpace(id))
     return false;

@@ -1,10 +1,12 @@
 // What commands do to a whole selection: transform it, copy it, add the
 // viewports that belong to it, highlight it.
 #include <algorithm>
+#include <map>
 
 #include "oda/DbDatabase.h"
 #include "oda/DbSymbolTable.h"
 #include "oda/DbViewport.h"
+#include "oda/RxClass.h"
 #include "sharedkit/SelectSet.h"
 
 OdDbObjectIdArray RxSelectSet::asIdArray() const {
@@ -50,8 +52,28 @@ int RxSelectSet::transformBy(const OdGeMatrix3d& matrix, bool) {
   return all ? RTNORM : RTERROR;
 }
 
+namespace {
+
+// A copied viewport whose clip boundary was copied along takes the copy of
+// the boundary, as a deep clone maps the references among what it copies.
+void mapCopiedClips(const std::map<OdDbObjectId, OdDbObjectId>& copies) {
+  for (const auto& copy : copies) {
+    OdDbViewport* viewport = nullptr;
+    if (!copy.second.objectClass() || !copy.second.objectClass()->isDerivedFrom(OdDbViewport::desc()) ||
+        oddbOpenObjectAs(viewport, copy.second, OdDb::kForWrite) != eOk)
+      continue;
+    const auto clip = copies.find(viewport->nonRectClipEntityId());
+    if (clip != copies.end())
+      viewport->setNonRectClipEntityId(clip->second);
+    viewport->close();
+  }
+}
+
+}  // namespace
+
 int RxSelectSet::deepClone(const OdDbObjectId& space, OdDbObjectIdArray& newIds, const OdGeMatrix3d& matrix) {
   newIds.clear();
+  std::map<OdDbObjectId, OdDbObjectId> copies;
   bool all = true;
   for (const QvEdPick& pick : m_picks) {
     OdDbEntity* source = nullptr;
@@ -80,7 +102,9 @@ int RxSelectSet::deepClone(const OdDbObjectId& space, OdDbObjectIdArray& newIds,
     }
     copy->close();
     newIds.append(id);
+    copies[pick.id] = id;
   }
+  mapCopiedClips(copies);
   return all ? RTNORM : RTERROR;
 }
 

@@ -23,7 +23,8 @@ public:
   void setSubentity(bool subentity) { m_subentity = subentity; }
   // Refuses objects that are not in the current space.
   void setRejectNonCurrentSpace(bool reject) { m_rejectNonCurrentSpace = reject; }
-  // Refuses the viewports of layouts.
+  // Refuses the viewport of a layout's sheet itself (number 1); the
+  // viewports placed on the sheet stay selectable.
   void setRejectPaperSpaceViewport(bool reject) { m_rejectViewports = reject; }
   // The maker's further option of the selection; nothing here reads it.
   unsigned char m_option = 0;
@@ -69,8 +70,9 @@ public:
   int transformBy(const OdGeMatrix3d& matrix, bool subentities);
   // Copies of the members appended to the space (null: the current space
   // of the members' drawing), each transformed by the matrix, in member
-  // order. RTNORM with their ids; RTERROR when a copy failed (those made
-  // stay).
+  // order; a copied viewport whose clip boundary was copied too is clipped
+  // by that copy. RTNORM with their ids; RTERROR when a copy failed (those
+  // made stay).
   int deepClone(const OdDbObjectId& space, OdDbObjectIdArray& newIds, const OdGeMatrix3d& matrix);
   // Adds the layout viewports whose clip boundary is a member.
   void addAssocViewportToSSget();
