@@ -72,41 +72,18 @@ QvViewSize fitViewSize(bool validExtents, double w, double h, double frameWidth,
   return size;
 }
 
-void setViewByCoordSystem(const OdGeMatrix3d& coordSystem) {
-  OdDbViewTableRecord view;
-  OdGeVector3d direction;
-  double twist = 0;
-  lookAlong(coordSystem, direction, twist);
-  OdGePoint3d target;
-  tvutads::getVar(L"TARGET", target);
-  qv_point ucsTarget = {target.x, target.y, target.z}, worldTarget;
-  qvdbUcs2Wcs(ucsTarget, worldTarget, false);
-  target.set(worldTarget[0], worldTarget[1], worldTarget[2]);
-  OdGePoint3d screen(kQvScreenWidth, kQvScreenHeight, 0);
-  tvutads::getVar(L"SCREENSIZE", screen);
-  const SeenExtents seen = seenExtents(direction, target, twist);
-  const QvViewSize size = fitViewSize(seen.valid, seen.width, seen.height, screen.x, screen.y, 5);
-  view.setViewDirection(direction);
-  view.setViewTwist(twist);
-  view.setTarget(target);
-  view.setHeight(size.height);
-  view.setWidth(size.width);
-  if (seen.wide)
-    view.setCenterPoint(seen.center);
-  qvedSetCurrentView(&view, nullptr);
-}
+namespace {
 
-void setViewportViewByCoordSystem(const OdGeMatrix3d& coordSystem) {
-  OdDbViewport* viewport = nullptr;
-  if (tvutads::openCurViewPort(viewport, OdDb::kForWrite) != eOk)
-    return;
-  OdDbViewTableRecord view;
+// Sets the view of the system's Z axis through the target, sized to the
+// drawing on the frame, as the viewport's view (null: the model view).
+void setFittedView(const OdGeMatrix3d& coordSystem, const OdGePoint3d& target, double frameWidth,
+                   double frameHeight, double margin, OdDbViewport* viewport) {
   OdGeVector3d direction;
   double twist = 0;
   lookAlong(coordSystem, direction, twist);
-  const OdGePoint3d target = viewport->viewTarget();
   const SeenExtents seen = seenExtents(direction, target, twist);
-  const QvViewSize size = fitViewSize(seen.valid, seen.width, seen.height, viewport->width(), viewport->height(), 0.5);
+  const QvViewSize size = fitViewSize(seen.valid, seen.width, seen.height, frameWidth, frameHeight, margin);
+  OdDbViewTableRecord view;
   view.setViewDirection(direction);
   view.setViewTwist(twist);
   view.setTarget(target);
@@ -115,5 +92,25 @@ void setViewportViewByCoordSystem(const OdGeMatrix3d& coordSystem) {
   if (seen.wide)
     view.setCenterPoint(seen.center);
   qvedSetCurrentView(&view, viewport);
+}
+
+}  // namespace
+
+void setViewByCoordSystem(const OdGeMatrix3d& coordSystem) {
+  OdGePoint3d target;
+  tvutads::getVar(L"TARGET", target);
+  qv_point ucsTarget = {target.x, target.y, target.z}, worldTarget;
+  qvdbUcs2Wcs(ucsTarget, worldTarget, false);
+  OdGePoint3d screen(kQvScreenWidth, kQvScreenHeight, 0);
+  tvutads::getVar(L"SCREENSIZE", screen);
+  setFittedView(coordSystem, OdGePoint3d(worldTarget[0], worldTarget[1], worldTarget[2]), screen.x, screen.y, 5,
+                nullptr);
+}
+
+void setViewportViewByCoordSystem(const OdGeMatrix3d& coordSystem) {
+  OdDbViewport* viewport = nullptr;
+  if (tvutads::openCurViewPort(viewport, OdDb::kForWrite) != eOk)
+    return;
+  setFittedView(coordSystem, viewport->viewTarget(), viewport->width(), viewport->height(), 0.5, viewport);
   viewport->close();
 }

@@ -75,13 +75,6 @@ protected:
     lines.insert(lines.end(), answers.begin(), answers.end());
     run(lines);
   }
-  static size_t occurrences(const std::wstring& text) {
-    size_t count = 0;
-    const std::wstring& all = console().transcript();
-    for (size_t at = all.find(text); at != std::wstring::npos; at = all.find(text, at + 1))
-      ++count;
-    return count;
-  }
 };
 
 TEST_F(PlanarRotate, MultipleCopiesSpreadBetweenItemsOrOverAFillAngle) {
@@ -112,8 +105,8 @@ TEST_F(PlanarRotate, MultipleCopiesSpreadBetweenItemsOrOverAFillAngle) {
     console().clearTranscript();
     rotate({line}, c.answers);
     EXPECT_EQ(lineAngles(), c.angles) << c.name;
-    EXPECT_EQ(occurrences(kCountRefused), c.countRefusals) << c.name;
-    EXPECT_EQ(occurrences(kFillZeroRefused), c.fillRefusals) << c.name;
+    EXPECT_EQ(timesPrinted(kCountRefused), c.countRefusals) << c.name;
+    EXPECT_EQ(timesPrinted(kFillZeroRefused), c.fillRefusals) << c.name;
     console().clearTranscript();
     rotate({line}, {L"^C"});
     EXPECT_TRUE(printed(c.remembered)) << c.name;
@@ -150,12 +143,12 @@ TEST_F(PlanarRotate, MultipleCopiesUndoOneStepAtATime) {
   const OdDbObjectId line = addRadialLine();
   rotate({line}, {L"M", L"30", L"60", L"90", L"U", L"U", L"E"});
   EXPECT_EQ(lineAngles(), (std::vector<double>{0, 30}));
-  EXPECT_EQ(occurrences(kAllUndone), 0u);
+  EXPECT_EQ(timesPrinted(kAllUndone), 0u);
   console().clearTranscript();
   // Undoing every step says so and offers Between and Fill again.
   rotate({line}, {L"M", L"45", L"U", L"B", L"20", L"2"});
-  EXPECT_EQ(occurrences(kAllUndone), 1u);
-  EXPECT_EQ(occurrences(kFirstMultiplePrompt), 2u);
+  EXPECT_EQ(timesPrinted(kAllUndone), 1u);
+  EXPECT_EQ(timesPrinted(kFirstMultiplePrompt), 2u);
   EXPECT_EQ(lineAngles(), (std::vector<double>{0, 20, 30}));
 }
 

@@ -1,7 +1,11 @@
-// What the transform command tests share: the handle pick of an entity
-// and the unit cube they move, turn, scale and mirror.
+// What the transform and view command tests share: the handle pick of an
+// entity, the unit cube they move, turn, scale and mirror, and how often a
+// text was printed.
 #pragma once
+#include <cstddef>
 #include <string>
+
+#include "host/Console.h"
 
 #include "oda/Db3dSolid.h"
 #include "oda/GeMatrix3d.h"
@@ -19,4 +23,13 @@ inline OdDb3dSolid* newUnitCube() {
   cube->createBox(1, 1, 1);
   cube->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.5, 0.5)));
   return cube;
+}
+
+// How often the text stands in the command line's transcript.
+inline size_t timesPrinted(const std::wstring& text) {
+  size_t count = 0;
+  const std::wstring& all = QvHostConsole::instance().transcript();
+  for (size_t at = all.find(text); at != std::wstring::npos; at = all.find(text, at + 1))
+    ++count;
+  return count;
 }

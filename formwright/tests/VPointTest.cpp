@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "TransformTestKit.h"
 #include "core/ViewSetters.h"
 #include "host/Ucs.h"
 #include "host/Views.h"
@@ -25,13 +26,6 @@ protected:
     OdGeVector3d direction;
     tvutads::getVar(L"VIEWDIR", direction);
     return direction;
-  }
-  static size_t occurrences(const std::wstring& text) {
-    size_t count = 0;
-    const std::wstring& all = console().transcript();
-    for (size_t at = all.find(text); at != std::wstring::npos; at = all.find(text, at + 1))
-      ++count;
-    return count;
   }
   static void addLine(const OdGePoint3d& from, const OdGePoint3d& to) {
     auto* line = new OdDbLine;
@@ -75,8 +69,8 @@ TEST_F(VPoint, SetsTheViewDirectionFromAPointADistanceOrTwoAngles) {
     EXPECT_TRUE(last.isEqualTo({2, 0, 0})) << c.name << ": LASTPOINT is back";
     TearDown();
   }
-  EXPECT_EQ(occurrences(kInvalid), 1u);
-  EXPECT_EQ(occurrences(kViewDirLine), 2u) << "shown again after the refusal";
+  EXPECT_EQ(timesPrinted(kInvalid), 1u);
+  EXPECT_EQ(timesPrinted(kViewDirLine), 2u) << "shown again after the refusal";
 }
 
 TEST_F(VPoint, RotateOffersTheCurrentAnglesWithTheirSign) {
@@ -119,8 +113,8 @@ TEST_F(VPoint, WorksInTheWcsWhenWorldViewAsks) {
       qvedSetCurrentUCS(turned);
     setShortVar(L"WORLDVIEW", 1);
     run({L"-VPOINT", c.answer});
-    EXPECT_EQ(occurrences(kToWcs), c.turnedUcs ? 1u : 0u) << c.name;
-    EXPECT_EQ(occurrences(kBackToUcs), c.turnedUcs ? 1u : 0u) << c.name;
+    EXPECT_EQ(timesPrinted(kToWcs), c.turnedUcs ? 1u : 0u) << c.name;
+    EXPECT_EQ(timesPrinted(kBackToUcs), c.turnedUcs ? 1u : 0u) << c.name;
     OdGeMatrix3d ucs;
     qvedGetCurrentUCS(ucs);
     EXPECT_TRUE(ucs.isEqualTo(c.turnedUcs ? turned : OdGeMatrix3d::kIdentity)) << c.name << ": the UCS is back";
