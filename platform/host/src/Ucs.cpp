@@ -1,11 +1,22 @@
 #include "host/Ucs.h"
 
+#include <vector>
+
 namespace {
 
 OdGeMatrix3d& currentUcs() {
   static OdGeMatrix3d ucs;
   return ucs;
 }
+
+// The systems that were current before, newest last, as UCS Previous
+// walks them back.
+std::vector<OdGeMatrix3d>& previousUcs() {
+  static std::vector<OdGeMatrix3d> history;
+  return history;
+}
+
+const size_t kUcsHistory = 10;
 
 int convert(const OdGeMatrix3d& m, const qv_point from, qv_point to, bool displacement) {
   if (!from || !to)
@@ -34,7 +45,20 @@ int qvedGetCurrentUCS(OdGeMatrix3d& ucs) {
 }
 
 int qvedSetCurrentUCS(const OdGeMatrix3d& ucs) {
+  std::vector<OdGeMatrix3d>& history = previousUcs();
+  history.push_back(currentUcs());
+  if (history.size() > kUcsHistory)
+    history.erase(history.begin());
   currentUcs() = ucs;
+  return RTNORM;
+}
+
+int qvedRestorePreviousUCS() {
+  std::vector<OdGeMatrix3d>& history = previousUcs();
+  if (history.empty())
+    return RTERROR;
+  currentUcs() = history.back();
+  history.pop_back();
   return RTNORM;
 }
 

@@ -246,6 +246,16 @@ OdGeVector3d OdGeMatrix3d::getCsZAxis() const {
   return {entry[0][2], entry[1][2], entry[2][2]};
 }
 
+OdGeMatrix3d OdGeMatrix3d::scaling(double factor, const OdGePoint3d& center) {
+  OdGeMatrix3d m;
+  const double c[3] = {center.x, center.y, center.z};
+  for (int i = 0; i < 3; ++i) {
+    m.entry[i][i] = factor;
+    m.entry[i][3] = (1 - factor) * c[i];
+  }
+  return m;
+}
+
 bool OdGeMatrix3d::isUniScaledOrtho(const OdGeTol& tol) const {
   const OdGeVector3d columns[3] = {getCsXAxis(), getCsYAxis(), getCsZAxis()};
   double s = columns[0].length();

@@ -4,9 +4,11 @@
 // qvedInitGet, or any text under its bit 128) or RTERROR.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "host/EntityName.h"
 #include "host/ResBuf.h"
+#include "oda/GeMatrix3d.h"
 
 class OdDbEntity;
 
@@ -26,8 +28,18 @@ QVHOST_API int qvedGetPointEx(int mode, const qv_point base, const wchar_t* prom
 // name and the pick point (UCS; the origin without one). RTERROR when the
 // input picks nothing, RTNONE for Enter, RTKWORD for a keyword.
 QVHOST_API int qvedEntSel(const wchar_t* prompt, ads_name entity, qv_point point);
+// The same for a pick inside block references ("#B>#N@..."): the entity
+// is the one picked inside, nesting takes it into the world and containers
+// lists the references that hold it, innermost first (empty for an entity
+// of the current space). The pick flag is not used here.
+QVHOST_API int qvedNEntSelP(const wchar_t* prompt, ads_name entity, qv_point point, bool pickFlag,
+                            OdGeMatrix3d& nesting, std::vector<OdDbObjectId>& containers);
 QVHOST_API int qvedGetDist(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetAngle(const qv_point base, const wchar_t* prompt, double* result);
+// An angle as the host measures orientations and raw angles; the host
+// reads typed angles without ANGBASE, so both answer as qvedGetAngle.
+QVHOST_API int qvedGetOrient(const qv_point base, const wchar_t* prompt, double* result);
+QVHOST_API int qvedGetRawAngle(const qv_point base, const wchar_t* prompt, double* result);
 QVHOST_API int qvedGetReal(const wchar_t* prompt, double* result);
 // A whole number the host takes (-32767 to 32767); other input is refused
 // and asked again.
@@ -44,3 +56,8 @@ QVHOST_API int qvedPrompt(const wchar_t* text);
 QVHOST_API int qvutPrintf(const wchar_t* format, ...);
 // The same as a prompt: RTNORM, or RTERROR when it can't be formatted.
 QVHOST_API int qvedPromptF(const wchar_t* format, ...);
+// Runs a command of the host (ZOOM, AUDIT, ...) inside the running command
+// with its answers: (RTSTR, text) pairs, the command name first, ended by
+// RTNONE. RTERROR for an unknown command or another argument type.
+QVHOST_API int qvedCommandS(int type, ...);
+QVHOST_API int qvedCommand(int type, ...);

@@ -7,6 +7,9 @@
 QVHOST_API int qvedGetCurrentUCS(OdGeMatrix3d& ucs);
 // REQUIRES: ucs is an orthonormal coordinate system.
 QVHOST_API int qvedSetCurrentUCS(const OdGeMatrix3d& ucs);
+// Makes the system current that was current before the last
+// qvedSetCurrentUCS (the last ten are kept). RTERROR when none is left.
+QVHOST_API int qvedRestorePreviousUCS();
 QVHOST_API OdGeVector3d ucsXDir();
 QVHOST_API OdGeVector3d ucsYDir();
 // With displacement true the values are a direction: no origin shift.

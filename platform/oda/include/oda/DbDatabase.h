@@ -40,6 +40,8 @@ public:
   OdDbObjectId getNamedObjectsDictionaryId() const { return m_namedObjects; }
   // The "ACAD_MLINESTYLE" entry of the named-objects dictionary.
   OdDbObjectId getMLStyleDictionaryId() const;
+  // The "ACAD_VISUALSTYLE" entry: the visual styles by name.
+  OdDbObjectId getVisualStyleDictionaryId() const;
 
   // Opens a symbol table. REQUIRES: the caller closes it.
   OdResult getSymbolTable(OdDbBlockTable*& table, OdDb::OpenMode mode) const;
@@ -59,7 +61,13 @@ public:
   // How many objects the database holds, erased ones included.
   int approxNumObjects() const { return static_cast<int>(m_stubs.size()); }
   OdDbObjectId getModelSpaceId() const { return m_modelSpace; }
-  OdDbObjectId currentSpaceId() const { return m_modelSpace; }
+  // The block of the first layout, "*Paper_Space".
+  OdDbObjectId getPaperSpaceId() const;
+  // Model space while TILEMODE is 1, else the block of the current layout.
+  OdDbObjectId currentSpaceId() const;
+  // The layout whose sheet is current while TILEMODE is 0 (a paper space
+  // block; null means the first layout). Kept for the session.
+  void setCurrentLayoutBlockId(const OdDbObjectId& block) { m_currentLayoutBlock = block; }
   OdDbObjectId getCLAYER() const { return m_currentLayer; }
   void setCLAYER(const OdDbObjectId& layer) { m_currentLayer = layer; }
   // The colour new entities take (by layer at first); kept for the
@@ -169,6 +177,7 @@ private:
   OdDb::LineWeight m_celweight = OdDb::kLnWtByLayer;
   int16_t m_measurement = 1;
   OdCmColor m_currentColor;
+  OdDbObjectId m_currentLayoutBlock;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   // Opens of objects so far: each object keeps the count of its latest.
   uint64_t m_opens = 0;
