@@ -125,6 +125,84 @@ void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCell
     }
 }
 
+namespace {
+
+bool hasNegativeBound(const OdCellRange& range) {
+  return range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 || range.rightColumn < 0;
+}
+
+bool rowEmptyBetween(const OdDbTable* table, int row, int left, int right) {
+  for (int c = left; c <= std::min(right, table->numColumns() - 1); ++c)
+    if (!table->isEmpty(row, c))
+      return false;
+  return true;
+}
+
+bool columnEmptyBetween(const OdDbTable* table, int column, int top, int bottom) {
+  for (int r = top; r <= std::min(bottom, table->numRows() - 1); ++r)
+    if (!table->isEmpty(r, column))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void moveLinkedRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange) {
+  if (!table || newRange == oldRange || hasNegativeBound(oldRange) || hasNegativeBound(newRange) ||
+      !table->isWriteEnabled() || oldRange.topRow >= table->numRows() || oldRange.leftColumn >= table->numColumns())
+    return;
+  if (!table->isLinked(oldRange.topRow, oldRange.leftColumn) ||
+      table->getDataLink(oldRange.topRow, oldRange.leftColumn).isNull() ||
+      table->getDataLinkRange(oldRange.topRow, oldRange.leftColumn) != oldRange)
+    return;
+  try {
+    int dR = (newRange.bottomRow - newRange.topRow) - (oldRange.bottomRow - oldRange.topRow);
+    int dC = (newRange.rightColumn - newRange.leftColumn) - (oldRange.rightColumn - oldRange.leftColumn);
+    int rowsLeft = dR;
+    if (dR > 0) {
+      int row = oldRange.bottomRow + 1;
+      while (rowsLeft > 0 && row < table->numRows() &&
+             rowEmptyBetween(table, row, oldRange.leftColumn, oldRange.rightColumn + dC)) {
+        --rowsLeft;
+        ++row;
+      }
+      if (rowsLeft > 0)
+        table->insertRowsAndInherit(row, -1, rowsLeft);
+    }
+    if (dC > 0) {
+      int extraRows = dR > 0 ? rowsLeft : dR;
+      int column = oldRange.rightColumn + 1, columnsLeft = dC;
+      while (columnsLeft > 0 && column < table->numColumns() &&
+             columnEmptyBetween(table, column, oldRange.topRow, oldRange.bottomRow + extraRows)) {
+        --columnsLeft;
+        ++column;
+      }
+      if (columnsLeft > 0)
+        table->insertColumnsAndInherit(column, -1, columnsLeft);
+    }
+    unlockCellRange(table, newRange);
+    for (int r = newRange.bottomRow + 1; r <= std::min(oldRange.bottomRow, table->numRows() - 1); ++r)
+      for (int c = oldRange.leftColumn; c <= std::min(oldRange.rightColumn, table->numColumns() - 1); ++c)
+        table->deleteContent(r, c);
+    for (int c = newRange.rightColumn + 1; c <= std::min(oldRange.rightColumn, table->numColumns() - 1); ++c)
+      for (int r = oldRange.topRow; r <= std::min(oldRange.bottomRow, table->numRows() - 1); ++r)
+        table->deleteContent(r, c);
+    if (dC < 0)
+      for (int c = std::min(oldRange.rightColumn, table->numColumns() - 1); c > newRange.rightColumn; --c) {
+        if (!columnEmptyBetween(table, c, 0, table->numRows() - 1))
+          break;
+        table->deleteColumns(c, 1);
+      }
+    if (dR < 0)
+      for (int r = std::min(oldRange.bottomRow, table->numRows() - 1); r > newRange.bottomRow; --r) {
+        if (!rowEmptyBetween(table, r, 0, table->numColumns() - 1))
+          break;
+        table->deleteRows(r, 1);
+      }
+  } catch (const OdError&) {
+  }
+}
+
 void unlockCellRange(OdDbTable* table, const OdCellRange& range) {
   if (!table || !table->isWriteEnabled() || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
       range.rightColumn < 0)

@@ -23,6 +23,10 @@ void clipRangeToBreak(OdCellRange& out, const OdDbTable* table, const OdCellRang
 // writing over other cells, then clears the new range's overrides,
 // background, merges and locks.
 void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange);
+// Resizes a linked range in place: rows and columns are taken from the
+// empty ones after it, or inserted; cells that leave it are emptied, and
+// freed rows and columns deleted when empty across the whole table.
+void moveLinkedRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange);
 // Clears the content locks of the range and unmerges its merged blocks.
 void unlockCellRange(OdDbTable* table, const OdCellRange& range);
 // Unmerges the block of the range's top left cell; its cells take the text
