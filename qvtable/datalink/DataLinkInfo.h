@@ -95,6 +95,10 @@ struct SDataLinkInfo {
   // keeping the table's formatting, and stamps the link's update time and
   // status. False when the file is missing or the refresh failed.
   bool updateTable(OdDbTable* table, const OdCellRange& range);
+  // Writes the table's cells of a linked range into the linked sheet where
+  // they differ, saving the workbook when a cell changed or force is set.
+  // False for a data-extraction link, a protected sheet or a failed save.
+  bool writeRangeToExcel(OdDbTable* table, const OdCellRange& range, bool force);
 };
 
 class CDataLinkInfoList {
