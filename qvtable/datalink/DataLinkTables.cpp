@@ -68,12 +68,12 @@ void SDataLinkInfo::createTable(OdDbEntity*& table, bool placeAtOrigin) const {
   table = made;
   if (placeAtOrigin)
     TableCmdUtil::placeEntityInUcs(made, database, OdGePoint3d());
-  else if (made->isWriteEnabled())
+  else if (TableCmdUtil::isWritable(made))
     made->setColorIndex(7);
 }
 
 bool SDataLinkInfo::updateTable(OdDbTable* table, const OdCellRange& range) {
-  if (!table || !table->isWriteEnabled() || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
+  if (!table || !TableCmdUtil::isWritable(table) || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
       range.rightColumn < 0)
     return false;
   OdDbDatabase* database = currentDatabase();

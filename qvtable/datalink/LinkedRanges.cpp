@@ -275,7 +275,7 @@ void updateTablesFromDataLink(OdDbObject* object, CDataLinkInfoList& links, int&
 void copyLinkedRangeFrom(OdDbObject* object, const OdCellRange& range, OdDbTable* source, OdCellRange& newRange) {
   newRange = OdCellRange(-1, -1, -1, -1);
   auto* target = odrxCast<OdDbTable>(object);
-  if (!target || !source || !target->isWriteEnabled() || !isValidCellRange(target, range) ||
+  if (!target || !source || !isWritable(target) || !isValidCellRange(target, range) ||
       source->numRows() < 1 || source->numColumns() < 1)
     return;
   int sourceRows = source->numRows(), sourceColumns = source->numColumns();

@@ -27,6 +27,23 @@ OdString escapeMText(const OdString& text) {
   return out.c_str();
 }
 
+// The indexed colour of the standard palette nearest to an RGB colour.
+int16_t nearestColorIndex(uint8_t red, uint8_t green, uint8_t blue) {
+  int16_t best = 1;
+  long bestDistance = -1;
+  for (int16_t index = 1; index <= 255; ++index) {
+    uint32_t rgb = OdCmEntityColor(index).trueColor();
+    long dr = static_cast<long>(rgb >> 16 & 0xFF) - red, dg = static_cast<long>(rgb >> 8 & 0xFF) - green,
+         db = static_cast<long>(rgb & 0xFF) - blue;
+    long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 int textExtent(HDC dc, const std::wstring& text) {
   SIZE size{0, 0};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -169,7 +186,7 @@ OdString buildCellMText(const OdString& text, const SExcelCell& cell) {
   if (color != 0 && color != 0xFFFFFF) {
     auto red = static_cast<uint8_t>(color & 0xFF), green = static_cast<uint8_t>((color >> 8) & 0xFF),
          blue = static_cast<uint8_t>((color >> 16) & 0xFF);
-    int index = OdCmEntityColor::lookUpACI(red, green, blue);
+    int index = nearestColorIndex(red, green, blue);
     out.format(L"{\\f%ls|b%d|i%d|c1|p54;%ls\\C%d;\\c%d;%ls}", face.c_str(), bold, italic, underline, index,
                color & 0xFFFFFF, body.c_str());
   } else {

@@ -8,6 +8,10 @@
 
 namespace TableCmdUtil {
 
+bool isWritable(const OdDbObject* object) {
+  return object && (object->isWriteEnabled() || object->objectId().isNull());
+}
+
 namespace {
 
 OdString ownOrFallback(const OdDbTable* table, int row, int column) {
@@ -70,7 +74,7 @@ void clipRangeToBreak(OdCellRange& out, const OdDbTable* table, const OdCellRang
 }
 
 void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange) {
-  if (!table || !table->isWriteEnabled() || oldRange.topRow < 0 || oldRange.leftColumn < 0 || oldRange.bottomRow < 0 ||
+  if (!table || !isWritable(table) || oldRange.topRow < 0 || oldRange.leftColumn < 0 || oldRange.bottomRow < 0 ||
       oldRange.rightColumn < 0 || newRange.topRow < 0 || newRange.leftColumn < 0 || newRange.bottomRow < 0 ||
       newRange.rightColumn < 0)
     return;
@@ -149,7 +153,7 @@ bool columnEmptyBetween(const OdDbTable* table, int column, int top, int bottom)
 
 void moveLinkedRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange) {
   if (!table || newRange == oldRange || hasNegativeBound(oldRange) || hasNegativeBound(newRange) ||
-      !table->isWriteEnabled() || oldRange.topRow >= table->numRows() || oldRange.leftColumn >= table->numColumns())
+      !isWritable(table) || oldRange.topRow >= table->numRows() || oldRange.leftColumn >= table->numColumns())
     return;
   if (!table->isLinked(oldRange.topRow, oldRange.leftColumn) ||
       table->getDataLink(oldRange.topRow, oldRange.leftColumn).isNull() ||
@@ -204,7 +208,7 @@ void moveLinkedRange(OdDbTable* table, const OdCellRange& oldRange, const OdCell
 }
 
 void unlockCellRange(OdDbTable* table, const OdCellRange& range) {
-  if (!table || !table->isWriteEnabled() || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
+  if (!table || !isWritable(table) || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
       range.rightColumn < 0)
     return;
   int bottom = std::min(range.bottomRow, table->numRows() - 1), right = std::min(range.rightColumn, table->numColumns() - 1);
@@ -245,7 +249,7 @@ void applyDataRowStyles(OdDbTable* table, const OdCellRange& range, bool rows) {
 
 void setCellStateRange(OdDbObject* object, int row, int column, int state, bool wholeMergedBlock) {
   auto* table = odrxCast<OdDbTable>(object);
-  if (!table || !table->isWriteEnabled() || row < 0 || column < 0 || row >= table->numRows() ||
+  if (!table || !isWritable(table) || row < 0 || column < 0 || row >= table->numRows() ||
       column >= table->numColumns())
     return;
   OdCellRange block = wholeMergedBlock ? table->getMergeRange(row, column) : OdCellRange(row, column, row, column);

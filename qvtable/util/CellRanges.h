@@ -12,6 +12,10 @@ class OdDbDatabase;
 
 namespace TableCmdUtil {
 
+// Open for write, or not in any database yet (a table being built is its
+// maker's to change).
+bool isWritable(const OdDbObject* object);
+
 // Top not below bottom, left not right of right, all inside the table.
 bool isValidCellRange(const OdDbTable* table, const OdCellRange& range);
 // Bounds pulled into the table, then widened over the merged blocks the

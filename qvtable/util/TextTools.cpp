@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <cwchar>
+#include <cwctype>
 
 #include "core/MessageDlg.h"
 #include "core/ResText.h"
@@ -169,6 +170,17 @@ bool openFileInShell(const wchar_t* path) {
   if (!path)
     return false;
   std::wstring file = backslashed(path);
+  // A drawing's link may name any file; only workbooks are handed to the
+  // program the shell associates with them.
+  size_t dot = file.find_last_of(L'.');
+  size_t slash = file.find_last_of(L'\\');
+  std::wstring extension = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)
+                             ? std::wstring()
+                             : file.substr(dot + 1);
+  for (wchar_t& c : extension)
+    c = static_cast<wchar_t>(std::towlower(c));
+  if (extension != L"xls" && extension != L"xlsx" && extension != L"csv")
+    return false;
   if (!pathExists(file))
     return false;
   ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -42,22 +42,6 @@ uint32_t paletteColor(int index) {
 
 }  // namespace
 
-int16_t OdCmEntityColor::lookUpACI(uint8_t red, uint8_t green, uint8_t blue) {
-  int16_t best = 1;
-  long bestDistance = -1;
-  for (int16_t index = 1; index <= 255; ++index) {
-    uint32_t rgb = paletteColor(index);
-    long dr = static_cast<long>(rgb >> 16 & 0xFF) - red, dg = static_cast<long>(rgb >> 8 & 0xFF) - green,
-         db = static_cast<long>(rgb & 0xFF) - blue;
-    long distance = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = index;
-      bestDistance = distance;
-    }
-  }
-  return best;
-}
-
 uint32_t OdCmEntityColor::color() const {
   uint32_t low = m_method == kByColor ? m_rgb : static_cast<uint32_t>(static_cast<uint16_t>(m_index));
   return static_cast<uint32_t>(m_method) << 24 | (low & 0xFFFFFF);

@@ -69,7 +69,7 @@ struct Range {
   }
 };
 
-struct Sheet {
+struct QVCOM_API Sheet {
   std::wstring name;
   std::map<std::pair<int, int>, Cell> cells;  // (row, column), 1-based
   std::map<int, double> columnWidths;         // points; 0 hidden

@@ -26,9 +26,6 @@ public:
     m_rgb = (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
   }
   uint32_t rgb() const { return m_rgb; }
-  // The indexed colour (1-255) of the standard palette nearest to the
-  // RGB value.
-  static int16_t lookUpACI(uint8_t red, uint8_t green, uint8_t blue);
   // The colour as one 32-bit value: the method in the top byte, then the
   // RGB value or the index.
   uint32_t color() const;

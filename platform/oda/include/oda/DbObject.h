@@ -28,8 +28,7 @@ public:
   bool isDBRO() const { return !m_id.isNull(); }
 
   bool isErased() const { return m_erased; }
-  // An object outside any database is the caller's own: always writable.
-  bool isWriteEnabled() const { return m_openMode == OdDb::kForWrite || m_id.isNull(); }
+  bool isWriteEnabled() const { return m_openMode == OdDb::kForWrite; }
   bool isReadEnabled() const { return m_openMode != OdDb::kNotOpen; }
   // Throws OdError(eNotOpenForWrite) unless the object may be changed. For
   // a resident object autoUndo files the object's whole state in the undo
