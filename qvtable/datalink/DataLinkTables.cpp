@@ -5,27 +5,14 @@
 #include "host/DocManager.h"
 #include "oda/DbDatabase.h"
 #include "util/CellRanges.h"
-#include "win/FileAttributes.h"
-
-namespace {
-
-OdDbDatabase* currentDatabase() {
-  QvApDocManager* manager = qvDocManagerPtr();
-  QvApDocument* document = manager ? manager->curDocument() : nullptr;
-  return document ? document->database() : nullptr;
-}
-
-bool fileThere(const OdString& path) {
-  return !path.isEmpty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-}  // namespace
+#include "util/DrawingTools.h"
+#include "util/TextTools.h"
 
 namespace TableCmdUtil {
 
 bool readSheetList(const OdString& file, std::vector<SExcelSheetInfo>& sheets) {
   sheets.clear();
-  return fileThere(file) && readExcelSheetList(file, sheets);
+  return TableCmdUtil::pathExists(file) && readExcelSheetList(file, sheets);
 }
 
 }  // namespace TableCmdUtil
@@ -35,7 +22,7 @@ bool SDataLinkInfo::loadSheetInfo() {
     return false;
   OdString fullPath = TableCmdUtil::getDataLinkFullPath(*this);
   sheets.clear();
-  if (fileThere(fullPath))
+  if (TableCmdUtil::pathExists(fullPath))
     readExcelSheetList(fullPath, sheets);
   if (linkType == kWholeSheet) {
     int position = findSheetByName(sheets, sheetName);
@@ -54,12 +41,12 @@ bool SDataLinkInfo::loadSheetInfo() {
 
 void SDataLinkInfo::createTable(OdDbEntity*& table, bool placeAtOrigin) const {
   table = nullptr;
-  OdDbDatabase* database = currentDatabase();
+  OdDbDatabase* database = TableCmdUtil::currentDatabase();
   if (!isReady() || !database)
     return;
   SDataLinkInfo resolved = *this;
   resolved.filePath = TableCmdUtil::getDataLinkFullPath(*this);
-  if (!fileThere(resolved.filePath))
+  if (!TableCmdUtil::pathExists(resolved.filePath))
     return;
   CExcelAutomation session(database);
   OdDbTable* made = nullptr;
@@ -76,11 +63,11 @@ bool SDataLinkInfo::updateTable(OdDbTable* table, const OdCellRange& range) {
   if (!table || !TableCmdUtil::isWritable(table) || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
       range.rightColumn < 0)
     return false;
-  OdDbDatabase* database = currentDatabase();
+  OdDbDatabase* database = TableCmdUtil::currentDatabase();
   if (!database)
     return false;
   filePath = TableCmdUtil::getDataLinkFullPath(*this);
-  if (!fileThere(filePath))
+  if (!TableCmdUtil::pathExists(filePath))
     return false;
   OdCellRange clamped = range;
   TableCmdUtil::clampCellRange(table, clamped);

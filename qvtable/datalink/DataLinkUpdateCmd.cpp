@@ -1,6 +1,5 @@
 #include "datalink/DataLinkUpdateCmd.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <new>
 
@@ -20,12 +19,9 @@ namespace {
 
 // "<table>-<link>-<top>-<bottom>-<left>-<right>" of a range an update met.
 OdString rangeIdentifier(const OdDbObjectId& tableId, const OdDbObjectId& linkId, const OdCellRange& range) {
-  wchar_t text[160];
-  std::swprintf(text, 160, L"%" PRIu64 L"-%" PRIu64 L"-%d-%d-%d-%d",
-                static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tableId.stub())),
-                static_cast<uint64_t>(reinterpret_cast<uintptr_t>(linkId.stub())), range.topRow, range.bottomRow,
-                range.leftColumn, range.rightColumn);
-  return text;
+  wchar_t bounds[64];
+  std::swprintf(bounds, 64, L"-%d-%d-%d-%d", range.topRow, range.bottomRow, range.leftColumn, range.rightColumn);
+  return TableCmdUtil::objectIdText(tableId) + L"-" + TableCmdUtil::objectIdText(linkId) + bounds;
 }
 
 void printCount(unsigned id, const wchar_t* pattern, int count) {

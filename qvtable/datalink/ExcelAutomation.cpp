@@ -13,19 +13,17 @@
 
 namespace {
 
-// Member ids of the spreadsheet program's automation interface.
-enum : DISPID {
-  kColor = 99, kBold = 96, kItalic = 101, kSize = 104, kStrikethrough = 105, kUnderline = 106, kName = 110,
-  kCount = 118, kWidth = 122, kHeight = 123, kInterior = 129, kOrientation = 134, kHorizontalAlignment = 136,
-  kVerticalAlignment = 137, kText = 138, kFont = 146, kItem = 170, kCells = 238, kColumns = 241, kRows = 258,
-  kClose = 277, kQuit = 302, kUsedRange = 412, kWorksheets = 494, kVisible = 558, kWorkbooks = 572, kOpen = 682,
-  kMergeArea = 1385,
-};
-
 constexpr int kNoUnderline = -4142;
 constexpr int kLargeTableCells = 2000;
 
-QvDispatch startApplication() {
+int32_t colorOf(const QvVariant& value) {
+  double number = value.number();
+  return number >= -2147483648.0 && number <= 2147483647.0 ? static_cast<int32_t>(number) : 0;
+}
+
+}  // namespace
+
+QvDispatch startExcelApplication() {
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(L"Excel.Application", &clsid)))
     return QvDispatch();
@@ -36,33 +34,34 @@ QvDispatch startApplication() {
   return QvDispatch(application);
 }
 
-// Closing and quitting on every way out; errors here change nothing.
-void closeWorkbook(QvDispatch& workbook) {
+void closeExcelWorkbook(QvDispatch& workbook) {
   if (!workbook)
     return;
   try {
-    workbook.call(kClose, {QvVariant::boolean(false), L"", 0});
+    workbook.call(kExcelClose, {QvVariant::boolean(false), L"", 0});
   } catch (const QvComError&) {
   }
   workbook.release();
 }
 
-void quitApplication(QvDispatch& application) {
+void quitExcelApplication(QvDispatch& application) {
   if (!application)
     return;
   try {
-    application.call(kQuit);
+    application.call(kExcelQuit);
   } catch (const QvComError&) {
   }
   application.release();
 }
 
-int32_t colorOf(const QvVariant& value) {
-  double number = value.number();
-  return number >= -2147483648.0 && number <= 2147483647.0 ? static_cast<int32_t>(number) : 0;
+void TableCmdUtil::setAutomationMessageFilter() {
+  QvMessageFilterSettings filter;
+  filter.busyDialog = false;
+  filter.busyReply = 2;
+  filter.notRespondingDialog = true;
+  filter.messagePendingDelay = -1;
+  CoRegisterMessageFilter(&filter);
 }
-
-}  // namespace
 
 SExcelGrid::SExcelGrid(int rowCount, int columnCount)
     : rows(rowCount),
@@ -112,10 +111,10 @@ bool isExcelAvailable() {
       running->Release();
       return true;
     }
-    QvDispatch application = startApplication();
+    QvDispatch application = startExcelApplication();
     if (!application)
       return false;
-    application.call(kQuit);
+    application.call(kExcelQuit);
     return true;
   } catch (...) {
     return false;
@@ -124,9 +123,9 @@ bool isExcelAvailable() {
 
 bool openExcelWorkbook(const QvDispatch& application, const OdString& file, QvDispatch& workbook, bool readOnly) {
   try {
-    QvDispatch workbooks = application.getObject(kWorkbooks);
+    QvDispatch workbooks = application.getObject(kExcelWorkbooks);
     QvVariant missing = QvVariant::missing();
-    workbook = QvDispatch(workbooks.call(kOpen, {file.c_str(), missing, QvVariant::shortInteger(readOnly ? 1 : 0),
+    workbook = QvDispatch(workbooks.call(kExcelOpen, {file.c_str(), missing, QvVariant::shortInteger(readOnly ? 1 : 0),
                                                  missing, missing, missing, missing, missing, missing, missing,
                                                  missing, missing, missing}));
     return true;
@@ -138,14 +137,14 @@ bool openExcelWorkbook(const QvDispatch& application, const OdString& file, QvDi
 
 int readSheetInfo(const QvDispatch& worksheets, int number, SExcelSheetInfo& info) {
   try {
-    if (number < 1 || number > worksheets.get(kCount).integer())
+    if (number < 1 || number > worksheets.get(kExcelCount).integer())
       return 0;
-    QvDispatch sheet = worksheets.getObject(kItem, {number});
+    QvDispatch sheet = worksheets.getObject(kExcelItem, {number});
     info.number = number;
-    info.name = sheet.get(kName).text().c_str();
-    QvDispatch used = sheet.getObject(kUsedRange);
-    info.usedColumns = used.getObject(kColumns).get(kCount).integer();
-    info.usedRows = used.getObject(kRows).get(kCount).integer();
+    info.name = sheet.get(kExcelName).text().c_str();
+    QvDispatch used = sheet.getObject(kExcelUsedRange);
+    info.usedColumns = used.getObject(kExcelColumns).get(kExcelCount).integer();
+    info.usedRows = used.getObject(kExcelRows).get(kExcelCount).integer();
     return 1;
   } catch (const QvComError&) {
     return 0;
@@ -153,16 +152,16 @@ int readSheetInfo(const QvDispatch& worksheets, int number, SExcelSheetInfo& inf
 }
 
 bool readExcelSheetList(const OdString& file, std::vector<SExcelSheetInfo>& sheets) {
-  QvDispatch application = startApplication();
+  QvDispatch application = startExcelApplication();
   if (!application)
     return false;
   QvDispatch workbook;
   try {
-    application.put(kVisible, QvVariant::boolean(false));
+    application.put(kExcelVisible, QvVariant::boolean(false));
     openExcelWorkbook(application, file, workbook, true);
-    QvDispatch worksheets = workbook.getObject(kWorksheets);
+    QvDispatch worksheets = workbook.getObject(kExcelWorksheets);
     sheets.clear();
-    for (int i = 1; i <= worksheets.get(kCount).integer(); ++i) {
+    for (int i = 1; i <= worksheets.get(kExcelCount).integer(); ++i) {
       SExcelSheetInfo info;
       if (readSheetInfo(worksheets, i, info))
         sheets.push_back(info);
@@ -170,18 +169,18 @@ bool readExcelSheetList(const OdString& file, std::vector<SExcelSheetInfo>& shee
     std::stable_sort(sheets.begin(), sheets.end(), [](const SExcelSheetInfo& a, const SExcelSheetInfo& b) {
       return qvutCompareString(a.name.c_str(), b.name.c_str()) == 1;
     });
-    closeWorkbook(workbook);
-    quitApplication(application);
+    closeExcelWorkbook(workbook);
+    quitExcelApplication(application);
     return true;
   } catch (...) {
-    closeWorkbook(workbook);
-    quitApplication(application);
+    closeExcelWorkbook(workbook);
+    quitExcelApplication(application);
     return false;
   }
 }
 
 bool getExcelCellText(const QvDispatch& range, int row, int column, OdString& text) {
-  text = range.get(kItem, {row, column}).text().c_str();
+  text = range.get(kExcelItem, {row, column}).text().c_str();
   return true;
 }
 
@@ -189,7 +188,7 @@ bool setExcelCellText(const QvDispatch& range, int row, int column, const OdStri
   if (row < 1 || column < 1)
     return false;
   try {
-    range.put(kItem, text.c_str(), {row, column});
+    range.put(kExcelItem, text.c_str(), {row, column});
     return true;
   } catch (...) {
     return false;
@@ -198,14 +197,7 @@ bool setExcelCellText(const QvDispatch& range, int row, int column, const OdStri
 
 CExcelAutomation::CExcelAutomation(OdDbDatabase* database) : m_database(database) {
   CoInitialize(nullptr);
-  // A busy spreadsheet program makes calls wait and retry instead of
-  // putting up its busy dialog.
-  QvMessageFilterSettings filter;
-  filter.busyDialog = false;
-  filter.busyReply = 2;
-  filter.notRespondingDialog = true;
-  filter.messagePendingDelay = -1;
-  CoRegisterMessageFilter(&filter);
+  TableCmdUtil::setAutomationMessageFilter();
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof m_defaultFont, &m_defaultFont);
 }
 
@@ -219,16 +211,16 @@ int CExcelAutomation::readLinkedRange(SDataLinkInfo& info) {
   int sheetNumber = info.sheetNumberAt(findSheetByName(info.sheets, info.sheetName));
   bool wholeSheet = info.linkType == SDataLinkInfo::kWholeSheet;
   m_grid.reset();
-  QvDispatch application = startApplication();
+  QvDispatch application = startExcelApplication();
   if (!application)
     return 0;
   QvDispatch workbook;
   int result = 0;
   int rows = 0, columns = 0;
   try {
-    application.put(kVisible, QvVariant::boolean(false));
+    application.put(kExcelVisible, QvVariant::boolean(false));
     openExcelWorkbook(application, info.filePath, workbook, true);
-    QvDispatch worksheets = workbook.getObject(kWorksheets);
+    QvDispatch worksheets = workbook.getObject(kExcelWorksheets);
     SExcelSheetInfo sheetInfo;
     if (!readSheetInfo(worksheets, sheetNumber, sheetInfo))
       throw QvComError{DISP_E_BADINDEX};
@@ -246,8 +238,8 @@ int CExcelAutomation::readLinkedRange(SDataLinkInfo& info) {
     }
     if (rows < 1 || columns < 1 || firstRow < 1 || firstColumn < 1)
       throw QvComError{DISP_E_BADINDEX};
-    QvDispatch sheet = worksheets.getObject(kItem, {sheetNumber});
-    QvDispatch base = sheet.getObject(wholeSheet ? kUsedRange : kCells);
+    QvDispatch sheet = worksheets.getObject(kExcelItem, {sheetNumber});
+    QvDispatch base = sheet.getObject(wholeSheet ? kExcelUsedRange : kExcelCells);
     if (static_cast<long long>(rows) * columns >= kLargeTableCells && !TableCmdUtil::confirmLargeTable()) {
       result = 0;
     } else {
@@ -266,8 +258,8 @@ int CExcelAutomation::readLinkedRange(SDataLinkInfo& info) {
   } catch (...) {
     result = 0;
   }
-  closeWorkbook(workbook);
-  quitApplication(application);
+  closeExcelWorkbook(workbook);
+  quitExcelApplication(application);
   if (!result) {
     m_grid.reset();
     return 0;
@@ -282,38 +274,38 @@ int CExcelAutomation::readLinkedRange(SDataLinkInfo& info) {
 bool CExcelAutomation::readCell(const QvDispatch& base, int row, int column, int rowOffset, int columnOffset) {
   SExcelGrid& grid = *m_grid;
   auto r = static_cast<size_t>(row), c = static_cast<size_t>(column);
-  QvDispatch cell = base.getObject(kItem, {row + rowOffset, column + columnOffset});
-  QvDispatch interior = cell.getObject(kInterior);
+  QvDispatch cell = base.getObject(kExcelItem, {row + rowOffset, column + columnOffset});
+  QvDispatch interior = cell.getObject(kExcelInterior);
   SExcelCell& read = grid.cells[r][c];
   read.state = SExcelCell::kRead;
-  read.text = cell.get(kText).text().c_str();
+  read.text = cell.get(kExcelText).text().c_str();
   // Widths come from the first row, heights from the first column.
   if (row == 0 && grid.columnWidths[c] == 0)
-    grid.columnWidths[c] = m_resolutionX * cell.get(kWidth).number() / 72;
+    grid.columnWidths[c] = m_resolutionX * cell.get(kExcelWidth).number() / 72;
   if (column == 0 && grid.rowHeights[r] == 0)
-    grid.rowHeights[r] = m_resolutionY * cell.get(kHeight).number() / 72;
-  read.horizontal = cell.get(kHorizontalAlignment).integer();
-  read.vertical = cell.get(kVerticalAlignment).integer();
+    grid.rowHeights[r] = m_resolutionY * cell.get(kExcelHeight).number() / 72;
+  read.horizontal = cell.get(kExcelHorizontalAlignment).integer();
+  read.vertical = cell.get(kExcelVerticalAlignment).integer();
   read.font = m_defaultFont;
-  QvDispatch font = cell.getObject(kFont);
-  read.textColor = colorOf(font.get(kColor));
-  read.fillColor = colorOf(interior.get(kColor));
-  if (font.get(kBold).flag())
+  QvDispatch font = cell.getObject(kExcelFont);
+  read.textColor = colorOf(font.get(kExcelColor));
+  read.fillColor = colorOf(interior.get(kExcelColor));
+  if (font.get(kExcelBold).flag())
     read.font.lfWeight += 400;
-  read.font.lfItalic = font.get(kItalic).flag() ? 1 : 0;
-  std::wstring face = font.get(kName).text();
+  read.font.lfItalic = font.get(kExcelItalic).flag() ? 1 : 0;
+  std::wstring face = font.get(kExcelName).text();
   if (!face.empty()) {
     std::wcsncpy(read.font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     read.font.lfFaceName[LF_FACESIZE - 1] = L'\0';
   }
-  double size = font.get(kSize).number();
+  double size = font.get(kExcelSize).number();
   if (size != 0 && size > -1e6 && size < 1e6)
     read.font.lfHeight = -static_cast<LONG>(size);
-  read.font.lfStrikeOut = font.get(kStrikethrough).flag() ? 1 : 0;
-  read.font.lfUnderline = font.get(kUnderline).integer() != kNoUnderline ? 1 : 0;
+  read.font.lfStrikeOut = font.get(kExcelStrikethrough).flag() ? 1 : 0;
+  read.font.lfUnderline = font.get(kExcelUnderline).integer() != kNoUnderline ? 1 : 0;
   if (!readMergeArea(cell, row, column))
     return false;
-  int orientation = cell.get(kOrientation).integer();
+  int orientation = cell.get(kExcelOrientation).integer();
   switch (orientation) {
   case -4128: read.rotation = 0; break;
   case -4171: read.rotation = 90; break;
@@ -325,9 +317,9 @@ bool CExcelAutomation::readCell(const QvDispatch& base, int row, int column, int
 
 bool CExcelAutomation::readMergeArea(const QvDispatch& cell, int row, int column) {
   SExcelGrid& grid = *m_grid;
-  QvDispatch area = cell.getObject(kMergeArea);
-  int spanRows = area.getObject(kRows).get(kCount).integer();
-  int spanColumns = area.getObject(kColumns).get(kCount).integer();
+  QvDispatch area = cell.getObject(kExcelMergeArea);
+  int spanRows = area.getObject(kExcelRows).get(kExcelCount).integer();
+  int spanColumns = area.getObject(kExcelColumns).get(kExcelCount).integer();
   SExcelCell& anchor = grid.cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
   anchor.span[0] = spanRows;
   anchor.span[1] = spanColumns;
@@ -343,11 +335,11 @@ bool CExcelAutomation::readMergeArea(const QvDispatch& cell, int row, int column
       covered.span[0] = row;
       covered.span[1] = column;
       if (grid.columnWidths[c] == 0 || grid.rowHeights[r] == 0) {
-        QvDispatch item = area.getObject(kItem, {a + 1, b + 1});
+        QvDispatch item = area.getObject(kExcelItem, {a + 1, b + 1});
         if (grid.columnWidths[c] == 0)
-          grid.columnWidths[c] = m_resolutionX * item.get(kWidth).number() / 72;
+          grid.columnWidths[c] = m_resolutionX * item.get(kExcelWidth).number() / 72;
         if (grid.rowHeights[r] == 0)
-          grid.rowHeights[r] = m_resolutionY * item.get(kHeight).number() / 72;
+          grid.rowHeights[r] = m_resolutionY * item.get(kExcelHeight).number() / 72;
       }
       covered.state = a == 0 ? SExcelCell::kCoveredRight : b == 0 ? SExcelCell::kCoveredBelow : SExcelCell::kCoveredInside;
     }

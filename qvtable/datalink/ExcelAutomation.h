@@ -45,6 +45,31 @@ struct SMergedRange {
   int firstRow, lastRow, firstColumn, lastColumn;  // grid positions from 0
 };
 
+// Member ids of the spreadsheet program's automation interface.
+enum ExcelDispatchId : DISPID {
+  kExcelColor = 99, kExcelBold = 96, kExcelItalic = 101, kExcelSize = 104, kExcelStrikethrough = 105,
+  kExcelUnderline = 106, kExcelName = 110, kExcelCount = 118, kExcelWidth = 122, kExcelHeight = 123,
+  kExcelInterior = 129, kExcelOrientation = 134, kExcelHorizontalAlignment = 136, kExcelVerticalAlignment = 137,
+  kExcelText = 138, kExcelFont = 146, kExcelItem = 170, kExcelCells = 238, kExcelColumns = 241, kExcelRows = 258,
+  kExcelClose = 277, kExcelSaveAs = 284, kExcelProtectContents = 292, kExcelProtectDrawingObjects = 293,
+  kExcelProtectScenarios = 294, kExcelSaved = 298, kExcelQuit = 302, kExcelDisplayAlerts = 343,
+  kExcelUsedRange = 412, kExcelWorksheets = 494, kExcelVisible = 558, kExcelWorkbooks = 572, kExcelOpen = 682,
+  kExcelProtectionMode = 1159, kExcelMergeArea = 1385,
+};
+
+// A new instance of the spreadsheet program; empty when it cannot start.
+QvDispatch startExcelApplication();
+// Closing the workbook unsaved and quitting the program, on every way
+// out; their errors change nothing.
+void closeExcelWorkbook(QvDispatch& workbook);
+void quitExcelApplication(QvDispatch& application);
+
+namespace TableCmdUtil {
+// The thread's message filter for automation: no busy dialog while the
+// spreadsheet program works, calls retried instead.
+void setAutomationMessageFilter();
+}  // namespace TableCmdUtil
+
 // Whether the spreadsheet program can be reached: a running instance, or
 // one that starts (and is quit again).
 bool isExcelAvailable();

@@ -10,6 +10,7 @@
 #include "oda/DbDataLink.h"
 #include "oda/RxClass.h"
 #include "oda/DbDatabase.h"
+#include "util/DrawingTools.h"
 #include "oda/DbMText.h"
 #include "util/CellRanges.h"
 
@@ -19,24 +20,6 @@ namespace {
 std::map<OdString, bool>& editedLinkRanges() {
   static std::map<OdString, bool> marks;
   return marks;
-}
-
-bool hasNegativeBound(const OdCellRange& range) {
-  return range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 || range.rightColumn < 0;
-}
-
-OdString idText(const OdDbObjectId& id) {
-  if (id.isNull())
-    return OdString();
-  wchar_t text[32];
-  std::swprintf(text, 32, L"%" PRIu64, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(id.stub())));
-  return text;
-}
-
-OdDbDatabase* currentDatabase() {
-  QvApDocManager* manager = qvDocManagerPtr();
-  QvApDocument* document = manager ? manager->curDocument() : nullptr;
-  return document ? document->database() : nullptr;
 }
 
 // What a cell shows without its MText codes, paragraphs as line feeds.
@@ -50,26 +33,17 @@ OdString plainCellText(const OdDbTable* table, int row, int column) {
   return plain.c_str();
 }
 
-// The thread's message filter as the automation session sets it.
-void setAutomationMessageFilter() {
-  QvMessageFilterSettings filter;
-  filter.busyDialog = false;
-  filter.busyReply = 2;
-  filter.notRespondingDialog = true;
-  filter.messagePendingDelay = -1;
-  CoRegisterMessageFilter(&filter);
-}
-
-// Member ids of the spreadsheet program's automation interface.
-enum : DISPID {
-  kCells = 238, kClose = 277, kDisplayAlerts = 343, kItem = 170, kProtectContents = 292,
-  kProtectDrawingObjects = 293, kProtectScenarios = 294, kProtectionMode = 1159, kQuit = 302, kSaveAs = 284,
-  kSaved = 298, kUsedRange = 412, kVisible = 558, kWorksheets = 494,
-};
-
 }  // namespace
 
 namespace TableCmdUtil {
+
+OdString objectIdText(const OdDbObjectId& id) {
+  if (id.isNull())
+    return OdString();
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%" PRIu64, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(id.stub())));
+  return text;
+}
 
 bool getTableLinkRanges(const OdDbTable* table, LinkRangeMap& out) {
   out.clear();
@@ -156,7 +130,7 @@ bool tableReferencesLink(const OdDbObjectId& linkId, const OdDbObjectId& objectI
 
 bool collectLinkedTables(const OdDbObjectId& linkId, OdDbObjectIdArray& out, bool all) {
   out.clear();
-  OdDbDatabase* database = currentDatabase();
+  OdDbDatabase* database = TableCmdUtil::currentDatabase();
   if (!database || linkId.isNull())
     return false;
   OdDbBlockTable* blocks = nullptr;
@@ -194,7 +168,7 @@ bool getTablesOfDataLink(const OdDbObjectId& linkId, OdDbObjectIdArray& out) {
 OdString linkRangeKey(const OdDbObjectId& tableId, const OdDbObjectId& linkId, const OdCellRange& range) {
   wchar_t bounds[64];
   std::swprintf(bounds, 64, L"%d-%d-%d-%d", range.topRow, range.bottomRow, range.leftColumn, range.rightColumn);
-  return idText(tableId) + idText(linkId) + bounds;
+  return objectIdText(tableId) + objectIdText(linkId) + bounds;
 }
 
 void getLinkRangeKeys(const OdDbObjectId& tableId, const LinkRangeMap& ranges, std::vector<OdString>& out) {
@@ -329,23 +303,20 @@ bool SDataLinkInfo::writeRangeToExcel(OdDbTable* table, const OdCellRange& range
   if (!TableCmdUtil::readSheetList(file, sheets) || sheets.empty() || sheetName.isEmpty())
     return false;
   int sheetNumber = sheetNumberAt(findSheetByName(sheets, sheetName));
-  setAutomationMessageFilter();
-  CLSID clsid;
-  IDispatch* started = nullptr;
-  if (FAILED(CLSIDFromProgID(L"Excel.Application", &clsid)) ||
-      FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&started))))
+  TableCmdUtil::setAutomationMessageFilter();
+  QvDispatch application = startExcelApplication();
+  if (!application)
     return false;
-  QvDispatch application(started);
   QvDispatch workbook;
   bool result = false;
   try {
-    application.put(kVisible, QvVariant::boolean(false));
-    application.put(kDisplayAlerts, QvVariant::boolean(false));
+    application.put(kExcelVisible, QvVariant::boolean(false));
+    application.put(kExcelDisplayAlerts, QvVariant::boolean(false));
     openExcelWorkbook(application, file, workbook, false);
-    QvDispatch sheet = workbook.getObject(kWorksheets).getObject(kItem, {sheetNumber});
-    QvDispatch cells = sheet.getObject(linkType != kWholeSheet ? kCells : kUsedRange);
-    bool protectedSheet = sheet.get(kProtectContents).flag() || sheet.get(kProtectDrawingObjects).flag() ||
-                          sheet.get(kProtectionMode).flag() || sheet.get(kProtectScenarios).flag();
+    QvDispatch sheet = workbook.getObject(kExcelWorksheets).getObject(kExcelItem, {sheetNumber});
+    QvDispatch cells = sheet.getObject(linkType != kWholeSheet ? kExcelCells : kExcelUsedRange);
+    bool protectedSheet = sheet.get(kExcelProtectContents).flag() || sheet.get(kExcelProtectDrawingObjects).flag() ||
+                          sheet.get(kExcelProtectionMode).flag() || sheet.get(kExcelProtectScenarios).flag();
     if (!protectedSheet) {
       bool changed = false;
       for (int r = range.topRow; r <= range.bottomRow; ++r)
@@ -358,23 +329,15 @@ bool SDataLinkInfo::writeRangeToExcel(OdDbTable* table, const OdCellRange& range
             changed = true;
         }
       if (changed || force) {
-        workbook.put(kSaved, QvVariant::boolean(true));
-        workbook.call(kSaveAs, {file.c_str()});
+        workbook.put(kExcelSaved, QvVariant::boolean(true));
+        workbook.call(kExcelSaveAs, {file.c_str()});
         result = true;
       }
     }
   } catch (...) {
     result = false;
   }
-  if (workbook) {
-    try {
-      workbook.call(kClose, {QvVariant::boolean(false), L"", 0});
-    } catch (...) {
-    }
-  }
-  try {
-    application.call(kQuit);
-  } catch (...) {
-  }
+  closeExcelWorkbook(workbook);
+  quitExcelApplication(application);
   return result;
 }

@@ -65,6 +65,8 @@ bool getTablesOfDataLink(const OdDbObjectId& linkId, OdDbObjectIdArray& out);
 bool collectLinkedTables(const OdDbObjectId& linkId, OdDbObjectIdArray& out, bool all);
 bool tableReferencesLink(const OdDbObjectId& linkId, const OdDbObjectId& objectId);
 
+// An id's value as an unsigned decimal number; empty for a null id.
+OdString objectIdText(const OdDbObjectId& id);
 // "<table><link><top>-<bottom>-<left>-<right>" of a linked range.
 OdString linkRangeKey(const OdDbObjectId& tableId, const OdDbObjectId& linkId, const OdCellRange& range);
 void getLinkRangeKeys(const OdDbObjectId& tableId, const LinkRangeMap& ranges, std::vector<OdString>& out);

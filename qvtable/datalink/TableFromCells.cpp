@@ -50,11 +50,6 @@ int textExtent(HDC dc, const std::wstring& text) {
   return size.cx;
 }
 
-OdDbDatabase* currentDatabase() {
-  QvApDocManager* manager = qvDocManagerPtr();
-  QvApDocument* document = manager ? manager->curDocument() : nullptr;
-  return document ? document->database() : nullptr;
-}
 
 }  // namespace
 
@@ -260,7 +255,7 @@ int CExcelAutomation::fillTable(SExcelGrid* grid, OdDbTable* table, bool updateM
       }
       TableCmdUtil::clampCellRange(table, target);
     } else {
-      OdDbDatabase* database = currentDatabase();
+      OdDbDatabase* database = TableCmdUtil::currentDatabase();
       table->setTableStyle(database ? database->tablestyle() : OdDbObjectId());
       table->setSize(grid->rows, grid->columns);
       table->setRowHeight(kNewRowHeight);

@@ -1,7 +1,6 @@
 // -TABLE's Link keyword and DATALINKUPDATE: tables made from a link,
 // refreshed from their workbook, and written back into it, with the
 // counts the command prints.
-#include <minizip/unzip.h>
 
 #include <map>
 
@@ -31,23 +30,6 @@ protected:
   // DATALINKUPDATE's write option on every table, picked by a window.
   static void writeAll() {
     run({L"DATALINKUPDATE", L"Write", L"W", L"-100000,-100000", L"100000,100000", L""});
-  }
-
-  static std::map<std::string, std::string> packageParts(const std::string& file) {
-    std::map<std::string, std::string> parts;
-    unzFile zip = unzOpen64(file.c_str());
-    for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
-      char name[512];
-      unz_file_info info;
-      unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-      std::string data(info.uncompressed_size, '\0');
-      unzOpenCurrentFile(zip);
-      unzReadCurrentFile(zip, &data[0], static_cast<unsigned>(data.size()));
-      unzCloseCurrentFile(zip);
-      parts[name] = data;
-    }
-    unzClose(zip);
-    return parts;
   }
 };
 
@@ -104,7 +86,7 @@ TEST_F(DataLinkCommands, UpdateRefreshesFromTheWorkbookAndRemembersNothingButThe
 TEST_F(DataLinkCommands, WritingBackCountsRangesAndChangesOnlyTheLinkedSheet) {
   savedRecord("grid.xlsx", L"Sheet1");
   OdDbObjectId table = linkedTable();
-  std::map<std::string, std::string> before = packageParts(path("grid.xlsx"));
+  std::map<std::string, std::string> before = qvcom::fixtures::packageParts(path("grid.xlsx"));
   {
     OpenedTable opened(table, OdDb::kForWrite);
     opened->setValue(1, 1, 0, OdString(L"edited"), OdValue::kParseOptionNone);
@@ -113,7 +95,7 @@ TEST_F(DataLinkCommands, WritingBackCountsRangesAndChangesOnlyTheLinkedSheet) {
   EXPECT_TRUE(printed(L"1 object(s) found."));
   EXPECT_TRUE(printed(L"1 data link(s) written out successfully."));
   EXPECT_FALSE(printed(L"could not be written"));
-  std::map<std::string, std::string> after = packageParts(path("grid.xlsx"));
+  std::map<std::string, std::string> after = qvcom::fixtures::packageParts(path("grid.xlsx"));
   ASSERT_EQ(after.size(), before.size());
   for (const auto& part : before) {
     if (part.first != "xl/worksheets/sheet1.xml") {

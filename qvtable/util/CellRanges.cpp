@@ -12,6 +12,10 @@ bool isWritable(const OdDbObject* object) {
   return object && (object->isWriteEnabled() || object->objectId().isNull());
 }
 
+bool hasNegativeBound(const OdCellRange& range) {
+  return range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 || range.rightColumn < 0;
+}
+
 namespace {
 
 OdString ownOrFallback(const OdDbTable* table, int row, int column) {
@@ -130,10 +134,6 @@ void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCell
 }
 
 namespace {
-
-bool hasNegativeBound(const OdCellRange& range) {
-  return range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 || range.rightColumn < 0;
-}
 
 bool rowEmptyBetween(const OdDbTable* table, int row, int left, int right) {
   for (int c = left; c <= std::min(right, table->numColumns() - 1); ++c)

@@ -15,6 +15,7 @@ namespace TableCmdUtil {
 // Open for write, or not in any database yet (a table being built is its
 // maker's to change).
 bool isWritable(const OdDbObject* object);
+bool hasNegativeBound(const OdCellRange& range);
 
 // Top not below bottom, left not right of right, all inside the table.
 bool isValidCellRange(const OdDbTable* table, const OdCellRange& range);

@@ -36,6 +36,8 @@ OdString resolveRelativePath(const OdString& base, const OdString& relative);
 OdString getDrawingFileName();
 // DWGTITLED is 1.
 bool isDrawingSaved();
+// A file or folder is there ("\\" or "/" separated).
+bool pathExists(const OdString& path);
 // Opens an existing workbook (.xls, .xlsx or .csv, case ignored) with its
 // program; false for any other file or one that is not there.
 bool openFileInShell(const wchar_t* path);

@@ -1,5 +1,6 @@
 #include "FixtureWorkbooks.h"
 
+#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
 namespace qvcom {
@@ -74,6 +75,26 @@ bool makeProtectedWorkbook(const std::string& path) {
   worksheet_write_string(sheet, 0, 0, "x", nullptr);
   worksheet_protect(sheet, nullptr, nullptr);
   return workbook_close(book) == LXW_NO_ERROR;
+}
+
+std::map<std::string, std::string> packageParts(const std::string& path) {
+  std::map<std::string, std::string> parts;
+  unzFile zip = unzOpen64(path.c_str());
+  for (int step = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+    char name[512];
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+      break;
+    std::string data(info.uncompressed_size, '\0');
+    if (unzOpenCurrentFile(zip) == UNZ_OK) {
+      unzReadCurrentFile(zip, &data[0], static_cast<unsigned>(data.size()));
+      unzCloseCurrentFile(zip);
+    }
+    parts[name] = data;
+  }
+  if (zip)
+    unzClose(zip);
+  return parts;
 }
 
 }  // namespace fixtures

@@ -1,6 +1,7 @@
 // Workbooks the tests, the benchmark and the example make with
 // libxlsxwriter, as a spreadsheet program would have saved them.
 #pragma once
+#include <map>
 #include <string>
 
 namespace qvcom {
@@ -18,6 +19,8 @@ bool makeLinkWorkbook(const std::string& path);
 bool makeGridWorkbook(const std::string& path, int rows, int columns);
 // One protected sheet "Locked" with A1 "x".
 bool makeProtectedWorkbook(const std::string& path);
+// Every part of a zip package by name, uncompressed.
+std::map<std::string, std::string> packageParts(const std::string& path);
 
 }  // namespace fixtures
 }  // namespace qvcom

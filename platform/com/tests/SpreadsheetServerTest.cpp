@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <minizip/unzip.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,23 +57,6 @@ protected:
     return QvDispatch(app.getObject(Workbooks).call(
       Open, {name.c_str(), missing, QvVariant::shortInteger(readOnly ? 1 : 0), missing, missing, missing, missing,
              missing, missing, missing, missing, missing, missing}));
-  }
-
-  static std::map<std::string, std::string> packageParts(const std::string& path) {
-    std::map<std::string, std::string> parts;
-    unzFile zip = unzOpen64(path.c_str());
-    for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
-      char name[512];
-      unz_file_info info;
-      unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-      std::string data(info.uncompressed_size, '\0');
-      unzOpenCurrentFile(zip);
-      unzReadCurrentFile(zip, &data[0], static_cast<unsigned>(data.size()));
-      unzCloseCurrentFile(zip);
-      parts[name] = data;
-    }
-    unzClose(zip);
-    return parts;
   }
 
   std::string m_folder;
@@ -149,7 +131,7 @@ TEST_F(SpreadsheetServer, CellsReportTextSizesFontsFillsAlignmentAndMerges) {
 
 TEST_F(SpreadsheetServer, WritingBackRewritesOnlyTheChangedSheetPart) {
   ASSERT_TRUE(qvcom::fixtures::makeLinkWorkbook(file("link.xlsx")));
-  std::map<std::string, std::string> before = packageParts(file("link.xlsx"));
+  std::map<std::string, std::string> before = qvcom::fixtures::packageParts(file("link.xlsx"));
   QvDispatch app = start();
   {
     QvDispatch book = open(app, file("link.xlsx"), false);
@@ -159,7 +141,7 @@ TEST_F(SpreadsheetServer, WritingBackRewritesOnlyTheChangedSheetPart) {
     book.call(SaveAs, {wfile("link.xlsx")});
     book.call(Close, {QvVariant::boolean(false), L"", 0});
   }
-  std::map<std::string, std::string> after = packageParts(file("link.xlsx"));
+  std::map<std::string, std::string> after = qvcom::fixtures::packageParts(file("link.xlsx"));
   ASSERT_EQ(before.size(), after.size());
   for (const auto& part : before) {
     if (part.first != "xl/worksheets/sheet2.xml") {
