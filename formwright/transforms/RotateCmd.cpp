@@ -59,7 +59,8 @@ std::wstring limited(std::wstring text) {
   return text;
 }
 
-// Within 1e-8 of a whole number of turns.
+// Whole turns taken off until at most one turn (and 1e-8) is left either
+// way.
 double withinOneTurn(double angle) {
   while (angle - kTurn > 1e-8)
     angle -= kTurn;
