@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every deliverable into build/bin and runs the main job: the host
 # draws each solid primitive with the modelling plug-in from an example script and lists
-# what the drawing holds, then runs a LISP dialog program.
+# what the drawing holds, runs a LISP dialog program, then fills a table with
+# the table plug-in and lists it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,6 +21,11 @@ ls "$build/bin"
 # fills in, and prints the order.
 echo
 "$build/bin/qvad" --dialogs examples/lisp/pizza.drivers examples/lisp/pizza.scr
+
+# The table plug-in: a table inserted with -TABLE, cells typed with
+# TABLEDIT, and the table listed cell by cell.
+echo
+"$build/bin/qvad" --load qvtable.qmx qvtable/examples/tables.scr
 
 # The repository server: started over a temporary folder on a free loopback
 # port, it creates and lists a repository over HTTP, then stops on SIGTERM.

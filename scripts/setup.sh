@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need; skips what is installed.
 # "setup.sh bench" also installs what the benchmarks need besides the build: the load
-# benchmark's tools (bench/server_load.sh), a second JSON library and fio.
+# benchmark's tools (bench/server_load.sh), a second JSON library, fio and gnumeric.
 set -euo pipefail
 
 packages=(
@@ -25,6 +25,8 @@ packages=(
 if [ "${1:-}" = bench ]; then
   # the JSON benchmark's second peer, and the disk's sync rate next to the commit benchmark
   packages+=(wrk nginx-light rapidjson-dev fio)
+  # the table benchmark's peer, ssconvert
+  packages+=(gnumeric)
 fi
 
 missing=()

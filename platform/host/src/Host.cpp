@@ -70,6 +70,24 @@ QvHost::QvHost() {
       return false;
     return true;
   });
+  oddbHostApplicationServices()->setSysVarValueQuery([](const OdString& name, OdValue& value) {
+    resbuf rb{};
+    if (qvedGetVar(name.c_str(), &rb) != RTNORM)
+      return false;
+    switch (rb.restype) {
+      case RTSHORT: value.set(static_cast<int32_t>(rb.resval.rint)); break;
+      case RTLONG: value.set(static_cast<int32_t>(rb.resval.rlong)); break;
+      case RTREAL: value.set(rb.resval.rreal, OdValue::kUnitless); break;
+      case RTANG: value.set(rb.resval.rreal, OdValue::kAngle); break;
+      case RT3DPOINT: value.set(OdGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2])); break;
+      case RTSTR:
+        value.set(OdString(rb.resval.rstring));
+        free(rb.resval.rstring);
+        break;
+      default: return false;
+    }
+    return true;
+  });
   qvmfc::setNoticeSink([](const std::wstring& text) { QvHostConsole::instance().print(text); });
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "DatabaseVars.h"
 #include "oda/OdString.h"
 
 namespace {
@@ -110,6 +111,8 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
+      {L"TABLETOOLBAR", rangedVar(2, 0, 2)},   {L"QTEXTMODE", rangedVar(0, 0, 1)},
+      {L"CMDECHO", rangedVar(1, 0, 1)},
   };
 }
 
@@ -137,6 +140,8 @@ bool isReal(short type) {
 }  // namespace
 
 int qvedGetVar(const wchar_t* name, resbuf* result) {
+  if (qvhost::isDatabaseVar(name))
+    return qvhost::getDatabaseVar(name, result);
   const Value* value = find(name);
   if (!value || !result)
     return RTERROR;
@@ -164,6 +169,8 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
 }
 
 int qvedSetVar(const wchar_t* name, const resbuf* value) {
+  if (qvhost::isDatabaseVar(name))
+    return qvhost::setDatabaseVar(name, value);
   Value* target = find(name);
   if (!target || !value)
     return RTERROR;

@@ -11,7 +11,6 @@ ODRX_BUILTIN_MEMBERS_NAMED(OdDbBlockReference, OdDbEntity, odNewBuiltin<OdDbBloc
                            L"AcDbBlockReference", L"INSERT")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbMInsertBlock, OdDbBlockReference, odNewBuiltin<OdDbMInsertBlock>,
                            L"AcDbMInsertBlock", L"INSERT")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbTable, OdDbBlockReference, odNewBuiltin<OdDbTable>, L"AcDbTable", L"ACAD_TABLE")
 
 OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* attribute) {
   OdDbObjectId id;

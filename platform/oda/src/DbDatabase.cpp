@@ -5,6 +5,7 @@
 #include "oda/DbDictionary.h"
 #include "oda/DbDimStyleTableRecord.h"
 #include "oda/DbMlineStyle.h"
+#include "oda/DbTableStyle.h"
 #include "oda/DbTextStyleTableRecord.h"
 #include "oda/DbVertex.h"
 #include "oda/DbViewportTableRecord.h"
@@ -28,6 +29,20 @@ T* newRecord(OdDbSymbolTable* table, const wchar_t* name) {
 // that what a drawing adds keeps its handles when the standard content
 // grows.
 const OdDbHandle kFirstDrawingHandle = 0x80;
+
+// "ACAD_TABLESTYLE" with "Standard", whose cell styles take the text style.
+OdDbObjectId addTableStyles(OdDbDictionary* named, const OdDbObjectId& textStyle) {
+  auto* styles = new OdDbDictionary;
+  OdDbObjectId id = named->setAt(L"ACAD_TABLESTYLE", styles);
+  auto* standard = new OdDbTableStyle;
+  styles->setAt(L"Standard", standard);
+  standard->setName(L"Standard");
+  for (const wchar_t* cellStyle : {L"_TITLE", L"_HEADER", L"_DATA"})
+    standard->setTextStyle(textStyle, cellStyle);
+  standard->close();
+  styles->close();
+  return id;
+}
 
 template <class T>
 T* newTable(OdDbDatabase* database, OdDbObjectId& id) {
@@ -79,6 +94,7 @@ void OdDbDatabase::createTables() {
   standard->addElement(-0.5, OdCmColor(256), linetypes->getAt(L"ByLayer"));
   standard->close();
   mlineStyles->close();
+  addTableStyles(namedObjects, textStyles->getAt(L"Standard"));
 
   for (OdDbObject* table : std::initializer_list<OdDbObject*>{blocks, layers, textStyles, linetypes, views, ucss,
                                                               viewports, dimStyles, namedObjects})
@@ -94,6 +110,40 @@ OdDbObjectId OdDbDatabase::getMLStyleDictionaryId() const {
   OdDbObjectId id = named->getAt(L"ACAD_MLINESTYLE");
   named->close();
   return id;
+}
+
+OdDbObjectId OdDbDatabase::getTableStyleDictionaryId(bool createIfNotFound) const {
+  OdDbDictionary* named = nullptr;
+  if (oddbOpenObjectAs(named, m_namedObjects, createIfNotFound ? OdDb::kForWrite : OdDb::kForRead) != eOk &&
+      (!createIfNotFound || oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk))
+    return OdDbObjectId();
+  OdDbObjectId id = named->getAt(L"ACAD_TABLESTYLE");
+  if (id.isNull() && createIfNotFound && named->isWriteEnabled())
+    id = addTableStyles(named, textstyle());
+  named->close();
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::tablestyle() const {
+  if (m_tableStyle.isValid() && !m_tableStyle.isErased())
+    return m_tableStyle;
+  OdDbDictionary* styles = nullptr;
+  if (oddbOpenObjectAs(styles, getTableStyleDictionaryId(false), OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId standard = styles->getAt(L"Standard");
+  styles->close();
+  return standard;
+}
+
+OdDbObjectId OdDbDatabase::textstyle() const {
+  if (m_textStyle.isValid() && !m_textStyle.isErased())
+    return m_textStyle;
+  OdDbTextStyleTable* styles = nullptr;
+  if (getSymbolTable(styles, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId standard = styles->getAt(L"Standard");
+  styles->close();
+  return standard;
 }
 
 OdDbObjectId OdDbDatabase::getLinetypeContinuousId() const {
@@ -123,6 +173,15 @@ OdResult OdDbDatabase::getNamedObjectsDictionary(OdDbDictionary*& dictionary, Od
   return oddbOpenObjectAs(dictionary, m_namedObjects, mode);
 }
 
+bool OdDbDatabase::ownsStub(const OdDbStub* stub) const {
+  if (!stub)
+    return false;
+  for (const auto& entry : m_stubs)
+    if (entry.second.get() == stub)
+      return true;
+  return false;
+}
+
 std::vector<OdDbObjectId*> OdDbDatabase::headerIds() {
   return {&m_blockTable,    &m_layerTable,    &m_linetypeTable, &m_modelSpace,    &m_currentLayer,
           &m_textStyleTable, &m_dimStyleTable, &m_ucsTable,      &m_viewTable,     &m_viewportTable,
@@ -148,6 +207,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
   }
   if (auto* owner = dynamic_cast<OdDbVertexList*>(object))
     owner->addHeldVertices(static_cast<OdDbEntity*>(object));
+  object->addedToDatabase();
   return id;
 }
 

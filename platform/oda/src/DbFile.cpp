@@ -34,6 +34,10 @@ void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
   }
   for (OdDbObjectId* id : const_cast<OdDbDatabase*>(this)->headerIds())
     filer.wrSoftPointerId(*id);
+  filer.wrSoftPointerId(m_tableStyle);
+  filer.wrSoftPointerId(m_textStyle);
+  filer.wrInt32(m_celweight);
+  filer.wrInt16(m_measurement);
 }
 
 // Makes every object first (so that ids resolve), then reads their fields.
@@ -74,6 +78,14 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
     if (id->isNull())
       throw OdError(eFileError);
   }
+  // Files written before these values were kept end here.
+  auto* memory = dynamic_cast<OdDbMemoryFiler*>(&filer);
+  if (memory && memory->atEnd())
+    return;
+  m_tableStyle = filer.rdSoftPointerId();
+  m_textStyle = filer.rdSoftPointerId();
+  m_celweight = static_cast<OdDb::LineWeight>(filer.rdInt32());
+  m_measurement = filer.rdInt16();
 }
 
 OdResult OdDbDatabase::saveAs(const OdString& path, OdDb::DwgVersion, bool) const {
@@ -123,6 +135,10 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   std::vector<OdDbObjectId*> mine = headerIds(), theirs = incoming.headerIds();
   for (size_t i = 0; i < mine.size(); ++i)
     *mine[i] = *theirs[i];
+  m_tableStyle = incoming.m_tableStyle;
+  m_textStyle = incoming.m_textStyle;
+  m_celweight = incoming.m_celweight;
+  m_measurement = incoming.m_measurement;
   m_classes = std::move(incoming.m_classes);
   m_undoRecords.clear();
   m_undoBlockOpen = false;

@@ -76,6 +76,30 @@ OdResult OdDbObject::close() {
   return eOk;
 }
 
+OdResult OdDbObject::downgradeOpen() {
+  if (m_id.isNull())
+    return eOk;
+  if (m_openMode != OdDb::kForWrite)
+    return eWasNotOpen;
+  m_openMode = OdDb::kForRead;
+  m_readers = 1;
+  return eOk;
+}
+
+OdResult OdDbObject::upgradeOpen() {
+  if (m_id.isNull())
+    return eOk;
+  if (m_openMode == OdDb::kForWrite)
+    return eOk;
+  if (m_openMode != OdDb::kForRead)
+    return eWasNotOpen;
+  if (m_readers > 1)
+    return eWasOpenForRead;
+  m_openMode = OdDb::kForWrite;
+  m_readers = 0;
+  return eOk;
+}
+
 void OdDbObject::dwgOutFields(OdDbDwgFiler* filer) const {
   filer->wrSoftPointerId(m_ownerId);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -33,8 +34,10 @@ private:
   RecordingDraw& m_geometry;
 };
 
-long width(const OdGsDCRect& rect) { return rect.m_max.x - rect.m_min.x; }
-long height(const OdGsDCRect& rect) { return rect.m_max.y - rect.m_min.y; }
+// A device rectangle may run either way (a window's rows are often counted
+// from its bottom corner up).
+long width(const OdGsDCRect& rect) { return std::labs(rect.m_max.x - rect.m_min.x); }
+long height(const OdGsDCRect& rect) { return std::labs(rect.m_max.y - rect.m_min.y); }
 
 }  // namespace
 
@@ -76,8 +79,8 @@ OdGeMatrix3d OdGsView::worldToDeviceMatrix() const {
   eyeToDevice.entry[0][0] = scale;
   eyeToDevice.entry[1][1] = -scale;
   eyeToDevice.entry[2][2] = scale;
-  eyeToDevice.entry[0][3] = m_viewport.m_min.x + width(m_viewport) / 2.0;
-  eyeToDevice.entry[1][3] = m_viewport.m_min.y + height(m_viewport) / 2.0;
+  eyeToDevice.entry[0][3] = (m_viewport.m_min.x + m_viewport.m_max.x) / 2.0;
+  eyeToDevice.entry[1][3] = (m_viewport.m_min.y + m_viewport.m_max.y) / 2.0;
   return eyeToDevice * viewingMatrix();
 }
 

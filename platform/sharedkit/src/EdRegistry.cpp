@@ -1,5 +1,9 @@
 #include "sharedkit/EdRegistry.h"
 
+#include "host/Host.h"
+
+#include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -46,4 +50,45 @@ LONG CQvEdRegistry::setDWord(const wchar_t* name, DWORD value) {
   if (!m_key)
     return ERROR_INVALID_HANDLE;
   return RegSetValueExW(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+bool CQvEdRegistry::GetCurrentProfileKeyEx() {
+  std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles\\<<Unnamed Profile>>";
+  return create(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;
+}
+
+bool CQvEdRegistry::openSubKey(const wchar_t* name, CQvEdRegistry& subKey) const {
+  if (!m_key || !name)
+    return false;
+  return subKey.create(m_key, name) == ERROR_SUCCESS;
+}
+
+DWORD CQvEdRegistry::GetValueDW(const wchar_t* name, DWORD defaultValue, DWORD minimum, DWORD maximum) const {
+  DWORD value = 0, type = REG_NONE, size = sizeof value;
+  if (!m_key || RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value || value < minimum || value > maximum)
+    return defaultValue;
+  return value;
+}
+
+double CQvEdRegistry::GetValueD(const wchar_t* name, double defaultValue, DWORD size) const {
+  double value = 0;
+  DWORD type = REG_NONE, read = sizeof value;
+  if (!m_key || size < sizeof value ||
+      RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &read) != ERROR_SUCCESS ||
+      type != REG_BINARY || read != sizeof value || !std::isfinite(value))
+    return defaultValue;
+  return value;
+}
+
+LONG CQvEdRegistry::SetValueI(const wchar_t* name, int value) {
+  return setDWord(name, static_cast<DWORD>(value));
+}
+
+LONG CQvEdRegistry::SetValueD(const wchar_t* name, double value, DWORD size) {
+  if (!m_key)
+    return ERROR_INVALID_HANDLE;
+  if (size != sizeof value)
+    return ERROR_INVALID_PARAMETER;
+  return RegSetValueExW(m_key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }

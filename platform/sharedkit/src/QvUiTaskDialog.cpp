@@ -14,6 +14,8 @@ struct CommonButton {
 };
 const CommonButton kCommonButtons[] = {
     {TDCBF_OK_BUTTON, IDOK, L"OK"},
+    {TDCBF_YES_BUTTON, IDYES, L"Yes"},
+    {TDCBF_NO_BUTTON, IDNO, L"No"},
     {TDCBF_CANCEL_BUTTON, IDCANCEL, L"Cancel"},
     {TDCBF_CLOSE_BUTTON, IDCLOSE, L"Close"},
 };
@@ -30,6 +32,10 @@ void CQvUiTaskDialog::SetOptions(int options) { m_options = options; }
 void CQvUiTaskDialog::SetWidth(int width) { m_width = width; }
 void CQvUiTaskDialog::SetVerificationCheckboxText(const wchar_t* text) { m_verificationText = text ? text : L""; }
 void CQvUiTaskDialog::SetVerificationCheckbox(bool checked) { m_verified = checked; }
+
+void CQvUiTaskDialog::AddCommandControl(int id, const wchar_t* text, const wchar_t* note) {
+  m_links.push_back({id, text ? text : L"", note ? note : L""});
+}
 
 INT_PTR CQvUiTaskDialog::DoModal(HWND owner) {
   m_pParentWnd = CWnd::FromHandle(owner);
@@ -51,6 +57,13 @@ bool CQvUiTaskDialog::OnInitDialog() {
                       reinterpret_cast<HMENU>(static_cast<uintptr_t>(button.id)), nullptr, nullptr);
     left -= 85;
   }
+  int top = 60;
+  for (const CommandLink& link : m_links) {
+    std::wstring caption = link.note.empty() ? link.text : link.text + L"\n" + link.note;
+    ::CreateWindowExW(0, L"Button", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 20, top, 360, 40, m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(link.id)), nullptr, nullptr);
+    top += 45;
+  }
   return true;
 }
 
@@ -61,6 +74,11 @@ bool CQvUiTaskDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return true;
   for (const CommonButton& button : kCommonButtons)
     if (id == button.id && (m_buttons & button.flag || id == IDCANCEL)) {
+      EndDialog(id);
+      return true;
+    }
+  for (const CommandLink& link : m_links)
+    if (id == link.id) {
       EndDialog(id);
       return true;
     }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/DrawingView.h"
 #include "host/InputPointMonitor.h"
 #include "host/SSGetFilter.h"
 #include "oda/DbDatabase.h"
@@ -14,6 +15,7 @@ public:
   QvEdInputPointManager* inputPointManager() { return &m_inputPoints; }
   // The selection filters attached to the document, in attaching order.
   const std::vector<QvEdSSGetFilter*>& ssgetFilters() const { return m_ssgetFilters; }
+  QvDrawingWindow* drawingWindow() { return &m_window; }
   // The drawing's modified flag (see host/Dbmod.h).
   int dbmod() const { return m_dbmod; }
   void setDbmod(int value) { m_dbmod = value; }
@@ -21,6 +23,7 @@ public:
 private:
   friend class QvApDocManager;
   OdDbDatabase m_database;
+  QvDrawingWindow m_window;
   QvEdInputPointManager m_inputPoints;
   std::vector<QvEdSSGetFilter*> m_ssgetFilters;
   int m_dbmod = 0;

@@ -5,8 +5,10 @@
 
 #include "host/CommandContext.h"
 #include "host/DocManager.h"
+#include "host/InPlaceTextEditor.h"
 #include "host/LispDebug.h"
 #include "host/Services.h"
+#include "host/TableCellSelection.h"
 
 class QVHOST_API CTvSystem {
 public:
@@ -28,9 +30,15 @@ public:
   // Holds "CTvSlide" from the start.
   CTvServiceRegistry* serviceRegistry() { return &m_services; }
 
+  // The selection of table cells and the in-place text editor.
+  CTvTableCellSelection* tableCellSelection() { return &m_tableCells; }
+  CTvInPlaceTextEditor* inPlaceTextEditor() { return &m_textEditor; }
+
 private:
   CTvSystem();
   CTvServiceRegistry m_services;
+  CTvTableCellSelection m_tableCells;
+  CTvInPlaceTextEditor m_textEditor;
   CTvCommandContextManager m_commandContexts;
   std::atomic<LispDebugInterface*> m_lispDebug{nullptr};
 };

@@ -1,5 +1,6 @@
 // Colours of the drawing library: an ACI index (0 by block, 256 by layer,
-// 1-255 the indexed colours) or a true colour.
+// 1-255 the indexed colours, 257 none: no colour at all, as a background
+// that is not filled) or a true colour.
 #pragma once
 #include <cstdint>
 
@@ -7,7 +8,7 @@
 
 class QVODA_API OdCmEntityColor {
 public:
-  enum ColorMethod { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3 };
+  enum ColorMethod { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kNone = 0xC8 };
 
   OdCmEntityColor() = default;
   explicit OdCmEntityColor(int16_t index) { setColorIndex(index); }
@@ -18,7 +19,7 @@ public:
   int16_t colorIndex() const { return m_index; }
   void setColorIndex(int16_t index) {
     m_index = index;
-    m_method = index == 256 ? kByLayer : index == 0 ? kByBlock : kByACI;
+    m_method = index == 256 ? kByLayer : index == 0 ? kByBlock : index == 257 ? kNone : kByACI;
   }
   void setRGB(uint8_t red, uint8_t green, uint8_t blue) {
     m_method = kByColor;
@@ -27,6 +28,7 @@ public:
   uint32_t rgb() const { return m_rgb; }
   bool isByLayer() const { return m_method == kByLayer; }
   bool isByBlock() const { return m_method == kByBlock; }
+  bool isNone() const { return m_method == kNone; }
 
   bool operator==(const OdCmEntityColor& other) const {
     return m_method == other.m_method && m_index == other.m_index && m_rgb == other.m_rgb;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "oda/CmColor.h"
+#include "oda/DbEntity.h"
 #include "oda/DbSymbolTable.h"
 #include "oda/OdArray.h"
+#include "oda/Value.h"
 
 // The document properties of a drawing.
 struct OdDbSummaryInfo {
@@ -49,6 +51,10 @@ public:
   OdResult getSymbolTable(OdDbViewportTable*& table, OdDb::OpenMode mode) const;
   OdResult getNamedObjectsDictionary(OdDbDictionary*& dictionary, OdDb::OpenMode mode) const;
 
+  // Whether the address is the record of one of this database's objects.
+  // The address is compared, never followed.
+  bool ownsStub(const OdDbStub* stub) const;
+
   // How many objects the database holds, erased ones included.
   int approxNumObjects() const { return static_cast<int>(m_stubs.size()); }
   OdDbObjectId getModelSpaceId() const { return m_modelSpace; }
@@ -61,6 +67,22 @@ public:
   void setCecolor(const OdCmColor& color) { m_currentColor = color; }
   // The linetype record "Continuous".
   OdDbObjectId getLinetypeContinuousId() const;
+  // The "ACAD_TABLESTYLE" entry of the named-objects dictionary, with the
+  // table style "Standard"; a drawing read from a file without it gets it
+  // on first use when createIfNotFound is set.
+  OdDbObjectId getTableStyleDictionaryId(bool createIfNotFound = true) const;
+  // CTABLESTYLE: the current table style, "Standard" until another is set
+  // (the null id when the drawing has no table styles).
+  OdDbObjectId tablestyle() const;
+  void setTablestyle(const OdDbObjectId& style) { m_tableStyle = style; }
+  // TEXTSTYLE: the current text style, "Standard" until another is set.
+  OdDbObjectId textstyle() const;
+  void setTextstyle(const OdDbObjectId& style) { m_textStyle = style; }
+  // CELWEIGHT and MEASUREMENT (0 imperial, 1 metric).
+  OdDb::LineWeight getCELWEIGHT() const { return m_celweight; }
+  void setCELWEIGHT(OdDb::LineWeight weight) { m_celweight = weight; }
+  int16_t getMEASUREMENT() const { return m_measurement; }
+  void setMEASUREMENT(int16_t measurement) { m_measurement = measurement; }
 
   // Makes a new object resident, owned by owner. The object is left open
   // for write. Throws OdError(eAlreadyInDb) for a resident object.
@@ -123,6 +145,11 @@ private:
   OdDbHandle m_nextHandle = 1;
   OdDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_modelSpace, m_currentLayer;
   OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
+  // Header values filed after the header ids (files without them keep the
+  // defaults).
+  OdDbObjectId m_tableStyle, m_textStyle;
+  OdDb::LineWeight m_celweight = OdDb::kLnWtByLayer;
+  int16_t m_measurement = 1;
   OdCmColor m_currentColor;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   bool m_undoBlockOpen = false;
@@ -162,10 +189,15 @@ public:
   // query.
   bool getSysVar(const OdString& name, double& value) const { return m_sysVar && m_sysVar(name, value); }
   void setSysVarQuery(std::function<bool(const OdString&, double&)> query) { m_sysVar = std::move(query); }
+  // A system variable of any kind as a value (texts, points, numbers, an
+  // angle as a double with the angle unit), for fields that show one.
+  bool getSysVarValue(const OdString& name, OdValue& value) const { return m_sysVarValue && m_sysVarValue(name, value); }
+  void setSysVarValueQuery(std::function<bool(const OdString&, OdValue&)> query) { m_sysVarValue = std::move(query); }
 
 private:
   std::function<bool()> m_userBreak;
   std::function<bool(const OdString&, double&)> m_sysVar;
+  std::function<bool(const OdString&, OdValue&)> m_sysVarValue;
   OdDbDatabase* m_workingDatabase = nullptr;
   std::function<void(const OdString&)> m_printer;
 };

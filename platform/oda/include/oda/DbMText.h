@@ -29,7 +29,29 @@ enum LineSpacingStyle : int32_t { kAtLeast = 1, kExactly = 2 };
   X(int32_t, columnCount, setColumnCount, 0)                                     \
   X(double, columnWidth, setColumnWidth, 0.0)                                    \
   X(double, columnGutterWidth, setColumnGutterWidth, 0.0)                        \
-  X(bool, columnFlowReversed, setColumnFlowReversed, false)
+  X(bool, columnFlowReversed, setColumnFlowReversed, false)                      \
+  X(OdDbObjectId, textFieldId, setTextFieldId, OdDbObjectId())
+
+class OdDbField;
+class OdDbText;
+
+// A run of MText with one look: its text (format codes read), where it
+// starts and how it is drawn.
+struct OdDbMTextFragment {
+  OdString text;
+  OdGePoint3d location;
+  OdGeVector3d direction;
+  OdGeVector3d normal;
+  double capsHeight = 0;
+  double widthFactor = 1;
+  OdString font;
+  bool bold = false, italic = false;
+  bool underlined = false, overlined = false, strikethrough = false;
+  OdCmEntityColor color;
+  bool colorSet = false;  // the codes gave a colour, else the text's own
+};
+// Called for each fragment; 0 stops the walk.
+typedef int (*OdDbMTextEnum)(OdDbMTextFragment* fragment, void* param);
 
 class QVODA_API OdDbMText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMText);
@@ -48,6 +70,24 @@ public:
   // A copy of the contents, format codes included, that the caller
   // releases with odutDelBuffer.
   wchar_t* contents() const;
+  // The contents without format codes: "\P" is a line break, "\~" a
+  // blank, escaped characters and "%%d", "%%p", "%%c" their characters.
+  OdString text() const;
+  // The runs of the contents, line by line, laid out from the location
+  // with a fixed advance (0.6 of the height a character).
+  void explodeFragments(OdDbMTextEnum enumerator, void* param) const;
+
+  // Fields: only "TEXT", the field an editor keeps the contents' codes in.
+  // setField takes a field in a database (eInvalidInput otherwise, or for
+  // another name); removeField drops the link, not the field.
+  OdResult setField(const OdString& name, OdDbField* field);
+  OdDbObjectId getField(const OdString& name) const;
+  bool hasFields() const { return !m_textFieldId.isNull(); }
+  OdResult removeField(const OdString& name);
+
+  // One single-line text per fragment.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
+
   // The angle of the direction in the text's plane.
   double rotation() const;
   void setRotation(double angle);

@@ -43,9 +43,17 @@ public:
   OdResult erase(bool erasing = true);
   // Ends one open of a resident object; no effect on other objects.
   OdResult close();
+  // An object open for write becomes open for read, and back: eWasOpenForRead
+  // while other readers hold it, eWasNotOpen for an object not open so.
+  OdResult downgradeOpen();
+  OdResult upgradeOpen();
 
   virtual void dwgOutFields(OdDbDwgFiler* filer) const;
   virtual OdResult dwgInFields(OdDbDwgFiler* filer);
+
+  // Called by the database once the object is resident (open for write):
+  // an object holding others that are in no database yet adds them then.
+  virtual void addedToDatabase() {}
 
   // A copy of the object's fields (through the copy filer) in a new object
   // of its class, in no database, that the caller deletes; null for a

@@ -17,6 +17,8 @@ public:
   virtual bool draw(const OdDbEntity* drawable) = 0;
   // A circle; a context that records only entities ignores it.
   virtual void circle(const OdGePoint3d&, double, const OdGeVector3d&) {}
+  // A line through the points in order.
+  virtual void polyline(int, const OdGePoint3d*) {}
 };
 
 class QVODA_API OdGiCommonDraw {

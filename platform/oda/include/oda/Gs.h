@@ -63,6 +63,7 @@ public:
   void getViewport(OdGsDCRect& rect) const { rect = m_viewport; }
   void setViewport(const OdGsDCRect& rect) { m_viewport = rect; }
   // World to eye, and world to device pixels.
+  double unitsPerPixel() const;
   OdGeMatrix3d viewingMatrix() const;
   OdGeMatrix3d worldToDeviceMatrix() const;
 
@@ -103,7 +104,6 @@ public:
 
 private:
   friend class OdGsDevice;
-  double unitsPerPixel() const;
   // The eye axes in world coordinates.
   void eyeAxes(OdGeVector3d& x, OdGeVector3d& y, OdGeVector3d& z) const;
 

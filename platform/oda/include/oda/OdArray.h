@@ -72,3 +72,6 @@ public:
 private:
   std::vector<T> m_items;
 };
+
+class OdString;
+typedef OdArray<OdString> OdStringArray;

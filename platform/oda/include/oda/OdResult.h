@@ -25,5 +25,7 @@ enum OdResult {
   eWasNotOpen = 57,
   eEndOfFile = 58,         // a read past the end of the data
   eMissingObjectRecord = 59,  // the record of an object loaded late is gone
+  eInvalidIndex = 113,     // a row, column or entry the object does not have
+  eOutOfRange = 114,       // a size or count beyond what the object holds
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
 };

@@ -20,6 +20,21 @@ public:
   bool isOpen() const { return m_key != nullptr; }
   const std::wstring& path() const { return m_path; }
 
+  // Opens (creating it) the key of the host's current profile,
+  // HKEY_CURRENT_USER\<product key>\Profiles\<<Unnamed Profile>>.
+  bool GetCurrentProfileKeyEx();
+  // Opens (creating it) a subkey of this key into subKey.
+  bool openSubKey(const wchar_t* name, CQvEdRegistry& subKey) const;
+  // A whole number kept as REG_DWORD, the default when it is missing or
+  // outside minimum..maximum.
+  DWORD GetValueDW(const wchar_t* name, DWORD defaultValue, DWORD minimum, DWORD maximum) const;
+  // A real kept as its 8 bytes (REG_BINARY); the default when it is missing,
+  // of another size than size allows, or not finite.
+  double GetValueD(const wchar_t* name, double defaultValue, DWORD size) const;
+  LONG SetValueI(const wchar_t* name, int value);
+  // size must be 8 (the bytes of a double).
+  LONG SetValueD(const wchar_t* name, double value, DWORD size);
+
   // The text of the value into at most `chars` characters, or the default
   // when the value is missing or no text.
   void getString(const wchar_t* name, const wchar_t* defaultText, wchar_t* buffer, DWORD chars) const;

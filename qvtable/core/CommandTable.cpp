@@ -1,0 +1,42 @@
+#include "core/CommandTable.h"
+
+#include <new>
+
+#include "core/ResText.h"
+#include "tablecmds/SubTableCmd.h"
+#include "tablecmds/TableditCmd.h"
+
+namespace {
+
+void tableditEntry() {
+  RxCmdManager::cmdEntryPoint(createTableditCmd);
+}
+
+void subTableEntry() {
+  RxCmdManager::cmdEntryPoint(createSubTableCmd);
+}
+
+}  // namespace
+
+const std::vector<STableCommandRow>& tableCommands() {
+  static const std::vector<STableCommandRow> rows = {
+      {L"TABLEDIT", 64654, L"Tabledit", 0, createTableditCmd, tableditEntry},
+      {L"-TABLE", 64658, L"-Table", 0, createSubTableCmd, subTableEntry},
+  };
+  return rows;
+}
+
+bool registerTableCommands() {
+  RxCmdManager* manager = new (std::nothrow) RxCmdManager;
+  if (!manager)
+    return false;
+  for (const STableCommandRow& row : tableCommands()) {
+    STableResText local(row.localNameId, row.defaultLocalName);
+    manager->registerCmd2(row.create, row.entry, row.globalName, loadKwlResText(local), row.flags);
+  }
+  return true;
+}
+
+void releaseTableCommands() {
+  delete RxCmdManager::current();
+}
