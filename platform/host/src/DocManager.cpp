@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mfc/App.h"
+
 OdResult QvEdInputPointManager::addPointMonitor(QvEdInputPointMonitor* monitor) {
   if (!monitor || std::find(m_monitors.begin(), m_monitors.end(), monitor) != m_monitors.end())
     return eDuplicateKey;
@@ -112,4 +114,18 @@ void QvApDocManager::removeReactor(QvApDocManagerReactor* reactor) {
 QvApDocManager* qvDocManagerPtr() {
   static QvApDocManager manager;
   return g_managerAlive ? &manager : nullptr;
+}
+
+bool QvApDocManager::pushResourceHandle(HINSTANCE module) {
+  m_resourceStack.push_back(AfxGetResourceHandle());
+  AfxSetResourceHandle(module);
+  return true;
+}
+
+bool QvApDocManager::popResourceHandle() {
+  if (m_resourceStack.empty())
+    return false;
+  AfxSetResourceHandle(m_resourceStack.back());
+  m_resourceStack.pop_back();
+  return true;
 }

@@ -321,3 +321,21 @@ int qvedPrompt(const wchar_t* text) {
     qvhost::say(text);
   return RTNORM;
 }
+
+int qvedGrRead(int track, int* type, resbuf* result) {
+  if (track != 1 || !result)
+    return RTERROR;
+  if (qvedGetVar(L"LASTPOINT", result) != RTNORM)
+    return RTERROR;
+  if (type)
+    *type = 5;
+  return RTNORM;
+}
+
+int qvedEatCommandThroat() {
+  return RTNORM;
+}
+
+int qvedCommand(int type, ...) {
+  return type == 0 || type == RTNONE ? RTNORM : RTERROR;
+}

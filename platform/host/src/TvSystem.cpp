@@ -1,8 +1,12 @@
 #include "host/TvSystem.h"
 
+#include "host/DimAssoc.h"
 #include "host/Host.h"
 
-CTvSystem::CTvSystem() { m_services.add(L"CTvSlide", std::make_shared<CTvSlide>()); }
+CTvSystem::CTvSystem() {
+  m_services.add(L"CTvSlide", std::make_shared<CTvSlide>());
+  m_services.add(L"CTvDimAssoc", std::make_shared<CTvDimAssoc>());
+}
 
 CTvSystem* CTvSystem::instance() {
   static CTvSystem system;

@@ -62,6 +62,38 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& name, OdDbObject* object) {
   return id;
 }
 
+OdResult OdDbDictionary::remove(const OdString& name, OdDbObjectId& id) {
+  auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                         [&](const auto& entry) { return entry.first.iCompare(name) == 0; });
+  if (it == m_entries.end())
+    return eKeyNotFound;
+  assertWriteEnabled();
+  id = it->second;
+  m_entries.erase(it);
+  return eOk;
+}
+
+OdResult OdDbDictionary::setName(const OdString& oldName, const OdString& newName) {
+  if (newName.isEmpty())
+    return eInvalidInput;
+  auto named = [&](const OdString& name) {
+    return std::find_if(m_entries.begin(), m_entries.end(),
+                        [&](const auto& entry) { return entry.first.iCompare(name) == 0; });
+  };
+  auto it = named(oldName);
+  if (it == m_entries.end())
+    return eKeyNotFound;
+  auto taken = named(newName);
+  if (taken != m_entries.end() && taken != it && !taken->second.isErased())
+    return eDuplicateKey;
+  assertWriteEnabled();
+  it->first = newName;
+  // An erased object's entry under the new name gives way.
+  if (taken != m_entries.end() && taken != it)
+    m_entries.erase(taken);
+  return eOk;
+}
+
 OdDbDictionaryIterator* OdDbDictionary::newIterator(OdRx::DictIterType type) const {
   auto entries = m_entries;
   if (type == OdRx::kDictSorted)

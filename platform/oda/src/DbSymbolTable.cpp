@@ -181,12 +181,21 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbSymbolTableRecord::dwgOutFields(filer);
   odWriteField(filer, m_entities);
   ODDB_BLOCK_RECORD_FIELDS(ODDB_WRITE_FIELD)
+  filer->wrBool(m_annotative);
+}
+
+void OdDbBlockTableRecord::setAnnotative(bool annotative) {
+  assertWriteEnabled();
+  m_annotative = annotative;
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableRecord::dwgInFields(filer);
   odReadField(filer, m_entities);
   ODDB_BLOCK_RECORD_FIELDS(ODDB_READ_FIELD)
+  // Records filed before the flag was kept end here.
+  auto* memory = dynamic_cast<OdDbMemoryFiler*>(filer);
+  m_annotative = !(memory && memory->atEnd()) && filer->rdBool();
   return eOk;
 }
 

@@ -7,6 +7,7 @@
 #include "host/InputPointMonitor.h"
 #include "host/SSGetFilter.h"
 #include "oda/DbDatabase.h"
+#include "win/Types.h"
 
 class QVHOST_API QvApDocument {
 public:
@@ -63,7 +64,14 @@ public:
   void addReactor(QvApDocManagerReactor* reactor);
   void removeReactor(QvApDocManagerReactor* reactor);
 
+  // Makes the module the one dialogs and resources are taken from until the
+  // matching pop, which gives the previous one back (false with nothing
+  // pushed).
+  bool pushResourceHandle(HINSTANCE module);
+  bool popResourceHandle();
+
 private:
+  std::vector<HINSTANCE> m_resourceStack;
   std::vector<std::unique_ptr<QvApDocument>> m_documents;
   std::vector<QvApDocManagerReactor*> m_reactors;
   QvApDocument* m_current = nullptr;

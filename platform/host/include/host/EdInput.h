@@ -44,3 +44,16 @@ QVHOST_API int qvedPrompt(const wchar_t* text);
 QVHOST_API int qvutPrintf(const wchar_t* format, ...);
 // The same as a prompt: RTNORM, or RTERROR when it can't be formatted.
 QVHOST_API int qvedPromptF(const wchar_t* format, ...);
+
+// One input event of the pointing device. Headless there is no cursor: in
+// tracking mode (track 1) the answer is the last point given (LASTPOINT,
+// UCS) as a point event (type 5), and no input is taken. Other modes are
+// refused (RTERROR).
+QVHOST_API int qvedGrRead(int track, int* type, resbuf* result);
+// Drops what is waiting in the command line's input buffer: here nothing
+// waits, as every input is read when asked for.
+QVHOST_API int qvedEatCommandThroat();
+// Runs host commands from a list of typed values ending with 0 (RTNONE
+// ends the list as well). Only the empty list, which lets the command line
+// settle, is taken; a list with values is refused (RTERROR).
+QVHOST_API int qvedCommand(int type, ...);
