@@ -13,6 +13,7 @@
 #include "oda/DbDictionary.h"
 #include "oda/DbObjectIterator.h"
 #include "sharedkit/QvMessageDlg.h"
+#include "sharedkit/tvutads.h"
 
 namespace {
 
@@ -25,17 +26,7 @@ OdDbDatabase* currentDatabase() {
 }  // namespace
 
 bool isEntityOnLockedLayer(const OdDbObjectId& entity) {
-  OdDbEntity* opened = nullptr;
-  if (oddbOpenObjectAs(opened, entity, OdDb::kForRead) != eOk)
-    return false;
-  OdDbObjectId layerId = opened->layerId();
-  opened->close();
-  OdDbLayerTableRecord* layer = nullptr;
-  if (oddbOpenObjectAs(layer, layerId, OdDb::kForRead) != eOk)
-    return false;
-  bool locked = layer->isLocked();
-  layer->close();
-  return locked;
+  return tvutads::isObjLocked(entity, 0);
 }
 
 bool blockHasVariableAttributes(const OdDbObjectId& block) {

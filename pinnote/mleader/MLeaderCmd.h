@@ -63,7 +63,6 @@ private:
   void applyBlockFromOptions();
   void resetPreviewText();
   int landingStep(OdDbMLeader* working, bool contentFirst);
-  void cancelDrawnLeader(OdDbMLeader* working);
   void eraseDrawingLeader();
   void setPlaneAt(const OdGePoint3d& point);
 

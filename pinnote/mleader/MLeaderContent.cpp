@@ -288,7 +288,7 @@ int CMLeaderCmd::landingStep(OdDbMLeader* working, bool contentFirst) {
   }
   if (status == QvEdJig::kCancel) {
     if (m_entityId.isValid())
-      cancelDrawnLeader(working);
+      eraseDrawingLeader();
     m_entity = nullptr;
     if (contentFirst)
       m_entityId = OdDbObjectId();
@@ -321,18 +321,6 @@ int CMLeaderCmd::landingStep(OdDbMLeader* working, bool contentFirst) {
       relockLayer(layer);
   }
   return 5100;
-}
-
-void CMLeaderCmd::cancelDrawnLeader(OdDbMLeader* working) {
-  OdDbObjectId layer = working->layerId();
-  bool wasLocked = unlockLayer(layer);
-  OdDbMLeader* drawn = nullptr;
-  if (oddbOpenObjectAs(drawn, m_entityId, OdDb::kForWrite) == eOk) {
-    drawn->erase();
-    drawn->close();
-  }
-  if (wasLocked)
-    relockLayer(layer);
 }
 
 int CMLeaderCmd::placeContentAfterLeader(OdDbMLeader* working) {

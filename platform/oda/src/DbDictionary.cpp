@@ -1,8 +1,10 @@
 #include "oda/DbDictionary.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Builtin.h"
+#include "DictionaryNames.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbMlineStyle.h"
 #include "oda/DbRasterImageDef.h"
@@ -134,3 +136,19 @@ int OdDbMlineStyle::addElement(double offset, const OdCmColor& color, const OdDb
 
 ODDB_DEFINE_FILING(OdDbMlineStyle, OdDbObject, ODDB_MLINE_STYLE_FIELDS)
 ODDB_DEFINE_FILING(OdDbRasterImageDef, OdDbObject, ODDB_RASTER_IMAGE_DEF_FIELDS)
+
+OdString odDictionaryEntryName(const OdDbObject* object) {
+  OdDbDictionary* dictionary = nullptr;
+  if (!object || object->ownerId().isNull() ||
+      oddbOpenObjectAs(dictionary, object->ownerId(), OdDb::kForRead) != eOk)
+    return OdString();
+  OdString found;
+  std::unique_ptr<OdDbDictionaryIterator> entries(dictionary->newIterator());
+  for (; !entries->done(); entries->next())
+    if (entries->objectId() == object->objectId()) {
+      found = entries->name();
+      break;
+    }
+  dictionary->close();
+  return found;
+}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Builtin.h"
+#include "DictionaryNames.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
 #include "oda/DbMLeader.h"
@@ -24,20 +25,8 @@ const OdString& OdDbMLeaderStyle::standardStr() {
 }
 
 OdString OdDbMLeaderStyle::getName() const {
-  OdDbDictionary* dictionary = nullptr;
-  if (!ownerId().isNull() && oddbOpenObjectAs(dictionary, ownerId(), OdDb::kForRead) == eOk) {
-    OdString found;
-    std::unique_ptr<OdDbDictionaryIterator> entries(dictionary->newIterator());
-    for (; !entries->done(); entries->next())
-      if (entries->objectId() == objectId()) {
-        found = entries->name();
-        break;
-      }
-    dictionary->close();
-    if (!found.isEmpty())
-      return found;
-  }
-  return m_name;
+  OdString filed = odDictionaryEntryName(this);
+  return filed.isEmpty() ? m_name : filed;
 }
 
 OdResult OdDbMLeaderStyle::setName(const OdString& name) {
