@@ -1,21 +1,61 @@
 // Commits of a small change in working copies of 100 and 1,000 files, made
-// durable: the library's commit against libgit2 committing the same change
-// with its synchronised writes on, in the same run.
+// durable: the library's commit, as the shell makes it (gShellCommit) and
+// on the locked index alone (gIndexCommit), against libgit2 committing the
+// same change with its synchronised writes on, in the same run. Each row
+// counts the syncs (fsync, fdatasync) one commit makes; the machine's load
+// average is printed with the context.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <git2.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "system/io.h"
+#include "zor/commit.h"
 #include "zor/file.h"
 #include "zor/pathspec.h"
 #include "zor/repository.h"
+#include "zor/index.h"
 #include "zor/shell.h"
 
+// Every sync of the process, libgit2's included, passes here.
+std::atomic<long> syncs{0};
+
+extern "C" __attribute__((visibility("default"))) int fsync(int fd)
+{
+    static auto real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    ++syncs;
+    return real(fd);
+}
+
+extern "C" __attribute__((visibility("default"))) int fdatasync(int fd)
+{
+    static auto real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    ++syncs;
+    return real(fd);
+}
+
 namespace {
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen + " on " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
+
+const bool kContext = (benchmark::AddCustomContext("load average", LoadAverage()), true);
+
+// Syncs per commit over the timed loop.
+void CountSyncs(benchmark::State &state, long before)
+{
+    state.counters["syncs"] = benchmark::Counter((double)(syncs - before) / (double)state.iterations());
+}
 
 std::string ScratchFolder()
 {
@@ -37,8 +77,10 @@ void Write(const std::string &path, const std::string &content)
 
 // A working copy of files committed once through libgit2; the library's
 // own repository layout (init, origin commit) comes from gRepositoryInit.
+// Made without syncs: only the commits are measured.
 std::string WorkingCopy(int files)
 {
+    xIoSetSyncing(false);
     std::string folder = ScratchFolder();
     std::wstring wide(folder.begin(), folder.end());
     gRepositoryFree(gRepositoryInit(wide.c_str(), false));
@@ -75,20 +117,25 @@ std::string WorkingCopy(int files)
 
 const char kChanged[] = "d0/plan0.dwx";
 
-void ZorCommit(benchmark::State &state)
+// Commits the change with the library in each iteration through the
+// given commit of the shell's repository and the changed path's spec.
+template <typename CommitFn>
+void CommitLoop(benchmark::State &state, CommitFn commitChange)
 {
     git_libgit2_init();
-    xIoSetSyncing(true);
     std::string folder = WorkingCopy((int)state.range(0));
+    xIoSetSyncing(true);
     std::wstring wide(folder.begin(), folder.end());
     gRepository *shell = gShellOpen(wide.c_str());
     gPathSpec *spec = gPathSpecNew(L"d0/plan0.dwx", 0);
     int n = 0;
+    long before = syncs;
     for (auto _ : state) {
         Write(folder + "/" + kChanged, "change " + std::to_string(++n));
-        if (!gShellCommit(shell, spec, L"bench", L"a small change"))
+        if (!commitChange(shell, spec))
             state.SkipWithError("commit failed");
     }
+    CountSyncs(state, before);
     state.SetItemsProcessed(state.iterations());
     gPathSpecFree(spec);
     gShellFree(shell);
@@ -96,11 +143,31 @@ void ZorCommit(benchmark::State &state)
     git_libgit2_shutdown();
 }
 
+void ZorCommit(benchmark::State &state)
+{
+    CommitLoop(state, [](gRepository *shell, gPathSpec *spec) {
+        return gShellCommit(shell, spec, L"bench", L"a small change");
+    });
+}
+
+// The commit of the change on the index taken under its lock, without the
+// shell's transaction around it.
+void ZorIndexCommit(benchmark::State &state)
+{
+    CommitLoop(state, [](gRepository *shell, gPathSpec *spec) {
+        gIndex *index = gIndexHead(shell, true);
+        gCommit *commit = index ? gIndexCommit(index, spec, L"HEAD", L"bench", L"a small change") : nullptr;
+        gCommitFree(commit);
+        gIndexFree(index);
+        return commit != nullptr;
+    });
+}
+
 void Libgit2Commit(benchmark::State &state)
 {
     git_libgit2_init();
-    git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
     std::string folder = WorkingCopy((int)state.range(0));
+    git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
     git_repository *git = nullptr;
     git_repository_open(&git, folder.c_str());
     git_signature *who = nullptr;
@@ -111,6 +178,7 @@ void Libgit2Commit(benchmark::State &state)
     if (git_repository_index(&index, git) != 0)
         state.SkipWithError("no index");
     int n = 0;
+    long before = syncs;
     for (auto _ : state) {
         Write(folder + "/" + kChanged, "change " + std::to_string(++n));
         git_oid tree, commit, parent;
@@ -127,6 +195,7 @@ void Libgit2Commit(benchmark::State &state)
         git_commit_free(parentObject);
         git_tree_free(treeObject);
     }
+    CountSyncs(state, before);
     state.SetItemsProcessed(state.iterations());
     git_index_free(index);
     git_signature_free(who);
@@ -138,4 +207,5 @@ void Libgit2Commit(benchmark::State &state)
 } // namespace
 
 BENCHMARK(ZorCommit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZorIndexCommit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Libgit2Commit)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

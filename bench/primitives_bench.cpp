@@ -10,25 +10,11 @@
 
 #include <functional>
 
-#include "occt_primitives.h"
-#include "oda/Db3dSolid.h"
+#include "solid_primitives.h"
 
 namespace {
 
 const int kCount = 1000;
-
-OdResult create(OdDb3dSolid& solid, occt::Kind kind) {
-  switch (kind) {
-    case occt::kBox: return solid.createBox(2, 4, 3);
-    case occt::kWedge: return solid.createWedge(4, 2, 3);
-    case occt::kSphere: return solid.createSphere(2);
-    case occt::kCone: return solid.createFrustum(5, 2, 2, 0);
-    case occt::kCylinder: return solid.createFrustum(5, 2, 2, 2);
-    case occt::kTorus: return solid.createTorus(5, 1);
-    case occt::kPyramid: return solid.createPyramid(3, 4, 2, 0);
-  }
-  return eInvalidInput;
-}
 
 void throughSolid(benchmark::State& state) {
   auto kind = static_cast<occt::Kind>(state.range(0));
@@ -36,7 +22,7 @@ void throughSolid(benchmark::State& state) {
     double total = 0;
     for (int i = 0; i < kCount; ++i) {
       OdDb3dSolid solid;
-      create(solid, kind);
+      occt::create(solid, kind);
       solid.transformBy(OdGeMatrix3d::translation(OdGeVector3d(i % 100 * 20.0, i / 100 * 20.0, 1.5)));
       double volume = 0, moments[3], products[3], principal[3], radii[3];
       OdGePoint3d centroid;

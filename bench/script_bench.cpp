@@ -22,11 +22,11 @@ struct Command {
   int builds;                         // the modeller calls one command makes
 };
 
-// BOX builds its box three times: the preview of the dragged corner, again
-// from the corners once the drag ends, and the posted one.
+// BOX builds its box once: the preview of the dragged corner is the box it
+// posts. WEDGE builds its preview and then the wedge it posts.
 Command commandOf(occt::Kind kind) {
   switch (kind) {
-    case occt::kBox: return {L"BOX", {}, 3};
+    case occt::kBox: return {L"BOX", {}, 1};
     case occt::kWedge: return {L"WEDGE", {}, 2};
     case occt::kSphere: return {L"SPHERE", {L"2"}, 2};
     case occt::kCone: return {L"CONE", {L"2", L"5"}, 3};

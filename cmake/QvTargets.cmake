@@ -1,3 +1,11 @@
+# qv_use_leak_rules(<target>): in a sanitizer build, the program takes the
+# leak rules of the outside libraries (cmake/leak_rules.cpp).
+function(qv_use_leak_rules target)
+  if(TARGET qv_leak_rules)
+    target_link_libraries(${target} PRIVATE qv_leak_rules)
+  endif()
+endfunction()
+
 # qv_add_tests(<name> [FOLDER <folder>] LIBS <targets...>): one GoogleTest
 # executable from the *.cpp files of the calling folder's tests/ directory
 # (or of the folder named, relative to the calling folder).
@@ -15,6 +23,7 @@ function(qv_add_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  qv_use_leak_rules(${name})
   qv_add_test_suites(${name})
 endfunction()
 

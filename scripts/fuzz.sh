@@ -32,6 +32,7 @@ trap 'rm -rf "$work"' EXIT
 
 # name corpus seconds, one target a line
 awk -v budget="${QV_FUZZ_BUDGET:-240}" -v floor="${QV_FUZZ_FLOOR:-10}" -v fixed="${QV_FUZZ_SECONDS:-}" '
+  BEGIN { n = 0 }
   NF >= 2 { name[n] = $1; corpus[n] = $2; weight[n] = ($3 != "" ? $3 : 30); total += weight[n]; n++ }
   END {
     for (i = 0; i < n; i++) {

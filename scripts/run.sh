@@ -70,3 +70,23 @@ else
   exit 1
 fi
 server=""
+
+# The collaboration loader in the start-up list of a fresh host home:
+# ZOROPTIONS loads the collaboration plug-in and opens its tab of the
+# options; the script's driver lines set the refresh interval and press OK,
+# and the interval is read back from the host's registry.
+home=$(mktemp -d)
+trap 'stop_server; rm -rf "$home"' EXIT
+echo "zorloader.qmx" >"$home/startup"
+cat >"$home/options.scr" <<'SCRIPT'
+@OptionsDialog type 5349 30
+@OptionsDialog click 1
+ZOROPTIONS
+SCRIPT
+echo
+echo "Collaboration options through the loader:"
+QV_HOME="$home" "$build/bin/qvad" "$home/options.scr"
+interval=$(grep -A3 '"REFRESHINTEVAL"' "$home/registry/HKEY_CURRENT_USER.json" |
+  sed -n 's/.*"data" : \([0-9]*\).*/\1/p')
+echo "REFRESHINTEVAL = ${interval:-missing}"
+[ "$interval" = 30 ]

@@ -1,5 +1,11 @@
 #include "core/CommandTable.h"
 
+#include "convert/ConvtoNurbsCmd.h"
+#include "convert/ConvtoSolidCmd.h"
+#include "convert/ConvtoSurfaceCmd.h"
+#include "cv/CvRemoveCmd.h"
+#include "cv/CvVisibility.h"
+#include "cv/CvaddCmd.h"
 #include "edgeedit/ChamferEdgeCmd.h"
 #include "edgeedit/FilletEdgeCmd.h"
 #include "extrude/ExtrudeCmd.h"
@@ -15,6 +21,7 @@
 #include "meshes/surftab/RevsurfCmd.h"
 #include "meshes/surftab/RulesurfCmd.h"
 #include "meshes/surftab/TabsurfCmd.h"
+#include "planesurf/PlanesurfCmd.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "primitives/helix/HelixCmd.h"
@@ -27,7 +34,9 @@
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
 #include "solidedit/SolidEditCmd.h"
+#include "surfoffset/SurfOffsetCmd.h"
 #include "sweep/SweepCmd.h"
+#include "thicken/ThickenCmd.h"
 #include "subtract/SubtractCmd.h"
 #include "union/UnionCmd.h"
 
@@ -69,6 +78,16 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
       QV_COMMAND_ROW(L"SUBTRACT", 63020, L"SUBTRACT", 0, CQvSubtractCmd),
       QV_COMMAND_ROW(L"Intersect", 63021, L"Intersect", 0, CTvIntersectCmd),
+      QV_COMMAND_ROW(L"Thicken", 63279, L"Thicken", 6, CQvThickenCmd),
+      QV_COMMAND_ROW(L"CONVTONURBS", 64429, L"CONVTONURBS", 2, CQvConvtoNurbsCmd),
+      QV_COMMAND_ROW(L"CONVTOSOLID", 64430, L"CONVTOSOLID", 2, CQvConvtosolidCmd),
+      QV_COMMAND_ROW(L"SURFOFFSET", 64431, L"SURFOFFSET", 6, CQvSurfOffsetCmd),
+      QV_COMMAND_ROW(L"CONVTOSURFACE", 64434, L"CONVTOSURFACE", 2, CQvConvtosurfaceCmd),
+      QV_COMMAND_ROW(L"PLANESURF", 64435, L"PLANESURF", 6, CQvPlanesurfCmd),
+      QV_COMMAND_ROW(L"CVREMOVE", 64445, L"CVREMOVE", 6, CQvCvRemoveCmd),
+      QV_COMMAND_ROW(L"CVSHOW", 64447, L"CVSHOW", 6, CQvCvShowCmd),
+      QV_COMMAND_ROW(L"CVHIDE", 64448, L"CVHIDE", 6, CQvCvHideCmd),
+      QV_COMMAND_ROW(L"CVADD", 64439, L"CVADD", 6, CQvCvaddCmd),
   };
   return rows;
 }

@@ -131,16 +131,14 @@ OdGeVector3d EdgePreviewBuilder::orientTowardCentroid(OdGeVector3d v, const OdGe
   return v;
 }
 
-int EdgePreviewBuilder::sweepAndPost(OdDbEntity* profile, OdDbEntity* path, OdDbEntity*& surface) {
-  std::unique_ptr<OdDbEntity> ownedProfile(profile), ownedPath(path);
+int EdgePreviewBuilder::sweepAndPost(std::unique_ptr<OdDbEntity> profile, std::unique_ptr<OdDbEntity> path,
+                                     OdDbEntity*& surface) {
   if (!profile || !path)
     return RTERROR;
-  auto* swept = new OdDbSweptSurface;
-  if (swept->createSweptSurface(profile, path, sweepOptions) != eOk) {
-    delete swept;
+  auto swept = std::make_unique<OdDbSweptSurface>();
+  if (swept->createSweptSurface(profile.get(), path.get(), sweepOptions) != eOk)
     return RTERROR;
-  }
-  OdDbEntity* posted = swept;
+  OdDbEntity* posted = swept.release();
   const OdDbObjectId id = tvutads::postToDb(posted, nullptr, nullptr, true);
   if (id.isNull() || oddbOpenObjectAs(surface, id, OdDb::kForWrite) != eOk)
     return RTERROR;

@@ -4,6 +4,7 @@
 // at the circular edges of cones and cylinders.
 #pragma once
 #include <map>
+#include <memory>
 
 #include "edgeedit/EdgeTopology.h"
 #include "oda/DbSweepOptions.h"
@@ -60,9 +61,8 @@ protected:
 
   // v made a unit vector pointing to the side of p nearer the centroid.
   OdGeVector3d orientTowardCentroid(OdGeVector3d v, const OdGePoint3d& p) const;
-  // Sweeps the profile along the path into a posted surface; both are
-  // released.
-  int sweepAndPost(OdDbEntity* profile, OdDbEntity* path, OdDbEntity*& surface);
+  // Sweeps the profile along the path into a posted surface.
+  int sweepAndPost(std::unique_ptr<OdDbEntity> profile, std::unique_ptr<OdDbEntity> path, OdDbEntity*& surface);
 };
 
 class CTvChamferPreviewBuilder : public EdgePreviewBuilder {

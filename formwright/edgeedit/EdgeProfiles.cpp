@@ -65,14 +65,14 @@ OdGeMatrix3d scalingAbout(double s, const OdGePoint3d& center) {
 
 // A copy of the edge scaled about the point, moved, and for a circle turned
 // over.
-OdDbCurve* movedCopy(const OdDbCurve* edge, double scale, const OdGePoint3d& center, const OdGeVector3d& offset,
-                     bool reverseCircle) {
-  auto* copy = static_cast<OdDbCurve*>(edge->clone());
+std::unique_ptr<OdDbEntity> movedCopy(const OdDbCurve* edge, double scale, const OdGePoint3d& center,
+                                      const OdGeVector3d& offset, bool reverseCircle) {
+  std::unique_ptr<OdDbEntity> copy(static_cast<OdDbCurve*>(edge->clone()));
   if (!copy)
     return nullptr;
   copy->transformBy(OdGeMatrix3d::translation(offset) * scalingAbout(scale, center));
   if (reverseCircle)
-    if (auto* circle = odrxCast<OdDbCircle>(copy))
+    if (auto* circle = odrxCast<OdDbCircle>(copy.get()))
       circle->setNormal(-circle->normal());
   return copy;
 }
@@ -96,9 +96,9 @@ bool circularEdgeFrame(const OdDbCurve* edge, OdGePoint3d& O, OdGeVector3d& w, O
 
 // An arc from start to end angle; turned half round when neither end lands
 // on the point it must touch.
-OdDbArc* profileArc(const OdGePoint3d& center, const OdGeVector3d& normal, double radius, double start, double end,
-                    const OdGePoint3d& touching) {
-  auto* arc = new OdDbArc;
+std::unique_ptr<OdDbEntity> profileArc(const OdGePoint3d& center, const OdGeVector3d& normal, double radius,
+                                       double start, double end, const OdGePoint3d& touching) {
+  auto arc = std::make_unique<OdDbArc>();
   arc->setCenter(center);
   arc->setNormal(normal);
   arc->setRadius(radius);
@@ -114,8 +114,8 @@ OdDbArc* profileArc(const OdGePoint3d& center, const OdGeVector3d& normal, doubl
   return arc;
 }
 
-OdDbLine* segment(const OdGePoint3d& from, const OdGePoint3d& to) {
-  auto* line = new OdDbLine;
+std::unique_ptr<OdDbEntity> segment(const OdGePoint3d& from, const OdGePoint3d& to) {
+  auto line = std::make_unique<OdDbLine>();
   line->setStartPoint(from);
   line->setEndPoint(to);
   return line;
@@ -157,10 +157,10 @@ int CTvChamferPreviewBuilder::sweepConeEdge(const OdDbCurve* edge, OdDbEntity*& 
   if (s <= 1e-20)
     return RTERROR;
   const double k = m_distance2 / s * 0.5;
-  OdDbCurve* path = movedCopy(edge, 1 - k, f.base, f.Z * (k * f.h), false);
+  std::unique_ptr<OdDbEntity> path = movedCopy(edge, 1 - k, f.base, f.Z * (k * f.h), false);
   const OdGePoint3d A = f.base + f.X * f.R;
   const OdGeVector3d u = ((f.base + f.Z * f.h + f.X * f.t) - A).normal();
-  return sweepAndPost(segment(A - f.X * m_distance1, A + u * m_distance2), path, surface);
+  return sweepAndPost(segment(A - f.X * m_distance1, A + u * m_distance2), std::move(path), surface);
 }
 
 int CTvChamferPreviewBuilder::sweepCylinderEdge(const OdDbCurve* edge, OdDbEntity*& surface) {
@@ -172,11 +172,11 @@ int CTvChamferPreviewBuilder::sweepCylinderEdge(const OdDbCurve* edge, OdDbEntit
   if (!circularEdgeFrame(edge, O, w, q) || f.h <= 1e-20)
     return RTERROR;
   const double k = m_distance2 / f.h * 0.5;
-  OdDbCurve* path = movedCopy(edge, 1 - k, O, orientTowardCentroid(w, O) * (k * f.h), false);
+  std::unique_ptr<OdDbEntity> path = movedCopy(edge, 1 - k, O, orientTowardCentroid(w, O) * (k * f.h), false);
   const OdGePoint3d A = O + q * f.R;
-  OdDbLine* profile =
-      segment(A + orientTowardCentroid(-q, A) * m_distance1, A + orientTowardCentroid(w, A) * m_distance2);
-  return sweepAndPost(profile, path, surface);
+  return sweepAndPost(
+      segment(A + orientTowardCentroid(-q, A) * m_distance1, A + orientTowardCentroid(w, A) * m_distance2),
+      std::move(path), surface);
 }
 
 int CTvFilletPreviewBuilder::sweepProfileAlongLineEdge(const OdDbLine* edge, const OdArray<OdGeVector3d>& normals,
@@ -211,12 +211,12 @@ int CTvFilletPreviewBuilder::sweepConeEdge(const OdDbCurve* edge, OdDbEntity*& s
   const double g = f.R - r / std::tan(phi / 2);
   const OdGePoint3d P0 = f.base + f.X * g, K = P0 + f.Z * r;
   const double scale = (f.R - std::cos(phi / 2) * (r / std::sin(phi / 2) - r)) / f.R;
-  OdDbCurve* path = movedCopy(edge, scale, f.base, f.Z * (r / (f.R - g) * (f.R - g - r)), true);
+  std::unique_ptr<OdDbEntity> path = movedCopy(edge, scale, f.base, f.Z * (r / (f.R - g) * (f.R - g - r)), true);
   if (!path)
     return RTERROR;
   const OdGeVector3d N = -f.Z.crossProduct(f.X);
   const double alpha = f.Z.angleTo(f.X) + M_PI, beta = M_PI - phi + alpha;
-  return sweepAndPost(profileArc(K, N, r, alpha, beta, P0), path, surface);
+  return sweepAndPost(profileArc(K, N, r, alpha, beta, P0), std::move(path), surface);
 }
 
 int CTvFilletPreviewBuilder::sweepCylinderEdge(const OdDbCurve* edge, OdDbEntity*& surface) {
@@ -231,9 +231,9 @@ int CTvFilletPreviewBuilder::sweepCylinderEdge(const OdDbCurve* edge, OdDbEntity
   const double g = f.R - r / std::tan(c);
   const OdGeVector3d wt = orientTowardCentroid(w, O);
   const OdGeVector3d T = wt * (r - std::sin(c) * r);
-  OdDbCurve* path = movedCopy(edge, (std::cos(c) * r + g) / f.R, O, T, true);
+  std::unique_ptr<OdDbEntity> path = movedCopy(edge, (std::cos(c) * r + g) / f.R, O, T, true);
   const OdGeVector3d N = -T.crossProduct(q).normal();
   const OdGePoint3d P0 = O + q * g, K = P0 + wt * r;
   const double alpha = wt.angleTo(q) + M_PI;
-  return sweepAndPost(profileArc(K, N, r, alpha, alpha + M_PI / 2, P0), path, surface);
+  return sweepAndPost(profileArc(K, N, r, alpha, alpha + M_PI / 2, P0), std::move(path), surface);
 }

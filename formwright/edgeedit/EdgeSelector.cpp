@@ -169,7 +169,7 @@ int CTvEdgeSelectorBase::promptPositiveDistance(unsigned promptId, const wchar_t
     if (status == RTCAN)
       return RTCAN;
     if (status == RTNORM) {
-      if (typed <= 0.0001) {
+      if (!(typed > 0.0001)) {
         printMessage(tooSmallId, tooSmallText);
         continue;
       }
@@ -184,7 +184,7 @@ int CTvEdgeSelectorBase::promptPositiveDistance(unsigned promptId, const wchar_t
     const int calculated = CTvThrDimenComnFun::calExpress(evaluated);
     if (calculated == RTNONE)
       return RTCAN;
-    if (calculated == RTNORM && evaluated <= 0.0001)
+    if (calculated == RTNORM && !(evaluated > 0.0001))
       continue;
     if (calculated == RTNORM)
       value = evaluated;

@@ -261,7 +261,7 @@ int CQvExtrudeCmd::promptTaperAngle(double& angle) {
     double degrees = 0;
     if (CTvThrDimenComnFun::calExpress(degrees) != RTNORM)
       return RTERROR;
-    if (std::fabs(degrees) >= 89.99995) {
+    if (!(std::fabs(degrees) < 89.99995)) {
       qvutPrintf(L"%s", loadResString(2915, L"\n角度必须大于 -90 度且小于 90 度。").text());
       taperAngle = 0;
       continue;

@@ -225,8 +225,14 @@ void registerExtrudeProtocol() {
   if (!g_protocolClass)
     g_protocolClass = newOdRxClass(L"PE4ExtrudeCmd", OdRxObject::desc());
   odrxBuildClassHierarchy();
-  for (const Attachment& attachment : kAttachments)
-    attachment.entityClass()->addX(g_protocolClass, attachment.make());
+  try {
+    for (const Attachment& attachment : kAttachments)
+      attachment.entityClass()->addX(g_protocolClass, attachment.make());
+  } catch (...) {
+    // An extension that can't be made takes the ones before it along.
+    unregisterExtrudeProtocol();
+    throw;
+  }
 }
 
 void unregisterExtrudeProtocol() {

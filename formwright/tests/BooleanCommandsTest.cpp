@@ -18,7 +18,6 @@
 #include "oda/DbSubDMesh.h"
 #include "oda/DbSurface.h"
 #include "oda/GeMatrix3d.h"
-#include "oda/ModellerFaults.h"
 
 namespace {
 
@@ -405,28 +404,21 @@ TEST_F(BooleanCommands, AFailedModellerStepChangesNothing) {
       {"intersect a surface with solids",
        [] { return command(L"Intersect", {addPlaneSurface(-2, -2, 4), addBox(2, 0), addBox(2, 1)}); }},
   };
-  // Every modeller step of each run fails in turn, until a run completes
-  // without reaching the planned failure.
   for (const Case& c : cases) {
-    for (int step = 0;; ++step) {
-      SetUp();
-      const std::vector<std::wstring> lines = c.script();
-      const auto before = images();
-      odFailModellerStepAfter(step);
-      runLines(lines);
-      const bool reached = !odModellerFaultPending();
-      odFailModellerStepAfter(-1);
-      if (reached) {
-        EXPECT_TRUE(images() == before) << c.label << ", step " << step;
-        // A failed step is no empty result: none of the commands' messages.
-        EXPECT_EQ(messagesPrinted(), std::vector<std::wstring>()) << c.label << ", step " << step;
-      }
-      TearDown();
-      if (!reached) {
-        EXPECT_GT(step, 0) << c.label;
-        break;
-      }
-    }
+    std::vector<std::wstring> lines;
+    std::map<std::wstring, std::vector<uint8_t>> before;
+    const int steps = failEachModellerStep(
+        [&] {
+          lines = c.script();
+          before = images();
+        },
+        [&] { runLines(lines); },
+        [&](int step) {
+          EXPECT_TRUE(images() == before) << c.label << ", step " << step;
+          // A failed step is no empty result: none of the commands' messages.
+          EXPECT_EQ(messagesPrinted(), std::vector<std::wstring>()) << c.label << ", step " << step;
+        });
+    EXPECT_GT(steps, 0) << c.label;
   }
 }
 

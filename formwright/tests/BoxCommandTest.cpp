@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "AllocationFaults.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/Host.h"
@@ -14,17 +13,6 @@
 #include "oda/DbDatabase.h"
 #include "oda/DbFace.h"
 #include "oda/DbLine.h"
-
-// The program's own drawing-object heap, found before the drawing library's
-// by the plug-in too: it refuses one allocation of a chosen size when asked.
-std::atomic<size_t> refusedSize{0};
-
-__attribute__((visibility("default"))) void* odrxAlloc(size_t size) {
-  size_t refused = size;
-  if (refusedSize.compare_exchange_strong(refused, 0))
-    return nullptr;
-  return std::malloc(size);
-}
 
 namespace {
 
@@ -240,10 +228,10 @@ TEST_F(BoxCommand, OutOfMemoryEndsTheCommandQuietly) {
       {sizeof(OdDbLine), {L"BOX", L"0,0,0", L"L", L"1", L"1", L"1"}},
   };
   for (const Case& c : cases) {
-    refusedSize = c.size;
+    refuseAllocationOfSize(c.size);
     EXPECT_NO_THROW(run(c.script)) << c.size;
-    EXPECT_EQ(refusedSize, 0u) << "no allocation of " << c.size << " bytes was refused";
-    refusedSize = 0;
+    EXPECT_FALSE(allocationRefusalPending()) << "no allocation of " << c.size << " bytes was refused";
+    refuseAllocationOfSize(0);
     EXPECT_TRUE(solids().empty()) << c.size;
   }
   run({L"BOX", L"0,0,0", L"1,1,1"});

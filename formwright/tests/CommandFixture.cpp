@@ -5,7 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "SolidProbes.h"
+#include "host/Host.h"
+#include "oda/ModellerFaults.h"
 #include "sharedkit/GlobalVarManager.h"
+#include "win/Registry.h"
 
 void CommandFixture::SetUp() {
   // A private home, so that what a test leaves in the registry is its own
@@ -121,6 +125,37 @@ std::string CommandFixture::label(const std::vector<const wchar_t*>& lines) {
   return std::string(text.begin(), text.end());
 }
 
+std::vector<uint8_t> CommandFixture::imageOf(const OdDbObjectId& id) {
+  OdDbEntity* entity = nullptr;
+  EXPECT_EQ(oddbOpenObjectAs(entity, id, OdDb::kForRead), eOk);
+  if (!entity)
+    return {};
+  std::vector<uint8_t> image = solid_probes::filerImage(*entity);
+  entity->close();
+  return image;
+}
+
+int CommandFixture::failEachModellerStep(const std::function<void()>& arrange, const std::function<void()>& act,
+                                         const std::function<void(int step)>& check) {
+  // Far more steps than any one command takes: a bound for a runaway loop.
+  const int kMostSteps = 50;
+  for (int step = 0; step < kMostSteps; ++step) {
+    SetUp();
+    arrange();
+    odFailModellerStepAfter(step);
+    act();
+    const bool reached = !odModellerFaultPending();
+    odFailModellerStepAfter(-1);
+    if (reached)
+      check(step);
+    TearDown();
+    if (!reached)
+      return step;
+  }
+  ADD_FAILURE() << "more than " << kMostSteps << " modeller steps";
+  return kMostSteps;
+}
+
 void expectSolid(const MadeSolid& solid, double volume, const OdGePoint3d& min, const OdGePoint3d& max,
                  const std::string& label) {
   auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
@@ -151,4 +186,48 @@ std::wstring CommandFixture::pickAt(const OdDbObjectId& id, const wchar_t* at) {
   wchar_t text[32];
   id.getHandle().getIntoAsciiBuffer(text, 32);
   return std::wstring(L"#") + text + L"@" + at;
+}
+
+namespace {
+
+const wchar_t kProfileName[] = L"<<Unnamed Profile>>";
+
+std::wstring profileKey(const wchar_t* subKey) {
+  std::wstring key = std::wstring(qvrxProductKey()) + L"\\Profiles\\" + kProfileName;
+  return subKey ? key + L"\\" + subKey : key;
+}
+
+}  // namespace
+
+void CommandFixture::makeCurrentProfile() {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, profileKey(nullptr).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  HKEY profiles = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(qvrxProductKey()) + L"\\Profiles").c_str(), 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &profiles, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(profiles, L" ", 0, REG_SZ, reinterpret_cast<const BYTE*>(kProfileName), sizeof kProfileName);
+  RegCloseKey(profiles);
+}
+
+DWORD CommandFixture::profileValue(const wchar_t* name, const wchar_t* subKey) {
+  HKEY key = nullptr;
+  DWORD value = 99, size = sizeof value, type = REG_NONE;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, profileKey(subKey).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+  }
+  return value;
+}
+
+void CommandFixture::setProfileValue(const wchar_t* name, DWORD value, const wchar_t* subKey) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, profileKey(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
 }

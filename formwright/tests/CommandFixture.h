@@ -14,6 +14,7 @@
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
 #include "oda/RxClass.h"
+#include "win/Types.h"
 
 struct MadeSolid {
   double volume = 0;
@@ -52,6 +53,8 @@ protected:
     space->close();
     return found;
   }
+  // The entity's filer image, to tell whether anything in it changed.
+  static std::vector<uint8_t> imageOf(const OdDbObjectId& id);
   // How many entities model space holds that are not erased.
   static int liveEntities() { return static_cast<int>(idsOf<OdDbEntity>().size()); }
   // The areas of the surfaces or regions of that class in model space, in
@@ -77,8 +80,22 @@ protected:
   static short shortVar(const wchar_t* name);
   static void setShortVar(const wchar_t* name, short value);
   static void setPointVar(const wchar_t* name, double x, double y, double z);
+  // Makes the host's current profile, whose registry key keeps the
+  // commands' "don't show again" choices.
+  static void makeCurrentProfile();
+  // A value of the current profile's key (or of a key below it); 99 when
+  // it can't be read.
+  static DWORD profileValue(const wchar_t* name, const wchar_t* subKey = nullptr);
+  static void setProfileValue(const wchar_t* name, DWORD value, const wchar_t* subKey = nullptr);
   // The scripted lines as one text, for failure messages.
   static std::string label(const std::vector<const wchar_t*>& lines);
+  // Makes each modeller step that act reaches fail in turn, every run in a
+  // fresh session: arrange builds the drawing, act runs the command with
+  // the failure planned, check follows each run that reached its failure
+  // (given the step's number). Returns how many steps act takes when none
+  // fails.
+  int failEachModellerStep(const std::function<void()>& arrange, const std::function<void()>& act,
+                           const std::function<void(int step)>& check);
 
 private:
   std::string m_home;

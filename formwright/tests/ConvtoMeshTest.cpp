@@ -212,37 +212,15 @@ class ConvToMeshDialogs : public ConvToMesh {
 protected:
   void SetUp() override {
     ConvToMesh::SetUp();
-    HKEY key = nullptr;
-    const std::wstring profile = std::wstring(qvrxProductKey()) + L"\\Profiles\\<<Unnamed Profile>>";
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, profile.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    const DWORD zero = 0;
+    makeCurrentProfile();
     for (const wchar_t* name : {L"ConvToMeshDialog", L"To3dMeshWarnningDialog"})
-      RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
-    RegCloseKey(key);
-    HKEY profiles = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(qvrxProductKey()) + L"\\Profiles").c_str(), 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &profiles, nullptr);
-    const wchar_t name[] = L"<<Unnamed Profile>>";
-    RegSetValueExW(profiles, L" ", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name);
-    RegCloseKey(profiles);
+      setProfileValue(name, 0);
   }
   void TearDown() override {
     qvmfc::clearDialogDrivers();
     ConvToMesh::TearDown();
   }
 
-  static DWORD profileValue(const wchar_t* name) {
-    const std::wstring profile = std::wstring(qvrxProductKey()) + L"\\Profiles\\<<Unnamed Profile>>";
-    HKEY key = nullptr;
-    DWORD value = 99, size = sizeof value, type = REG_NONE;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, profile.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-      RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-      RegCloseKey(key);
-    }
-    return value;
-  }
 
   static OdDbObjectId addCutSphere() {
     return addSolid([](OdDb3dSolid& s) {

@@ -161,6 +161,11 @@ TEST_F(EdgeEdits, EdgesOfBoxesAndCylindersLoseClosedFormVolumes) {
        filletSection(r) * 2, L"FILLETRAD", r},
       {"chamfer of a box edge", false, {L"CHAMFEREDGE", L"Distance", L"0.5", L"0.3"}, d1 * d2 / 2 * 2, L"CHAMFERB",
        d2},
+      // NaN and infinity are asked again.
+      {"fillet radius after NaN", false, {L"FILLETEDGE", L"Radius", L"nan", L"-inf", L"0.5"}, filletSection(r) * 2,
+       L"FILLETRAD", r},
+      {"chamfer distances after NaN", false, {L"CHAMFEREDGE", L"Distance", L"NaN", L"0.5", L"1e999", L"0.3"},
+       d1 * d2 / 2 * 2, L"CHAMFERB", d2},
       {"fillet of a cylinder's top", true, {L"FILLETEDGE", L"Radius", L"0.5"},
        2 * M_PI * (2 - filletCentroidDepth(r)) * filletSection(r), L"FILLETRAD", r},
       {"chamfer of a cylinder's top", true, {L"CHAMFEREDGE", L"Distance", L"0.5", L"0.5"},

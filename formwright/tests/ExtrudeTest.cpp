@@ -281,6 +281,20 @@ TEST_F(Extrude, AProfileCannotBeItsOwnPath) {
   EXPECT_EQ(liveEntities(), before);
 }
 
+// A taper given before the path draws the profile in along the path as it
+// does along a height: a circle up a straight path becomes a frustum.
+TEST_F(Extrude, ATaperedProfileFollowsAPath) {
+  auto* path = new OdDbLine;
+  path->setEndPoint({0, 0, 3});
+  const OdDbObjectId pathId = addToModelSpace(path), circleId = addToModelSpace(circle(2));
+  const std::wstring pathPick = pickAt(pathId, L"0,0,1.5");
+  extrude({circleId}, {L"T", L"10", L"P", pathPick.c_str()});
+  const std::vector<MadeSolid> made = solids();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(made[0].volume, frustum(2, 3, 10), 1e-4 * frustum(2, 3, 10));
+  EXPECT_TRUE(made[0].valid);
+}
+
 TEST_F(Extrude, HeightGoesAlongTheProfileNormalFromItsPlane) {
   auto* raised = static_cast<OdDbCircle*>(circle(1, {5, 0, 2}));
   raised->setNormal({1, 0, 0});

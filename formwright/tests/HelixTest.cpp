@@ -133,6 +133,19 @@ TEST_F(Helix, RefusalsAndTheLimitOfFiveHundredTurns) {
   EXPECT_FALSE(helix().found) << "an axis end on the centre is asked again";
 }
 
+// NaN and infinity typed at the radius, height and turn prompts are asked
+// again; the helix takes the numbers that follow.
+TEST_F(Helix, NumbersThatAreNotNumbersAreAskedAgain) {
+  run({L"HELIX", L"0,0,0", L"nan", L"2", L"inf", L"", L"T", L"-nan", L"4", L"1e999", L"5"});
+  MadeHelix made = helix();
+  ASSERT_TRUE(made.found);
+  EXPECT_EQ(made.base, 2);
+  EXPECT_EQ(made.top, 2);
+  EXPECT_EQ(made.turns, 4);
+  EXPECT_EQ(made.height, 5);
+  EXPECT_TRUE(std::isfinite(made.length));
+}
+
 TEST_F(Helix, ValuesAreRememberedForTheNextHelix) {
   run({L"HELIX", L"0,0,0", L"2.5", L"", L"W", L"CW", L"T", L"4", L"-6"});
   MadeHelix made = helix();

@@ -180,6 +180,18 @@ TEST_F(Polysolid, OptionsAreRememberedAndPutBack) {
   expectSolid(made[0], 7 * 0.25 * 10, {0, 0, 4}, {10, 0.25, 11}, "at the start point's height");
 }
 
+// NaN and infinity are no height or width: asked again, and every wall
+// drawn afterwards is built.
+TEST_F(Polysolid, NumbersThatAreNotNumbersAreAskedAgain) {
+  run({L"POLYSOLID", L"H", L"nan", L"7", L"W", L"inf", L"0.5", L"0,0", L"10,0", L"10,10", L""});
+  EXPECT_EQ(realVar(L"PSOLHEIGHT"), 7);
+  EXPECT_EQ(realVar(L"PSOLWIDTH"), 0.5);
+  std::vector<MadeSolid> made = solids();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(made[0].valid);
+  EXPECT_NEAR(made[0].volume, 7 * 0.5 * 20, 7 * 0.5 * 0.5);
+}
+
 TEST_F(Polysolid, CurvesConvertIntoWalls) {
   struct Case {
     const char* label;

@@ -266,8 +266,14 @@ TEST_F(Surfaces, TabsurfMovesThePathAlongTheVectorFromItsPickedEnd) {
   run({L"Tabsurf", p.c_str(), nearStart.c_str()});
   run({L"Tabsurf", p.c_str(), nearEnd.c_str()});
   run({L"Tabsurf", r.c_str(), nearStart.c_str()});
+  // Seen from above at a slant, picked on the ground where its top end
+  // shows.
+  setPointVar(L"VIEWDIR", 1, -1, 1);
+  std::wstring nearTopSeenAskew = pickAt(vector, L"-3.8,3.8,0");
+  run({L"Tabsurf", p.c_str(), nearTopSeenAskew.c_str()});
   std::vector<MadeMesh> made = polygonMeshes();
-  ASSERT_EQ(made.size(), 3u);
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_TRUE(made[3].points[7].isEqualTo(made[3].points[0] - OdGeVector3d(0, 0, 4)));
   EXPECT_EQ(made[0].n, 7);
   EXPECT_FALSE(made[0].nClosed);
   EXPECT_TRUE(made[0].points[7].isEqualTo(made[0].points[0] + OdGeVector3d(0, 0, 4)));

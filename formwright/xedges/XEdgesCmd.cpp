@@ -4,6 +4,7 @@
 
 #include "core/OpenObject.h"
 #include "core/ResString.h"
+#include "core/SelectionSets.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
 #include "host/Selection.h"
@@ -30,19 +31,6 @@ bool isSelectableClass(const OdDbObjectId& id) {
   return false;
 }
 
-std::vector<OdDbObjectId> idsOfSet(const ads_name set) {
-  std::vector<OdDbObjectId> ids;
-  int32_t length = 0;
-  qvedSSLength(set, &length);
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    if (qvedSSName(set, i, name) == RTNORM && oddbGetObjectId(id, name) == eOk)
-      ids.push_back(id);
-  }
-  return ids;
-}
-
 }  // namespace
 
 int CTvXEdges::execute() {
@@ -58,7 +46,7 @@ int CTvXEdges::execute() {
     qvedSSLength(set, &length);
     qvutPrintf(L"%s", fillText(loadResString(6000, L"\n%d found").text(), {std::to_wstring(length)}).c_str());
   }
-  const std::vector<OdDbObjectId> ids = idsOfSet(set);
+  const std::vector<OdDbObjectId> ids = selectionIds(set);
   qvedSSFree(set);
   extractEdges(ids);
   clearEdgeSignatures();

@@ -6,6 +6,7 @@
 #include "cells/CellGeometry.h"
 #include "cells/HostCells.h"
 #include "core/OpenTable.h"
+#include "datalink/DataLinkInfo.h"
 #include "host/DocManager.h"
 #include "oda/DbDatabase.h"
 #include "oda/RxClass.h"
@@ -56,7 +57,7 @@ OdDbObjectIdArray referencedTables(const OdDbTable* table, const OdString& formu
       ids.append(id);
   };
   int row = -1, column = -1;
-  bool oneCell = TableCmdUtil::parseCellRef(formula, row, column) && row >= 0 && column >= 0;
+  bool oneCell = TableCmdUtil::parseCellRef(TableCmdUtil::trimmed(formula), row, column) && row >= 0 && column >= 0;
   std::vector<OdString> terms;
   splitFormulaTerms(formula, terms);
   for (const OdString& term : terms) {

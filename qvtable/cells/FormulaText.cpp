@@ -363,26 +363,3 @@ void getFormulaKinds(std::vector<SFormulaKind>& kinds) {
 }
 
 }  // namespace TableCellUtil
-
-namespace TableCmdUtil {
-
-bool parseCellRef(const OdString& text, int& row, int& column) {
-  const std::wstring s = trimmed(text).str();
-  size_t letters = 0;
-  while (letters < s.size() && s[letters] < 128 && iswalpha(static_cast<wint_t>(s[letters])))
-    ++letters;
-  std::wstring digits = s.substr(letters);
-  if (letters == 0 || letters > 6 || digits.empty() || digits.size() > 9 || !isAllDigits(digits.c_str()))
-    return false;
-  long long columnNumber = 0;
-  for (size_t i = 0; i < letters; ++i)
-    columnNumber = columnNumber * 26 + (towupper(static_cast<wint_t>(s[i])) - L'A' + 1);
-  long long rowNumber = std::stoll(digits);
-  if (rowNumber < 1)
-    return false;
-  row = static_cast<int>(rowNumber - 1);
-  column = static_cast<int>(columnNumber - 1);
-  return true;
-}
-
-}  // namespace TableCmdUtil

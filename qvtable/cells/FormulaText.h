@@ -66,8 +66,3 @@ OdString idNumberText(const OdDbObjectId& id);
 OdDbObjectId idFromNumber(const OdString& digits, const OdDbDatabase* database);
 
 }  // namespace TableCellUtil
-
-namespace TableCmdUtil {
-// A cell reference "letters digits" (any case) as row and column from 0.
-bool parseCellRef(const OdString& text, int& row, int& column);
-}  // namespace TableCmdUtil

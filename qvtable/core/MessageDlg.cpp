@@ -68,7 +68,7 @@ UINT CQvMessageDlg::defaultButton() const {
 
 bool CQvMessageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kCheckId) {
-    checked = IsDlgButtonChecked(m_hWnd, kCheckId) == BST_CHECKED;
+    checked = IsDlgButtonChecked(kCheckId) == BST_CHECKED;
     return true;
   }
   return CQvUiDialog::OnCommand(wParam, lParam);

@@ -33,23 +33,6 @@ const LargeTableTexts& largeTableTexts() {
   return texts;
 }
 
-// A prompt text with its "%d" or "%s" places filled in order.
-OdString filled(const OdString& pattern, std::initializer_list<OdString> values) {
-  std::wstring out;
-  auto next = values.begin();
-  const std::wstring& text = pattern.str();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'%' && i + 1 < text.size() && (text[i + 1] == L'd' || text[i + 1] == L's')) {
-      if (next != values.end())
-        out += (next++)->str();
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 OdString number(int value) {
   return std::to_wstring(value);
 }
@@ -111,7 +94,7 @@ int CQvsubTableCmd::execute() {
   double width = 63.5, height = 2;
   TableCellUtil::loadColumnWidth(L"ColumnWidth", width);
   TableCellUtil::loadColumnWidth(L"RowHeight", height);
-  qvutPrintf(L"\n%ls", filled(tableText(10201, L"当前表格样式: %s 单元宽度: %s 单元高度: %s 行"),
+  qvutPrintf(L"\n%ls", TableCmdUtil::filled(tableText(10201, L"当前表格样式: %s 单元宽度: %s 单元高度: %s 行"),
                             {TableCellUtil::getCurTableStyleName(), distanceText(width), number(static_cast<int>(height))})
                          .c_str());
   size.columnWidth = width;
@@ -124,7 +107,7 @@ int CQvsubTableCmd::promptColumns() {
   qvedInitGet(6, keywordText(35114, L"Auto Style Link _Auto Style Link"));
   int value = 0;
   int status = qvedGetInt(
-      filled(tableText(10203, L"\n输入列数或 [自动(A)/自样式(S)/数据链接(L)] <%d>: "), {number(columns)}), &value);
+      TableCmdUtil::filled(tableText(10203, L"\n输入列数或 [自动(A)/自样式(S)/数据链接(L)] <%d>: "), {number(columns)}), &value);
   if (status == RTNORM || status == RTNONE) {
     size.columns = status == RTNORM ? value : columns;
     return promptRows();
@@ -148,7 +131,7 @@ int CQvsubTableCmd::promptRows() {
   int rows = registryInt(L"Rows", 2);
   qvedInitGet(6, keywordText(35115, L"Auto _Auto"));
   int value = 0;
-  int status = qvedGetInt(filled(tableText(10204, L"\n输入行数或[自动(A)]<%d>:"), {number(rows)}), &value);
+  int status = qvedGetInt(TableCmdUtil::filled(tableText(10204, L"\n输入行数或[自动(A)]<%d>:"), {number(rows)}), &value);
   if (status == RTNORM)
     size.dataRows = value;
   else if (status == RTNONE)
@@ -170,7 +153,7 @@ int CQvsubTableCmd::confirmSize() {
     OdString shown = answer.isEmpty() ? OdString() : L"<" + answer + L">";
     qvedInitGet(0, keywordText(10001, L"Yes No _Yes No"));
     wchar_t keyword[64] = L"";
-    int status = qvedGetKword(filled(texts.question, {number(kLargeTable), shown}), keyword, 64);
+    int status = qvedGetKword(TableCmdUtil::filled(texts.question, {number(kLargeTable), shown}), keyword, 64);
     if (status == RTNONE) {
       if (answer.iCompare(texts.yes) != 0)
         return RTNONE;
@@ -317,7 +300,7 @@ int CQvsubTableCmd::placeByWindow() {
 
 int CQvsubTableCmd::promptStyleName() {
   wchar_t typed[261] = L"";
-  int status = qvedGetString(0, filled(tableText(10205, L"\n输入表格样式名称 <%s>: "), {styleName(tableStyleId)}),
+  int status = qvedGetString(0, TableCmdUtil::filled(tableText(10205, L"\n输入表格样式名称 <%s>: "), {styleName(tableStyleId)}),
                              typed, 261);
   if (status != RTNORM)
     return status;
@@ -336,7 +319,7 @@ int CQvsubTableCmd::promptStyleName() {
 int CQvsubTableCmd::promptColumnWidth() {
   qvedInitGet(6, nullptr);
   double width = 0;
-  int status = qvedGetDist(nullptr, filled(tableText(10207, L"\n输入单元宽度 <%s>: "), {distanceText(size.columnWidth)}),
+  int status = qvedGetDist(nullptr, TableCmdUtil::filled(tableText(10207, L"\n输入单元宽度 <%s>: "), {distanceText(size.columnWidth)}),
                            &width);
   if (status == RTNORM) {
     size.columnWidth = width;
@@ -348,7 +331,7 @@ int CQvsubTableCmd::promptColumnWidth() {
 int CQvsubTableCmd::promptRowHeight() {
   qvedInitGet(6, nullptr);
   int lines = 0;
-  int status = qvedGetInt(filled(tableText(10208, L"\n输入最小单元高度 <%d 行>: "), {number(size.rowHeightLines)}),
+  int status = qvedGetInt(TableCmdUtil::filled(tableText(10208, L"\n输入最小单元高度 <%d 行>: "), {number(size.rowHeightLines)}),
                           &lines);
   if (status == RTNORM) {
     size.rowHeightLines = lines;
@@ -377,7 +360,7 @@ int CQvsubTableCmd::promptStartingTableStyle() {
   for (;;) {
     wchar_t typed[261] = L"";
     int status = qvedGetString(
-        1, filled(tableText(10210, L"\n输入表格样式的名称或 [?] <%s>: "), {TableCellUtil::getCurTableStyleName()}),
+        1, TableCmdUtil::filled(tableText(10210, L"\n输入表格样式的名称或 [?] <%s>: "), {TableCellUtil::getCurTableStyleName()}),
         typed, 261);
     if (status != RTNORM)
       return status;
@@ -433,7 +416,8 @@ int CQvsubTableCmd::placeFromStartingTable(const OdDbObjectId& templateId) {
       return result;
     }
     int value = 0;
-    switch (status) {
+    // The keywords come back as their positions in the keyword list.
+    switch (static_cast<int>(status)) {
       case 1:
         result = promptStartingTableStyle();
         if (result == RTNORM)
@@ -510,7 +494,7 @@ int CQvsubTableCmd::promptInsertOptions() {
 
 void CQvsubTableCmd::promptIncludeOption(int bit, unsigned questionId, const wchar_t* question) {
   OdString shown = (copyOptions & bit) ? tableText(10606, L"否") : tableText(10607, L"是");
-  if (!askYesNo(filled(tableText(questionId, question), {shown})))
+  if (!askYesNo(TableCmdUtil::filled(tableText(questionId, question), {shown})))
     copyOptions |= bit;
   else
     copyOptions &= ~bit;

@@ -170,8 +170,9 @@ TEST_F(CellValues, RecognisersKeepToTheirForms) {
   for (const auto& date : dates) {
     kind = 0;
     EXPECT_EQ(classifyDateTime(date.text, kind), date.kind != 0) << OdString(date.text).c_str();
-    if (date.kind)
+    if (date.kind) {
       EXPECT_EQ(kind, date.kind) << OdString(date.text).c_str();
+    }
   }
   EXPECT_EQ(normalizeDateText(L"29/02/2024 10:30", 8), OdString(L"2024/02/29 10:30:00"));
   EXPECT_EQ(normalizeDateText(L"02-29-2024", 2), OdString(L"2024/02/29"));

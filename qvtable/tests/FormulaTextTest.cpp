@@ -24,11 +24,6 @@ TEST(FormulaTextPlain, ColumnLettersTokensAndTerms) {
                                                     {675, L"YZ"}, {676, L"ZA"}, {702, L"AAA"}, {-1, L""}};
   for (const auto& [column, text] : letters)
     EXPECT_EQ(getColumnLetters(column), OdString(text)) << column;
-  int row = -1, column = -1;
-  EXPECT_TRUE(TableCmdUtil::parseCellRef(L"aaa12", row, column));
-  EXPECT_EQ(column, 702);
-  EXPECT_EQ(row, 11);
-  EXPECT_FALSE(TableCmdUtil::parseCellRef(L"A0", row, column));
 
   std::vector<OdString> tokens;
   splitReferenceTokens(L"Table(123).Evaluate(Sum(A1:B2))", tokens);

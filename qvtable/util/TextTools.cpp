@@ -82,7 +82,11 @@ OdString getPathRoot(const OdString& path, bool mustExist) {
     size_t next = text.find(L'\\', 2);
     if (next != std::wstring::npos && next > 2)
       return text.substr(2, next - 2);
+    return OdString();
   }
+  // The host's own absolute paths start at the root of its one file system.
+  if (text[0] == L'\\' || text[0] == L'/')
+    return L"\\";
   return OdString();
 }
 
@@ -203,6 +207,22 @@ bool isNonOfficeDocFile(const wchar_t* path) {
     if (extension == office)
       return false;
   return true;
+}
+
+OdString filled(const OdString& pattern, std::initializer_list<OdString> values) {
+  std::wstring out;
+  auto next = values.begin();
+  const std::wstring& text = pattern.str();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'%' && i + 1 < text.size() && (text[i + 1] == L'd' || text[i + 1] == L's')) {
+      if (next != values.end())
+        out += (next++)->str();
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 OdString replaceAll(const OdString& text, const OdString& find, const OdString& replacement) {

@@ -1,5 +1,6 @@
 // Names, paths, files and texts for the table commands.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ extern const wchar_t kForbiddenNameChars[];
 // after telling the user so in the module's message box.
 bool checkNameChars(const OdString& name, const wchar_t* caption);
 
-// The drive (the text before the first ":") or, for "\\server\share",
-// the server; empty for a relative path, an empty one, or one that does not
+// The drive (the text before the first ":"), for "\\server\share" the
+// server, and "\" for a path from this host's root ("/tmp/a.dwg"); empty
+// for a relative path, an empty one, or one that does not
 // exist when mustExist is set.
 OdString getPathRoot(const OdString& path, bool mustExist);
 // "/" read as "\": the folder before the last "\" and the name after it;
@@ -46,6 +48,8 @@ bool isNonOfficeDocFile(const wchar_t* path);
 
 // Every find replaced until none is left. REQUIRES: the replacement does
 // not hold find.
+// A text with its "%d" or "%s" places filled in order.
+OdString filled(const OdString& pattern, std::initializer_list<OdString> values);
 OdString replaceAll(const OdString& text, const OdString& find, const OdString& replacement);
 // The pieces around each separator (empty ones kept); a text without one
 // is one piece, an empty text none. trimRight drops trailing blanks first.

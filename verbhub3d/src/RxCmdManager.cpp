@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "HostWindow.h"
+#include "host/CommandFailure.h"
 #include "host/CommandStack.h"
 #include "oda/Alloc.h"
 #include "verbhub3d/ResourceHandle.h"
@@ -85,21 +86,31 @@ void RxCmdManager::cmdEntryPoint(RxCommandCreateFunc create) {
   RxCmdManager* manager = ms_Singleton;
   if (!manager || !create)
     return;
-  RxCommand* command = create();
+  QvCommandRollback rollback;
+  RxCommand* command = nullptr;
+  try {
+    command = create();
+  } catch (...) {
+    qvhostReportCommandException();
+    return;
+  }
   if (!command)
     return;
   manager->addCmdInst(command);
+  // Whatever the command throws (a failed allocation, the drawing library,
+  // the modeller) ends it here: the object leaves the running list and puts
+  // its variables back, and then the drawing goes back to what it was.
+  bool failed = false;
   try {
     command->execute();
   } catch (...) {
-    // The host ends the command on what the drawing library throws; the
-    // object still leaves the running list and puts its variables back.
-    manager->removeCmdInst(command);
-    delete command;
-    throw;
+    qvhostReportCommandException();
+    failed = true;
   }
   manager->removeCmdInst(command);
   delete command;
+  if (failed)
+    rollback.rollBack();
 }
 
 void RxCmdManager::msgEntryPoint(MSG* message) {

@@ -1,3 +1,4 @@
+#include <new>
 #include <vector>
 
 #include "Fixture.h"
@@ -93,7 +94,12 @@ RxCommand* createSwitch() {
   return new SwitchCmd;
 }
 
-// Writes to a line it opened for read: the drawing library throws.
+// Posts a line, keeps model space open for write, and then throws what the
+// test asks for: the drawing library's error for a write to the line it
+// opened for read, a failed allocation, or anything else.
+enum class Throw { kDrawingLibrary, kAllocation, kOther };
+Throw g_throw = Throw::kDrawingLibrary;
+
 class ThrowingCmd : public ProbeCmd {
 public:
   int execute() override {
@@ -102,12 +108,14 @@ public:
     auto* line = new OdDbLine;
     OdDbEntity* entity = line;
     OdDbObjectId id = postToDb(entity, nullptr, nullptr, true);
+    OdDbBlockTableRecord* space = nullptr;
+    oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForWrite);
     OdDbLine* opened = nullptr;
     oddbOpenObjectAs(opened, id, OdDb::kForRead);
-    struct Close {
-      OdDbLine* line;
-      ~Close() { line->close(); }
-    } closeAtEnd{opened};
+    if (g_throw == Throw::kAllocation)
+      throw std::bad_alloc();
+    if (g_throw == Throw::kOther)
+      throw 42;
     opened->setEndPoint(OdGePoint3d(1, 0, 0));
     return RTNORM;
   }
@@ -117,6 +125,14 @@ RxCommand* createThrowing() {
 }
 void throwingEntry() {
   RxCmdManager::cmdEntryPoint(createThrowing);
+}
+
+// A create function that runs out of memory while building its object.
+RxCommand* createFailing() {
+  throw std::bad_alloc();
+}
+void failingEntry() {
+  RxCmdManager::cmdEntryPoint(createFailing);
 }
 
 RxCommand* createNothing() {
@@ -158,14 +174,44 @@ TEST_F(CmdManager, EachRunCreatesFilesExecutesAndDeletesOneObjectAndRestoresGuar
   }
 }
 
-TEST_F(CmdManager, CommandEndedByTheDrawingLibraryIsStillFiledOutAndDeleted) {
+// Whatever a command throws ends it there and no further: the object is
+// filed out and deleted, its variables are back, the drawing is as it was
+// (the line it posted gone, what it left open closed), and the next
+// command draws.
+TEST_F(CmdManager, AnExceptionEndsTheCommandAndLeavesTheDrawingAsItWas) {
   ASSERT_EQ(manager().registerCmd2(createThrowing, throwingEntry, L"G", L"THROWS", L"THROWS", 0), eOk);
-  ASSERT_TRUE(QvHost::instance().runCommand(L"throws"));
-  EXPECT_NE(console().transcript().find(L"ends the command."), std::wstring::npos);
-  EXPECT_EQ(g_trace.created, 1);
-  EXPECT_EQ(g_trace.deleted, 1);
-  EXPECT_EQ(manager().curCmdInstance(), nullptr);
-  EXPECT_EQ(shortVar(L"ORTHOMODE"), 0);
+  ASSERT_EQ(manager().registerCmd2(createFailing, failingEntry, L"G", L"NOROOM", L"NOROOM", 0), eOk);
+  ASSERT_EQ(manager().registerCmd2(createProbe, probeEntry, L"G", L"PROBE", L"PROBE", 0), eOk);
+  struct Case {
+    const char* label;
+    const wchar_t* command;
+    Throw thrown;
+    const wchar_t* reason;
+    int created;
+  };
+  const Case cases[] = {
+      {"drawing library", L"throws", Throw::kDrawingLibrary, L"\nError 50 ends the command.", 1},
+      {"allocation", L"throws", Throw::kAllocation, L"\nOut of memory ends the command.", 1},
+      {"anything else", L"throws", Throw::kOther, L"\nAn error ends the command.", 1},
+      {"allocation of the command", L"noroom", Throw::kOther, L"\nOut of memory ends the command.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    g_trace = Trace();
+    g_throw = c.thrown;
+    console().clearTranscript();
+    const int before = liveEntities();
+    ASSERT_NO_THROW(QvHost::instance().runCommand(c.command));
+    EXPECT_NE(console().transcript().find(c.reason), std::wstring::npos);
+    EXPECT_EQ(g_trace.created, c.created);
+    EXPECT_EQ(g_trace.deleted, c.created);
+    EXPECT_EQ(manager().curCmdInstance(), nullptr);
+    EXPECT_EQ(shortVar(L"ORTHOMODE"), 0);
+    EXPECT_EQ(liveEntities(), before);
+    inputs({L"1,1"});
+    QvHost::instance().runCommand(L"probe");
+    EXPECT_EQ(liveEntities(), before + 1);
+  }
 }
 
 TEST_F(CmdManager, NestedRunAnswersTheInnerCommandThenTheOuterAgain) {

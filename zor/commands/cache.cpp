@@ -1,6 +1,7 @@
 #include "commands/cache.h"
 
 #include "commands/connection.h"
+#include "objects/index.h"
 #include "zor/shell.h"
 
 namespace {
@@ -13,6 +14,10 @@ std::map<std::wstring, std::unique_ptr<gCommandConnection>> *cache;
 
 gCommandConnection::~gCommandConnection()
 {
+    // The session's staged entries go into the index file as it ends; a
+    // failure leaves them in the journal, for the next writer of the index.
+    if (repository)
+        xIndexJournalFlush(repository);
     gShellFree(repository);
 }
 

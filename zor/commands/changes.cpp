@@ -1,9 +1,13 @@
 // The facade's index operations: staging, moving, removing, reverting and
 // committing paths of a connected working copy. None of them reloads the
 // status tree: the caller does, once its batch of commands is done.
+// Staging keeps the index file as it is and journals the staged entries
+// (xIndexStage): a folder staged file by file costs little more than the
+// folder staged at once.
 #include "commands/adapter.h"
 #include "commands/connection.h"
 #include "commands/gitkeep.h"
+#include "objects/index.h"
 #include "zor/command.h"
 #include "zor/shell.h"
 
@@ -30,7 +34,7 @@ bool withExactPaths(const wchar_t *workdir, size_t count, const wchar_t *const *
 
 bool gCommandAdd(const wchar_t *workdir, const wchar_t *path)
 {
-    return withExactPaths(workdir, 1, &path, false, nullptr, gShellAdd);
+    return withExactPaths(workdir, 1, &path, false, nullptr, xIndexStage);
 }
 
 bool gCommandMove(const wchar_t *workdir, const wchar_t *oldPath, const wchar_t *newPath)

@@ -8,6 +8,7 @@
 
 #include "commands/connection.h"
 #include "commands/gitkeep.h"
+#include "objects/index.h"
 #include "common/failure.h"
 #include "objects/workdir.h"
 #include "objects/message.h"
@@ -63,7 +64,7 @@ bool gCommandMkdir(const wchar_t *workdir, const wchar_t *folder)
     if (std::wcslen(folder) + std::wcslen(kGitkeep) >= G_PATH_MAX)
         return false;
     gPathSpec *spec = xCommandExactSpec(1, &folder, false, nullptr);
-    bool added = spec && gShellAdd(repository, spec);
+    bool added = spec && xIndexStage(repository, spec);
     gPathSpecFree(spec);
     return added;
 }

@@ -5,15 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixtures/granting_rights.h"
 #include "zor/branch.h"
 #include "zor/commit.h"
 #include "zor/drawing.h"
 #include "zor/file.h"
 #include "zor/global.h"
 #include "zor/json.h"
-#include "zor/memory.h"
 #include "zor/path.h"
-#include "zor/rights.h"
 #include "zor/strings.h"
 #include "zor/table.h"
 #include "zor/tag.h"
@@ -32,99 +31,6 @@ std::wstring Wide(const std::string &text)
 void xRemoveScratch()
 {
     gDirRemove(Wide(gScratch).c_str(), true, true);
-}
-
-// The rights table: every operation succeeds, lists are empty.
-int32_t xCheck(const wchar_t *login, const wchar_t *code, bool)
-{
-    return login && code && gStrsameW(login, L"fuzz") ? gAuthOk : 108;
-}
-template <typename... Args> int32_t xOk(Args...)
-{
-    return gAuthOk;
-}
-// A listing operation whose arguments before the list are Args.
-template <typename... Args> struct EmptyList {
-    static int32_t call(Args..., gJson **list)
-    {
-        *list = gJsonNewArray(nullptr);
-        return gAuthOk;
-    }
-};
-int32_t xUserInfo(const wchar_t *, gJson **info)
-{
-    *info = gJsonReadTextual(L"{\"user\":{\"login\":\"fuzz\",\"name\":\"Fuzz\"}}");
-    return gAuthOk;
-}
-int32_t xGroupId(const wchar_t *, int32_t, int32_t *id)
-{
-    *id = 1;
-    return gAuthOk;
-}
-int32_t xGroupIdOf(int32_t, const wchar_t *, int32_t *id)
-{
-    *id = 1;
-    return gAuthOk;
-}
-int32_t xGroupRoot(int32_t *id)
-{
-    *id = 0;
-    return gAuthOk;
-}
-int32_t xGroupName(int32_t, wchar_t **name)
-{
-    *name = gStrdupW(L"team");
-    return gAuthOk;
-}
-int32_t xDefault(gRepository *, int32_t *privilege)
-{
-    *privilege = gPrivAll;
-    return gAuthOk;
-}
-
-gAuthService *xRights()
-{
-    static gAuthService rights = [] {
-        gAuthService table{};
-        table.userCreate = xOk;
-        table.userModify = xOk;
-        table.userDelete = xOk;
-        table.userResetPassword = xOk;
-        table.userGetInfo = xUserInfo;
-        table.userList = EmptyList<>::call;
-        table.userLogin = xCheck;
-        table.userCheck = xCheck;
-        table.groupCreate = xGroupId;
-        table.groupGet = xGroupIdOf;
-        table.groupGetName = xGroupName;
-        table.groupDelete = xOk;
-        table.groupGetRoot = xGroupRoot;
-        table.groupRename = xOk;
-        table.groupSetParent = xOk;
-        table.groupAddMember = xOk;
-        table.groupRemoveMember = xOk;
-        table.groupMemberList = EmptyList<int32_t>::call;
-        table.roleCreate = xOk;
-        table.roleDelete = xOk;
-        table.roleRename = xOk;
-        table.roleList = EmptyList<gRepository *>::call;
-        table.roleAddUser = xOk;
-        table.roleRemoveUser = xOk;
-        table.roleAddGroup = xOk;
-        table.roleRemoveGroup = xOk;
-        table.roleMemberList = EmptyList<gRepository *, const wchar_t *>::call;
-        table.settingsSetDefault = xOk;
-        table.settingsGetDefault = xDefault;
-        table.settingsAdd = xOk;
-        table.settingsRemove = xOk;
-        table.settingsClear = xOk;
-        table.settingsList = EmptyList<gRepository *, const wchar_t *>::call;
-        table.settingsOfRole = EmptyList<gRepository *, const wchar_t *>::call;
-        table.roleMemberPurge = xOk;
-        table.settingsOfUser = EmptyList<gRepository *, const wchar_t *>::call;
-        return table;
-    }();
-    return &rights;
 }
 
 // ann/plan: master with a drawing, a folder marker and a file, a tag, a
@@ -178,7 +84,7 @@ gHttpServer *xFuzzServer()
         gJsonFree(configuration);
         if (!made)
             abort();
-        made->rights = xRights();
+        made->rights = xGrantingRights(L"fuzz");
         return reinterpret_cast<gHttpServer *>(made);
     }();
     return server;

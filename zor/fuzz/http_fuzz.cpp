@@ -12,6 +12,7 @@
 #include "fuzz_server.h"
 #include "network/http/body.h"
 #include "network/http/parser.h"
+#include "network/http/server.h"
 #include "zor/http.h"
 #include "zor/httpserver.h"
 #include "zor/recycle.h"
@@ -69,6 +70,11 @@ void xServeAll(const uint8_t *data, size_t size, size_t step)
         if (!gEchoRead(echo, &chunk))
             break;
         int32_t action = gEchoAction(echo);
+        // The transport would run the answer on a pool thread.
+        if (action == xActionWork) {
+            xHttpEchoWork(echo);
+            action = gEchoAction(echo);
+        }
         while (action == gActionWriteHeader || action == gActionWriteBody) {
             gChunk out = {nullptr, 0, 0};
             bool wrote = action == gActionWriteHeader ? gEchoWrHeader(echo, &out) : gEchoWrBody(echo, &out);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/failure.h"
+#include "network/serve.h"
 #include "network/serverroot.h"
 #include "zor/error.h"
 #include "zor/file.h"
@@ -218,6 +219,11 @@ bool rightsReady(gServer *server)
 
 bool gServerStartup(const gJson *configuration)
 {
+    return xServerServe(configuration, nullptr);
+}
+
+bool xServerServe(const gJson *configuration, gAuthService *rights)
+{
     if (!configuration)
         return X_INVALID_ARGS(kSource);
     if (published())
@@ -230,10 +236,12 @@ bool gServerStartup(const gJson *configuration)
         gServerFree(server);
         return false;
     }
-    server->rights = gAuthServerStart();
+    bool ownRights = rights == nullptr;
+    server->rights = ownRights ? gAuthServerStart() : rights;
     if (!server->rights || !publish(server)) {
         bool started = server->rights != nullptr;
-        gAuthServerShutdown(server->rights);
+        if (ownRights)
+            gAuthServerShutdown(server->rights);
         gServerFree(server);
         xServerReleaseRoot();
         return started ? alreadyRunning() : false;
@@ -241,7 +249,8 @@ bool gServerStartup(const gJson *configuration)
     bool ran = rightsReady(server) && gServerLoop(server);
     server->state = gServerStopped;
     server->thread = 0;
-    gAuthServerShutdown(server->rights);
+    if (ownRights)
+        gAuthServerShutdown(server->rights);
     server->rights = nullptr;
     std::lock_guard<std::mutex> hold(slotLock);
     gServerFree(server);

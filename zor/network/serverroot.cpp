@@ -13,6 +13,7 @@
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/repository.h"
 #include "zor/error.h"
 #include "zor/memory.h"
 #include "zor/strings.h"
@@ -54,6 +55,12 @@ bool xIsLockFile(const std::filesystem::path &path)
     return path.extension() == ".lock";
 }
 
+// What a delete whose removal failed left of a repository.
+bool xIsSetAside(const std::filesystem::path &path)
+{
+    return path.filename().string().rfind(xNarrow(xRepositorySetAside), 0) == 0;
+}
+
 } // namespace
 
 bool xServerHoldRoot(const wchar_t *root, const wchar_t *repos)
@@ -77,6 +84,11 @@ bool xServerHoldRoot(const wchar_t *root, const wchar_t *repos)
         std::error_code skipped;
         for (std::filesystem::directory_iterator names(owners->path(), skipped); !skipped && names != end;
              names.increment(skipped)) {
+            if (xIsSetAside(names->path())) {
+                std::error_code ignored;
+                std::filesystem::remove_all(names->path(), ignored);
+                continue;
+            }
             const wchar_t *folder = gStrfromutf8(names->path().c_str());
             if (folder && names->is_directory(skipped))
                 xRepositoryDropStaleLocks(folder);

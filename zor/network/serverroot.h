@@ -5,8 +5,9 @@
 
 // Takes the exclusive lock of the root for this process, checks that the
 // root and the repositories folder can be written, and removes the lock
-// files of references in every repository: while the root is held no other
-// writer can be alive. False with the setting named in the error.
+// files of references in every repository and what failed deletes left of
+// repositories: while the root is held no other writer can be alive. False
+// with the setting named in the error.
 bool xServerHoldRoot(const wchar_t *root, const wchar_t *repos);
 // Lets the root go.
 void xServerReleaseRoot(void);

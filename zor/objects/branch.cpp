@@ -4,6 +4,7 @@
 
 #include <git2.h>
 #include <cerrno>
+#include <string>
 
 #include "common/failure.h"
 #include "common/utf8.h"
@@ -155,6 +156,10 @@ gBranch *gBranchCreate(gRepository *repository, const wchar_t *name, gCommit *co
                                reinterpret_cast<const git_commit *>(commit->git), force);
     if (xGitFailed(rc))
         return nullptr;
+    if (!xWriteSettled(repository, git_reference_name(git))) {
+        git_reference_free(git);
+        return nullptr;
+    }
     gBranch *branch = gBranchBygit(git, repository);
     if (!branch)
         git_reference_free(git);
@@ -195,9 +200,10 @@ bool gBranchDelete(gRepository *repository, const wchar_t *name)
         return false;
     }
     xWriterHold writer(repository);
+    std::string full = git_reference_name(git);
     rc = git_branch_delete(git);
     git_reference_free(git);
-    return !xGitFailed(rc);
+    return !xGitFailed(rc) && xWriteSettled(repository, full.c_str(), true);
 }
 
 gBranch *gBranchLookup(gRepository *repository, const wchar_t *name)

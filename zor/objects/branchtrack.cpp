@@ -4,6 +4,8 @@
 #include "objects/branch.h"
 
 #include <git2.h>
+
+#include <string>
 #include <cerrno>
 
 #include "common/failure.h"
@@ -132,9 +134,10 @@ bool gUpstreamDelete(gRepository *repository, const wchar_t *remote, const wchar
     if (!branch)
         return false;
     xWriterHold writer(repository);
+    std::string full = git_reference_name(branch->reference->git);
     int rc = git_branch_delete(branch->reference->git);
     gBranchFree(branch);
-    if (xGitFailed(rc))
+    if (xGitFailed(rc) || !xWriteSettled(repository, full.c_str(), true))
         return false;
     gBranchUnsetTracking(repository, name);
     return true;
@@ -164,7 +167,8 @@ bool gUpstreamPrune(gRepository *repository, const wchar_t *remote, gPathSpec *s
         git_buf_dispose(&owner);
         if (prune) {
             xWriterHold writer(repository);
-            git_branch_delete(reference);
+            if (git_branch_delete(reference) == 0)
+                xWriteSettled(repository, git_reference_name(reference), true);
         }
         git_reference_free(reference);
     }

@@ -93,7 +93,7 @@ gCommit *gCommitCreateEx(gRepository *repository, const wchar_t *reference, cons
         xWriterHold writer(repository);
         int rc = git_commit_create(&id, xRepositoryGit(repository), narrowReference, signature, signature, nullptr,
                                    narrowMessage, (const git_tree *)tree->git, parent ? 1 : 0, parents);
-        if (!xGitFailed(rc))
+        if (!xGitFailed(rc) && (!narrowReference || xWriteSettled(repository, narrowReference)))
             created = gCommitByid(repository, (const gOid *)&id);
     }
     gFree(narrowReference);

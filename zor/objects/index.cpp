@@ -95,16 +95,29 @@ gIndex *gIndexDup(gIndex *index)
     return copy;
 }
 
+gIndex *xIndexOpen(gRepository *repository)
+{
+    git_index *git = nullptr;
+    if (xGitFailed(git_repository_index(&git, xRepositoryGit(repository))))
+        return nullptr;
+    return wrap(git, repository);
+}
+
 gIndex *gIndexHead(gRepository *repository, bool lock)
 {
     if (!repository) {
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    git_index *git = nullptr;
-    if (xGitFailed(git_repository_index(&git, xRepositoryGit(repository))))
-        return nullptr;
-    gIndex *index = wrap(git, repository);
+    // What the facade staged goes into the index file before anyone may
+    // change that file under the lock, and before anyone reads it: a reader
+    // that finds the index locked reads it as it is.
+    if (!xIndexJournalFlush(repository)) {
+        if (lock || gErrorClass() != gErrLocked)
+            return nullptr;
+        gErrorClear();
+    }
+    gIndex *index = xIndexOpen(repository);
     if (!index || !lock)
         return index;
     // The handle's index is shared by every use of the repository handle:

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "common/failure.h"
 #include "common/utf8.h"
@@ -48,13 +49,17 @@ bool copyName(wchar_t *dst, const wchar_t *name)
 }
 
 template <typename Create>
-gReference *createLoose(gRepository *repository, Create create)
+gReference *createLoose(gRepository *repository, const std::string &name, Create create)
 {
     git_reference *git = nullptr;
     xWriterHold writer(repository);
     int rc = xCreateUnchecked([&] { return create(&git); });
     if (xGitFailed(rc))
         return nullptr;
+    if (!xWriteSettled(repository, name.c_str())) {
+        git_reference_free(git);
+        return nullptr;
+    }
     return wrap(git, repository);
 }
 
@@ -154,9 +159,9 @@ gReference *gReferenceCreate(gRepository *repository, const wchar_t *name, const
         X_INVALID_ARGS(kSource);
         return nullptr;
     }
-    const char *narrow = gStrtoutf8(name);
-    return createLoose(repository, [&](git_reference **out) {
-        return git_reference_create(out, xRepositoryGit(repository), narrow, (const git_oid *)id, force, "");
+    std::string narrow = gStrtoutf8(name);
+    return createLoose(repository, narrow, [&](git_reference **out) {
+        return git_reference_create(out, xRepositoryGit(repository), narrow.c_str(), (const git_oid *)id, force, "");
     });
 }
 
@@ -170,7 +175,7 @@ gReference *gReferenceSymlink(gRepository *repository, const wchar_t *name, cons
     char *narrowTarget = gStrduptoutf8(target);
     gReference *reference = nullptr;
     if (narrowName && narrowTarget) {
-        reference = createLoose(repository, [&](git_reference **out) {
+        reference = createLoose(repository, narrowName, [&](git_reference **out) {
             return git_reference_symbolic_create(out, xRepositoryGit(repository), narrowName, narrowTarget, force,
                                                  "");
         });
@@ -187,13 +192,14 @@ bool gReferenceDelete(gRepository *repository, const wchar_t *name)
     gReference *reference = gReferenceLookup(repository, name);
     if (!reference)
         return false;
-    int rc;
+    bool deleted;
     {
         xWriterHold writer(repository);
-        rc = git_reference_delete(reference->git);
+        std::string narrow = git_reference_name(reference->git);
+        deleted = !xGitFailed(git_reference_delete(reference->git)) && xWriteSettled(repository, narrow.c_str(), true);
     }
     gReferenceFree(reference);
-    return !xGitFailed(rc);
+    return deleted;
 }
 
 gReference *gReferenceHead(gRepository *repository)
@@ -215,7 +221,8 @@ bool gReferenceSetHead(gRepository *repository, const wchar_t *name)
         return false;
     }
     xWriterHold writer(repository);
-    return !xGitFailed(git_repository_set_head(xRepositoryGit(repository), gStrtoutf8(name)));
+    return !xGitFailed(git_repository_set_head(xRepositoryGit(repository), gStrtoutf8(name))) &&
+           xWriteSettled(repository, "HEAD");
 }
 
 gReference *gReferenceLookup(gRepository *repository, const wchar_t *name)
@@ -464,7 +471,7 @@ bool gReferenceSetTarget(gReference *reference, const gOid *id)
         return false;
     git_reference_free(reference->git);
     reference->git = moved;
-    return true;
+    return xWriteSettled(reference->owner, git_reference_name(moved));
 }
 
 bool gReferenceSetSymbolic(gReference *reference, const wchar_t *target)

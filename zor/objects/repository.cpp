@@ -1,6 +1,8 @@
 // The repository handle: opening, creating, labels and the repository id.
 #include "objects/repository.h"
 
+#include <string>
+
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/narrow.h"
@@ -26,7 +28,10 @@ struct gRepository {
     wchar_t *url;
     wchar_t *remoteUrl;
     gOid id;
+    xStagingMark staging;
 };
+
+const wchar_t xRepositorySetAside[] = L";deleted;";
 
 namespace {
 
@@ -120,6 +125,11 @@ bool storeId(gRepository *repository, const gOid *id)
 git_repository *xRepositoryGit(gRepository *repository)
 {
     return repository ? repository->git : nullptr;
+}
+
+xStagingMark *xRepositoryStagingMark(gRepository *repository)
+{
+    return &repository->staging;
 }
 
 gRepository *gRepositoryNew(git_repository *git)
@@ -258,9 +268,17 @@ bool gRepositoryDestroy(const wchar_t *folder)
         X_NO_MEMORY(kSource);
         return false;
     }
-    bool removed = gDirRemove(root, true, true);
+    // Set aside whole first: a removal that fails midway then leaves remains
+    // under a name no repository takes, never half a repository.
+    std::wstring folderPath = root;
     gFree(root);
-    return removed;
+    while (folderPath.size() > 1 && folderPath.back() == L'/')
+        folderPath.pop_back();
+    gOid nonce;
+    if (!gOidRand(&nonce))
+        return false;
+    std::wstring aside = folderPath.substr(0, folderPath.rfind(L'/') + 1) + xRepositorySetAside + gOidToStr(&nonce);
+    return gMove(folderPath.c_str(), aside.c_str(), false) && gDirRemove(aside.c_str(), true, true);
 }
 
 void gRepositoryFree(gRepository *repository)

@@ -3,6 +3,7 @@
 #define ZOR_OBJECTS_REPOSITORY_H
 
 #include <git2.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -10,6 +11,23 @@
 
 // The libgit2 repository behind a handle; NULL for NULL.
 git_repository *xRepositoryGit(gRepository *repository);
+
+// How the folder of a destroyed repository is named while it is removed,
+// followed by a random id: beside the repositories, under a name that no
+// repository can take (";" is refused in names), so that what a failed
+// removal leaves is never taken for a repository.
+extern const wchar_t xRepositorySetAside[];
+
+// What the handle's index in memory holds beyond its file: the staging
+// journal up to applied bytes, while the index file and the journal are the
+// ones seen then (same inode, size and times). Not valid: read both again.
+struct xStagingMark {
+    bool valid;
+    struct stat index;
+    ino_t journal;
+    size_t applied;
+};
+xStagingMark *xRepositoryStagingMark(gRepository *repository);
 
 // Kinds of a scanned change: 1 added, 2 modified, 4 deleted, 8 renamed;
 // the old path is NULL except for renames. Texts live in the ring.

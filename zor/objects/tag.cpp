@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <git2.h>
 
+#include <string>
+
 #include "common/failure.h"
 #include "common/utf8.h"
 #include "objects/message.h"
@@ -52,6 +54,12 @@ gTag *wrap(git_object *git, gRepository *repository)
 
 // The tagger signature: now for an open time, else the time's seconds at
 // UTC; its nanoseconds cannot be signed.
+// The reference of a tag name; empty when the name cannot be converted.
+std::string tagRefname(const char *narrow)
+{
+    return narrow ? std::string("refs/tags/") + narrow : std::string();
+}
+
 git_signature *taggerOf(const wchar_t *tagger, const gTime *time)
 {
     char *narrow = gStrduptoutf8(tagger);
@@ -142,7 +150,7 @@ gTag *gTagCreate(gRepository *repository, const wchar_t *name, gObject *target, 
     int rc = git_tag_create(&id, xRepositoryGit(repository), gStrtoutf8(name), target->git, signature,
                             gStrtoutf8(message), force ? 1 : 0);
     git_signature_free(signature);
-    if (xGitFailed(rc)) {
+    if (xGitFailed(rc) || !xWriteSettled(repository, tagRefname(gStrtoutf8(name)).c_str())) {
         X_LOG_FAILURE(kTagSource);
         return nullptr;
     }
@@ -159,7 +167,7 @@ bool gTagReborn(gRepository *repository, gTag *tag, bool force)
     xWriterHold writer(repository);
     int rc = git_tag_create_lightweight(&id, xRepositoryGit(repository), git_tag_name(gitTag(tag)), tag->git,
                                         force ? 1 : 0);
-    if (xGitFailed(rc)) {
+    if (xGitFailed(rc) || !xWriteSettled(repository, tagRefname(git_tag_name(gitTag(tag))).c_str())) {
         X_LOG_FAILURE(kTagSource);
         return false;
     }
@@ -176,6 +184,7 @@ bool gTagDelete(gRepository *repository, const wchar_t *name)
     if (!narrow)
         return false;
     xWriterHold writer(repository);
+    std::string full = tagRefname(narrow);
     int rc = git_tag_delete(xRepositoryGit(repository), narrow);
     if (rc == GIT_ENOTFOUND) {
         gRaiseNotFound(nullptr);
@@ -186,6 +195,10 @@ bool gTagDelete(gRepository *repository, const wchar_t *name)
     if (rc < 0) {
         gRaiseGitErr(rc, L"%s", xMessageFormat(L"odb.eFailedToDeleteTag_s", name));
         xLogFailure(kTagSource, __LINE__, gLogVcs);
+        return false;
+    }
+    if (!xWriteSettled(repository, full.c_str(), true)) {
+        X_LOG_FAILURE(kTagSource);
         return false;
     }
     pruneFolders(repository, name);

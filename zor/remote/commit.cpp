@@ -42,6 +42,7 @@ struct Commit {
     xTransactionPtr transaction;
     xBranchPtr head;
     xBranchPtr tracking;
+    xTableTags tags;
     bool nothingToCommit = false;
 };
 
@@ -155,7 +156,8 @@ bool replayChange(Commit &c, gTreeBuilder *builder, gDiffEntry *change, bool del
     }
     gNotifyAction(c.notify, xMessageText(status == 1 ? L"action.sAdded" : L"action.sModified"), L"%s",
                   gDiffEntryNewPath(change));
-    return gTreeBuilderInsert(builder, gDiffEntryNewPath(change), gDiffEntryNewId(change));
+    return c.tags.note(c.repository, gDiffEntryNewPath(change), gDiffEntryNewId(change)) &&
+           gTreeBuilderInsert(builder, gDiffEntryNewPath(change), gDiffEntryNewId(change));
 }
 
 // The local commit's change to the committed paths made again on the
@@ -255,6 +257,7 @@ bool gRemoteCommit(gRemote *remote, gPathSpec *spec, const wchar_t *author, cons
         if (c.transaction) {
             xKeptError kept;
             gTransactionRollback(c.transaction.get());
+            c.tags.restore(c.repository);
         }
     }
     return committed;

@@ -4,6 +4,8 @@
 #define ZOR_REMOTE_REMOTE_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/held.h"
 #include "zor/commit.h"
@@ -31,5 +33,29 @@ bool xRemoteMayProcessRefs(gRemote *remote);
 // Pushes what the server lacks of the commit's line, oldest first (only the
 // newest, on the server's boundary, with squash); the published commit.
 gObject *xRemotePushChain(gRemote *remote, const gOid *head, bool squash);
+
+// Whether the blob at the path is a drawing; its table's id when it is.
+bool xRemoteDrawingTable(gOid *table, gRepository *repository, const wchar_t *path, const gOid *blob);
+
+// The tags of drawing tables as they were before a push sent the tables:
+// the push stores the server's tag in each, and a commit that fails puts
+// them back with the rest of the working copy.
+class xTableTags {
+public:
+    // Notes the tag of the table of the drawing at the path, when the blob
+    // is one; false after raising when it cannot be read.
+    bool note(gRepository *repository, const wchar_t *path, const gOid *blob);
+    // Puts every noted tag back (a tag the table lacked goes); false when
+    // one could not be.
+    bool restore(gRepository *repository);
+
+private:
+    struct Note {
+        gOid table;
+        bool present = false;
+        std::string value;
+    };
+    std::vector<Note> notes_;
+};
 
 #endif

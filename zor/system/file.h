@@ -8,4 +8,8 @@
 int xFileVprintfA(FILE *file, const char *format, va_list args);
 int xFileVprintfW(FILE *file, const wchar_t *format, va_list args);
 
+// The lock file of the guarded file, opened without sharing, when a writer
+// left it and nobody holds it; NULL otherwise (not found, or locked).
+gShare *xFlockOpenLeft(const wchar_t *guarded);
+
 #endif

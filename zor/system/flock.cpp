@@ -10,7 +10,9 @@
 #include <cstring>
 #include <cerrno>
 #include "common/failure.h"
+#include "system/file.h"
 #include "system/io.h"
+#include "system/flock.h"
 #include "system/path.h"
 #include "zor/error.h"
 #include "zor/memory.h"
@@ -107,12 +109,13 @@ void xFlockFree(gFlock *lock)
 }
 
 // Makes the guarded file's present content durable; a missing file has
-// nothing to sync (its removal is a folder entry).
-void xSyncGuarded(const wchar_t *guarded)
+// nothing to sync (its removal is a folder entry). False, logged, when the
+// sync failed.
+bool xSyncGuarded(const wchar_t *guarded)
 {
     int fd = xIoOpen(xPathNarrow(guarded).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return true;
     bool synced = xIoSync(fd);
     int errnum = errno;
     close(fd);
@@ -120,6 +123,7 @@ void xSyncGuarded(const wchar_t *guarded)
         gRaiseStdErr(errnum, L"%s", guarded);
         X_LOG_FAILURE(kSource);
     }
+    return synced;
 }
 
 // Removes the lock file while it is still held, so that nobody can take a
@@ -249,6 +253,19 @@ gFlock *gFlockOpen(const wchar_t *path, bool backup)
     return lock;
 }
 
+bool xFlockSettle(gFlock *lock)
+{
+    if (X_MISSING(lock ? lock->share : NULL, kSource))
+        return false;
+    if (!xSyncGuarded(lock->origPath) || !gShareTruncate(lock->share, 0) ||
+        !xIoSyncFile(gShareFile(lock->share))) {
+        gRaiseStdErr(errno, L"%s", lock->lockPath);
+        X_LOG_FAILURE(kSource);
+        return false;
+    }
+    return true;
+}
+
 void gFlockClose(gFlock *lock)
 {
     if (!lock)
@@ -297,6 +314,11 @@ bool gFlockRecover(const wchar_t *path)
     if (deleted)
         xSyncFolderOf(lockPath);
     return deleted;
+}
+
+gShare *xFlockOpenLeft(const wchar_t *guarded)
+{
+    return X_MISSING(guarded, kSource) ? NULL : xOpenLeftLock(guarded, xLockPathOf(guarded));
 }
 
 bool gFlockPurge(const wchar_t *path)

@@ -1,6 +1,8 @@
 #include "zor/global.h"
 
-#include <map>
+#include <pthread.h>
+
+#include <algorithm>
 
 #include "zor/error.h"
 #include "common/failure.h"
@@ -10,23 +12,29 @@ namespace {
 
 const wchar_t kSource[] = L"system/thread";
 
-// Destructors of the library's thread keys. It lives from module load to
-// module unload, independent of start-up, because per-thread values can be
-// made before gGlobalInit and freed after gGlobalCleanup.
-struct KeyRegistry {
-    gMutex mutex;
-    std::map<gThreadkey *, void (*)(void *)> destructors;
-
-    KeyRegistry() { gMutexInit(&mutex); }
-    ~KeyRegistry() { gMutexDestroy(&mutex); }
+// Destructors of the library's thread keys, in a table of static storage
+// that is never torn down: a thread may end after the library's static
+// objects are gone (libuv joins its pool's threads at the process's end)
+// and still release its values through it, and a library unloaded leaves
+// nothing of it on the heap. The library makes a few keys; the table holds
+// far more.
+struct KeyEntry {
+    gThreadkey *key;
+    void (*destructor)(void *);
 };
+const size_t kKeysMax = 64;
+pthread_mutex_t keysLock = PTHREAD_MUTEX_INITIALIZER;
+KeyEntry keys[kKeysMax];
+size_t keyCount = 0;
 
-KeyRegistry &registry()
+// The entry of the key; keysLock held.
+KeyEntry *xEntry(gThreadkey *key)
 {
-    static KeyRegistry instance;
-    return instance;
+    for (size_t i = 0; i < keyCount; ++i)
+        if (keys[i].key == key)
+            return &keys[i];
+    return nullptr;
 }
-
 
 } // namespace
 
@@ -46,15 +54,18 @@ bool gThreadInit(void)
 
 bool gThreadCleanup(void)
 {
-    KeyRegistry &keys = registry();
-    gMutexLock(&keys.mutex);
-    for (auto &entry : keys.destructors) {
-        void *value = uv_key_get(entry.first);
-        uv_key_set(entry.first, nullptr);
-        if (entry.second && value)
-            entry.second(value);
+    // The destructors run without the lock: one may make a key of its own.
+    pthread_mutex_lock(&keysLock);
+    KeyEntry held[kKeysMax];
+    size_t count = keyCount;
+    std::copy(keys, keys + count, held);
+    pthread_mutex_unlock(&keysLock);
+    for (size_t i = 0; i < count; ++i) {
+        void *value = uv_key_get(held[i].key);
+        uv_key_set(held[i].key, nullptr);
+        if (held[i].destructor && value)
+            held[i].destructor(value);
     }
-    gMutexUnlock(&keys.mutex);
     return true;
 }
 
@@ -99,20 +110,28 @@ bool gThreadkeyCreate(gThreadkey *key, void (*destructor)(void *))
         X_LOG_FAILURE(kSource);
         return false;
     }
-    KeyRegistry &keys = registry();
-    gMutexLock(&keys.mutex);
-    keys.destructors[key] = destructor;
-    gMutexUnlock(&keys.mutex);
+    pthread_mutex_lock(&keysLock);
+    KeyEntry *entry = xEntry(key);
+    if (!entry && keyCount < kKeysMax)
+        entry = &keys[keyCount++];
+    if (entry)
+        *entry = {key, destructor};
+    pthread_mutex_unlock(&keysLock);
+    if (!entry) {
+        uv_key_delete(key);
+        X_NO_MEMORY(kSource);
+        return false;
+    }
     return true;
 }
 
 void gThreadkeyDelete(gThreadkey *key)
 {
     uv_key_delete(key);
-    KeyRegistry &keys = registry();
-    gMutexLock(&keys.mutex);
-    keys.destructors.erase(key);
-    gMutexUnlock(&keys.mutex);
+    pthread_mutex_lock(&keysLock);
+    if (KeyEntry *entry = xEntry(key))
+        *entry = keys[--keyCount];
+    pthread_mutex_unlock(&keysLock);
 }
 
 void *gThreadkeyGet(gThreadkey *key)

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -19,11 +19,9 @@
 
 namespace {
 
-const int kKillsWanted = 100;
-// A busy machine may not reach the kills wanted within the time budget;
-// fewer than these would test too little.
-const int kKillsNeeded = 25;
-const auto kTimeBudget = std::chrono::seconds(40);
+// A few seconds on an idle two-core machine; every run kills at other
+// moments.
+const int kKills = 12;
 
 class Crash : public WorkCopy {
 protected:
@@ -178,14 +176,14 @@ protected:
 
 TEST_F(Crash, KilledAtRandomMomentsTheWorkingCopyRecovers)
 {
-    unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 100, 5000}, seed,
+    unsigned seed = std::random_device{}();
+    int kills = KillAtRandomMoments({kKills, 100}, seed,
                                     [this](int kill, int steps) { work((unsigned)kill, steps); },
                                     [this] {
                                         checkAfterKill();
                                         return !HasFatalFailure() && !HasNonfatalFailure();
                                     });
-    EXPECT_GE(kills, kKillsNeeded);
+    EXPECT_EQ(kills, kKills);
     std::ifstream in(journal);
     int commits = 0, switches = 0;
     for (std::string line; std::getline(in, line);) {

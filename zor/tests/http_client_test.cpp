@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -181,7 +182,8 @@ TEST_F(HttpClient, StalledServerEndsTheSendAfterTheInactivityLimitWithoutRetry)
     auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(gHttpResponseCode(reply), 503);
     EXPECT_EQ(server.connections(), 1);
-    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    // Well below the default limit of 30 s, far above a loaded machine's 150 ms.
+    EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 TEST_F(HttpClient, ReusedConnectionRunsUnderTheInactivityLimit)
@@ -191,9 +193,26 @@ TEST_F(HttpClient, ReusedConnectionRunsUnderTheInactivityLimit)
         return ++replies == 1 ? Ok() : LoopbackAnswer{"", false, true};
     });
     RequestTo(server.port());
-    gHttpRequestSetTimeout(request, 150);
+    // The limit holds for the first exchange too: it must be far above what
+    // a loaded machine takes for it.
+    gHttpRequestSetTimeout(request, 1000);
     ASSERT_EQ(gHttpResponseCode(gHttpRequestGet(request)), 200);
     EXPECT_EQ(gHttpResponseCode(gHttpRequestGet(request)), 503);
+    EXPECT_EQ(server.connections(), 1);
+}
+
+TEST_F(HttpClient, KeptConnectionCountsItsLimitFromTheNextSend)
+{
+    LoopbackServer server([](const LoopbackRequest &) { return Ok(); });
+    RequestTo(server.port());
+    ASSERT_EQ(gHttpResponseCode(gHttpRequestGet(request)), 200);
+    // The loop last read the clock during the first send: it stands behind
+    // by longer than the limit, as after a client that worked a minute
+    // between two sends.
+    uv_loop_t *loop = request->client->transport->loop;
+    loop->time -= std::min<uint64_t>(loop->time, 60000);
+    gHttpRequestReset(request);
+    EXPECT_EQ(gHttpResponseCode(gHttpRequestGet(request)), 200);
     EXPECT_EQ(server.connections(), 1);
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cwchar>
+
 #include <string>
 #include <vector>
 
@@ -107,4 +111,41 @@ TEST_F(IndexAdd, ACopiedDrawingGetsItsOwnTableWhenAdded)
     EXPECT_TRUE(gOidIsEqual(gIndexEntryID(gIndexEntryBypath(index, L"plan copy.dwx")), (const gOid *)&written));
     gDrawingFree(kept);
     gDrawingFree(copy);
+}
+
+// A single file is staged exactly when a diff of its folder reports it:
+// the single-file decision and the diff must agree case by case.
+TEST_F(IndexAdd, ASingleFileIsStagedExactlyWhenItDiffers)
+{
+    write(".gitignore", "*.bak\nbuilt/\n");
+    write("same.txt", "s");
+    write("changed.txt", "old");
+    write("run.sh", "echo");
+    write("touched.txt", "t");
+    for (const char *path : {"same.txt", "changed.txt", "run.sh", "touched.txt"})
+        stage(path);
+    commitStaged("files");
+    ASSERT_TRUE(gIndexRead(index, true));
+    write("changed.txt", "new");
+    chmod(full("run.sh").c_str(), 0755);
+    write("touched.txt", "t");
+    write("new.txt", "n");
+    write("old.bak", "ignored");
+    write("built/out.txt", "ignored folder");
+    write("nested/.git/HEAD", "ref: refs/heads/master\n");
+    write("nested/inner.txt", "another repository's file");
+    struct Case {
+        const wchar_t *path;
+        bool staged;
+    } cases[] = {{L"same.txt", false},     {L"changed.txt", true},       {L"run.sh", true},
+                 {L"touched.txt", false},  {L"new.txt", true},           {L"old.bak", false},
+                 {L"built/out.txt", false}, {L"nested/inner.txt", false}, {L".git/HEAD", false}};
+    for (const Case &c : cases) {
+        recorder.reports.clear();
+        add(c.path, gPathSpecExactPath);
+        bool reported = recorder.reports.size() == 3 && recorder.reports[1] == std::wstring(L"action.sAdded:") + c.path;
+        EXPECT_EQ(reported, c.staged) << std::string(c.path, c.path + wcslen(c.path));
+    }
+    EXPECT_EQ(gIndexEntryBypath(index, L"old.bak"), nullptr);
+    EXPECT_EQ(gIndexEntryBypath(index, L"nested/inner.txt"), nullptr);
 }

@@ -13,14 +13,6 @@
 #include "zor/reference.h"
 #include "zor/repository.h"
 
-// libgit2 1.5 keeps the PCRE2 match data of a regular-expression search
-// that finds nothing (clones search the configuration that way); the leak
-// is theirs and fixed in later releases.
-extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
-{
-    return "leak:libpcre2-8.so\n";
-}
-
 namespace {
 
 class RepositoryTest : public ScratchTest {

@@ -240,4 +240,16 @@ TEST_F(TcpServer, CloseFromAnotherThreadEndsRunWithOpenConnections)
     close(peer);
 }
 
+TEST_F(TcpServer, CloseFromAnotherThreadBeforeTheRunEndsTheRunAtOnce)
+{
+    tcp = gTcpNew(&prototype.echo, 8, 0);
+    ASSERT_TRUE(gTcpListen(tcp, L"127.0.0.1", 0));
+    std::thread([this] { EXPECT_TRUE(gTcpClose(tcp)); }).join();
+    // The loop belongs to the thread that listened: the close is left to
+    // its run.
+    EXPECT_TRUE(gTcpAlive(tcp));
+    EXPECT_TRUE(gTcpRun(tcp));
+    EXPECT_FALSE(gTcpAlive(tcp));
+}
+
 } // namespace

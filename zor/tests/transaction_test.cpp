@@ -227,6 +227,28 @@ void setConfigValue(git_repository *git, const char *key, const char *value)
     git_config_free(config);
 }
 
+// A move of the branch HEAD names is logged twice by libgit2, in the
+// branch's log and in HEAD's: a rollback takes back both entries, whether
+// or not HEAD itself was locked.
+TEST_F(Transactions, ARollbackTakesBackTheLogEntriesOfItsMoves)
+{
+    for (bool lockHead : {false, true}) {
+        std::string branchLog = read(".git/logs/refs/heads/master"), headLog = read(".git/logs/HEAD");
+        ASSERT_FALSE(headLog.empty());
+        ASSERT_TRUE(gTransactionLockBranch(transaction, L"master"));
+        ASSERT_TRUE(!lockHead || gTransactionLockHead(transaction));
+        write("a.txt", lockHead ? "second" : "first");
+        stage("a.txt");
+        commitStaged("moved");
+        ASSERT_NE(read(".git/logs/HEAD"), headLog);
+        ASSERT_TRUE(gTransactionRollback(transaction));
+        EXPECT_EQ(read(".git/logs/refs/heads/master"), branchLog) << "HEAD locked: " << lockHead;
+        EXPECT_EQ(read(".git/logs/HEAD"), headLog) << "HEAD locked: " << lockHead;
+        gTransactionFree(transaction);
+        transaction = gTransactionNew(repository);
+    }
+}
+
 // An update killed after it moved a tracking reference but before it stored
 // the commit's tree leaves a log entry naming that commit: recovery drops
 // the entry, keeps the others, and git's gc passes again.

@@ -2,14 +2,20 @@
 // file.
 #include "zor/transaction.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <new>
 #include <string>
 
 #include "common/failure.h"
 #include "common/utf8.h"
+#include "objects/checkoutjournal.h"
+#include "objects/index.h"
 #include "objects/writers.h"
+#include "system/file.h"
 #include "trans/reflogs.h"
 #include "system/io.h"
 #include "zor/error.h"
@@ -22,6 +28,8 @@
 struct gTransaction {
     gRepository *repository; // borrowed
     gVector locks;           // owned gFlock pointers, in the order taken
+    gVector logLengths;      // int64 per lock: its reference's log as taken
+    int64_t headLog;         // HEAD's log as the lock of the branch HEAD names found it
     xWriterHold *writer;     // owned: a transaction writes from start to end
 };
 
@@ -74,7 +82,74 @@ bool recoverLeftLock(const wchar_t *guarded)
     return false;
 }
 
-bool lockPath(gTransaction *transaction, const wchar_t *path)
+// The length of a reference's log when its lock is taken, so that a
+// rollback takes back the entries the transaction's moves appended along
+// with the moves; kNoLog when there was none, kNotLogged for files that
+// are not references.
+const int64_t kNotLogged = -2, kNoLog = -1;
+
+bool isReference(const wchar_t *name)
+{
+    return wcsncmp(name, L"refs/", 5) == 0 || wcscmp(name, L"HEAD") == 0;
+}
+
+bool logPath(std::string &log, gTransaction *transaction, const wchar_t *name)
+{
+    wchar_t path[G_PATH_MAX];
+    const char *narrow = gPathBuild(path, gRepositoryPath(transaction->repository), L"logs", name, nullptr)
+                             ? gStrtoutf8(path)
+                             : nullptr;
+    if (!narrow)
+        return false;
+    log = narrow;
+    return true;
+}
+
+bool noteLogLength(int64_t &length, gTransaction *transaction, const wchar_t *name)
+{
+    std::string log;
+    struct stat info;
+    length = kNotLogged;
+    if (!isReference(name))
+        return true;
+    if (!logPath(log, transaction, name))
+        return false;
+    length = stat(log.c_str(), &info) == 0 ? (int64_t)info.st_size : kNoLog;
+    return true;
+}
+
+// The log as it was when the reference was locked: entries appended since
+// go, and so does a log the transaction began.
+bool restoreLog(gTransaction *transaction, const wchar_t *name, int64_t length)
+{
+    std::string log;
+    struct stat info;
+    if (length == kNotLogged)
+        return true;
+    if (!logPath(log, transaction, name))
+        return false;
+    if (stat(log.c_str(), &info) != 0 || info.st_size <= length)
+        return true;
+    if (length == kNoLog)
+        return xIoUnlink(log.c_str()) == 0;
+    int fd = xIoOpen(log.c_str(), O_WRONLY | O_CLOEXEC);
+    bool cut = fd >= 0 && xIoTruncate(fd, (off_t)length) == 0;
+    if (fd >= 0)
+        close(fd);
+    return cut;
+}
+
+// The name of a guarded file below the repository's folder.
+const wchar_t *nameOf(gTransaction *transaction, gFlock *lock)
+{
+    const wchar_t *path = gFlockOrigPath(lock);
+    size_t root = wcslen(gRepositoryPath(transaction->repository));
+    if (wcslen(path) <= root)
+        return path;
+    return path[root] == L'/' ? path + root + 1 : path + root;
+}
+
+bool lockPath(gTransaction *transaction, const wchar_t *path, int64_t loggedLength)
 {
     wchar_t folder[G_PATH_MAX];
     if (!gPathRemoveName(folder, path) || !gDirMake(folder, true))
@@ -86,11 +161,25 @@ bool lockPath(gTransaction *transaction, const wchar_t *path)
     gFlock *lock = gFlockOpen(path, true);
     if (!lock)
         return false;
+    if (!gVectorPush(&transaction->logLengths, loggedLength)) {
+        gFlockClose(lock);
+        return false;
+    }
     if (!gVectorPush(&transaction->locks, lock)) {
+        gVectorPop(&transaction->logLengths, true);
         gFlockClose(lock);
         return false;
     }
     return true;
+}
+
+// Puts the guarded file back as locked, and a reference's log with it.
+bool undo(gTransaction *transaction, size_t index)
+{
+    gFlock *lock = lockAt(transaction, index);
+    int64_t length = kNotLogged;
+    gVectorAt(&transaction->logLengths, index, &length);
+    return gFlockUndo(lock) && restoreLog(transaction, nameOf(transaction, lock), length);
 }
 
 bool unlockPath(gTransaction *transaction, const wchar_t *path, int keep)
@@ -101,20 +190,52 @@ bool unlockPath(gTransaction *transaction, const wchar_t *path, int keep)
         return false;
     }
     if (!keep)
-        gFlockUndo(lockAt(transaction, (size_t)found));
+        undo(transaction, (size_t)found);
+    gVectorRemove(&transaction->logLengths, (uint64_t)found);
     return gVectorRemove(&transaction->locks, (uint64_t)found);
+}
+
+// Whether HEAD names the reference: libgit2 then logs each move of the
+// reference in HEAD's log as well.
+bool headNames(gTransaction *transaction, const wchar_t *name)
+{
+    wchar_t path[G_PATH_MAX];
+    const char *narrow = guardedPath(path, transaction, L"HEAD") ? gStrtoutf8(path) : nullptr;
+    std::ifstream head(narrow ? narrow : "");
+    std::string line;
+    std::getline(head, line);
+    const char *target = gStrtoutf8(name);
+    return target && line == std::string("ref: ") + target;
 }
 
 bool lockName(gTransaction *transaction, const wchar_t *name)
 {
     wchar_t path[G_PATH_MAX];
-    return guardedPath(path, transaction, name) && lockPath(transaction, path);
+    int64_t length;
+    if (!guardedPath(path, transaction, name) || !noteLogLength(length, transaction, name) ||
+        !lockPath(transaction, path, length))
+        return false;
+    if (transaction->headLog == kNotLogged && headNames(transaction, name))
+        return noteLogLength(transaction->headLog, transaction, L"HEAD");
+    return true;
 }
 
 bool unlockName(gTransaction *transaction, const wchar_t *name, int keep)
 {
     wchar_t path[G_PATH_MAX];
     return guardedPath(path, transaction, name) && unlockPath(transaction, path, keep);
+}
+
+// A lock of the index left by a writer that died: the working files its
+// checkout changed go back before the index does, while the left lock is
+// held so that no other recovery replays the journals at the same time.
+void replayJournalsOfLeftIndex(gRepository *repository, const wchar_t *index)
+{
+    gShare *left = xFlockOpenLeft(index);
+    if (!left)
+        return;
+    xCheckoutJournalsReplay(repository);
+    gShareClose(left);
 }
 
 // Reference names made of a prefix and one or two parts.
@@ -175,6 +296,7 @@ void removeGitLocks(gRepository *repository, const wchar_t *root)
     if (gPathBuild(path, root, L"refs", nullptr))
         gDirForeach(path, true, removeGitLock, nullptr);
     xReflogsDropMissing(repository);
+    xCheckoutJournalsDiscard(repository);
     gFlockClose(writers);
     xWritersRelease(alone);
 }
@@ -188,13 +310,17 @@ gTransaction *gTransactionNew(gRepository *repository)
         return nullptr;
     }
     gTransaction *transaction = (gTransaction *)gCalloc(1, sizeof(gTransaction));
-    if (!transaction || !gVectorInitPtr(&transaction->locks, 8, nullptr, releaseLock)) {
+    if (!transaction || !gVectorInitPtr(&transaction->locks, 8, nullptr, releaseLock) ||
+        !gVectorInitPrim(&transaction->logLengths, gVectorTInt64, 8)) {
+        if (transaction)
+            gVectorDeinit(&transaction->locks);
         gFree(transaction);
         gRaiseNoMemory(nullptr);
         X_LOG_FAILURE(kSource);
         return nullptr;
     }
     transaction->repository = repository;
+    transaction->headLog = kNotLogged;
     transaction->writer = new (std::nothrow) xWriterHold(repository);
     if (!transaction->writer) {
         gTransactionFree(transaction);
@@ -210,6 +336,7 @@ void gTransactionFree(gTransaction *transaction)
     if (!transaction)
         return;
     gVectorDeinit(&transaction->locks);
+    gVectorDeinit(&transaction->logLengths);
     delete transaction->writer;
     gFree(transaction);
 }
@@ -281,9 +408,19 @@ bool gTransactionUnlockUpstream(gTransaction *transaction, const wchar_t *remote
     return unlockName(transaction, joined(L"refs/remotes/", remote, branch).c_str(), keep);
 }
 
+// Journals found once the index is locked belong to checkouts that ended:
+// a checkout writes only under this lock, and a left lock replays them.
 bool gTransactionLockIndex(gTransaction *transaction)
 {
-    return gTransactionLockReference(transaction, L"index");
+    wchar_t path[G_PATH_MAX];
+    if (transaction && guardedPath(path, transaction, L"index"))
+        replayJournalsOfLeftIndex(transaction->repository, path);
+    if (transaction && !xIndexJournalFlush(transaction->repository))
+        return false;
+    if (!gTransactionLockReference(transaction, L"index"))
+        return false;
+    xCheckoutJournalsDiscard(transaction->repository);
+    return true;
 }
 
 bool gTransactionUnlockIndex(gTransaction *transaction, int keep)
@@ -309,10 +446,10 @@ bool gTransactionRollback(gTransaction *transaction)
     }
     size_t count = gVectorSize(&transaction->locks);
     for (size_t i = 0; i < count; ++i) {
-        if (!gFlockUndo(lockAt(transaction, i)))
+        if (!undo(transaction, i))
             return false;
     }
-    return true;
+    return restoreLog(transaction, L"HEAD", transaction->headLog);
 }
 
 bool gTransactionRecover(gRepository *repository)
@@ -323,8 +460,10 @@ bool gTransactionRecover(gRepository *repository)
     wchar_t path[G_PATH_MAX];
     // Taking the index's lock over a copy that could not be recovered would
     // overwrite that copy; a held one tells of a live writer.
-    bool indexFree = gPathBuild(path, root, L"index", nullptr) &&
-                     (gFlockRecover(path) || gErrorClass() == gErrNotFound);
+    bool indexFree = gPathBuild(path, root, L"index", nullptr);
+    if (indexFree)
+        replayJournalsOfLeftIndex(repository, path);
+    indexFree = indexFree && (gFlockRecover(path) || gErrorClass() == gErrNotFound);
     for (const wchar_t *name : {L"config", L"HEAD"}) {
         if (gPathBuild(path, root, name, nullptr))
             gFlockRecover(path);

@@ -5,6 +5,7 @@
 #include "core/DefObjSetting.h"
 #include "core/InputFunctions.h"
 #include "core/OpenObject.h"
+#include "core/ProfileValues.h"
 #include "core/ResString.h"
 #include "core/TextFill.h"
 #include "host/EdInput.h"
@@ -16,34 +17,12 @@
 #include "oda/DbPolygonMesh.h"
 #include "oda/DbRegion.h"
 #include "oda/DbSurface.h"
-#include "sharedkit/EdRegistry.h"
 #include "sharedkit/GlobalVarManager.h"
 #include "sharedkit/QvSelectMessageboxDlg.h"
 #include "sharedkit/QvUiTaskDialog.h"
 #include "sharedkit/tvutads.h"
-#include "verbhub3d/ThrDimenComnFun.h"
 
 RXCOMMAND_DEFINE_DESC(CQvConvtoMeshCmd)
-
-namespace {
-
-// Values of the current profile; a missing one reads as 0.
-DWORD profileValue(const wchar_t* name) {
-  std::wstring path;
-  DWORD value = 0;
-  if (CTvThrDimenComnFun::GetCurrentRegistryPath(path) == 0)
-    CTvThrDimenComnFun::ReadCurSetupParamFromReg(path.c_str(), name, value);
-  return value;
-}
-
-void setProfileValue(const wchar_t* name, int value) {
-  std::wstring path;
-  CQvEdRegistry key;
-  if (CTvThrDimenComnFun::GetCurrentRegistryPath(path) == 0)
-    CTvThrDimenComnFun::WriteCurSetupParamToReg(key, path.c_str(), name, value);
-}
-
-}  // namespace
 
 bool CQvConvtoMeshCmd::isConvertibleEntity(const OdDbEntity* entity) {
   if (!entity)

@@ -564,19 +564,38 @@ int CTvBoxJIg::buildBox(double a, double b, double c, bool isCube) {
   }
   if (c < 0)
     z = -z;
-  OdGeMatrix3d placement;
-  placement.setCoordSystem(centre, x, y, z);
+  BuiltBox wanted{{std::fabs(a), std::fabs(b), std::fabs(c)}, OdGeMatrix3d(), {0, 0, 0}, 0};
+  wanted.placement.setCoordSystem(centre, x, y, z);
+  if (isMesh) {
+    wanted.divisions[0] = divisionCount(L"DIVMESHBOXLENGTH");
+    wanted.divisions[1] = divisionCount(L"DIVMESHBOXWIDTH");
+    wanted.divisions[2] = divisionCount(L"DIVMESHBOXHEIGHT");
+    wanted.smoothing = applySmooth ? meshSmoothLevel(smoothLevel) : 0;
+  }
+  if (m_hasBuilt && wanted == m_built)
+    return RTNORM;
+  m_hasBuilt = false;
   OdDbEntity* box = solid;
   if (isMesh) {
     box = mesh;
-    if (mesh->setBox(std::fabs(a), std::fabs(b), std::fabs(c), divisionCount(L"DIVMESHBOXLENGTH"),
-                     divisionCount(L"DIVMESHBOXWIDTH"), divisionCount(L"DIVMESHBOXHEIGHT"),
-                     applySmooth ? meshSmoothLevel(smoothLevel) : 0) != eOk)
+    if (mesh->setBox(wanted.sizes[0], wanted.sizes[1], wanted.sizes[2], wanted.divisions[0], wanted.divisions[1],
+                     wanted.divisions[2], wanted.smoothing) != eOk)
       return RTERROR;
-  } else if (solid->createBox(std::fabs(a), std::fabs(b), std::fabs(c)) != eOk) {
+  } else if (solid->createBox(wanted.sizes[0], wanted.sizes[1], wanted.sizes[2]) != eOk) {
     return RTERROR;
   }
-  return box->transformBy(placement) == eOk ? RTNORM : RTERROR;
+  if (box->transformBy(wanted.placement) != eOk)
+    return RTERROR;
+  m_built = wanted;
+  m_hasBuilt = true;
+  return RTNORM;
+}
+
+bool CTvBoxJIg::BuiltBox::operator==(const BuiltBox& other) const {
+  for (int i = 0; i < 3; ++i)
+    if (sizes[i] != other.sizes[i] || divisions[i] != other.divisions[i])
+      return false;
+  return smoothing == other.smoothing && placement.isEqualTo(other.placement, OdGeTol(0));
 }
 
 OdDbObjectId CTvBoxJIg::postBox() {

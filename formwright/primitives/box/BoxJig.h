@@ -7,6 +7,7 @@
 #include "oda/DbFace.h"
 #include "oda/DbLine.h"
 #include "oda/DbSubDMesh.h"
+#include "oda/GeMatrix3d.h"
 
 class CTvBoxJIg : public Tv3DJigBase {
 public:
@@ -92,6 +93,8 @@ private:
   int setBoxHeight(double h);
   int updateCube();
   int updateWidth();
+  // Builds the box into the solid or mesh, unless it already holds that
+  // box: the preview of the final corner is the box that gets posted.
   int buildBox(double a, double b, double c, bool isCube);
   OdDbObjectId postBox();
   OdDbObjectId postMeshBox();
@@ -100,6 +103,18 @@ private:
   // setting back after every drag; a toggle carries to the next drag.
   DragStatus dragWithoutOrtho(short& workingOrtho);
   void sampleStage();
+
+  // What the entity was last built as: its sizes, placement and, for a
+  // mesh, divisions and smoothing.
+  struct BuiltBox {
+    double sizes[3];
+    OdGeMatrix3d placement;
+    short divisions[3];
+    short smoothing;
+    bool operator==(const BuiltBox& other) const;
+  };
+  BuiltBox m_built{};
+  bool m_hasBuilt = false;
 };
 
 class CTvAngularPointBoxJIg : public CTvBoxJIg {

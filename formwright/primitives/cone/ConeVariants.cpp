@@ -309,7 +309,7 @@ int CTVConeJigTwoPoint::acquireBase() {
       printMessage(1921, L"\n点不能重合。*无效*");
       continue;
     }
-    if (yRadius < 1e-6) {
+    if (!(yRadius >= 1e-6)) {
       radiusMustBePositive();
       continue;
     }

@@ -37,7 +37,13 @@ T remembered(const wchar_t* key, T fallback, Test test) {
 }
 
 double rememberedHeight() {
-  return remembered(g_KeyDefaultHeightDoc, 1.0, [](double) { return true; });
+  return remembered(g_KeyDefaultHeightDoc, 1.0, [](double h) { return std::isfinite(h); });
+}
+
+// At least one of the radii is more than nothing, and neither is NaN.
+bool radiiUsable(double base, double top) {
+  return std::isfinite(base) && std::isfinite(top) &&
+         (base >= kSmallestRadius - kTiny || top >= kSmallestRadius - kTiny);
 }
 
 std::wstring turnsText(double turns) {
@@ -148,7 +154,8 @@ bool CQvHelixJig::updateBase() {
 
 bool CQvHelixJig::updateTop() {
   double x = topAsGiven();
-  if (x < kSmallestRadius)
+  // Written so that NaN fails it, as every guard below.
+  if (!(x >= kSmallestRadius))
     return true;
   helix->setTopRadius(x);
   helix->setHeight(0);
@@ -168,7 +175,7 @@ bool CQvHelixJig::updateHeight() {
     turnHeight = helix->turnHeight();
     return true;
   }
-  if (turnHeight < 0)
+  if (!(turnHeight >= 0))
     return false;
   if (turnHeight == 0) {
     helix->setHeight(0);
@@ -176,7 +183,7 @@ bool CQvHelixJig::updateHeight() {
     return true;
   }
   turns = std::fabs(height) / turnHeight;
-  if (turns > kMostTurns)
+  if (!(turns <= kMostTurns))
     return false;
   helix->setConstrain(OdDbHelix::kTurnHeight);
   helix->setHeight(height);
@@ -254,7 +261,7 @@ int CQvHelixJig::runTopRadius() {
       continue;
     }
     if (status == kNormal) {
-      if (baseRadius < kSmallestRadius - kTiny && topRadius < kSmallestRadius - kTiny) {
+      if (!radiiUsable(baseRadius, topRadius)) {
         printMessage(6511, L"\n底面半径和顶面半径不能同时为零。");
         continue;
       }
@@ -263,7 +270,8 @@ int CQvHelixJig::runTopRadius() {
     if (status != kNull)
       return RTNORM;
     topRadius = shown;
-    if (baseRadius <= kTiny && shown < kSmallestRadius - kTiny) {
+    if (!std::isfinite(baseRadius) || !std::isfinite(shown) ||
+        (baseRadius <= kTiny && shown < kSmallestRadius - kTiny)) {
       printMessage(6511, L"\n底面半径和顶面半径不能同时为零。");
       continue;
     }
@@ -297,14 +305,12 @@ int CQvHelixJig::runHeight() {
           if (!updateHeight())
             return RTERROR;
         }
-        postHelix();
-        return kept;
+        return postHelix() ? kept : RTERROR;
       case kNull:
         height = h0;
         if (!updateHeight())
           return RTERROR;
-        postHelix();
-        return kept;
+        return postHelix() ? kept : RTERROR;
       case 1:
         return runAxisEndpoint();
       case 2:
@@ -316,8 +322,7 @@ int CQvHelixJig::runHeight() {
           helix->setTurns(turns);
           helix->setConstrain(OdDbHelix::kTurns);
           helix->setTurnHeight(turnHeight);
-          postHelix();
-          return kept;
+          return postHelix() ? kept : RTERROR;
         }
         continue;
       case 4:
@@ -335,10 +340,9 @@ int CQvHelixJig::runAxisEndpoint() {
     setDispPrompt(loadResString(6505, L"\n指定轴端点: ").text());
     DragStatus status = dragFresh();
     if (status == kNormal) {
-      if (std::fabs(height) <= 1.1e-10)
+      if (!(std::fabs(height) > 1.1e-10))
         continue;
-      postHelix();
-      return RTNORM;
+      return postHelix() ? RTNORM : RTERROR;
     }
     if (status != kNull)
       return RTNORM;
@@ -346,8 +350,7 @@ int CQvHelixJig::runAxisEndpoint() {
     height = rememberedHeight();
     if (!updateHeight())
       return RTERROR;
-    postHelix();
-    return RTNORM;
+    return postHelix() ? RTNORM : RTERROR;
   }
 }
 
@@ -361,7 +364,7 @@ int CQvHelixJig::askTurns() {
     return result;
   if (result == RTNONE)
     typed = fallback;
-  if (typed >= kMostTurns + 1e-14) {
+  if (!(typed < kMostTurns + 1e-14)) {
     printMessage(6507, L"\n圈数不能超过 500");
     return RTNORM;
   }
@@ -381,7 +384,7 @@ int CQvHelixJig::askTurnHeight() {
     return result;
   if (result == RTNONE)
     typed = fallback;
-  if (typed < 0)
+  if (!(typed >= 0))
     return RTCAN;
   turnHeight = typed;
   turnHeightGiven = 1;
@@ -403,7 +406,7 @@ int CQvHelixJig::askTwist() {
   return result;
 }
 
-void CQvHelixJig::postHelix() {
+bool CQvHelixJig::postHelix() {
   helix->setAxisVector(axisVector);
   helix->setTwist(twist != 0);
   helix->setAxisPoint(center);
@@ -417,10 +420,16 @@ void CQvHelixJig::postHelix() {
   turnHeight = helix->turnHeight();
   height = helix->height();
   baseRadius = helix->baseRadius();
+  // A helix the modeller could make no curve of (one too large for its
+  // length to be a number) is not drawn.
+  if (helix->numControlPoints() == 0) {
+    printMessage(1927, L"\n*Invalid*");
+    return false;
+  }
   OdDbEntity* posted = helix;
   helix = nullptr;
   if (tvutads::postToDb(posted, nullptr, nullptr, true).isNull())
-    return;
+    return false;
   QvGlobalVarManager* store = QvGlobalVarManager::instance();
   for (const wchar_t* key : {g_KeyDefaultRadiusDoc, g_KeyDefaultTurnsDoc, g_KeyDefaultTurnHeightDoc,
                              g_KeyDefaultTwistDoc, g_KeyDefaultHeightDoc})
@@ -430,4 +439,5 @@ void CQvHelixJig::postHelix() {
   store->set(g_KeyDefaultTurnHeightDoc, turnHeight);
   store->set(g_KeyDefaultTwistDoc, static_cast<short>(twist ? 1 : 0));
   store->set(g_KeyDefaultHeightDoc, std::fabs(height));
+  return true;
 }

@@ -32,7 +32,8 @@ public:
   int askTwist();
   // Gives the helix its final values and posts it; the values are
   // remembered when it is in the drawing.
-  void postHelix();
+  // False when the helix could not be drawn.
+  bool postHelix();
 
 private:
   bool updateBase();

@@ -135,6 +135,9 @@ bool CQvPolysolidJig::arcBulge(double& bulge) {
 bool CQvPolysolidJig::update() {
   m_draggedEcs = toEcs(m_dragged);
   OdDbEntity* old = m_preview;
+  // Gone before the copy is made: a copy that fails leaves no preview
+  // behind for the jig to delete again.
+  m_preview = nullptr;
   CTvThrDimenComnFun::deleteOrCloseEntity(old, false);
   m_preview = m_path ? static_cast<OdDbPolyline*>(m_path->clone()) : nullptr;
   if (!m_preview)

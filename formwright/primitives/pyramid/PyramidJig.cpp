@@ -459,7 +459,7 @@ int CTvPyramidJig::dragTopRadius() {
     DragStatus status = drag();
     if (status != kNormal)
       return status;
-    if (std::fabs(topRadius) > 0 && std::fabs(topRadius) < 1e-6) {
+    if (!(topRadius == 0 || std::fabs(topRadius) >= 1e-6)) {
       printMessage(1927, L"\n*Invalid*");
       continue;
     }

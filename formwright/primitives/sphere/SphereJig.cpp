@@ -79,7 +79,7 @@ bool radiusStageEnds(CTvSphereJig& jig, QvEdJig::DragStatus status, int& result)
     jig.update();
   } else if (status != QvEdJig::kNormal) {
     return false;
-  } else if (jig.radius <= kZeroRadius) {
+  } else if (!(jig.radius > kZeroRadius)) {
     promptMessage(5100, L"\n必须为非零正值。");
     return false;
   }
@@ -249,7 +249,7 @@ QvEdJig::DragStatus CTvSphereJig::sampler() {
 }
 
 bool CTvSphereJig::update() {
-  if (!solid || radius <= kZeroRadius)
+  if (!solid || !(radius > kZeroRadius))
     return true;
   OdGePoint3d origin;
   OdGeVector3d x, y, z;

@@ -253,7 +253,7 @@ int CTvToruscmdJig::runTorusRadius() {
     setTorusValuePrompt(*this, defTorusRadius, loadResString(5305, L"\n指定半径或 [直径(D)]").text());
     DragStatus status = dragFresh();
     if (status == kNormal) {
-      if (std::fabs(torusRadius) < 1e-6) {
+      if (!(std::fabs(torusRadius) >= 1e-6)) {
         nonzero();
         continue;
       }
@@ -286,7 +286,7 @@ int CTvToruscmdJig::runTorusDiameter() {
   for (;;) {
     DragStatus status = dragFresh();
     if (status == kNormal) {
-      if (std::fabs(torusRadius) < 1e-6) {
+      if (!(std::fabs(torusRadius) >= 1e-6)) {
         nonzero();
         continue;
       }

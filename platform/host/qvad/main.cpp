@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/Applications.h"
 #include "host/Console.h"
 #include "host/DialogRequest.h"
 #include "host/Dispatcher.h"
@@ -42,11 +43,15 @@ const char kUsage[] =
     "--lisp loads a LISP program (as (load \"FILE\") does) before the script.\n"
     "--dialogs names a file of dialog drivers, what a user does in each\n"
     "dialog: (\"NAME\" (type \"key\" \"text\") (select \"key\" 2) (click \"key\")).\n"
+    "Lines beginning with @ drive dialogs (see platform/host/include/host/\n"
+    "ScriptDrivers.h), e.g. \"@OptionsDialog click 1\" presses OK in the next\n"
+    "options dialog.\n"
     "--autotest opens a window titled \"AutoTest\" before the modules load,\n"
     "as the test harness does, so that the test commands run unguarded.\n"
     "SCRIPT '-' (or none) reads standard input. The program exits 0 when\n"
     "the script ends. MODULE is a .qmx file, by path or by name in the\n"
-    "program folder.\n";
+    "program folder; the modules listed in $QV_HOME/startup (one a line)\n"
+    "load after them.\n";
 
 }  // namespace
 
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
       host.shutDown();
       return 2;
     }
+  qvhostLoadStartupModules();
   // Standard input is read as it comes, so that the host keeps serving
   // (posted work, a debugger's editor) while it waits for the next line.
   std::thread reader;
@@ -144,8 +150,9 @@ int main(int argc, char** argv) {
   host.runScript();
   if (reader.joinable())
     reader.join();
-  for (auto it = modules.rbegin(); it != modules.rend(); ++it)
-    host.unloadModule(qvwin::wide(*it));
+  std::vector<OdRxModule*> loaded = odrxDynamicLinker()->modules();
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+    host.unloadModule((*it)->moduleName());
   CTvSystem::instance()->setLispDebugInterface(nullptr);
   lisp.detach();
   host.shutDown();

@@ -10,7 +10,7 @@ const IID IID_IQvAxObjectText = {0x1236EAA4, 0x7715, 0x11D1, {0xA2, 0xDA, 0x00, 
 
 namespace {
 
-class ObjectWrapper : public IQvAxObjectText {
+class ObjectWrapper final : public IQvAxObjectText {
 public:
   explicit ObjectWrapper(const OdDbObjectId& id) : m_id(id) {}
 

@@ -56,3 +56,11 @@ int qvedSetColorDialogTrueColor(OdCmColor& color, bool allowMetaColor, const OdC
     qvutPrintf(L"\nInvalid color.");
   }
 }
+
+int qvedSetColorDialog(int& index, bool allowMetaColor, int currentLayerColor) {
+  OdCmColor color(static_cast<int16_t>(index));
+  if (!qvedSetColorDialogTrueColor(color, allowMetaColor, OdCmColor(static_cast<int16_t>(currentLayerColor)), 1))
+    return 0;
+  index = color.colorIndex();
+  return 1;
+}

@@ -51,8 +51,8 @@ OdResult OdEdCommandStack::removeGroup(const wchar_t* group) {
   return eOk;
 }
 
-const QvEdCommand* OdEdCommandStack::lookupGlobalCmd(const wchar_t* name) const {
-  return findLatest(m_commands, name, true);
+QvEdCommand* OdEdCommandStack::lookupGlobalCmd(const wchar_t* name) const {
+  return const_cast<QvEdCommand*>(findLatest(m_commands, name, true));
 }
 
 const QvEdCommand* OdEdCommandStack::lookupLocalCmd(const wchar_t* name) const {

@@ -1,6 +1,7 @@
 #include "host/Console.h"
 
 #include "host/Dispatcher.h"
+#include "host/ScriptDrivers.h"
 #include "win/Handle.h"
 
 QvHostConsole& QvHostConsole::instance() {
@@ -23,15 +24,29 @@ void QvHostConsole::pushScript(const std::wstring& text) {
 }
 
 bool QvHostConsole::nextInput(std::wstring& line) {
-  if (m_inputs.empty() && m_inputOpen)
-    QvHostDispatcher::instance().pumpUntil([this] { return !m_inputs.empty() || !m_inputOpen; }, INFINITE);
-  if (m_inputs.empty())
-    return false;
-  line = m_inputs.front();
-  m_inputs.pop_front();
-  if (m_lispPending > 0)
-    --m_lispPending;
-  return true;
+  for (;;) {
+    if (m_inputs.empty() && m_inputOpen)
+      QvHostDispatcher::instance().pumpUntil([this] { return !m_inputs.empty() || !m_inputOpen; }, INFINITE);
+    if (m_inputs.empty())
+      return false;
+    line = m_inputs.front();
+    m_inputs.pop_front();
+    if (m_lispPending > 0)
+      --m_lispPending;
+    // A relative point ("@10,5") is input; a driver line has words.
+    if (line.empty() || line[0] != L'@' || line.find_first_of(L" \t") == std::wstring::npos)
+      return true;
+    // Shown as if typed at the prompt, which is then shown again for the
+    // input that follows.
+    const std::wstring prompt = m_transcript.substr(m_transcript.rfind(L'\n') + 1);
+    print(line);
+    qvhostScriptDriverLine(line);
+    print(L"\n" + prompt);
+  }
+}
+
+void QvHostConsole::pushFront(const std::vector<std::wstring>& lines) {
+  m_inputs.insert(m_inputs.begin(), lines.begin(), lines.end());
 }
 
 void QvHostConsole::pushLispInputs(const std::vector<std::wstring>& answers) {

@@ -6,12 +6,7 @@ namespace {
 
 QvApDocument* documentOf(const OdDbDatabase* database) {
   QvApDocManager* manager = qvDocManagerPtr();
-  if (!manager || !database)
-    return nullptr;
-  for (const auto& document : manager->documents())
-    if (document->database() == database)
-      return document.get();
-  return nullptr;
+  return manager ? manager->document(database) : nullptr;
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ QvApDocManager::~QvApDocManager() {
   g_managerAlive = false;
 }
 
-void QvApDocManager::setCurDocument(QvApDocument* document) {
+void QvApDocManager::setCurDocument(QvApDocument* document, bool activate) {
+  if (activate)
+    m_active = document;
   m_current = document;
   oddbHostApplicationServices()->setWorkingDatabase(document ? document->database() : nullptr);
   std::vector<QvApDocManagerReactor*> reactors = m_reactors;
@@ -51,9 +53,13 @@ void QvApDocManager::setCurDocument(QvApDocument* document) {
     reactor->documentBecameCurrent(document);
 }
 
+void QvApDocManager::activateDocument(QvApDocument* document) {
+  setCurDocument(document, true);
+}
+
 QvApDocument* QvApDocManager::newDocument() {
   m_documents.push_back(std::make_unique<QvApDocument>());
-  setCurDocument(m_documents.back().get());
+  setCurDocument(m_documents.back().get(), true);
   return m_current;
 }
 
@@ -67,8 +73,17 @@ void QvApDocManager::closeDocument(QvApDocument* document) {
     reactor->documentToBeDestroyed(document);
   std::unique_ptr<QvApDocument> closing = std::move(*it);
   m_documents.erase(it);
-  if (m_current == document)
-    setCurDocument(m_documents.empty() ? nullptr : m_documents.back().get());
+  if (m_active == document)
+    m_active = nullptr;
+  if (m_current == document || !m_active)
+    setCurDocument(m_documents.empty() ? nullptr : m_documents.back().get(), true);
+}
+
+QvApDocument* QvApDocManager::document(const OdDbDatabase* database) const {
+  for (const auto& document : m_documents)
+    if (database && document->database() == database)
+      return document.get();
+  return nullptr;
 }
 
 void QvApDocManager::closeAll() {
@@ -111,21 +126,33 @@ void QvApDocManager::removeReactor(QvApDocManagerReactor* reactor) {
   m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
 }
 
+void QvApDocManager::pushResourceHandle(HINSTANCE resources) {
+  m_resourceStack.push_back(AfxGetResourceHandle());
+  AfxSetResourceHandle(resources);
+}
+
+void QvApDocManager::popResourceHandle() {
+  if (m_resourceStack.empty())
+    return;
+  AfxSetResourceHandle(m_resourceStack.back());
+  m_resourceStack.pop_back();
+}
+
+void QvApDocManager::executeInApplicationContext(void (*function)(void*), void* data) {
+  if (!function)
+    return;
+  ++m_applicationContext;
+  function(data);
+  --m_applicationContext;
+}
+
+QvApDocumentIterator::QvApDocumentIterator() {
+  if (QvApDocManager* manager = qvDocManagerPtr())
+    for (const auto& document : manager->documents())
+      m_documents.push_back(document.get());
+}
+
 QvApDocManager* qvDocManagerPtr() {
   static QvApDocManager manager;
   return g_managerAlive ? &manager : nullptr;
-}
-
-bool QvApDocManager::pushResourceHandle(HINSTANCE module) {
-  m_resourceStack.push_back(AfxGetResourceHandle());
-  AfxSetResourceHandle(module);
-  return true;
-}
-
-bool QvApDocManager::popResourceHandle() {
-  if (m_resourceStack.empty())
-    return false;
-  AfxSetResourceHandle(m_resourceStack.back());
-  m_resourceStack.pop_back();
-  return true;
 }

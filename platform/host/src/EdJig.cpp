@@ -6,6 +6,7 @@
 #include "InputParse.h"
 #include "Prompting.h"
 #include "host/Console.h"
+#include "host/Graphics.h"
 #include "host/Keywords.h"
 #include "host/ResBuf.h"
 #include "host/Ucs.h"
@@ -66,6 +67,9 @@ QvEdJig::DragStatus QvEdJig::refuse() {
 }
 
 bool QvEdJig::acceptsNumber(double value) {
+  // A distance between two far points can overflow.
+  if (!std::isfinite(value))
+    return false;
   if ((m_controls & kNoZeroResponseAccepted) && value == 0)
     return false;
   return !((m_controls & kNoNegativeResponseAccepted) && value < 0);
@@ -173,8 +177,10 @@ QvEdJig::DragStatus QvEdJig::drag() {
       console.print(L"\nInvalid input.");
       continue;
     }
-    if (status == kNormal)
-      update();
+    if (status == kNormal && update()) {
+      qvhostClearDrawnPrimitives();
+      qvhostDrawEntity(entity());
+    }
     return status == kNoChange ? kNormal : status;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "HostCommands.h"
 #include "Pick.h"
+#include "host/CommandFailure.h"
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/Dispatcher.h"
@@ -15,6 +16,7 @@
 #include "host/Ucs.h"
 #include "oda/RxDynamicLinker.h"
 #include "mfc/DialogDriver.h"
+#include "win/Registry.h"
 #include "win/Window.h"
 
 namespace {
@@ -54,7 +56,8 @@ QvHost::QvHost() {
   addHostCommand(L"ARC", qvhost::drawArc);
   addHostCommand(L"PLINE", qvhost::drawPolyline);
   addHostCommand(L"REGION", qvhost::makeRegions);
-  addHostCommand(L"QUIT", [this] { m_quit = true; });
+  qvhost::registerDocumentCommands();
+  qvhost::registerOptionsCommands();
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
   oddbHostApplicationServices()->setSysVarQuery([](const OdString& name, double& value) {
     resbuf rb{};
@@ -93,8 +96,14 @@ QvHost::QvHost() {
 
 void QvHost::startUp() {
   shutDown();
+  // Windows always has the user's file classes; programs open the key.
+  HKEY classes = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
+                      nullptr) == ERROR_SUCCESS)
+    RegCloseKey(classes);
   qvhostResetSysVars();
   qvhostClearTemporaryVectors();
+  qvhostClearDrawnPrimitives();
   qvedSetCurrentUCS(OdGeMatrix3d::kIdentity);
   qvedSSSetFirst(nullptr, nullptr);
   qvDocManagerPtr()->newDocument();
@@ -143,13 +152,17 @@ bool QvHost::runCommand(const std::wstring& typed) {
     body = it->second;
     undoName = it->first;
   }
+  QvCommandRollback rollback;
   if (OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase())
     database->startUndoRecord(undoName.c_str());
   qvhostSetCmdActiveFlag(kCmdActiveCommand, true);
+  // Nothing a command throws leaves the host: the command ends there and
+  // the drawing is as it was before it.
   try {
     body();
-  } catch (const OdError& error) {
-    console.print(L"\nError " + std::to_wstring(error.code()) + L" ends the command.");
+  } catch (...) {
+    qvhostReportCommandException();
+    rollback.rollBack();
   }
   qvhostSetCmdActiveFlag(kCmdActiveCommand, false);
   return true;
@@ -179,6 +192,10 @@ void QvHost::runScript() {
     QvHostDispatcher::instance().pumpUntil([] { return !qvhostSessionHeld(); }, INFINITE);
   }
   console.print(L"\n");
+}
+
+void QvHost::endScript() {
+  m_quit = true;
 }
 
 HWND qds_getmainhwnd() {

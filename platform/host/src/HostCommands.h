@@ -3,6 +3,7 @@
 #include "oda/DbObjectId.h"
 
 class OdDbEntity;
+class QvApDocument;
 
 namespace qvhost {
 // Appends the entity to the current space of the working drawing and
@@ -23,4 +24,10 @@ void drawPolyline();
 // REGION: the closed loops among the selected curves become regions, one
 // per loop; DELOBJ decides whether the curves of the loops go.
 void makeRegions();
+// QSAVE, SAVEAS, SAVEALL, CLOSE, CLOSEALL, CLOSEOTHERS and QUIT on the
+// command stack (group "QVAD"), and OPTIONS and +OPTIONS.
+void registerDocumentCommands();
+void registerOptionsCommands();
+// Saves the document (see CTvSystem::saveDocument).
+bool saveDocument(QvApDocument* document, bool useName);
 }  // namespace qvhost

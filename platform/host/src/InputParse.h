@@ -1,5 +1,6 @@
 // Reading typed inputs: numbers and points "x,y[,z]".
 #pragma once
+#include <cmath>
 #include <cwchar>
 #include <string>
 
@@ -7,12 +8,17 @@
 
 namespace qvhost {
 
+// The whole text read as one number. "nan", "inf" and values beyond the
+// range of a double are no number a drawing can hold: refused like text.
 inline bool parseNumber(const std::wstring& text, double& value) {
   if (text.empty())
     return false;
   wchar_t* end = nullptr;
-  value = wcstod(text.c_str(), &end);
-  return end && *end == L'\0' && end != text.c_str();
+  const double read = wcstod(text.c_str(), &end);
+  if (!end || *end != L'\0' || end == text.c_str() || !std::isfinite(read))
+    return false;
+  value = read;
+  return true;
 }
 
 // Two coordinates give a point at height defaultZ.

@@ -66,6 +66,9 @@ const wchar_t* interpret(const std::wstring& input, Want want, const OdGePoint3d
         number = point.distanceTo(*base);
       else if (!isNumber)
         return L"\nRequires numeric distance or two points.";
+      // Two points far enough apart lie further apart than a double reaches.
+      if (!std::isfinite(number))
+        return L"\nRequires numeric distance or two points.";
       break;
     case Want::Angle:
       if (isPoint && base)

@@ -1,8 +1,9 @@
 #include "host/Selection.h"
 
 #include <algorithm>
-#include <map>
 #include <cwchar>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "InputParse.h"
@@ -16,6 +17,7 @@
 #include "host/SysVars.h"
 #include "host/Ucs.h"
 #include "oda/DbDatabase.h"
+#include "oda/RxClass.h"
 
 namespace {
 
@@ -328,8 +330,74 @@ std::vector<OdDbObjectId>& pickFirst() {
   return ids;
 }
 
+// "I" or "_I", alone or with further methods ("I:L:R").
 bool isImplied(const std::wstring& mode) {
-  return mode == L"I" || mode == L"_I";
+  const std::wstring method = mode.substr(0, mode.find(L':'));
+  return method == L"I" || method == L"_I";
+}
+
+bool isAll(const std::wstring& mode) {
+  return mode == L"A" || mode == L"_A" || mode == L"X" || mode == L"_X";
+}
+
+// Every entity of model space that passes the filter, in drawing order.
+std::vector<QvEdPick> everyEntity(const resbuf* filter) {
+  std::vector<QvEdPick> found;
+  OdDbDatabase* database = oddbHostApplicationServices()->workingDatabase();
+  OdDbBlockTableRecord* space = nullptr;
+  if (!database || oddbOpenObjectAs(space, database->getModelSpaceId(), OdDb::kForRead) != eOk)
+    return found;
+  const std::vector<OdDbObjectId> ids = space->entityIds();
+  space->close();
+  for (const OdDbObjectId& id : ids)
+    if (!id.isErased() && qvhostPassesFilter(filter, id)) {
+      QvEdPick pick{};
+      pick.id = id;
+      found.push_back(pick);
+    }
+  return found;
+}
+
+// Whether the entity's type is among the names ("LINE", or several
+// separated by commas), in any letter case.
+bool typeListed(const wchar_t* names, const OdString& dxfName) {
+  std::wistringstream list(names ? names : L"");
+  std::wstring name;
+  while (std::getline(list, name, L','))
+    if (!name.empty() && dxfName.iCompare(name.c_str()) == 0)
+      return true;
+  return false;
+}
+
+// Evaluates the filter from rb up to the end of its group (a "-4 ...>"
+// entry or the chain's end), combining as the group's operator says;
+// rb is left after the group.
+bool groupPasses(const resbuf*& rb, const OdString& dxfName, const std::wstring& op) {
+  bool result = op != L"OR";
+  bool any = false;
+  while (rb) {
+    const resbuf* entry = rb;
+    rb = rb->rbnext;
+    bool value;
+    if (entry->restype == -4) {
+      const std::wstring text = entry->resval.rstring ? entry->resval.rstring : L"";
+      if (!text.empty() && text.back() == L'>')
+        break;
+      value = groupPasses(rb, dxfName, text.size() > 1 ? OdString(text.c_str() + 1).makeUpper().str() : L"AND");
+    } else if (entry->restype == 0) {
+      value = typeListed(entry->resval.rstring, dxfName);
+    } else {
+      continue;
+    }
+    any = true;
+    if (op == L"OR")
+      result = result || value;
+    else
+      result = result && value;
+  }
+  if (op == L"NOT")
+    return !(any && result);
+  return result;
 }
 
 // The pick-first set's entities still in the drawing, as picks.
@@ -377,8 +445,16 @@ void qvhostAddToPickFirst(const OdDbObjectId& id) {
     pickFirst().push_back(id);
 }
 
-int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList, const resbuf*, ads_name set) {
+int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList, const resbuf* filter,
+              ads_name set) {
   const std::wstring methods = mode ? mode : L"";
+  if (isAll(methods)) {
+    std::vector<QvEdPick> picked = everyEntity(filter);
+    if (picked.empty())
+      return RTERROR;
+    currentSelection() = picked;
+    return makeSet(picked, set);
+  }
   if (isImplied(methods)) {
     std::vector<QvEdPick> picked = impliedPicks();
     if (picked.empty())
@@ -395,8 +471,11 @@ int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywordList,
   if (methods.find(L":K") != std::wstring::npos)
     keywords.list = static_cast<const wchar_t*>(keywordList);
   std::vector<QvEdPick> picked;
+  auto passes = [](const OdDbObjectId& id, void* chain) {
+    return qvhostPassesFilter(static_cast<const resbuf*>(chain), id);
+  };
   int result = qvedSelect(prompt ? prompt : L"\nSelect objects: ", methods.find(L":S") != std::wstring::npos,
-                          nullptr, nullptr, picked, &keywords);
+                          filter ? +passes : nullptr, const_cast<resbuf*>(filter), picked, &keywords);
   if (result == RTNONE || result == RTKWORD) {
     setErrno(result == RTNONE ? 52 : 2);
     return RTERROR;
@@ -427,6 +506,18 @@ int makeSet(const std::vector<QvEdPick>& picked, ads_name set) {
 }
 
 }  // namespace
+
+bool qvhostPassesFilter(const resbuf* filter, const OdDbObjectId& id) {
+  if (!filter)
+    return true;
+  OdDbEntity* entity = nullptr;
+  if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
+    return false;
+  const OdString dxfName = entity->isA()->dxfName();
+  entity->close();
+  const resbuf* rb = filter;
+  return groupPasses(rb, dxfName, L"AND");
+}
 
 int qvedGetSelectPoint(const ads_name set, int32_t index, qv_point point, qv_point direction) {
   auto it = set && set[0] == 0 ? pickedSets().find(set[1]) : pickedSets().end();

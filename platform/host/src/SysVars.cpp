@@ -19,6 +19,8 @@ struct Value {
   int32_t minimum = INT32_MIN, maximum = INT32_MAX;
   // The values the host takes for a real variable.
   double realMinimum = -HUGE_VAL, realMaximum = HUGE_VAL;
+  // The host alone changes it.
+  bool readOnly = false;
   double real = 0;
   double point[3] = {0, 0, 0};
   int32_t integer = 0;
@@ -64,6 +66,12 @@ Value rangedRealVar(double v, double minimum, double maximum) {
   return value;
 }
 
+Value readOnlyRealVar(double v) {
+  Value value = realVar(v);
+  value.readOnly = true;
+  return value;
+}
+
 Value pointVar(double x, double y, double z) {
   Value value(RT3DPOINT);
   value.point[0] = x;
@@ -84,6 +92,7 @@ std::map<std::wstring, Value> defaults() {
       {L"SURFACEMODELINGMODE", shortVar(0)},
       {L"LASTPOINT", pointVar(0, 0, 0)}, {L"TILEMODE", shortVar(1)},
       {L"LUNITS", shortVar(2)},       {L"LUPREC", shortVar(4)},
+      {L"MENUECHO", rangedVar(0, 0, 15)}, {L"REFEDITNAME", textVar(L"")},
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},
@@ -113,6 +122,7 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
+      {L"SMOOTHMESHCONVERT", rangedVar(0, 0, 3)}, {L"VIEWSIZE", readOnlyRealVar(100)},
       {L"TABLETOOLBAR", rangedVar(2, 0, 2)},   {L"QTEXTMODE", rangedVar(0, 0, 1)},
       {L"CMDECHO", rangedVar(1, 0, 1)},
   };
@@ -174,7 +184,7 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
   if (qvhost::isDatabaseVar(name))
     return qvhost::setDatabaseVar(name, value);
   Value* target = find(name);
-  if (!target || !value)
+  if (!target || !value || target->readOnly)
     return RTERROR;
   if (isInteger(target->type) && isInteger(value->restype)) {
     int32_t number = value->restype == RTSHORT ? value->resval.rint : value->resval.rlong;
@@ -184,7 +194,9 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTNORM;
   }
   if (isReal(target->type) && isReal(value->restype)) {
-    if (value->resval.rreal < target->realMinimum || value->resval.rreal > target->realMaximum)
+    // Written so that NaN fails it; no range holds an infinite value.
+    const double real = value->resval.rreal;
+    if (!std::isfinite(real) || !(real >= target->realMinimum && real <= target->realMaximum))
       return RTERROR;
     target->real = value->resval.rreal;
     return RTNORM;
@@ -193,6 +205,9 @@ int qvedSetVar(const wchar_t* name, const resbuf* value) {
     return RTERROR;
   switch (value->restype) {
     case RT3DPOINT:
+      for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(value->resval.rpoint[i]))
+          return RTERROR;
       for (int i = 0; i < 3; ++i)
         target->point[i] = value->resval.rpoint[i];
       break;
@@ -220,4 +235,24 @@ void qvhostSetCmdActiveFlag(int flag, bool on) {
     return;
   rb.resval.rint = static_cast<short>(on ? (rb.resval.rint | flag) : (rb.resval.rint & ~flag));
   qvedSetVar(L"CMDACTIVE", &rb);
+}
+
+namespace {
+
+// Rows of pixels of the headless screen.
+const double kScreenPixelsHigh = 1000;
+
+}  // namespace
+
+int qvhostZoom(double factor) {
+  Value* size = find(L"VIEWSIZE");
+  if (!size || !std::isfinite(factor) || factor <= 0)
+    return RTERROR;
+  size->real /= factor;
+  return RTNORM;
+}
+
+double qvhostPixelsPerUnit() {
+  const Value* size = find(L"VIEWSIZE");
+  return size && size->real > 0 ? kScreenPixelsHigh / size->real : 1.0;
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "host/CommandStack.h"
 #include "host/Console.h"
 #include "host/EdInput.h"
 #include "host/Format.h"
 #include "host/Host.h"
 #include "host/Keywords.h"
+#include "host/SysVars.h"
 
 namespace {
 
@@ -113,6 +117,89 @@ TEST_F(Editor, NumbersAreFormattedAndReadInCurrentUnits) {
   EXPECT_EQ(value, 12.5);
   EXPECT_EQ(qvdbDisToF(L"12.5x", -1, &value), RTERROR);
   EXPECT_EQ(qvdbRToS(123.5, 2, 4, text, 3), RTERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// "nan", "inf" and numbers beyond a double's range are no answer at any
+// numeric prompt: the prompt says so and asks again, and the next good
+// answer is the one taken.
+TEST_F(Editor, NumbersThatAreNotNumbersAreAskedAgain) {
+  const wchar_t* notNumbers[] = {L"nan", L"NaN", L"-nan(0x7)", L"inf", L"-Infinity", L"1e999", L"-1e400"};
+  qv_point base = {-1e308, 0, 0};
+  struct Prompt {
+    const char* name;
+    const wchar_t* refusal;
+    std::function<int(double&)> ask;
+  };
+  const Prompt prompts[] = {
+      {"real", L"Requires numeric value.", [](double& v) { return qvedGetReal(L":", &v); }},
+      {"distance", L"Requires numeric distance or two points.",
+       [&](double& v) { return qvedGetDist(base, L":", &v); }},
+      {"angle", L"Requires valid numeric angle or second point.", [](double& v) { return qvedGetAngle(nullptr, L":", &v); }},
+      {"integer", L"Requires an integer value.",
+       [](double& v) {
+         int i = 0;
+         int status = qvedGetInt(L":", &i);
+         v = i;
+         return status;
+       }},
+      {"point", L"Invalid point.", [](double& v) {
+         qv_point p;
+         int status = qvedGetPoint(nullptr, L":", p);
+         v = p[0] + p[1] + p[2];
+         return status;
+       }}};
+  for (const Prompt& prompt : prompts) {
+    for (const wchar_t* typed : notNumbers) {
+      console().clearTranscript();
+      std::wstring answer = typed;
+      if (std::string(prompt.name) == "point")
+        answer = L"1," + answer + L",2";
+      console().pushInput(answer.c_str());
+      console().pushInput(L"3");
+      console().pushInput(L"3,0");
+      double value = -1;
+      EXPECT_EQ(prompt.ask(value), RTNORM) << prompt.name;
+      EXPECT_TRUE(std::isfinite(value)) << prompt.name;
+      EXPECT_NE(console().transcript().find(prompt.refusal), std::wstring::npos) << prompt.name;
+      console().clearInputs();
+    }
+  }
+  // Two points further apart than a double reaches are no distance.
+  console().clearTranscript();
+  console().pushScript(L"1e308,0\n2\n");
+  double distance = 0;
+  EXPECT_EQ(qvedGetDist(base, L":", &distance), RTNORM);
+  EXPECT_EQ(distance, 2);
+  EXPECT_NE(console().transcript().find(L"Requires numeric distance or two points."), std::wstring::npos);
+
+  double converted = 7;
+  EXPECT_EQ(qvdbDisToF(L"inf", -1, &converted), RTERROR);
+  EXPECT_EQ(qvdbAngToF(L"nan", -1, &converted), RTERROR);
+  EXPECT_EQ(converted, 7);
+}
+
+// Nor does a system variable take one.
+TEST_F(Editor, SystemVariablesRefuseNumbersThatAreNotNumbers) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    resbuf rb{};
+    rb.restype = RTREAL;
+    rb.resval.rreal = bad;
+    EXPECT_EQ(qvedSetVar(L"PSOLHEIGHT", &rb), RTERROR);
+    EXPECT_EQ(qvedSetVar(L"LOFTMAG1", &rb), RTERROR);
+    rb.restype = RT3DPOINT;
+    rb.resval.rpoint[0] = rb.resval.rpoint[2] = 0;
+    rb.resval.rpoint[1] = bad;
+    EXPECT_EQ(qvedSetVar(L"VIEWDIR", &rb), RTERROR);
+  }
+  resbuf rb{};
+  ASSERT_EQ(qvedGetVar(L"PSOLHEIGHT", &rb), RTNORM);
+  EXPECT_EQ(rb.resval.rreal, 4);
+  ASSERT_EQ(qvedGetVar(L"VIEWDIR", &rb), RTNORM);
+  EXPECT_EQ(rb.resval.rpoint[1], 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,26 @@ TEST_F(ScriptInput, ALispCallAnswersFirstAndCanBeEnded) {
   EXPECT_EQ(g_answers, (std::vector<std::wstring>{L"stop", L"z"}));
   EXPECT_FALSE(qvhostIsLispCall());
   EXPECT_EQ(qvedTerminalLsp(0), RTERROR);
+}
+
+// Draws a circle, leaves model space open and runs out of memory.
+void failingCommand() {
+  OdDbBlockTableRecord* space = nullptr;
+  oddbOpenObjectAs(space, oddbHostApplicationServices()->workingDatabase()->getModelSpaceId(), OdDb::kForWrite);
+  space->appendOdDbEntity(new OdDbCircle);
+  throw std::bad_alloc();
+}
+
+// A command the host runs itself ends on whatever it throws: the script
+// goes on, and the drawing is as it was before the command.
+TEST_F(ScriptInput, ACommandThatThrowsEndsWithTheDrawingAsItWas) {
+  odedRegCmds()->addCommand(L"TEST", L"FAILS", nullptr, 0, failingCommand);
+  console().pushScript(L"FAILS\nLINE\n0,0\n1,1\n\n");
+  EXPECT_NO_THROW(QvHost::instance().runScript());
+  odedRegCmds()->removeGroup(L"TEST");
+  EXPECT_NE(console().transcript().find(L"\nOut of memory ends the command."), std::wstring::npos);
+  ASSERT_EQ(entities().size(), 1u) << "only the line";
+  EXPECT_EQ(entities()[0].objectClass(), OdDbLine::desc());
 }
 
 }  // namespace

@@ -250,6 +250,48 @@ TEST_F(Selecting, EntSelNamesThePickedEntityOrReportsNothingPicked) {
   EXPECT_EQ(oddbGetObjectId(id, bogus), eInvalidInput);
 }
 
+TEST_F(Selecting, AllSelectsWhatTheFilterLetsThrough) {
+  const OdDbObjectId first = line(db->getModelSpaceId(), {0, 0, 0}, {1, 0, 0});
+  auto* solid = new OdDb3dSolid;
+  ASSERT_EQ(solid->createBox(1, 1, 1), eOk);
+  const OdDbObjectId box = append(db->getModelSpaceId(), solid);
+  auto* polyline = new OdDbPolyline;
+  polyline->addVertexAt(0, OdGePoint2d(0, 0));
+  polyline->addVertexAt(1, OdGePoint2d(1, 1));
+  append(db->getModelSpaceId(), polyline);
+  struct Case {
+    const char* label;
+    resbuf* filter;
+    int32_t count;  // 0: nothing selected
+    OdDbObjectId first;
+  };
+  const Case cases[] = {
+      {"or", odutBuildList(-4, L"<OR", RTDXF0, L"LINE", RTDXF0, L"3dsolid", -4, L"OR>", 0), 2, first},
+      {"list", odutBuildList(RTDXF0, L"LWPOLYLINE,3DSOLID", 0), 2, box},
+      {"not", odutBuildList(-4, L"<NOT", RTDXF0, L"LINE", -4, L"NOT>", RTDXF0, L"LINE", 0), 0, OdDbObjectId()},
+      {"none", nullptr, 3, first},
+  };
+  for (const Case& c : cases) {
+    ads_name set;
+    const int result = qvedSSGet(L"A", nullptr, nullptr, c.filter, set);
+    odutRelRb(c.filter);
+    if (c.count == 0) {
+      EXPECT_EQ(result, RTERROR) << c.label;
+      continue;
+    }
+    ASSERT_EQ(result, RTNORM) << c.label;
+    int32_t length = 0;
+    qvedSSLength(set, &length);
+    EXPECT_EQ(length, c.count) << c.label;
+    ads_name entity;
+    OdDbObjectId id;
+    ASSERT_EQ(qvedSSName(set, 0, entity), RTNORM);
+    oddbGetObjectId(id, entity);
+    EXPECT_EQ(id, c.first) << c.label;
+    qvedSSFree(set);
+  }
+}
+
 TEST_F(Selecting, SelectionSetsByName) {
   OdDbObjectId a = line(db->getModelSpaceId(), {0, 0, 0}, {1, 0, 0});
   OdDbObjectId b = line(db->getModelSpaceId(), {0, 1, 0}, {1, 1, 0});

@@ -20,7 +20,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT message, UINT code, UINT id) 
       if ((message == WM_COMMAND || message == WM_NOTIFY) &&
           (entry->nCode != code || id < entry->nID || id > entry->nLastID))
         continue;
-      if (message == WM_REFLECT_BASE + WM_COMMAND && entry->nCode != code)
+      if ((message == WM_REFLECT_BASE + WM_COMMAND || message == WM_REFLECT_BASE + WM_NOTIFY) && entry->nCode != code)
         continue;
       return entry;
     }

@@ -1,5 +1,7 @@
 #include "mfc/Controls.h"
 
+#include "mfc/DialogDriver.h"
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -81,6 +83,12 @@ void CEdit::SetPasswordChar(wchar_t character) { send(this, EM_SETPASSWORDCHAR, 
 
 wchar_t CEdit::GetPasswordChar() const { return static_cast<wchar_t>(send(this, EM_GETPASSWORDCHAR)); }
 
+void CEdit::Paste() { send(this, WM_PASTE); }
+
+bool CEdit::ShowBalloonTip(const wchar_t* title, const wchar_t* text, int icon) {
+  return m_hWnd && qvmfc::showBalloon(*this, title ? title : L"", text ? text : L"", icon);
+}
+
 bool CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create(L"ListBox", L"", style, rect, parent, id);
 }
@@ -145,6 +153,24 @@ int CComboBox::SetCurSel(int index) { return static_cast<int>(send(this, CB_SETC
 
 int CComboBox::GetCurSel() const { return static_cast<int>(send(this, CB_GETCURSEL)); }
 
+DWORD_PTR CComboBox::GetItemData(int index) const {
+  return static_cast<DWORD_PTR>(send(this, CB_GETITEMDATA, static_cast<WPARAM>(index)));
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data) {
+  return static_cast<int>(send(this, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+}
+
+int CComboBox::FindStringExact(int after, const wchar_t* text) const {
+  return static_cast<int>(send(this, CB_FINDSTRINGEXACT, static_cast<WPARAM>(after), textParameter(text)));
+}
+
+void CComboBox::ShowDropDown(bool show) { send(this, CB_SHOWDROPDOWN, show); }
+
+bool CComboBox::GetDroppedState() const { return send(this, CB_GETDROPPEDSTATE) != 0; }
+
+void CComboBox::LimitText(int limit) { send(this, CB_LIMITTEXT, static_cast<WPARAM>(limit)); }
+
 int CComboBox::GetLBText(int index, std::wstring& text) const {
   return itemText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
 }
@@ -204,6 +230,24 @@ HTREEITEM CTreeCtrl::GetRootItem() const { return nextItem(this, TVGN_ROOT, null
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const { return nextItem(this, TVGN_CHILD, item); }
 
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const { return nextItem(this, TVGN_NEXT, item); }
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const { return nextItem(this, TVGN_PARENT, item); }
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
+  TVITEMW asked{};
+  asked.mask = TVIF_PARAM;
+  asked.hItem = item;
+  send(this, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked));
+  return static_cast<DWORD_PTR>(asked.lParam);
+}
+
+bool CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
+  TVITEMW changed{};
+  changed.mask = TVIF_PARAM;
+  changed.hItem = item;
+  changed.lParam = static_cast<LPARAM>(data);
+  return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
+}
 
 std::wstring CTreeCtrl::GetItemText(HTREEITEM item) const {
   wchar_t text[1000] = {};

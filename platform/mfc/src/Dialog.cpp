@@ -32,8 +32,12 @@ bool CDialog::Create(UINT templateId, CWnd* parent) {
       m_resources ? qvresFindDialog(m_resources, templateId) : AfxFindDialogTemplate(templateId);
   if (!dialogTemplate)
     return false;
+  // A template with WS_CHILD makes a child dialog (a page inside another
+  // dialog); any other a pop-up.
+  const bool child = (dialogTemplate->style & WS_CHILD) != 0;
   HWND window = ::CreateWindowExW((dialogTemplate->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0, L"#32770",
-                                  dialogTemplate->caption, WS_POPUP | (dialogTemplate->style & ~WS_VISIBLE),
+                                  dialogTemplate->caption,
+                                  (child ? 0 : WS_POPUP) | (dialogTemplate->style & ~WS_VISIBLE),
                                   dialogTemplate->x, dialogTemplate->y, dialogTemplate->width, dialogTemplate->height,
                                   parent ? parent->m_hWnd : nullptr, nullptr, m_resources, nullptr);
   if (!window)
@@ -94,6 +98,11 @@ std::vector<std::wstring> CDialog::GetDriverNames() const {
 
 CWnd* CDialog::GetDriverControl(const std::wstring&) {
   return nullptr;
+}
+
+HWND CDialog::GetDriverControlWindow(const std::wstring& name) {
+  CWnd* control = GetDriverControl(name);
+  return control ? control->m_hWnd : nullptr;
 }
 
 bool CDialog::OnInitDialog() {

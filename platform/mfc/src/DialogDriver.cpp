@@ -1,10 +1,13 @@
 #include "mfc/DialogDriver.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "mfc/Controls.h"
 #include "mfc/Menu.h"
+#include "win/CommonControls.h"
+#include "win/Icon.h"
 #include "win/Text.h"
 
 namespace qvmfc {
@@ -15,6 +18,7 @@ struct Drivers {
   std::map<std::wstring, DialogDriver> byName;
   std::map<UINT, DialogDriver> byTemplate;
   MessageBoxDriver messageBoxes;
+  BalloonDriver balloons;
   std::function<void(const std::wstring&)> sink;
 };
 
@@ -26,8 +30,8 @@ Drivers& drivers() {
 // The control a driver names: as the dialog names it, else by its id in
 // decimal.
 HWND controlNamed(CDialog& dialog, const std::wstring& name) {
-  if (CWnd* control = dialog.GetDriverControl(name))
-    return control->m_hWnd;
+  if (HWND control = dialog.GetDriverControlWindow(name))
+    return control;
   if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos || name.size() > 9)
     return nullptr;
   return ::GetDlgItem(dialog.m_hWnd, std::stoi(name));
@@ -80,12 +84,18 @@ void setDialogDriver(const std::string& name, DialogDriver driver) {
 
 void setDialogDriver(const std::wstring& name, DialogDriver driver) {
   std::lock_guard<std::mutex> guard(drivers().lock);
-  drivers().byName[name] = std::move(driver);
+  if (driver)
+    drivers().byName[name] = std::move(driver);
+  else
+    drivers().byName.erase(name);
 }
 
 void setDialogDriver(UINT templateId, DialogDriver driver) {
   std::lock_guard<std::mutex> guard(drivers().lock);
-  drivers().byTemplate[templateId] = std::move(driver);
+  if (driver)
+    drivers().byTemplate[templateId] = std::move(driver);
+  else
+    drivers().byTemplate.erase(templateId);
 }
 
 void setMessageBoxDriver(MessageBoxDriver driver) {
@@ -99,6 +109,7 @@ void clearDialogDrivers() {
     drivers().byName.clear();
     drivers().byTemplate.clear();
     drivers().messageBoxes = nullptr;
+    drivers().balloons = nullptr;
   }
   setMenuDriver(nullptr);
 }
@@ -197,6 +208,15 @@ bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& tex
   HWND control = controlNamed(dialog, name);
   if (!control)
     return false;
+  CWnd* object = CWnd::FromHandle(control);
+  if (object && object->IsKindOf(RUNTIME_CLASS(CComboBox))) {
+    ::SetFocus(control);
+    ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ::SetWindowTextW(control, text.c_str());
+    notifyParent(control, CBN_EDITCHANGE);
+    pumpMessages();
+    return true;
+  }
   if (::GetFocus() != control)
     ::SetFocus(control);
   ::SendMessageW(control, EM_SETSEL, 0, -1);
@@ -218,8 +238,10 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
       return false;
     tree->SelectItem(items[static_cast<size_t>(index)]);
   } else if (control->IsKindOf(RUNTIME_CLASS(CComboBox))) {
+    notifyParent(window, CBN_DROPDOWN);
     ::SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     notifyParent(window, CBN_SELCHANGE);
+    notifyParent(window, CBN_CLOSEUP);
   } else if (control->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
     if (!add)
       ::SendMessageW(window, LB_SETSEL, FALSE, -1);
@@ -294,8 +316,151 @@ bool dragMouse(CDialog& dialog, const std::wstring& name, UINT button, const std
   return true;
 }
 
-void pressKey(CDialog& dialog, UINT key) {
+void pressKey(CDialog& dialog, UINT key, const std::vector<int>& modifiers) {
+  for (int modifier : modifiers)
+    qvwin::setKeyDown(modifier, true);
   pressKeyIn(dialog, key);
+  for (int modifier : modifiers)
+    qvwin::setKeyDown(modifier, false);
+}
+
+namespace {
+
+// The centre of a list view's cell, or of its check box.
+bool listPoint(CDialog& dialog, const std::wstring& name, int row, int column, bool checkBox, HWND& list,
+               LPARAM& point) {
+  list = controlNamed(dialog, name);
+  if (!list || !::IsWindowEnabled(list))
+    return false;
+  RECT cell{column == 0 ? LVIR_LABEL : LVIR_BOUNDS, column, 0, 0};
+  if (!::SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)))
+    return false;
+  int x = checkBox ? cell.left + kListCheckWidth / 2 : (cell.left + cell.right) / 2;
+  if (!checkBox && column == 0 && x < kListCheckWidth)
+    x = std::min<int>(kListCheckWidth + 1, cell.right - 1);
+  point = MAKELPARAM(x, (cell.top + cell.bottom) / 2);
+  return true;
+}
+
+}  // namespace
+
+// A click comes as one burst: a control that waits for the button to go
+// up while it handles the press finds the release queued.
+bool clickListItem(CDialog& dialog, const std::wstring& name, int row, int column, UINT keys) {
+  HWND list;
+  LPARAM point;
+  if (!listPoint(dialog, name, row, column, false, list, point))
+    return false;
+  ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, point);
+  postAndPump(list, WM_LBUTTONUP, keys, point);
+  return true;
+}
+
+bool clickListCheck(CDialog& dialog, const std::wstring& name, int row) {
+  HWND list;
+  LPARAM point;
+  if (!listPoint(dialog, name, row, 0, true, list, point))
+    return false;
+  postAndPump(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  postAndPump(list, WM_LBUTTONUP, 0, point);
+  return true;
+}
+
+bool doubleClickListItem(CDialog& dialog, const std::wstring& name, int row, int column) {
+  HWND list;
+  LPARAM point;
+  if (!clickListItem(dialog, name, row, column) || !listPoint(dialog, name, row, column, false, list, point))
+    return false;
+  postAndPump(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+  postAndPump(list, WM_LBUTTONUP, 0, point);
+  return true;
+}
+
+bool rightClickListItem(CDialog& dialog, const std::wstring& name, int row) {
+  HWND list;
+  LPARAM point;
+  if (!listPoint(dialog, name, row, 0, false, list, point))
+    return false;
+  postAndPump(list, WM_RBUTTONDOWN, MK_RBUTTON, point);
+  postAndPump(list, WM_RBUTTONUP, 0, point);
+  return true;
+}
+
+namespace {
+
+// The item below `level` (and its siblings) whose texts, "/" between
+// them, spell the path from `start`.
+HTREEITEM findTreePath(CTreeCtrl& tree, HTREEITEM level, const std::wstring& path, size_t start) {
+  for (HTREEITEM item = level; item; item = tree.GetNextSiblingItem(item)) {
+    const std::wstring text = tree.GetItemText(item);
+    if (path.compare(start, text.size(), text) != 0)
+      continue;
+    const size_t end = start + text.size();
+    if (end == path.size())
+      return item;
+    if (path[end] != L'/')
+      continue;
+    if (HTREEITEM found = findTreePath(tree, tree.GetChildItem(item), path, end + 1))
+      return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool selectTreePath(CDialog& dialog, const std::wstring& name, const std::wstring& path) {
+  auto* tree = dynamic_cast<CTreeCtrl*>(controlObject(dialog, name));
+  if (!tree || !tree->IsWindowEnabled())
+    return false;
+  HTREEITEM found = findTreePath(*tree, tree->GetRootItem(), path, 0);
+  if (!found)
+    return false;
+  tree->SetFocus();
+  tree->SelectItem(found);
+  pumpMessages();
+  return true;
+}
+
+bool pasteText(CDialog& dialog, const std::wstring& name, const std::wstring& text) {
+  HWND control = controlNamed(dialog, name);
+  if (!control || !::OpenClipboard(dialog.m_hWnd))
+    return false;
+  ::EmptyClipboard();
+  HANDLE block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(::GlobalLock(block)));
+  ::GlobalUnlock(block);
+  ::SetClipboardData(CF_UNICODETEXT, block);
+  ::CloseClipboard();
+  ::SetFocus(control);
+  postAndPump(control, WM_PASTE, 0, 0);
+  return true;
+}
+
+void hoverMouse(CWnd& window, int x, int y) {
+  postAndPump(window.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  postAndPump(window.m_hWnd, WM_MOUSEHOVER, 0, MAKELPARAM(x, y));
+}
+
+void leaveMouse(CWnd& window) {
+  postAndPump(window.m_hWnd, WM_MOUSELEAVE, 0, 0);
+}
+
+void setBalloonDriver(BalloonDriver driver) {
+  std::lock_guard<std::mutex> guard(drivers().lock);
+  drivers().balloons = std::move(driver);
+}
+
+bool showBalloon(CWnd& control, const std::wstring& title, const std::wstring& text, int icon) {
+  BalloonDriver driver;
+  {
+    std::lock_guard<std::mutex> guard(drivers().lock);
+    driver = drivers().balloons;
+  }
+  if (driver)
+    driver(Balloon{control.m_hWnd, title, text, icon});
+  else
+    notice(L"\n" + oneLine(title + L": " + text));
+  return true;
 }
 
 void pressKeyIn(CWnd& window, UINT key) {
@@ -335,7 +500,8 @@ int AfxMessageBox(const wchar_t* text, UINT type) {
   if (driver)
     return driver(shown, type);
   qvmfc::notice(L"\n" + qvmfc::oneLine(shown));
-  return IDOK;
+  const UINT buttons = type & MB_TYPEMASK;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
 int MessageBoxW(HWND, const wchar_t* text, const wchar_t*, UINT type) {

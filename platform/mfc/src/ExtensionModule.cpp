@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mfc/App.h"
+#include "win/Module.h"
 
 IMPLEMENT_DYNAMIC(CDynLinkLibrary, CCmdTarget)
 
@@ -60,6 +61,15 @@ CDynLinkLibrary::~CDynLinkLibrary() {
   resources.links.erase(std::remove(resources.links.begin(), resources.links.end(), this), resources.links.end());
 }
 
+std::vector<HINSTANCE> AfxResourceChain() {
+  ResourceChain& resources = chain();
+  std::lock_guard<std::mutex> guard(resources.lock);
+  std::vector<HINSTANCE> modules;
+  for (CDynLinkLibrary* link : resources.links)
+    modules.push_back(link->m_hResource);
+  return modules;
+}
+
 const QvResDialog* AfxFindDialogTemplate(UINT id) {
   if (const QvResDialog* found = qvresFindDialog(AfxGetResourceHandle(), id))
     return found;
@@ -72,4 +82,16 @@ const QvResDialog* AfxFindDialogTemplate(UINT id) {
       return found;
   }
   return nullptr;
+}
+
+CTemplateRegistration::CTemplateRegistration(const QvResDialogTable& table) {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&table), &self);
+  if (AfxInitExtensionModule(m_module, self ? self : GetModuleHandleW(nullptr), &table))
+    new CDynLinkLibrary(m_module);
+}
+
+CTemplateRegistration::~CTemplateRegistration() {
+  AfxTermExtensionModule(m_module);
 }

@@ -1,76 +1,214 @@
 #include "mfc/Menu.h"
 
 #include <mutex>
+#include <set>
+
+#include "mfc/App.h"
+#include "mfc/ExtensionModule.h"
+#include "res/MenuTemplate.h"
 
 namespace {
 
 struct MenuDrivers {
   std::mutex lock;
   qvmfc::MenuDriver driver;
+  std::set<const CMenu*> live;
 };
 
-MenuDrivers& menuDrivers() {
+MenuDrivers& menus() {
   static auto* instance = new MenuDrivers;
   return *instance;
 }
 
+HMENU handleOf(const CMenu* menu) {
+  return reinterpret_cast<HMENU>(const_cast<CMenu*>(menu));
+}
+
+const QvResMenu* findMenu(UINT id) {
+  if (const QvResMenu* found = qvresFindMenu(AfxGetResourceHandle(), id))
+    return found;
+  for (HINSTANCE module : AfxResourceChain())
+    if (const QvResMenu* found = qvresFindMenu(module, id))
+      return found;
+  return nullptr;
+}
+
 }  // namespace
 
+CMenu::~CMenu() {
+  DestroyMenu();
+}
+
+CMenu* CMenu::holder() const {
+  return FromHandle(m_hMenu);
+}
+
+CMenu* CMenu::FromHandle(HMENU menu) {
+  std::lock_guard<std::mutex> guard(menus().lock);
+  auto* object = reinterpret_cast<CMenu*>(menu);
+  return menus().live.count(object) ? object : nullptr;
+}
+
 bool CMenu::CreatePopupMenu() {
-  m_items.clear();
-  m_default = 0;
+  DestroyMenu();
   m_created = true;
+  m_hMenu = handleOf(this);
+  std::lock_guard<std::mutex> guard(menus().lock);
+  menus().live.insert(this);
+  return true;
+}
+
+bool CMenu::LoadMenu(UINT id) {
+  const QvResMenu* resource = findMenu(id);
+  if (!resource)
+    return false;
+  // Builds the items of a menu (and its sub-menus) from the resource.
+  std::function<void(CMenu&, const QvResMenuItem*, size_t)> fill = [&](CMenu& menu, const QvResMenuItem* items,
+                                                                         size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const QvResMenuItem& item = items[i];
+      if (item.flags & MF_POPUP) {
+        auto popup = std::make_unique<CMenu>();
+        popup->CreatePopupMenu();
+        fill(*popup, item.items, item.count);
+        menu.AppendMenu(item.flags, reinterpret_cast<UINT_PTR>(popup.get()), item.text);
+        m_ownedPopups.push_back(std::move(popup));
+      } else {
+        menu.AppendMenu(item.flags, item.id, item.text);
+      }
+    }
+  };
+  CreatePopupMenu();
+  fill(*this, resource->items, resource->count);
   return true;
 }
 
 bool CMenu::DestroyMenu() {
-  const bool existed = m_created;
+  if (!m_created) {
+    Detach();
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> guard(menus().lock);
+    menus().live.erase(this);
+  }
   m_items.clear();
+  m_ownedPopups.clear();
   m_created = false;
-  return existed;
+  m_hMenu = nullptr;
+  return true;
+}
+
+bool CMenu::Attach(HMENU menu) {
+  if (m_hMenu || !FromHandle(menu))
+    return false;
+  m_hMenu = menu;
+  return true;
+}
+
+HMENU CMenu::Detach() {
+  if (m_created)
+    return nullptr;
+  HMENU menu = m_hMenu;
+  m_hMenu = nullptr;
+  return menu;
 }
 
 bool CMenu::AppendMenu(UINT flags, UINT_PTR id, const wchar_t* text) {
-  if (!m_created)
+  CMenu* target = holder();
+  if (!target)
     return false;
   const CMenu* popup = (flags & MF_POPUP) ? reinterpret_cast<const CMenu*>(id) : nullptr;
-  m_items.push_back({flags, popup ? 0 : static_cast<UINT>(id), text ? text : L"", popup, false});
+  target->m_items.push_back({flags, popup ? 0 : static_cast<UINT>(id), text ? text : L"", popup, false, nullptr});
   return true;
 }
 
 bool CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT) {
+  CMenu* target = holder();
   bool found = false;
-  for (Item& entry : m_items)
-    if (!entry.popup && !(entry.flags & MF_SEPARATOR) && entry.id >= first && entry.id <= last) {
-      entry.radioChecked = entry.id == item;
-      found = found || entry.radioChecked;
-    }
+  if (target)
+    for (Item& entry : target->m_items)
+      if (!entry.popup && !(entry.flags & MF_SEPARATOR) && entry.id >= first && entry.id <= last) {
+        entry.radioChecked = entry.id == item;
+        found = found || entry.radioChecked;
+      }
   return found;
 }
 
 bool CMenu::SetDefaultItem(UINT item, bool) {
-  m_default = item;
+  CMenu* target = holder();
+  if (!target)
+    return false;
+  target->m_default = item;
   return true;
 }
 
-bool CMenu::TrackPopupMenu(UINT, int, int, CWnd* owner) {
+CMenu* CMenu::GetSubMenu(int position) const {
+  const std::vector<Item>& list = items();
+  if (position < 0 || static_cast<size_t>(position) >= list.size())
+    return nullptr;
+  return const_cast<CMenu*>(list[position].popup);
+}
+
+int CMenu::GetMenuItemCount() const {
+  return holder() ? static_cast<int>(items().size()) : -1;
+}
+
+UINT CMenu::GetMenuItemID(int position) const {
+  const std::vector<Item>& list = items();
+  if (position < 0 || static_cast<size_t>(position) >= list.size())
+    return static_cast<UINT>(-1);
+  const Item& item = list[position];
+  return item.popup ? static_cast<UINT>(-1) : (item.flags & MF_SEPARATOR) ? 0 : item.id;
+}
+
+bool CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap*, const CBitmap* checked) {
+  CMenu* target = holder();
+  if (!target)
+    return false;
+  for (size_t i = 0; i < target->m_items.size(); ++i) {
+    Item& entry = target->m_items[i];
+    bool match = (flags & MF_BYPOSITION) ? i == item : !entry.popup && entry.id == item;
+    if (match) {
+      entry.checkBitmap = checked ? static_cast<HBITMAP>(checked->GetSafeHandle()) : nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::vector<CMenu::Item>& CMenu::items() const {
+  static const std::vector<Item> none;
+  CMenu* target = holder();
+  return target ? target->m_items : none;
+}
+
+UINT CMenu::defaultItem() const {
+  CMenu* target = holder();
+  return target ? target->m_default : 0;
+}
+
+UINT CMenu::TrackPopupMenu(UINT flags, int, int, CWnd* owner) {
   qvmfc::MenuDriver driver;
   {
-    std::lock_guard<std::mutex> guard(menuDrivers().lock);
-    driver = menuDrivers().driver;
+    std::lock_guard<std::mutex> guard(menus().lock);
+    driver = menus().driver;
   }
-  const UINT chosen = driver ? driver(*this) : 0;
+  CMenu* target = holder();
+  const UINT chosen = driver && target ? driver(*target) : 0;
+  if (flags & TPM_RETURNCMD)
+    return chosen;
   if (chosen == 0 || !owner)
-    return false;
+    return 0;
   owner->PostMessage(WM_COMMAND, chosen, 0);
-  return true;
+  return 1;
 }
 
 namespace qvmfc {
 
 void setMenuDriver(MenuDriver driver) {
-  std::lock_guard<std::mutex> guard(menuDrivers().lock);
-  menuDrivers().driver = std::move(driver);
+  std::lock_guard<std::mutex> guard(menus().lock);
+  menus().driver = std::move(driver);
 }
 
 }  // namespace qvmfc

@@ -84,9 +84,21 @@ bool CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     CWnd* parent, UINT id) {
   if (m_hWnd)
     return false;
-  HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr;
-  HWND window = ::CreateWindowExW(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, nullptr, nullptr);
+  CREATESTRUCTW cs{};
+  cs.lpszClass = className ? className : L"AfxWnd";
+  cs.lpszName = windowName;
+  cs.style = static_cast<LONG>(style);
+  cs.dwExStyle = exStyle;
+  cs.x = rect.left;
+  cs.y = rect.top;
+  cs.cx = rect.right - rect.left;
+  cs.cy = rect.bottom - rect.top;
+  cs.hwndParent = parent ? parent->m_hWnd : nullptr;
+  cs.hMenu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr;
+  if (!PreCreateWindow(cs))
+    return false;
+  HWND window = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, nullptr, nullptr);
   if (!window)
     return false;
   if (!SubclassWindow(window)) {
@@ -143,6 +155,9 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   }
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    CWnd* child = header ? FromHandle(header->hwndFrom) : nullptr;
+    if (child && child != this && child->OnChildNotify(message, wParam, lParam, result))
+      return true;
     const AFX_MSGMAP_ENTRY* entry = header ? FindEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom)) : nullptr;
     if (!entry)
       return false;
@@ -169,11 +184,18 @@ bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 }
 
 bool CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  UINT code = message == WM_COMMAND ? HIWORD(wParam) : 0;
+  UINT code = message == WM_COMMAND ? HIWORD(wParam)
+              : message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam)->code
+                                     : 0;
   const AFX_MSGMAP_ENTRY* entry = FindEntry(WM_REFLECT_BASE + message, code, 0);
   if (!entry)
     return false;
   LRESULT handled = entry->pfn(this, wParam, lParam);
+  // A reflected notification of the _EX kind reaches the parent too unless
+  // the control says it took it; a notification's own result is then lost,
+  // as in MFC, so the _EX kind serves notifications whose result is unused.
+  if ((message == WM_NOTIFY || message == WM_COMMAND) && entry->nID == 1)
+    return handled != 0;
   if (result)
     *result = handled;
   return true;
@@ -189,6 +211,29 @@ LRESULT CWnd::Default() {
 
 CWnd* CWnd::GetDlgItem(int id) const {
   return FromHandle(::GetDlgItem(m_hWnd, id));
+}
+
+std::wstring CWnd::GetDlgItemText(int id) const {
+  HWND control = ::GetDlgItem(m_hWnd, id);
+  std::vector<wchar_t> buffer(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1);
+  ::GetWindowTextW(control, buffer.data(), static_cast<int>(buffer.size()));
+  return buffer.data();
+}
+
+void CWnd::SetDlgItemText(int id, const wchar_t* text) {
+  ::SetWindowTextW(::GetDlgItem(m_hWnd, id), text);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+  ::SendMessageW(::GetDlgItem(m_hWnd, id), BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+  return ::IsDlgButtonChecked(m_hWnd, id);
+}
+
+HICON CWnd::SetIcon(HICON icon, bool big) {
+  return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? 1 : 0, reinterpret_cast<LPARAM>(icon)));
 }
 
 CWnd* CWnd::GetParent() const {
@@ -352,6 +397,11 @@ int CWnd::RunModalLoop(DWORD) {
       }
       continue;
     }
+    // Work on its way (a worker thread's messages): wait for it.
+    if (HasPendingWork()) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+      continue;
+    }
     // Nothing left to do: the user's turn.
     switch (idleTurns++) {
       case 0:
@@ -397,10 +447,20 @@ bool CWnd::WalkPreTranslateTree(MSG* message) {
 bool CWnd::UpdateData(bool saveAndValidate) {
   CDataExchange exchange(this, saveAndValidate);
   DoDataExchange(&exchange);
-  return true;
+  return !exchange.m_failed;
 }
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
   if (!control.m_hWnd)
     control.SubclassDlgItem(static_cast<UINT>(id), exchange->m_pDlgWnd);
+}
+
+CTempWnd::CTempWnd(HWND window) {
+  m_window = CWnd::FromHandle(window);
+  if (!m_window && window && m_temporary.Attach(window))
+    m_window = &m_temporary;
+}
+
+CTempWnd::~CTempWnd() {
+  m_temporary.Detach();
 }

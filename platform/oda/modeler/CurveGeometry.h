@@ -65,6 +65,10 @@ OdDb::Planarity curvePlane(const OdGeCurveGeometry& geometry, gp_Pln& plane);
 // The parameter of the curve's point nearest to p within [first, last], or
 // on the whole basis curve with extend; false when there is none.
 bool nearestParam(const OdGeCurveGeometry& geometry, const gp_Pnt& p, bool extend, double& param);
+// The same for the curve seen along the direction: the parameter of its
+// point nearest to the line through p along it.
+bool nearestParamSeenAlong(const OdGeCurveGeometry& geometry, const gp_Pnt& p, const gp_Dir& direction, bool extend,
+                           double& param);
 // The length of the curve between two parameters (from <= to).
 double lengthBetween(const OdGeCurveGeometry& geometry, double from, double to);
 // The curve as a wire of edges, one per piece of some extent; a null wire

@@ -7,9 +7,7 @@
 namespace qvoda {
 
 void listPoint(const wchar_t* label, const OdGePoint3d& p) {
-  wchar_t text[256];
-  swprintf(text, 256, L"\n  %ls (%.6f, %.6f, %.6f)", label, p.x, p.y, p.z);
-  oddbHostApplicationServices()->print(text);
+  oddbHostApplicationServices()->print(OdString().format(L"\n  %ls (%.6f, %.6f, %.6f)", label, p.x, p.y, p.z));
 }
 
 void listVector(const wchar_t* label, const OdGeVector3d& v) {
@@ -17,9 +15,7 @@ void listVector(const wchar_t* label, const OdGeVector3d& v) {
 }
 
 void listValue(const wchar_t* label, double value) {
-  wchar_t text[256];
-  swprintf(text, 256, L"\n  %ls %.6f", label, value);
-  oddbHostApplicationServices()->print(text);
+  oddbHostApplicationServices()->print(OdString().format(L"\n  %ls %.6f", label, value));
 }
 
 bool unitOf(const OdGeVector3d& v, OdGeVector3d& unit) {

@@ -5,13 +5,14 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <GProp_PrincipalProps.hxx>
-#include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
 
-#include <cwchar>
+#include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "Builtin.h"
+#include "KernelGuard.h"
 #include "ShapeFiling.h"
 #include "SolidShape.h"
 #include "oda/DbDatabase.h"
@@ -27,29 +28,30 @@ bool toTrsf(const OdGeMatrix3d& m, gp_Trsf& trsf) {
   if (!m.isUniScaledOrtho(OdGeTol(1e-9)))
     return false;
   const auto& e = m.entry;
-  try {
+  return qvoda::kernelValue(false, [&] {
     trsf.SetValues(e[0][0], e[0][1], e[0][2], e[0][3], e[1][0], e[1][1], e[1][2], e[1][3], e[2][0], e[2][1],
                    e[2][2], e[2][3]);
-  } catch (const Standard_Failure&) {
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 std::wstring recordText(const OdDbShPrimitiveRecord& record) {
   if (record.isEmpty())
     return L"none";
   std::wstring text = record.className.str() + L" (";
-  wchar_t number[64];
-  for (int i = 0; i < record.count; ++i) {
-    swprintf(number, 64, i ? L", %.6f" : L"%.6f", record.numbers[i]);
-    text += number;
-  }
+  for (int i = 0; i < record.count; ++i)
+    text += OdString().format(i ? L", %.6f" : L"%.6f", record.numbers[i]).str();
   if (record.sides > 0)
     text += L", " + std::to_wstring(record.sides) + L" sides";
   OdGePoint3d origin = record.placement.getCsOrigin();
-  swprintf(number, 64, L") at (%.6f, %.6f, %.6f)", origin.x, origin.y, origin.z);
-  return text + number;
+  return text + OdString().format(L") at (%.6f, %.6f, %.6f)", origin.x, origin.y, origin.z).str();
+}
+
+bool allFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v))
+      return false;
+  return true;
 }
 
 }  // namespace
@@ -66,11 +68,16 @@ bool OdDb3dSolid::isNull() const {
 bool OdDb3dSolid::isValid() const {
   if (isNull())
     return false;
-  try {
-    return BRepCheck_Analyzer(m_shape->shape).IsValid();
-  } catch (const Standard_Failure&) {
-    return false;
+  OdDbShapeMeasures& measures = m_shape->measures.of(m_shape->shape);
+  if (!measures.valid) {
+    // A check the kernel broke off (-1) says nothing about the shape.
+    const int checked =
+        qvoda::kernelValue(-1, [&] { return BRepCheck_Analyzer(m_shape->shape).IsValid() == Standard_True ? 1 : 0; });
+    if (checked < 0)
+      return false;
+    measures.valid = checked == 1;
   }
+  return *measures.valid;
 }
 
 OdResult OdDb3dSolid::takeShape(const Shape& made, const OdDbShPrimitiveRecord& record) {
@@ -79,6 +86,7 @@ OdResult OdDb3dSolid::takeShape(const Shape& made, const OdDbShPrimitiveRecord& 
   assertWriteEnabled();
   m_shape->shape = made.shape;
   m_shape->traits = made.traits;
+  m_shape->measures = made.measures;
   m_primitive = record;
   return eOk;
 }
@@ -95,34 +103,80 @@ OdResult OdDb3dSolid::setShowHistory(bool show) {
   return eOk;
 }
 
+namespace {
+
+OdResult measureMass(const TopoDS_Shape& shape, OdDbSolidMassProps& mass) {
+  return qvoda::kernelCall([&] {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    mass.volume = props.Mass();
+    gp_Pnt centre = props.CentreOfMass();
+    mass.centroid.set(centre.X(), centre.Y(), centre.Z());
+    gp_Mat inertia = props.MatrixOfInertia();
+    for (int i = 0; i < 3; ++i)
+      mass.momInertia[i] = inertia.Value(i + 1, i + 1);
+    mass.prodInertia[0] = inertia.Value(1, 2);
+    mass.prodInertia[1] = inertia.Value(2, 3);
+    mass.prodInertia[2] = inertia.Value(1, 3);
+    GProp_PrincipalProps principal = props.PrincipalProperties();
+    principal.Moments(mass.prinMoments[0], mass.prinMoments[1], mass.prinMoments[2]);
+    const gp_Vec axes[3] = {principal.FirstAxisOfInertia(), principal.SecondAxisOfInertia(),
+                            principal.ThirdAxisOfInertia()};
+    for (int i = 0; i < 3; ++i)
+      mass.prinAxes[i] = OdGeVector3d(axes[i].X(), axes[i].Y(), axes[i].Z());
+    principal.RadiusOfGyration(mass.radiiGyration[0], mass.radiiGyration[1], mass.radiiGyration[2]);
+    // A solid too large for its moments to be numbers has no properties.
+    if (!allFinite({mass.volume, mass.centroid.x, mass.centroid.y, mass.centroid.z, mass.momInertia[0],
+                    mass.momInertia[1], mass.momInertia[2], mass.prodInertia[0], mass.prodInertia[1],
+                    mass.prodInertia[2], mass.prinMoments[0], mass.prinMoments[1], mass.prinMoments[2],
+                    mass.radiiGyration[0], mass.radiiGyration[1], mass.radiiGyration[2]}))
+      return eGeneralModelingFailure;
+    return eOk;
+  });
+}
+
+}  // namespace
+
 OdResult OdDb3dSolid::getMassProp(double& volume, OdGePoint3d& centroid, double momInertia[3],
                                   double prodInertia[3], double prinMoments[3], OdGeVector3d prinAxes[3],
                                   double radiiGyration[3], OdGeExtents3d& extents) const {
   if (isNull())
     return eInvalidInput;
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(m_shape->shape, props);
-  volume = props.Mass();
-  gp_Pnt centre = props.CentreOfMass();
-  centroid.set(centre.X(), centre.Y(), centre.Z());
-  gp_Mat inertia = props.MatrixOfInertia();
-  for (int i = 0; i < 3; ++i)
-    momInertia[i] = inertia.Value(i + 1, i + 1);
-  prodInertia[0] = inertia.Value(1, 2);
-  prodInertia[1] = inertia.Value(2, 3);
-  prodInertia[2] = inertia.Value(1, 3);
-  GProp_PrincipalProps principal = props.PrincipalProperties();
-  principal.Moments(prinMoments[0], prinMoments[1], prinMoments[2]);
-  const gp_Vec axes[3] = {principal.FirstAxisOfInertia(), principal.SecondAxisOfInertia(),
-                          principal.ThirdAxisOfInertia()};
-  for (int i = 0; i < 3; ++i)
-    prinAxes[i] = OdGeVector3d(axes[i].X(), axes[i].Y(), axes[i].Z());
-  principal.RadiusOfGyration(radiiGyration[0], radiiGyration[1], radiiGyration[2]);
-  return getGeomExtents(extents);
+  OdDbShapeMeasures& measures = m_shape->measures.of(m_shape->shape);
+  if (!measures.mass) {
+    OdDbSolidMassProps mass;
+    OdResult measured = measureMass(m_shape->shape, mass);
+    if (measured == eOk)
+      measured = getGeomExtents(mass.extents);
+    if (measured != eOk)
+      return measured;
+    measures.mass = mass;
+  }
+  const OdDbSolidMassProps& mass = *measures.mass;
+  volume = mass.volume;
+  centroid = mass.centroid;
+  for (int i = 0; i < 3; ++i) {
+    momInertia[i] = mass.momInertia[i];
+    prodInertia[i] = mass.prodInertia[i];
+    prinMoments[i] = mass.prinMoments[i];
+    prinAxes[i] = mass.prinAxes[i];
+    radiiGyration[i] = mass.radiiGyration[i];
+  }
+  extents = mass.extents;
+  return eOk;
 }
 
 OdResult OdDb3dSolid::getGeomExtents(OdGeExtents3d& extents) const {
-  return odShapeExtents(m_shape->shape, extents);
+  OdDbShapeMeasures& measures = m_shape->measures.of(m_shape->shape);
+  if (!measures.extents) {
+    OdGeExtents3d measured;
+    const OdResult status = odShapeExtents(m_shape->shape, measured);
+    if (status != eOk)
+      return status;
+    measures.extents = measured;
+  }
+  extents = *measures.extents;
+  return eOk;
 }
 
 OdResult OdDb3dSolid::transformBy(const OdGeMatrix3d& transform) {
@@ -132,13 +186,17 @@ OdResult OdDb3dSolid::transformBy(const OdGeMatrix3d& transform) {
   assertWriteEnabled();
   if (isNull())
     return eOk;
-  try {
+  const OdResult moved = qvoda::kernelCall([&] {
     // A rigid motion only moves the shape's location; a scale rebuilds it.
-    BRepBuilderAPI_Transform moved(m_shape->shape, trsf, false);
-    m_shape->shape = moved.Shape();
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
+    TopoDS_Shape shape = BRepBuilderAPI_Transform(m_shape->shape, trsf, false).Shape();
+    if (!qvoda::finiteSized(shape))
+      return eGeneralModelingFailure;
+    m_shape->shape = shape;
+    m_shape->measures = OdDbShapeMeasures();
+    return eOk;
+  });
+  if (moved != eOk)
+    return moved;
   m_primitive.placement.preMultBy(transform);
   return eOk;
 }
@@ -150,14 +208,17 @@ void OdDb3dSolid::list() const {
   double moments[3], products[3], principal[3], radii[3];
   OdGeVector3d axes[3];
   OdGeExtents3d extents;
-  if (getMassProp(volume, centroid, moments, products, principal, axes, radii, extents) != eOk) {
+  if (isNull()) {
     oddbHostApplicationServices()->print(L"\n  empty solid");
     return;
   }
-  wchar_t text[512];
-  swprintf(text, 512, L"\n  volume %.6f  faces %d  %ls  recording %ls", volume, numFaces(),
-           isValid() ? L"valid" : L"INVALID", m_recordHistory ? L"on" : L"off");
-  oddbHostApplicationServices()->print(text);
+  if (getMassProp(volume, centroid, moments, products, principal, axes, radii, extents) != eOk) {
+    oddbHostApplicationServices()->print(L"\n  no mass properties");
+    return;
+  }
+  oddbHostApplicationServices()->print(OdString().format(L"\n  volume %.6f  faces %d  %ls  recording %ls", volume,
+                                                         numFaces(), isValid() ? L"valid" : L"INVALID",
+                                                         m_recordHistory ? L"on" : L"off"));
   oddbHostApplicationServices()->print(OdString(L"\n  history " + recordText(m_primitive)));
   odListSolidSubents(m_shape->shape);
 }
@@ -179,6 +240,7 @@ OdResult OdDb3dSolid::dwgInFields(OdDbDwgFiler* filer) {
   m_recordHistory = filer->rdBool();
   m_showHistory = filer->rdBool();
   const OdResult read = odReadShape(filer, m_shape->shape);
+  m_shape->measures = OdDbShapeMeasures();
   odReadSubentTraits(filer, m_shape->traits);
   return read;
 }

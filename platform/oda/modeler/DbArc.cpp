@@ -6,6 +6,7 @@
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 
 namespace {
 OdRxObjectPtr newArc() {
@@ -58,13 +59,15 @@ double OdDbArc::totalAngle() const {
 }
 
 bool OdDbArc::curveGeometry(OdGeCurveGeometry& geometry) const {
-  if (!(m_radius > 0))
-    return false;
-  gp_Ax2 frame(qvoda::toPnt(m_center), qvoda::toDir(m_normal), qvoda::toDir(m_normal.perpVector()));
-  geometry.curve = new Geom_Circle(frame, m_radius);
-  geometry.first = m_startAngle;
-  geometry.last = m_startAngle + totalAngle();
-  return true;
+  return qvoda::kernelValue(false, [&] {
+    if (!(m_radius > 0))
+      return false;
+    gp_Ax2 frame(qvoda::toPnt(m_center), qvoda::toDir(m_normal), qvoda::toDir(m_normal.perpVector()));
+    geometry.curve = new Geom_Circle(frame, m_radius);
+    geometry.first = m_startAngle;
+    geometry.last = m_startAngle + totalAngle();
+    return true;
+  });
 }
 
 OdResult OdDbArc::transformBy(const OdGeMatrix3d& transform) {

@@ -7,6 +7,7 @@
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 
 namespace {
 OdRxObjectPtr newCircle() {
@@ -48,13 +49,15 @@ void OdDbCircle::setThickness(double thickness) {
 }
 
 bool OdDbCircle::curveGeometry(OdGeCurveGeometry& geometry) const {
-  if (!(m_radius > 0))
-    return false;
-  gp_Ax2 frame(qvoda::toPnt(m_center), qvoda::toDir(m_normal), qvoda::toDir(m_normal.perpVector()));
-  geometry.curve = new Geom_Circle(frame, m_radius);
-  geometry.first = 0;
-  geometry.last = 2 * M_PI;
-  return true;
+  return qvoda::kernelValue(false, [&] {
+    if (!(m_radius > 0))
+      return false;
+    gp_Ax2 frame(qvoda::toPnt(m_center), qvoda::toDir(m_normal), qvoda::toDir(m_normal.perpVector()));
+    geometry.curve = new Geom_Circle(frame, m_radius);
+    geometry.first = 0;
+    geometry.last = 2 * M_PI;
+    return true;
+  });
 }
 
 OdResult OdDbCircle::getGeomExtents(OdGeExtents3d& extents) const {

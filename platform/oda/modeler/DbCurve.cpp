@@ -4,19 +4,21 @@
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_PEquation.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomProjLib.hxx>
-#include <Geom_Plane.hxx>
+#include <Geom_Line.hxx>
 #include <Precision.hxx>
-#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
 #include <memory>
 
 #include "Builtin.h"
+#include "KernelGuard.h"
 #include "CurveGeometry.h"
 #include "PiecewiseCurve.h"
+#include "ShapeFiling.h"
 #include "SplineConversion.h"
 #include "oda/GeCurve3d.h"
 
@@ -142,10 +144,16 @@ OdDb::Planarity curvePlane(const OdGeCurveGeometry& g, gp_Pln& plane) {
   return OdDb::kNonPlanar;
 }
 
-bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, double& param) {
+namespace {
+
+// The parameter of the curve's point that lies nearest by the measure: the
+// candidates are the feet the kernel finds on each piece between the
+// piece's ends, and the ends themselves.
+template <class Distance, class Feet>
+bool nearestParamBy(const OdGeCurveGeometry& g, bool extend, Distance distance, Feet feet, double& param) {
   double best = Precision::Infinite();
   auto consider = [&](const OdGeCurvePiece& piece, double u) {
-    double d = piece.curve->Value(u).Distance(p);
+    double d = distance(piece.curve->Value(u));
     if (d < best) {
       best = d;
       // The parameter of a curve of one piece is its basis curve's.
@@ -155,26 +163,79 @@ bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, doub
         param = piece.scale() > 0 ? piece.start + (u - piece.first) / piece.scale() : piece.start;
     }
   };
-  try {
+  const bool searched = kernelValue(false, [&] {
     for (const OdGeCurvePiece& piece : g.smoothPieces()) {
       // Only a curve of one piece extends: a polyline has no whole basis.
       bool whole = extend && g.pieces.empty();
       double first = whole ? piece.curve->FirstParameter() : piece.first;
       double last = whole ? piece.curve->LastParameter() : piece.last;
       if (last > first) {
-        GeomAPI_ProjectPointOnCurve feet(p, piece.curve, first, last);
-        for (int i = 1; i <= feet.NbPoints(); ++i)
-          consider(piece, feet.Parameter(i));
+        // The kernel's searches miss feet across kinks of a curve (a spline
+        // of straight pieces): each smooth stretch is searched on its own.
+        GeomAdaptor_Curve adaptor(piece.curve, first, last);
+        const int stretches = adaptor.NbIntervals(GeomAbs_C1);
+        TColStd_Array1OfReal bounds(1, stretches + 1);
+        adaptor.Intervals(bounds, GeomAbs_C1);
+        for (int k = 1; k <= stretches; ++k) {
+          if (!(bounds(k + 1) > bounds(k)))
+            continue;
+          for (double u : feet(piece.curve, bounds(k), bounds(k + 1)))
+            consider(piece, u);
+          consider(piece, bounds(k));
+        }
       }
       if (isFiniteParam(first))
         consider(piece, first);
       if (isFiniteParam(last))
         consider(piece, last);
     }
-  } catch (const Standard_Failure&) {
-    return false;
-  }
-  return isFiniteParam(best);
+    return true;
+  });
+  return searched && isFiniteParam(best);
+}
+
+}  // namespace
+
+bool nearestParam(const OdGeCurveGeometry& g, const gp_Pnt& p, bool extend, double& param) {
+  return nearestParamBy(
+      g, extend, [&](const gp_Pnt& q) { return q.Distance(p); },
+      [&](const Handle(Geom_Curve)& curve, double first, double last) {
+        std::vector<double> found;
+        GeomAPI_ProjectPointOnCurve feet(p, curve, first, last);
+        for (int i = 1; i <= feet.NbPoints(); ++i)
+          found.push_back(feet.Parameter(i));
+        return found;
+      },
+      param);
+}
+
+bool nearestParamSeenAlong(const OdGeCurveGeometry& g, const gp_Pnt& p, const gp_Dir& direction, bool extend,
+                           double& param) {
+  const gp_Lin sight(p, direction);
+  return nearestParamBy(
+      g, extend, [&](const gp_Pnt& q) { return sight.Distance(q); },
+      [&](const Handle(Geom_Curve)& curve, double first, double last) {
+        // The stretch of the sight line the curve can come near: as far
+        // from p as the curve's box reaches.
+        Bnd_Box box;
+        BndLib_Add3dCurve::Add(GeomAdaptor_Curve(curve, first, last), 0.0, box);
+        std::vector<double> found;
+        if (box.IsVoid() || box.IsOpen())
+          return found;
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        const double reach = p.Distance(gp_Pnt(x0, y0, z0)) + p.Distance(gp_Pnt(x1, y1, z1)) + 1;
+        GeomAPI_ExtremaCurveCurve feet(curve, new Geom_Line(sight), first, last, -reach, reach);
+        if (feet.Extrema().IsParallel())
+          return found;
+        for (int i = 1; i <= feet.NbExtrema(); ++i) {
+          double onCurve = 0, onSight = 0;
+          feet.Parameters(i, onCurve, onSight);
+          found.push_back(onCurve);
+        }
+        return found;
+      },
+      param);
 }
 
 double lengthBetween(const OdGeCurveGeometry& g, double from, double to) {
@@ -218,7 +279,9 @@ bool OdDbCurve::isClosed() const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g) || !isFiniteParam(g.first) || !isFiniteParam(g.last))
     return false;
-  return g.curve->Value(g.first).Distance(g.curve->Value(g.last)) <= Precision::Confusion();
+  return qvoda::kernelValue(false, [&] {
+    return g.curve->Value(g.first).Distance(g.curve->Value(g.last)) <= Precision::Confusion();
+  });
 }
 
 bool OdDbCurve::isPeriodic() const {
@@ -264,8 +327,12 @@ OdResult OdDbCurve::getPointAtParam(double param, OdGePoint3d& point) const {
     return eNotApplicable;
   if (!inRange(g, param))
     return eInvalidInput;
-  point = fromPnt(g.curve->Value(param));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        point = fromPnt(g.curve->Value(param));
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getParamAtPoint(const OdGePoint3d& point, double& param) const {
@@ -274,7 +341,7 @@ OdResult OdDbCurve::getParamAtPoint(const OdGePoint3d& point, double& param) con
     return eNotApplicable;
   double found = 0;
   if (!qvoda::nearestParam(g, toPnt(point), false, found) ||
-      g.curve->Value(found).Distance(toPnt(point)) > kOnCurve)
+      qvoda::kernelValue(true, [&] { return g.curve->Value(found).Distance(toPnt(point)) > kOnCurve; }))
     return eInvalidInput;
   param = found;
   return eOk;
@@ -286,27 +353,25 @@ OdResult OdDbCurve::getDistAtParam(double param, double& dist) const {
     return eNotApplicable;
   if (!inRange(g, param) || !isFiniteParam(g.first))
     return eInvalidInput;
-  try {
-    dist = qvoda::lengthBetween(g, g.first, param);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        const double length = qvoda::lengthBetween(g, g.first, param);
+        // A curve too long to measure has no distances along it.
+        if (!std::isfinite(length))
+          return eInvalidInput;
+        dist = length;
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getParamAtDist(double dist, double& param) const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g))
     return eNotApplicable;
-  if (dist < 0 || !isFiniteParam(g.first))
+  if (!(dist >= 0) || !isFiniteParam(g.first))
     return eInvalidInput;
-  try {
-    if (!paramAtLength(g, dist, param))
-      return eInvalidInput;
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  return eOk;
+  return qvoda::kernelCall([&] { return paramAtLength(g, dist, param) ? eOk : eInvalidInput; }, eInvalidInput);
 }
 
 OdResult OdDbCurve::getDistAtPoint(const OdGePoint3d& point, double& dist) const {
@@ -327,11 +392,15 @@ OdResult OdDbCurve::getFirstDeriv(double param, OdGeVector3d& deriv) const {
     return eNotApplicable;
   if (!inRange(g, param))
     return eInvalidInput;
-  gp_Pnt p;
-  gp_Vec d1;
-  g.curve->D1(param, p, d1);
-  deriv = fromVec(d1);
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        gp_Pnt p;
+        gp_Vec d1;
+        g.curve->D1(param, p, d1);
+        deriv = fromVec(d1);
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getFirstDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const {
@@ -346,11 +415,15 @@ OdResult OdDbCurve::getSecondDeriv(double param, OdGeVector3d& deriv) const {
     return eNotApplicable;
   if (!inRange(g, param))
     return eInvalidInput;
-  gp_Pnt p;
-  gp_Vec d1, d2;
-  g.curve->D2(param, p, d1, d2);
-  deriv = fromVec(d2);
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        gp_Pnt p;
+        gp_Vec d1, d2;
+        g.curve->D2(param, p, d1, d2);
+        deriv = fromVec(d2);
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d& pointOnCurve,
@@ -361,8 +434,12 @@ OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d
   double param = 0;
   if (!qvoda::nearestParam(g, toPnt(givenPoint), extend, param))
     return eInvalidInput;
-  pointOnCurve = fromPnt(g.curve->Value(param));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        pointOnCurve = fromPnt(g.curve->Value(param));
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, const OdGeVector3d& direction,
@@ -372,46 +449,48 @@ OdResult OdDbCurve::getClosestPointTo(const OdGePoint3d& givenPoint, const OdGeV
     return eNotApplicable;
   if (direction.isZeroLength())
     return eInvalidInput;
-  // Flattened along the direction onto the plane through the given point,
-  // with the parameters kept, the nearest flattened point names the
-  // curve's point.
-  OdGeCurveGeometry flat = g;
-  try {
-    gp_Pln plane(toPnt(givenPoint), qvoda::toDir(direction));
-    flat.curve = GeomProjLib::ProjectOnPlane(g.curve, new Geom_Plane(plane), qvoda::toDir(direction), true);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  double param = 0;
-  if (flat.curve.IsNull() || !qvoda::nearestParam(flat, toPnt(givenPoint), extend, param))
-    return eInvalidInput;
-  pointOnCurve = fromPnt(g.curve->Value(param));
-  return eOk;
+  // Seen along the direction, the curve's point that shows nearest the
+  // given point is the one nearest the line of sight through it.
+  return qvoda::kernelCall(
+      [&] {
+        double param = 0;
+        if (!qvoda::nearestParamSeenAlong(g, toPnt(givenPoint), qvoda::toDir(direction), extend, param))
+          return eInvalidInput;
+        pointOnCurve = fromPnt(g.curve->Value(param));
+        return eOk;
+      },
+      eInvalidInput);
 }
 
 OdResult OdDbCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g))
     return eNotApplicable;
-  gp_Pln found;
-  planarity = qvoda::curvePlane(g, found);
-  if (planarity == OdDb::kNonPlanar)
-    return eNotApplicable;
-  plane = OdGePlane(fromPnt(found.Location()), fromVec(found.Axis().Direction()));
-  return eOk;
+  planarity = OdDb::kNonPlanar;
+  return qvoda::kernelCall(
+      [&] {
+        gp_Pln found;
+        planarity = qvoda::curvePlane(g, found);
+        if (planarity == OdDb::kNonPlanar)
+          return eNotApplicable;
+        plane = OdGePlane(fromPnt(found.Location()), fromVec(found.Axis().Direction()));
+        return eOk;
+      },
+      eNotApplicable);
 }
 
 OdResult OdDbCurve::getGeomExtents(OdGeExtents3d& extents) const {
   OdGeCurveGeometry g;
   if (!curveGeometry(g) || !isFiniteParam(g.first) || !isFiniteParam(g.last))
     return eInvalidExtents;
-  Bnd_Box box;
-  for (const OdGeCurvePiece& piece : g.smoothPieces())
-    BndLib_Add3dCurve::AddOptimal(GeomAdaptor_Curve(piece.curve, piece.first, piece.last), 0.0, box);
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  extents = OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        Bnd_Box box;
+        for (const OdGeCurvePiece& piece : g.smoothPieces())
+          BndLib_Add3dCurve::AddOptimal(GeomAdaptor_Curve(piece.curve, piece.first, piece.last), 0.0, box);
+        return odBoxExtents(box, extents);
+      },
+      eInvalidExtents);
 }
 
 bool OdDbCurve::isPlanar() const {
@@ -433,7 +512,7 @@ OdResult OdDbCurve::getSpline(OdDbSpline*& spline) const {
   if (!curveGeometry(g))
     return eNotApplicable;
   auto made = std::make_unique<OdDbSpline>();
-  if (qvoda::setSplineFrom(*made, qvoda::bsplineOfCurve(g)) != eOk)
+  if (qvoda::kernelCall([&] { return qvoda::setSplineFrom(*made, qvoda::bsplineOfCurve(g)); }) != eOk)
     return eNotApplicable;
   made->setPropertiesFrom(this);
   spline = made.release();

@@ -4,19 +4,22 @@
 #include <cmath>
 
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "oda/DbEllipse.h"
 
 bool OdDbEllipse::curveGeometry(OdGeCurveGeometry& geometry) const {
-  double major = majorAxis().length();
-  double minor = major * std::fabs(radiusRatio());
-  OdGeVector3d n = normal().normal();
-  if (isNull() || n.isZeroLength() || radiusRatio() > 1 || majorAxis().isParallelTo(n))
-    return false;
-  gp_Ax2 frame(qvoda::toPnt(center()), qvoda::toDir(n), qvoda::toDir(majorAxis()));
-  geometry.curve = new Geom_Ellipse(frame, major, minor);
-  geometry.first = startAngle();
-  geometry.last = endAngle() > startAngle() ? endAngle() : endAngle() + 2 * M_PI;
-  return true;
+  return qvoda::kernelValue(false, [&] {
+    double major = majorAxis().length();
+    double minor = major * std::fabs(radiusRatio());
+    OdGeVector3d n = normal().normal();
+    if (isNull() || n.isZeroLength() || radiusRatio() > 1 || majorAxis().isParallelTo(n))
+      return false;
+    gp_Ax2 frame(qvoda::toPnt(center()), qvoda::toDir(n), qvoda::toDir(majorAxis()));
+    geometry.curve = new Geom_Ellipse(frame, major, minor);
+    geometry.first = startAngle();
+    geometry.last = endAngle() > startAngle() ? endAngle() : endAngle() + 2 * M_PI;
+    return true;
+  });
 }
 
 OdResult OdDbEllipse::transformBy(const OdGeMatrix3d& transform) {

@@ -10,7 +10,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <Standard_Failure.hxx>
+#include <Precision.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
@@ -19,6 +19,7 @@
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "NurbsData.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbHelix.h"
@@ -117,21 +118,19 @@ OdGeVector3d OdDbHelix::startDirection() const {
 }
 
 void OdDbHelix::rebuild() {
-  Handle(Geom_BSplineCurve) curve;
-  if (m_turns > 0 && (m_baseRadius > 0 || m_topRadius > 0)) {
-    OdGeVector3d x = startDirection(), axis = m_axisVector.normal();
-    HelixShape shape{qvoda::toPnt(m_axisPoint), qvoda::toDir(axis), qvoda::toDir(x),
-                     qvoda::toDir(axis.crossProduct(x)), m_baseRadius, m_topRadius, m_height, m_turns,
-                     m_twist ? 1.0 : -1.0};
-    try {
-      curve = std::fabs(m_height) <= kFlat ? flatSpiral(shape) : risingHelix(shape);
-    } catch (const Standard_Failure&) {
-      curve.Nullify();
-    }
-  }
+  // A helix so large that its length is no number gets no curve.
+  const double reach = 2 * M_PI * m_turns * std::max(m_baseRadius, m_topRadius) + std::fabs(m_height);
   qvoda::NurbsData data;
-  if (!curve.IsNull())
-    data = qvoda::nurbsDataOf(curve);
+  if (m_turns > 0 && (m_baseRadius > 0 || m_topRadius > 0) && !std::isnan(reach) && !Precision::IsInfinite(reach)) {
+    data = qvoda::kernelValue(qvoda::NurbsData(), [&] {
+      OdGeVector3d x = startDirection(), axis = m_axisVector.normal();
+      HelixShape shape{qvoda::toPnt(m_axisPoint), qvoda::toDir(axis), qvoda::toDir(x),
+                       qvoda::toDir(axis.crossProduct(x)), m_baseRadius, m_topRadius, m_height, m_turns,
+                       m_twist ? 1.0 : -1.0};
+      Handle(Geom_BSplineCurve) curve = std::fabs(m_height) <= kFlat ? flatSpiral(shape) : risingHelix(shape);
+      return curve.IsNull() ? qvoda::NurbsData() : qvoda::nurbsDataOf(curve);
+    });
+  }
   setDegree(data.degree);
   setRational(!data.weights.empty());
   setClosed(false);

@@ -4,6 +4,7 @@
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 
 namespace {
 OdRxObjectPtr newLine() {
@@ -38,13 +39,15 @@ void OdDbLine::setThickness(double thickness) {
 }
 
 bool OdDbLine::curveGeometry(OdGeCurveGeometry& geometry) const {
-  double length = m_start.distanceTo(m_end);
-  if (length <= OdGeContext::gTol.equalPoint())
-    return false;
-  geometry.curve = new Geom_Line(qvoda::toPnt(m_start), qvoda::toDir(m_end - m_start));
-  geometry.first = 0;
-  geometry.last = length;
-  return true;
+  return qvoda::kernelValue(false, [&] {
+    double length = m_start.distanceTo(m_end);
+    if (length <= OdGeContext::gTol.equalPoint())
+      return false;
+    geometry.curve = new Geom_Line(qvoda::toPnt(m_start), qvoda::toDir(m_end - m_start));
+    geometry.first = 0;
+    geometry.last = length;
+    return true;
+  });
 }
 
 OdResult OdDbLine::getGeomExtents(OdGeExtents3d& extents) const {

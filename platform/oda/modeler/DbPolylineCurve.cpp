@@ -3,19 +3,22 @@
 #include <algorithm>
 
 #include "DbPlane.h"
+#include "KernelGuard.h"
 #include "PolylineGeometry.h"
 #include "VertexCurves.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbPolyline.h"
 
 bool OdDbPolyline::curveGeometry(OdGeCurveGeometry& geometry) const {
-  std::vector<OdGePoint3d> points(numVerts());
-  std::vector<double> bulges(numVerts());
-  for (unsigned i = 0; i < numVerts(); ++i) {
-    getPointAt(i, points[i]);
-    getBulgeAt(i, bulges[i]);
-  }
-  return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+  return qvoda::kernelValue(false, [&] {
+    std::vector<OdGePoint3d> points(numVerts());
+    std::vector<double> bulges(numVerts());
+    for (unsigned i = 0; i < numVerts(); ++i) {
+      getPointAt(i, points[i]);
+      getBulgeAt(i, bulges[i]);
+    }
+    return qvoda::polylineGeometry(points, bulges, isClosed(), normal(), geometry);
+  });
 }
 
 OdResult OdDbPolyline::reverseCurve() {

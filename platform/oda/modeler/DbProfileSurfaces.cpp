@@ -1,15 +1,12 @@
 // Surfaces made from profiles: extruded, swept, and the NURBS surfaces any
 // surface converts into.
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
-#include <BRepCheck_Analyzer.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "Builtin.h"
 #include "Extrusion.h"
+#include "KernelGuard.h"
 #include "ShapeAccess.h"
 #include "oda/DbExtrudedSurface.h"
 #include "oda/DbFiler.h"
@@ -20,8 +17,6 @@ ODRX_BUILTIN_MEMBERS_NAMED(OdDbExtrudedSurface, OdDbSurface, odNewBuiltin<OdDbEx
                            L"AcDbExtrudedSurface", L"EXTRUDEDSURFACE")
 ODRX_BUILTIN_MEMBERS_NAMED(OdDbSweptSurface, OdDbSurface, odNewBuiltin<OdDbSweptSurface>, L"AcDbSweptSurface",
                            L"SWEPTSURFACE")
-ODRX_BUILTIN_MEMBERS_NAMED(OdDbNurbSurface, OdDbSurface, odNewBuiltin<OdDbNurbSurface>, L"AcDbNurbSurface",
-                           L"NURBSURFACE")
 
 OdResult OdDbExtrudedSurface::createExtrudedSurface(OdDbEntity* sweepEntity, const OdGeVector3d& direction,
                                                     OdDbSweepOptions& sweepOptions) {
@@ -71,57 +66,23 @@ OdResult OdDbSweptSurface::createSweptSurface(OdDbEntity* sweepEntity, OdDbEntit
   return eOk;
 }
 
-namespace {
-
-Handle(Geom_BSplineSurface) nurbsOf(const TopoDS_Shape& shape) {
-  TopExp_Explorer faces(shape, TopAbs_FACE);
-  if (!faces.More())
-    return Handle(Geom_BSplineSurface)();
-  BRepAdaptor_Surface surface(TopoDS::Face(faces.Current()));
-  return surface.GetType() == GeomAbs_BSplineSurface ? surface.BSpline() : Handle(Geom_BSplineSurface)();
-}
-
-}  // namespace
-
-bool OdDbNurbSurface::getDegrees(int& uDegree, int& vDegree) const {
-  Handle(Geom_BSplineSurface) nurbs = nurbsOf(OdDbShapeAccess::shape(*this));
-  if (nurbs.IsNull())
-    return false;
-  uDegree = nurbs->UDegree();
-  vDegree = nurbs->VDegree();
-  return true;
-}
-
-bool OdDbNurbSurface::getNumberOfControlPoints(int& uCount, int& vCount) const {
-  Handle(Geom_BSplineSurface) nurbs = nurbsOf(OdDbShapeAccess::shape(*this));
-  if (nurbs.IsNull())
-    return false;
-  uCount = nurbs->NbUPoles();
-  vCount = nurbs->NbVPoles();
-  return true;
-}
-
 OdResult OdDbSurface::convertToNurbSurface(std::vector<OdDbNurbSurface*>& nurbSurfaces) const {
   const TopoDS_Shape& shape = OdDbShapeAccess::shape(*this);
   if (shape.IsNull())
     return eInvalidInput;
-  std::vector<OdDbNurbSurface*> made;
-  try {
-    BRepBuilderAPI_NurbsConvert convert(shape, true);
-    if (!convert.IsDone())
-      return eGeneralModelingFailure;
-    for (TopExp_Explorer faces(convert.Shape(), TopAbs_FACE); faces.More(); faces.Next()) {
-      auto* nurbs = new OdDbNurbSurface;
-      OdDbShapeAccess::setShape(*nurbs, faces.Current());
-      made.push_back(nurbs);
-    }
-  } catch (const Standard_Failure&) {
-    for (OdDbNurbSurface* nurbs : made)
-      delete nurbs;
-    return eGeneralModelingFailure;
+  TopoDS_Shape converted;
+  OdResult result = qvoda::guardedShape(
+      [&] {
+        BRepBuilderAPI_NurbsConvert convert(qvoda::workingCopy(shape), true);
+        return qvoda::doneShape(convert);
+      },
+      converted);
+  if (result != eOk)
+    return result;
+  for (TopExp_Explorer faces(converted, TopAbs_FACE); faces.More(); faces.Next()) {
+    auto* nurbs = new OdDbNurbSurface;
+    OdDbShapeAccess::setShape(*nurbs, faces.Current());
+    nurbSurfaces.push_back(nurbs);
   }
-  if (made.empty())
-    return eGeneralModelingFailure;
-  nurbSurfaces.insert(nurbSurfaces.end(), made.begin(), made.end());
   return eOk;
 }

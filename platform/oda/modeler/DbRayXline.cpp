@@ -5,6 +5,7 @@
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "oda/DbRay.h"
 #include "oda/DbXline.h"
 
@@ -64,7 +65,9 @@ OdResult OdDbRay::setUnitDir(const OdGeVector3d& direction) {
 }
 
 bool OdDbRay::curveGeometry(OdGeCurveGeometry& geometry) const {
-  return lineGeometry(m_base, m_direction, 0, geometry);
+  return qvoda::kernelValue(false, [&] {
+    return lineGeometry(m_base, m_direction, 0, geometry);
+  });
 }
 
 OdResult OdDbRay::getGeomExtents(OdGeExtents3d&) const {
@@ -108,7 +111,9 @@ OdResult OdDbXline::setUnitDir(const OdGeVector3d& direction) {
 }
 
 bool OdDbXline::curveGeometry(OdGeCurveGeometry& geometry) const {
-  return lineGeometry(m_base, m_direction, -Precision::Infinite(), geometry);
+  return qvoda::kernelValue(false, [&] {
+    return lineGeometry(m_base, m_direction, -Precision::Infinite(), geometry);
+  });
 }
 
 OdResult OdDbXline::getGeomExtents(OdGeExtents3d&) const {

@@ -4,7 +4,6 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -13,6 +12,8 @@
 #include <cmath>
 
 #include "Builtin.h"
+#include "EntityOutlines.h"
+#include "KernelGuard.h"
 #include "PlanarFaces.h"
 #include "ShapeAccess.h"
 #include "ShapeFiling.h"
@@ -37,7 +38,7 @@ OdDbRegion::~OdDbRegion() = default;
 OdResult OdDbRegion::createFromCurves(const std::vector<OdDbEntity*>& curves, std::vector<OdDbRegion*>& regions) {
   std::vector<TopoDS_Edge> edges;
   for (const OdDbEntity* curve : curves)
-    if (!qvoda::curveEdges(curve, edges))
+    if (!qvoda::outlineEdges(curve, edges))
       return eInvalidInput;
   std::vector<TopoDS_Face> faces;
   OdResult result = qvoda::facesFromEdges(edges, faces);
@@ -83,21 +84,23 @@ OdResult OdDbRegion::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) cons
   planarity = OdDb::kNonPlanar;
   if (isNull())
     return eInvalidInput;
-  TopExp_Explorer faces(m_shape->shape, TopAbs_FACE);
-  if (!faces.More())
-    return eInvalidInput;
-  BRepAdaptor_Surface surface(TopoDS::Face(faces.Current()));
-  if (surface.GetType() != GeomAbs_Plane)
-    return eNotApplicable;
-  gp_Ax3 position = surface.Plane().Position();
-  const gp_Pnt& origin = position.Location();
-  OdGeVector3d u = toVector(position.XDirection()), v = toVector(position.YDirection());
-  // A face whose orientation is reversed faces the other way.
-  if (faces.Current().Orientation() == TopAbs_REVERSED)
-    v = -v;
-  plane = OdGePlane(OdGePoint3d(origin.X(), origin.Y(), origin.Z()), u, v);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return qvoda::kernelCall([&] {
+    TopExp_Explorer faces(m_shape->shape, TopAbs_FACE);
+    if (!faces.More())
+      return eInvalidInput;
+    BRepAdaptor_Surface surface(TopoDS::Face(faces.Current()));
+    if (surface.GetType() != GeomAbs_Plane)
+      return eNotApplicable;
+    gp_Ax3 position = surface.Plane().Position();
+    const gp_Pnt& origin = position.Location();
+    OdGeVector3d u = toVector(position.XDirection()), v = toVector(position.YDirection());
+    // A face whose orientation is reversed faces the other way.
+    if (faces.Current().Orientation() == TopAbs_REVERSED)
+      v = -v;
+    plane = OdGePlane(OdGePoint3d(origin.X(), origin.Y(), origin.Z()), u, v);
+    planarity = OdDb::kPlanar;
+    return eOk;
+  });
 }
 
 OdResult OdDbRegion::getNormal(OdGeVector3d& normal) const {
@@ -122,14 +125,20 @@ OdResult OdDbRegion::getAreaProp(const OdGePoint3d& origin, const OdGeVector3d& 
       std::fabs(x.dotProduct(y)) > 1e-9)
     return eInvalidInput;
   GProp_GProps surface, boundary;
-  try {
+  const OdResult measured = qvoda::kernelCall([&] {
     BRepGProp::SurfaceProperties(m_shape->shape, surface);
     BRepGProp::LinearProperties(m_shape->shape, boundary);
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
+    return eOk;
+  });
+  if (measured != eOk)
+    return measured;
   area = surface.Mass();
   perimeter = boundary.Mass();
+  // A region too large for its moments to be numbers has no properties.
+  if (!std::isfinite(area) || !std::isfinite(perimeter) ||
+      !std::isfinite(surface.MatrixOfInertia().Value(1, 1) + surface.MatrixOfInertia().Value(2, 2) +
+                     surface.MatrixOfInertia().Value(3, 3)))
+    return eGeneralModelingFailure;
   if (area <= 0)
     return eDegenerateGeometry;
   gp_Pnt g = surface.CentreOfMass();
@@ -164,18 +173,20 @@ OdResult OdDbRegion::getAreaProp(const OdGePoint3d& origin, const OdGeVector3d& 
   prinAxes[1] = OdGeVector2d(-std::sin(angle), std::cos(angle));
 
   bool first = true;
-  for (TopExp_Explorer vertices(m_shape->shape, TopAbs_VERTEX); vertices.More(); vertices.Next()) {
-    gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()));
-    OdGeVector3d d = OdGePoint3d(p.X(), p.Y(), p.Z()) - origin;
-    OdGePoint2d q(d.dotProduct(x), d.dotProduct(y));
-    if (first) {
-      extentsLow = extentsHigh = q;
-      first = false;
+  return qvoda::kernelCall([&] {
+    for (TopExp_Explorer vertices(m_shape->shape, TopAbs_VERTEX); vertices.More(); vertices.Next()) {
+      gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()));
+      OdGeVector3d d = OdGePoint3d(p.X(), p.Y(), p.Z()) - origin;
+      OdGePoint2d q(d.dotProduct(x), d.dotProduct(y));
+      if (first) {
+        extentsLow = extentsHigh = q;
+        first = false;
+      }
+      extentsLow.set(std::min(extentsLow.x, q.x), std::min(extentsLow.y, q.y));
+      extentsHigh.set(std::max(extentsHigh.x, q.x), std::max(extentsHigh.y, q.y));
     }
-    extentsLow.set(std::min(extentsLow.x, q.x), std::min(extentsLow.y, q.y));
-    extentsHigh.set(std::max(extentsHigh.x, q.x), std::max(extentsHigh.y, q.y));
-  }
-  return eOk;
+    return eOk;
+  });
 }
 
 OdResult OdDbRegion::getGeomExtents(OdGeExtents3d& extents) const {

@@ -54,6 +54,7 @@ OdResult OdDb3dSolid::createRevolvedSolid(OdDbEntity* revEnt, const OdGePoint3d&
   OdResult result = qvoda::revolveShape(qvoda::solidProfile(profile), axis, revAngle, startAngle, true, made.shape);
   if (result != eOk)
     return result;
+  made.noteChecked();
   OdDbShPrimitiveRecord record;
   record.className = L"AcDbShRevolve";
   record.count = 2;

@@ -2,19 +2,22 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <Standard_Failure.hxx>
-
-#include <cwchar>
 
 #include "Builtin.h"
 #include "CurveGeometry.h"
+#include "EntityOutlines.h"
+#include "Extrusion.h"
+#include "KernelGuard.h"
 #include "PlanarFaces.h"
 #include "ShapeAccess.h"
 #include "ShapeFiling.h"
+#include "SolidShape.h"
 #include "oda/DbDatabase.h"
-#include "oda/DbFace.h"
 
 struct OdDbSurface::Shape {
   TopoDS_Shape shape;
@@ -30,30 +33,51 @@ bool isPlanarFace(const TopoDS_Face& face, gp_Pln& plane) {
   return true;
 }
 
-// The face inside the distinct corners of a 3D face; null when fewer than
-// three remain or they lie in no plane.
-TopoDS_Shape faceOfCorners(const OdDbFace& face) {
-  std::vector<OdGePoint3d> corners;
-  for (int i = 0; i < 4; ++i) {
-    OdGePoint3d p;
-    if (face.getVertexAt(i, p) != eOk)
-      return TopoDS_Shape();
-    bool seen = false;
-    for (const OdGePoint3d& q : corners)
-      seen = seen || q.isEqualTo(p);
-    if (!seen)
-      corners.push_back(p);
-  }
-  if (corners.size() < 3)
+// The planar face inside the corners of a 3D face, trace or 2D solid;
+// null when fewer than three remain or they lie in no plane.
+TopoDS_Shape faceOfCorners(const OdDbEntity* entity) {
+  TopoDS_Wire outline = qvoda::cornerOutlineOf(entity);
+  if (outline.IsNull())
     return TopoDS_Shape();
-  BRepBuilderAPI_MakePolygon polygon;
-  for (const OdGePoint3d& p : corners)
-    polygon.Add(qvoda::toPnt(p));
-  polygon.Close();
-  if (!polygon.IsDone())
-    return TopoDS_Shape();
-  BRepBuilderAPI_MakeFace made(polygon.Wire(), true);
+  BRepBuilderAPI_MakeFace made(outline, true);
   return made.IsDone() ? TopoDS_Shape(made.Face()) : TopoDS_Shape();
+}
+
+// The faces that bound a solid, as one surface.
+TopoDS_Shape boundaryOf(const OdDb3dSolid& solid) {
+  BRep_Builder builder;
+  TopoDS_Compound shells;
+  builder.MakeCompound(shells);
+  int count = 0;
+  for (TopExp_Explorer it(qvoda::workingCopy(OdDbSolidShapeAccess::shape(solid)), TopAbs_SHELL); it.More();
+       it.Next(), ++count)
+    builder.Add(shells, it.Current());
+  if (count == 0)
+    return TopoDS_Shape();
+  if (count == 1) {
+    TopExp_Explorer only(shells, TopAbs_SHELL);
+    return only.Current();
+  }
+  return shells;
+}
+
+// The outline of a thick entity moved along its thickness: a curve's own
+// wire, the corners of a trace or 2D solid.
+TopoDS_Shape thickOutlineSurface(const OdDbEntity* entity, const gp_Vec& thickness) {
+  TopoDS_Shape outline = qvoda::cornerOutlineOf(entity);
+  if (outline.IsNull()) {
+    std::vector<TopoDS_Edge> edges;
+    if (!qvoda::curveEdges(entity, edges))
+      return TopoDS_Shape();
+    BRepBuilderAPI_MakeWire wire;
+    for (const TopoDS_Edge& edge : edges)
+      wire.Add(edge);
+    if (!wire.IsDone())
+      return TopoDS_Shape();
+    outline = wire.Wire();
+  }
+  TopoDS_Shape made;
+  return qvoda::extrudeProfile(outline, thickness, 0.0, made) == eOk ? made : TopoDS_Shape();
 }
 
 // The faces inside a closed planar curve; null for any other curve.
@@ -74,20 +98,34 @@ OdDbSurface::~OdDbSurface() = default;
 
 OdResult OdDbSurface::createFrom(const OdDbEntity* fromEntity, OdDbSurface*& surface) {
   surface = nullptr;
+  if (!fromEntity)
+    return eInvalidInput;
   TopoDS_Shape shape;
-  try {
-    if (auto* face = odrxCast<OdDbFace>(fromEntity))
-      shape = faceOfCorners(*face);
-    else if (auto* region = odrxCast<OdDbRegion>(fromEntity))
+  gp_Vec thickness;
+  const OdResult made = qvoda::kernelCall([&] {
+    if (auto* solid = odrxCast<OdDb3dSolid>(fromEntity)) {
+      OdResult result = qvoda::guardedShape([&] { return boundaryOf(*solid); }, shape, eInvalidInput);
+      if (result != eOk)
+        return result;
+    } else if (qvoda::thicknessVectorOf(fromEntity, thickness)) {
+      // A thick entity is a wall standing on its outline.
+      shape = thickOutlineSurface(fromEntity, thickness);
+      if (shape.IsNull())
+        return eGeneralModelingFailure;
+    } else if (auto* region = odrxCast<OdDbRegion>(fromEntity)) {
       shape = OdDbShapeAccess::shape(*region);
-    else if (odrxCast<OdDbCurve>(fromEntity))
+    } else if (odrxCast<OdDbCurve>(fromEntity)) {
       shape = faceOfCurve(fromEntity);
+    } else {
+      shape = faceOfCorners(fromEntity);
+    }
     // An outline that crosses itself fills no proper face.
     if (shape.IsNull() || !BRepCheck_Analyzer(shape).IsValid())
       return eInvalidInput;
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
+    return qvoda::finiteSized(shape) ? eOk : eGeneralModelingFailure;
+  });
+  if (made != eOk)
+    return made;
   surface = new OdDbSurface;
   surface->m_shape->shape = shape;
   return eOk;
@@ -102,13 +140,19 @@ OdResult OdDbSurface::getArea(double& area) const {
 }
 
 OdResult OdDbSurface::convertToRegion(std::vector<OdDbEntity*>& regions) const {
-  std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
-  if (faces.empty())
-    return eInvalidInput;
-  gp_Pln plane;
-  for (const TopoDS_Face& face : faces)
-    if (!isPlanarFace(face, plane))
-      return eNotApplicable;
+  std::vector<TopoDS_Face> faces;
+  const OdResult planar = qvoda::kernelCall([&] {
+    faces = qvoda::facesOf(m_shape->shape);
+    if (faces.empty())
+      return eInvalidInput;
+    gp_Pln plane;
+    for (const TopoDS_Face& face : faces)
+      if (!isPlanarFace(face, plane))
+        return eNotApplicable;
+    return eOk;
+  });
+  if (planar != eOk)
+    return planar;
   for (const TopoDS_Face& face : faces) {
     auto* region = new OdDbRegion;
     OdDbShapeAccess::setShape(*region, face);
@@ -134,22 +178,26 @@ OdResult OdDbSurface::explode(std::vector<OdDbEntity*>& entitySet) const {
 
 OdResult OdDbSurface::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const {
   planarity = OdDb::kNonPlanar;
-  std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
-  if (faces.empty())
-    return eNotApplicable;
-  gp_Pln first, other;
-  if (!isPlanarFace(faces.front(), first))
-    return eNotApplicable;
-  for (const TopoDS_Face& face : faces)
-    if (!isPlanarFace(face, other) || !other.Axis().IsParallel(first.Axis(), 1e-9) ||
-        first.Distance(other.Location()) > 1e-9)
-      return eNotApplicable;
-  gp_Dir normal = first.Axis().Direction();
-  if (faces.front().Orientation() == TopAbs_REVERSED)
-    normal.Reverse();
-  plane = OdGePlane(qvoda::fromPnt(first.Location()), qvoda::fromVec(gp_Vec(normal)));
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return qvoda::kernelCall(
+      [&] {
+        std::vector<TopoDS_Face> faces = qvoda::facesOf(m_shape->shape);
+        if (faces.empty())
+          return eNotApplicable;
+        gp_Pln first, other;
+        if (!isPlanarFace(faces.front(), first))
+          return eNotApplicable;
+        for (const TopoDS_Face& face : faces)
+          if (!isPlanarFace(face, other) || !other.Axis().IsParallel(first.Axis(), 1e-9) ||
+              first.Distance(other.Location()) > 1e-9)
+            return eNotApplicable;
+        gp_Dir normal = first.Axis().Direction();
+        if (faces.front().Orientation() == TopAbs_REVERSED)
+          normal.Reverse();
+        plane = OdGePlane(qvoda::fromPnt(first.Location()), qvoda::fromVec(gp_Vec(normal)));
+        planarity = OdDb::kPlanar;
+        return eOk;
+      },
+      eNotApplicable);
 }
 
 bool OdDbSurface::isPlanar() const {
@@ -174,9 +222,8 @@ void OdDbSurface::list() const {
     oddbHostApplicationServices()->print(L"\n  empty surface");
     return;
   }
-  wchar_t text[128];
-  swprintf(text, 128, L"\n  area %.6f  faces %d", area, static_cast<int>(qvoda::facesOf(m_shape->shape).size()));
-  oddbHostApplicationServices()->print(text);
+  const int faces = qvoda::kernelValue(0, [&] { return static_cast<int>(qvoda::facesOf(m_shape->shape).size()); });
+  oddbHostApplicationServices()->print(OdString().format(L"\n  area %.6f  faces %d", area, faces));
 }
 
 OdResult OdDbSurface::setUIsolineDensity(uint16_t density) {

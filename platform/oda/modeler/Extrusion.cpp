@@ -24,10 +24,6 @@
 
 namespace qvoda {
 
-namespace {
-
-// The closed planar wire grown outward by distance (drawn in when
-// negative); a null wire when the offset is not one closed wire.
 TopoDS_Wire offsetWire(const TopoDS_Wire& wire, double distance) {
   BRepBuilderAPI_MakeFace face(wire, true);
   if (!face.IsDone())
@@ -50,6 +46,8 @@ TopoDS_Wire offsetWire(const TopoDS_Wire& wire, double distance) {
     result = TopoDS::Wire(it.Current());
   return wires == 1 && result.Closed() ? result : TopoDS_Wire();
 }
+
+namespace {
 
 // The ruled body between the wire and its offset moved along the vector.
 TopoDS_Shape taperedWire(const TopoDS_Wire& wire, const gp_Vec& vector, double inset, bool solid) {

@@ -2,6 +2,7 @@
 // modeller's side that solids and surfaces share.
 #pragma once
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Vec.hxx>
 
 #include "CurveGeometry.h"
@@ -20,6 +21,10 @@ bool curveGeometryOf(OdDbEntity* entity, OdGeCurveGeometry& geometry);
 enum class ProfileShape { kNone, kArea, kWire };
 ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape, bool wantArea = true);
 
+// The closed planar wire grown outward by distance (drawn in when
+// negative); a null wire when the offset is not one closed wire.
+TopoDS_Wire offsetWire(const TopoDS_Wire& wire, double distance);
+
 // The profile moved along the vector, its outline drawn in by
 // |vector| tan(draftAngle) at the far end (out for a negative angle).
 // Areas become solids, wires (closed ones only when tapered) surfaces.
@@ -29,9 +34,11 @@ ProfileShape profileShapeOf(OdDbEntity* entity, TopoDS_Shape& shape, bool wantAr
 OdResult extrudeProfile(const TopoDS_Shape& profile, const gp_Vec& vector, double draftAngle, TopoDS_Shape& made);
 
 // The profile (a planar face, or a planar wire for a surface) swept along
-// the path curve as the options say (no draft: eNotImplementedYet); a
-// face makes a solid, a wire a surface. eInvalidInput for a profile in no
-// plane or a path that can't be one.
+// the path curve as the options say; a face makes a solid, a wire a
+// surface. A draft angle draws the outline in by the path's length times
+// its tangent by the path's end (a closed profile only, and neither with
+// a twist nor a scale: eNotImplementedYet). eInvalidInput for a profile in
+// no plane or a path that can't be one.
 OdResult sweepProfile(const TopoDS_Shape& profile, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions,
                       TopoDS_Shape& made);
 

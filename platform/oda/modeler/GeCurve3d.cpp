@@ -3,11 +3,11 @@
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_Line.hxx>
 #include <Precision.hxx>
-#include <Standard_Failure.hxx>
 
 #include <algorithm>
 
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "NurbsData.h"
 #include "PolylineGeometry.h"
 #include "oda/GeNurbCurve3d.h"
@@ -40,24 +40,30 @@ double OdGeCurve3d::paramOf(const OdGePoint3d& point, const OdGeTol&) const {
 }
 
 OdGePoint3d OdGeCurve3d::evalPoint(double param) const {
-  return m_geometry->curve.IsNull() ? OdGePoint3d() : qvoda::fromPnt(m_geometry->curve->Value(param));
+  if (m_geometry->curve.IsNull())
+    return OdGePoint3d();
+  return qvoda::kernelValue(OdGePoint3d(), [&] { return qvoda::fromPnt(m_geometry->curve->Value(param)); });
 }
 
 bool OdGeCurve3d::isClosed(const OdGeTol& tol) const {
   const OdGeCurveGeometry& g = *m_geometry;
   if (g.curve.IsNull() || Precision::IsInfinite(g.first) || Precision::IsInfinite(g.last))
     return false;
-  return g.curve->Value(g.first).Distance(g.curve->Value(g.last)) <= tol.equalPoint();
+  return qvoda::kernelValue(false, [&] {
+    return g.curve->Value(g.first).Distance(g.curve->Value(g.last)) <= tol.equalPoint();
+  });
 }
 
 bool OdGeCurve3d::isDegenerate(OdGe::EntityId& degenerateType, const OdGeTol& tol) const {
   const OdGeCurveGeometry& g = *m_geometry;
-  if (g.curve.IsNull() || qvoda::lengthBetween(g, g.first, g.last) <= tol.equalPoint()) {
+  // A curve the kernel can't measure counts as collapsed to a point.
+  if (g.curve.IsNull() ||
+      qvoda::kernelValue(true, [&] { return !(qvoda::lengthBetween(g, g.first, g.last) > tol.equalPoint()); })) {
     degenerateType = OdGe::kPointEnt;
     return true;
   }
   gp_Pln plane;
-  if (isClosed(tol) && qvoda::curvePlane(g, plane) == OdDb::kLinear) {
+  if (isClosed(tol) && qvoda::kernelValue(false, [&] { return qvoda::curvePlane(g, plane) == OdDb::kLinear; })) {
     degenerateType = OdGe::kLineSeg3d;
     return true;
   }
@@ -78,8 +84,10 @@ OdGePolyline3d& OdGePolyline3d::setFitData(const OdGePoint3dArray& points, const
                                            const OdGeVector3d& normal, bool closed) {
   m_points = points;
   OdGeCurveGeometry geometry;
-  qvoda::polylineGeometry(std::vector<OdGePoint3d>(points.begin(), points.end()),
-                          std::vector<double>(bulges.begin(), bulges.end()), closed, normal, geometry);
+  qvoda::kernelValue(false, [&] {
+    return qvoda::polylineGeometry(std::vector<OdGePoint3d>(points.begin(), points.end()),
+                                   std::vector<double>(bulges.begin(), bulges.end()), closed, normal, geometry);
+  });
   setGeometry(geometry);
   return *this;
 }
@@ -94,7 +102,8 @@ OdGeNurbCurve3d::OdGeNurbCurve3d(int degree, const OdGeKnotVector& knots, const 
     data.weights.assign(weights.begin(), weights.end());
   data.knots.assign(knots.asArray().begin(), knots.asArray().end());
   data.knotTolerance = knots.tolerance();
-  Handle(Geom_BSplineCurve) curve = qvoda::bsplineOf(data);
+  Handle(Geom_BSplineCurve) curve =
+      qvoda::kernelValue(Handle(Geom_BSplineCurve)(), [&] { return qvoda::bsplineOf(data); });
   if (curve.IsNull())
     return;
   OdGeCurveGeometry geometry;
@@ -108,14 +117,18 @@ OdGeNurbCurve3d& OdGeNurbCurve3d::makeClosed() {
   const OdGeCurveGeometry& g = geometry();
   if (g.curve.IsNull() || !g.pieces.empty() || isClosed())
     return *this;
-  gp_Pnt start = g.curve->Value(g.first), end = g.curve->Value(g.last);
-  double span = g.last - g.first, gap = end.Distance(start);
-  std::vector<OdGeCurvePiece> pieces = {
-      {g.curve, g.first, g.last, g.first, g.last},
-      {new Geom_Line(end, gp_Dir(gp_Vec(end, start))), 0.0, gap, g.last, g.last + span}};
   OdGeCurveGeometry closed;
-  qvoda::setPieces(closed, std::move(pieces));
-  setGeometry(closed);
+  const bool made = qvoda::kernelValue(false, [&] {
+    gp_Pnt start = g.curve->Value(g.first), end = g.curve->Value(g.last);
+    double span = g.last - g.first, gap = end.Distance(start);
+    std::vector<OdGeCurvePiece> pieces = {
+        {g.curve, g.first, g.last, g.first, g.last},
+        {new Geom_Line(end, gp_Dir(gp_Vec(end, start))), 0.0, gap, g.last, g.last + span}};
+    qvoda::setPieces(closed, std::move(pieces));
+    return true;
+  });
+  if (made)
+    setGeometry(closed);
   return *this;
 }
 
@@ -125,7 +138,7 @@ bool OdGeNurbCurve3d::joinWith2(const OdGeNurbCurve3d& curve, const OdGeTol& tol
   if (first.IsNull() || second.IsNull() || !geometry().pieces.empty() || !curve.geometry().pieces.empty() ||
       first->EndPoint().Distance(second->StartPoint()) > tol.equalPoint())
     return false;
-  try {
+  return qvoda::kernelValue(false, [&] {
     GeomConvert_CompCurveToBSplineCurve join(first);
     if (!join.Add(second, std::max(tol.equalPoint(), Precision::Confusion()), true))
       return false;
@@ -136,10 +149,8 @@ bool OdGeNurbCurve3d::joinWith2(const OdGeNurbCurve3d& curve, const OdGeTol& tol
     g.last = joined->LastParameter();
     setGeometry(g);
     m_degree = joined->Degree();
-  } catch (const Standard_Failure&) {
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool OdGeNurbCurve3d::getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotVector& knots,
@@ -147,7 +158,13 @@ bool OdGeNurbCurve3d::getDefinitionData(int& degree, bool& rational, bool& perio
   auto curve = Handle(Geom_BSplineCurve)::DownCast(geometry().curve);
   if (curve.IsNull() || !geometry().pieces.empty())
     return false;
-  qvoda::NurbsData data = qvoda::nurbsDataOf(curve);
+  qvoda::NurbsData data;
+  const bool read = qvoda::kernelValue(false, [&] {
+    data = qvoda::nurbsDataOf(curve);
+    return true;
+  });
+  if (!read)
+    return false;
   degree = data.degree;
   rational = !data.weights.empty();
   periodic = false;

@@ -1,10 +1,13 @@
 #include "KernelGuard.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <Standard_Failure.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
 
 #include <atomic>
+#include <cmath>
 
 #include "oda/ModellerFaults.h"
 
@@ -44,18 +47,46 @@ TopoDS_Shape doneShape(BRepBuilderAPI_MakeShape& algorithm) {
   return algorithm.IsDone() ? algorithm.Shape() : TopoDS_Shape();
 }
 
+bool finiteSized(const TopoDS_Shape& shape) {
+  return kernelValue(false, [&] {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    // A shape with no geometry measures nothing; an open box runs to
+    // infinity.
+    if (box.IsVoid())
+      return true;
+    if (box.IsOpen())
+      return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    // Short of what the kernel calls infinite, a volume (the cube of a
+    // size) is still a number.
+    for (double v : {x0, y0, z0, x1, y1, z1})
+      if (std::isnan(v) || Precision::IsInfinite(v))
+        return false;
+    return true;
+  });
+}
+
+TopoDS_Shape kernelShape(const std::function<TopoDS_Shape()>& step) {
+  return kernelValue(TopoDS_Shape(), [&] {
+    TopoDS_Shape made = step();
+    return !made.IsNull() && finiteSized(made) ? made : TopoDS_Shape();
+  });
+}
+
 OdResult guardedShape(const std::function<TopoDS_Shape()>& step, TopoDS_Shape& result, OdResult failure) {
   if (failThisStep() || failEveryStep)
     return failure;
-  try {
-    TopoDS_Shape made = step();
-    if (made.IsNull() || !BRepCheck_Analyzer(made).IsValid())
-      return failure;
-    result = made;
-    return eOk;
-  } catch (const Standard_Failure&) {
-    return failure;
-  }
+  return kernelCall(
+      [&] {
+        TopoDS_Shape made = kernelShape(step);
+        if (made.IsNull() || !BRepCheck_Analyzer(made).IsValid())
+          return failure;
+        result = made;
+        return eOk;
+      },
+      failure);
 }
 
 }  // namespace qvoda

@@ -10,17 +10,25 @@
 namespace qvoda {
 
 Handle(Geom_BSplineCurve) bsplineOf(const NurbsData& data) {
-  int poles = static_cast<int>(data.controlPoints.size());
-  bool rational = !data.weights.empty();
-  if (data.degree < 1 || poles < data.degree + 1 || data.knots.size() != static_cast<size_t>(poles + data.degree + 1) ||
-      (rational && data.weights.size() != data.controlPoints.size()))
+  return bsplineOf(data.degree, data.controlPoints, data.weights, data.knots, data.knotTolerance);
+}
+
+Handle(Geom_BSplineCurve) bsplineOf(int degree, const std::vector<OdGePoint3d>& controlPoints,
+                                    const std::vector<double>& weightList, const std::vector<double>& flatKnots,
+                                    double knotTolerance) {
+  int poles = static_cast<int>(controlPoints.size());
+  bool rational = !weightList.empty();
+  if (degree < 1 || poles < degree + 1 || flatKnots.size() != static_cast<size_t>(poles + degree + 1) ||
+      (rational && weightList.size() != controlPoints.size()))
     return nullptr;
   std::vector<double> knots;
   std::vector<int> mults;
-  for (double k : data.knots) {
-    if (!knots.empty() && k < knots.back() - data.knotTolerance)
+  knots.reserve(flatKnots.size());
+  mults.reserve(flatKnots.size());
+  for (double k : flatKnots) {
+    if (!knots.empty() && k < knots.back() - knotTolerance)
       return nullptr;
-    if (!knots.empty() && k - knots.back() <= data.knotTolerance)
+    if (!knots.empty() && k - knots.back() <= knotTolerance)
       ++mults.back();
     else {
       knots.push_back(k);
@@ -28,10 +36,12 @@ Handle(Geom_BSplineCurve) bsplineOf(const NurbsData& data) {
     }
   }
   TColgp_Array1OfPnt points(1, poles);
-  TColStd_Array1OfReal weights(1, poles);
-  for (int i = 0; i < poles; ++i) {
-    points.SetValue(i + 1, toPnt(data.controlPoints[static_cast<size_t>(i)]));
-    double w = rational ? data.weights[static_cast<size_t>(i)] : 1.0;
+  for (int i = 0; i < poles; ++i)
+    points.SetValue(i + 1, toPnt(controlPoints[static_cast<size_t>(i)]));
+  // Weights only for a rational curve: a plain one needs none.
+  TColStd_Array1OfReal weights(1, rational ? poles : 1);
+  for (int i = 0; rational && i < poles; ++i) {
+    const double w = weightList[static_cast<size_t>(i)];
     if (!(w > 0))
       return nullptr;
     weights.SetValue(i + 1, w);
@@ -44,8 +54,8 @@ Handle(Geom_BSplineCurve) bsplineOf(const NurbsData& data) {
   }
   try {
     if (rational)
-      return new Geom_BSplineCurve(points, weights, knotValues, multiplicities, data.degree);
-    return new Geom_BSplineCurve(points, knotValues, multiplicities, data.degree);
+      return new Geom_BSplineCurve(points, weights, knotValues, multiplicities, degree);
+    return new Geom_BSplineCurve(points, knotValues, multiplicities, degree);
   } catch (const Standard_Failure&) {
     return nullptr;
   }
@@ -61,6 +71,10 @@ NurbsData nurbsDataOf(const Handle(Geom_BSplineCurve)& made) {
   }
   NurbsData data;
   data.degree = curve->Degree();
+  data.controlPoints.reserve(static_cast<size_t>(curve->NbPoles()));
+  if (curve->IsRational())
+    data.weights.reserve(static_cast<size_t>(curve->NbPoles()));
+  data.knots.reserve(static_cast<size_t>(curve->NbPoles() + curve->Degree() + 1));
   for (int i = 1; i <= curve->NbPoles(); ++i) {
     data.controlPoints.push_back(fromPnt(curve->Pole(i)));
     if (curve->IsRational())

@@ -22,6 +22,10 @@ struct NurbsData {
 // Null when the data do not make a curve (counts that don't match, knots
 // that go down, weights that are not positive).
 Handle(Geom_BSplineCurve) bsplineOf(const NurbsData& data);
+// The same from data held elsewhere (weights empty: not rational).
+Handle(Geom_BSplineCurve) bsplineOf(int degree, const std::vector<OdGePoint3d>& controlPoints,
+                                    const std::vector<double>& weights, const std::vector<double>& flatKnots,
+                                    double knotTolerance = 1e-9);
 NurbsData nurbsDataOf(const Handle(Geom_BSplineCurve)& curve);
 
 }  // namespace qvoda

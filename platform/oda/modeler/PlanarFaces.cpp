@@ -16,7 +16,6 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeFix_Face.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
@@ -27,6 +26,7 @@
 #include <memory>
 
 #include "CurveGeometry.h"
+#include "KernelGuard.h"
 #include "SplineConversion.h"
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
@@ -83,24 +83,21 @@ bool curveEdges(const OdDbEntity* entity, std::vector<TopoDS_Edge>& edges) {
   if (!curve || curve->getOdGeCurve(made) != eOk)
     return false;
   std::unique_ptr<OdGeCurve3d> owned(made);
-  TopoDS_Wire wire;
-  try {
-    wire = wireOf(owned->geometry());
-  } catch (const Standard_Failure&) {
-    return false;
-  }
-  if (wire.IsNull())
-    return false;
-  for (BRepTools_WireExplorer e(wire); e.More(); e.Next())
-    edges.push_back(e.Current());
-  return true;
+  return kernelValue(false, [&] {
+    TopoDS_Wire wire = wireOf(owned->geometry());
+    if (wire.IsNull())
+      return false;
+    for (BRepTools_WireExplorer e(wire); e.More(); e.Next())
+      edges.push_back(e.Current());
+    return true;
+  });
 }
 
 OdResult facesFromEdges(const std::vector<TopoDS_Edge>& edges, std::vector<TopoDS_Face>& faces) {
   if (edges.empty())
     return eInvalidInput;
   std::vector<Loop> loops;
-  try {
+  return kernelCall([&] {
     Handle(TopTools_HSequenceOfShape) free = new TopTools_HSequenceOfShape, wires;
     for (const TopoDS_Edge& edge : edges)
       free->Append(edge);
@@ -145,13 +142,14 @@ OdResult facesFromEdges(const std::vector<TopoDS_Edge>& edges, std::vector<TopoD
       ShapeFix_Face fix(face.Face());
       fix.FixOrientation();
       fix.Perform();
+      // A face too large to measure is no region.
+      if (!finiteSized(fix.Face()))
+        return eGeneralModelingFailure;
       made.push_back(fix.Face());
     }
     faces.insert(faces.end(), made.begin(), made.end());
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+    return eOk;
+  });
 }
 
 OdDbEntity* curveOfEdge(const TopoDS_Edge& edge) {
@@ -233,12 +231,13 @@ double shapeArea(const TopoDS_Shape& shape) {
 OdResult areaOf(const TopoDS_Shape& shape, double& area) {
   if (shape.IsNull())
     return eInvalidInput;
-  try {
-    area = shapeArea(shape);
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  return kernelCall([&] {
+    const double measured = shapeArea(shape);
+    if (!std::isfinite(measured))
+      return eGeneralModelingFailure;
+    area = measured;
+    return eOk;
+  });
 }
 
 std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape) {
@@ -251,18 +250,20 @@ std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& shape) {
 OdResult explodeFaces(const TopoDS_Shape& shape, const OdDbEntity& owner,
                       const std::function<OdDbEntity*(const TopoDS_Face&)>& pieceOf,
                       std::vector<OdDbEntity*>& entitySet) {
-  const std::vector<TopoDS_Face> faces = facesOf(shape);
   std::vector<OdDbEntity*> pieces;
-  try {
+  const OdResult exploded = kernelCall([&] {
+    const std::vector<TopoDS_Face> faces = facesOf(shape);
     if (faces.size() == 1)
       appendBoundaryCurves(faces.front(), pieces);
     else
       for (const TopoDS_Face& face : faces)
         pieces.push_back(pieceOf(face));
-  } catch (const Standard_Failure&) {
+    return eOk;
+  });
+  if (exploded != eOk) {
     for (OdDbEntity* piece : pieces)
       delete piece;
-    return eGeneralModelingFailure;
+    return exploded;
   }
   for (OdDbEntity* piece : pieces)
     piece->setPropertiesFrom(&owner);
@@ -273,20 +274,22 @@ OdResult explodeFaces(const TopoDS_Shape& shape, const OdDbEntity& owner,
 OdResult transformShape(TopoDS_Shape& shape, const OdGeMatrix3d& transform) {
   const auto& e = transform.entry;
   gp_Trsf trsf;
-  try {
-    trsf.SetValues(e[0][0], e[0][1], e[0][2], e[0][3], e[1][0], e[1][1], e[1][2], e[1][3], e[2][0], e[2][1],
-                   e[2][2], e[2][3]);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
-  if (shape.IsNull())
+  const OdResult valid = kernelCall(
+      [&] {
+        trsf.SetValues(e[0][0], e[0][1], e[0][2], e[0][3], e[1][0], e[1][1], e[1][2], e[1][3], e[2][0], e[2][1],
+                       e[2][2], e[2][3]);
+        return eOk;
+      },
+      eInvalidInput);
+  if (valid != eOk || shape.IsNull())
+    return valid;
+  return kernelCall([&] {
+    TopoDS_Shape moved = BRepBuilderAPI_Transform(shape, trsf, true).Shape();
+    if (!finiteSized(moved))
+      return eGeneralModelingFailure;
+    shape = moved;
     return eOk;
-  try {
-    shape = BRepBuilderAPI_Transform(shape, trsf, true).Shape();
-  } catch (const Standard_Failure&) {
-    return eGeneralModelingFailure;
-  }
-  return eOk;
+  });
 }
 
 }  // namespace qvoda

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "KernelGuard.h"
 #include "SolidEditing.h"
 
 OdResult OdDb3dSolid::cleanBody() {
@@ -16,9 +17,12 @@ OdResult OdDb3dSolid::separateBody(OdArray<OdDb3dSolid*>& newSolids) {
   newSolids.clear();
   if (isNull())
     return eInvalidInput;
-  int lumps = 0;
-  for (TopExp_Explorer solid(m_shape->shape, TopAbs_SOLID); solid.More(); solid.Next())
-    ++lumps;
+  const int lumps = qvoda::kernelValue(0, [&] {
+    int counted = 0;
+    for (TopExp_Explorer solid(m_shape->shape, TopAbs_SOLID); solid.More(); solid.Next())
+      ++counted;
+    return counted;
+  });
   if (lumps < 2)
     return eOk;
   std::vector<TopoDS_Shape> pieces;

@@ -56,7 +56,10 @@ OdResult OdDb3dSolid::chamferEdges(const OdArray<OdDbSubentId*>& edgeSubentIds, 
         return qvoda::doneShape(chamfer);
       },
       made.shape);
-  return status == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : status;
+  if (status != eOk)
+    return status;
+  made.noteChecked();
+  return takeShape(made, OdDbShPrimitiveRecord());
 }
 
 OdResult OdDb3dSolid::filletEdges(const OdArray<OdDbSubentId*>& edgeSubentIds, const OdArray<double>& radius,
@@ -81,5 +84,8 @@ OdResult OdDb3dSolid::filletEdges(const OdArray<OdDbSubentId*>& edgeSubentIds, c
         return qvoda::doneShape(fillet);
       },
       made.shape);
-  return status == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : status;
+  if (status != eOk)
+    return status;
+  made.noteChecked();
+  return takeShape(made, OdDbShPrimitiveRecord());
 }

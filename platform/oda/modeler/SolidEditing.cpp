@@ -26,7 +26,7 @@ TopTools_IndexedMapOfShape numbered(const TopoDS_Shape& shape, int kind) {
 }
 
 bool knownSubent(const TopoDS_Shape& shape, const OdDbSubentId& id) {
-  const int64_t count = numbered(shape, id.type()).Extent();
+  const int64_t count = qvoda::kernelValue(0, [&] { return numbered(shape, id.type()).Extent(); });
   return id.index() >= 1 && id.index() <= count;
 }
 
@@ -99,15 +99,17 @@ OdResult OdDbSolidEditing::run(OdDb3dSolid& solid, const Step& step) {
   const OdDbSolidShapeAccess::Stored& stored = OdDbSolidShapeAccess::stored(solid);
   if (stored.shape.IsNull())
     return eInvalidInput;
-  // The copy numbers its sub-shapes as the stored shape does, so the
-  // traits' numbers name the same faces and edges on it.
-  const TopoDS_Shape copy = qvoda::workingCopy(stored.shape);
-  OdDbTraitCarrier carrier(stored.traits, copy);
-  TopoDS_Shape made;
-  const OdResult status = qvoda::guardedShape([&] { return step(copy, carrier); }, made);
-  if (status != eOk)
-    return status;
-  return commit(solid, made, carrier.on(made));
+  return qvoda::kernelCall([&] {
+    // The copy numbers its sub-shapes as the stored shape does, so the
+    // traits' numbers name the same faces and edges on it.
+    const TopoDS_Shape copy = qvoda::workingCopy(stored.shape);
+    OdDbTraitCarrier carrier(stored.traits, copy);
+    TopoDS_Shape made;
+    const OdResult status = qvoda::guardedShape([&] { return step(copy, carrier); }, made);
+    if (status != eOk)
+      return status;
+    return commit(solid, made, carrier.on(made));
+  });
 }
 
 OdResult OdDbSolidEditing::commit(OdDb3dSolid& solid, const TopoDS_Shape& made, const OdDbSubentTraits& traits) {
@@ -120,18 +122,20 @@ OdResult OdDbSolidEditing::commit(OdDb3dSolid& solid, const TopoDS_Shape& made, 
 OdResult OdDbSolidEditing::facesOf(const TopoDS_Shape& shape, const OdArray<OdDbSubentId*>& ids,
                                    std::vector<TopoDS_Face>& faces) {
   faces.clear();
-  TopTools_IndexedMapOfShape map = numbered(shape, OdDb::kFaceSubentType);
-  for (const OdDbSubentId* id : ids) {
-    if (!id || id->type() != OdDb::kFaceSubentType || id->index() < 1 || id->index() > map.Extent())
-      return eInvalidInput;
-    const TopoDS_Face& face = TopoDS::Face(map(static_cast<int>(id->index())));
-    bool repeated = false;
-    for (const TopoDS_Face& earlier : faces)
-      repeated = repeated || earlier.IsSame(face);
-    if (!repeated)
-      faces.push_back(face);
-  }
-  return faces.empty() ? eInvalidInput : eOk;
+  return qvoda::kernelCall([&] {
+    TopTools_IndexedMapOfShape map = numbered(shape, OdDb::kFaceSubentType);
+    for (const OdDbSubentId* id : ids) {
+      if (!id || id->type() != OdDb::kFaceSubentType || id->index() < 1 || id->index() > map.Extent())
+        return eInvalidInput;
+      const TopoDS_Face& face = TopoDS::Face(map(static_cast<int>(id->index())));
+      bool repeated = false;
+      for (const TopoDS_Face& earlier : faces)
+        repeated = repeated || earlier.IsSame(face);
+      if (!repeated)
+        faces.push_back(face);
+    }
+    return faces.empty() ? eInvalidInput : eOk;
+  });
 }
 
 TopoDS_Shape odUnifiedFaces(const TopoDS_Shape& shape, OdDbTraitCarrier& carrier) {

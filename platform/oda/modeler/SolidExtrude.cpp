@@ -80,5 +80,8 @@ OdResult OdDb3dSolid::createExtrudedSolid(OdDbEntity* sweepEntity, const OdGeVec
     return eInvalidInput;
   Shape made;
   OdResult result = qvoda::extrudeProfile(profile, qvoda::toVec(direction), sweepOptions.draftAngle(), made.shape);
-  return result == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : result;
+  if (result != eOk)
+    return result;
+  made.noteChecked();
+  return takeShape(made, OdDbShPrimitiveRecord());
 }

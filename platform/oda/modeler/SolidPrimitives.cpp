@@ -14,7 +14,6 @@
 #include <BRepPrimAPI_MakeWedge.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_Ellipse.hxx>
-#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
@@ -22,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "KernelGuard.h"
 #include "SolidShape.h"
 
 namespace {
@@ -35,21 +35,18 @@ OdDbShPrimitiveRecord record(const wchar_t* className, std::initializer_list<dou
   return made;
 }
 
+// Sizes that are numbers above zero.
 bool positive(std::initializer_list<double> sizes) {
   for (double s : sizes)
-    if (!(s > 0))
+    if (!(s > 0) || !std::isfinite(s))
       return false;
   return true;
 }
 
-// Runs the modeller; an exception or an unfinished algorithm leaves the
-// shape null.
+// The modeller's shape; null when it throws, builds nothing, or builds a
+// shape too large to measure.
 TopoDS_Shape build(const std::function<TopoDS_Shape()>& make) {
-  try {
-    return make();
-  } catch (const Standard_Failure&) {
-    return TopoDS_Shape();
-  }
+  return qvoda::kernelShape(make);
 }
 
 const gp_Dir kZ(0, 0, 1);
@@ -118,7 +115,7 @@ OdResult OdDb3dSolid::createWedge(double xLen, double yLen, double zLen) {
 }
 
 OdResult OdDb3dSolid::createFrustum(double height, double xRadius, double yRadius, double topXRadius) {
-  if (!positive({height, xRadius, yRadius}) || !(topXRadius >= 0))
+  if (!positive({height, xRadius, yRadius}) || !(topXRadius >= 0) || !std::isfinite(topXRadius))
     return eInvalidInput;
   double topYRadius = topXRadius * yRadius / xRadius;
   bool cylinder = std::fabs(topXRadius - xRadius) <= 1e-10 * xRadius;
@@ -148,7 +145,7 @@ OdResult OdDb3dSolid::createSphere(double radius) {
 }
 
 OdResult OdDb3dSolid::createTorus(double majorRadius, double minorRadius) {
-  if (!positive({minorRadius}) || (majorRadius < 0 && minorRadius <= -majorRadius))
+  if (!positive({minorRadius}) || !std::isfinite(majorRadius) || (majorRadius < 0 && minorRadius <= -majorRadius))
     return eInvalidInput;
   return takeShape(Shape{build([&] {
                      if (majorRadius > 0 && minorRadius < majorRadius)
@@ -159,7 +156,7 @@ OdResult OdDb3dSolid::createTorus(double majorRadius, double minorRadius) {
 }
 
 OdResult OdDb3dSolid::createPyramid(double height, int sides, double radius, double topRadius) {
-  if (!positive({height, radius}) || !(topRadius >= 0) || sides < 3 || sides > 32)
+  if (!positive({height, radius}) || !(topRadius >= 0) || !std::isfinite(topRadius) || sides < 3 || sides > 32)
     return eInvalidInput;
   return takeShape(Shape{build([&] {
                      TopoDS_Wire bottom = polygonWire(-height / 2, sides, radius);

@@ -4,10 +4,12 @@
 #include <TopoDS_Shape.hxx>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "oda/Db3dSolid.h"
 #include "oda/DbFiler.h"
+#include "oda/GeExtents3d.h"
 
 // Colours and materials given to single faces and edges, keyed by kind and
 // number on the shape they belong to.
@@ -17,9 +19,47 @@ struct OdDbSubentTraits {
   std::map<Key, OdDbObjectId> materials;
 };
 
+// The mass properties of a solid as getMassProp gives them.
+struct OdDbSolidMassProps {
+  double volume = 0;
+  OdGePoint3d centroid;
+  double momInertia[3] = {0, 0, 0};
+  double prodInertia[3] = {0, 0, 0};
+  double prinMoments[3] = {0, 0, 0};
+  OdGeVector3d prinAxes[3];
+  double radiiGyration[3] = {0, 0, 0};
+  OdGeExtents3d extents;
+};
+
+// What measuring one shape found, so that asking again costs nothing. The
+// measured shape is held beside the figures (a handle, not a copy of the
+// B-rep): any other shape stored in its place, a new one or this one moved,
+// is not the measured one and starts afresh. Only what the kernel answered
+// without throwing is kept.
+struct OdDbShapeMeasures {
+  TopoDS_Shape measured;
+  std::optional<OdGeExtents3d> extents;
+  std::optional<OdDbSolidMassProps> mass;
+  std::optional<bool> valid;
+
+  // The figures of this shape: those kept when it is the measured one,
+  // none otherwise.
+  OdDbShapeMeasures& of(const TopoDS_Shape& shape) {
+    if (!measured.IsEqual(shape))
+      *this = OdDbShapeMeasures{shape, {}, {}, {}};
+    return *this;
+  }
+};
+
 struct OdDb3dSolid::Shape {
   TopoDS_Shape shape;
   OdDbSubentTraits traits{};
+  // Kept for `shape` only; see OdDbShapeMeasures.
+  OdDbShapeMeasures measures{};
+
+  // Says that the modeller's check passed `shape` as it was built
+  // (qvoda::guardedShape), so that nothing checks it again.
+  void noteChecked() { measures.of(shape).valid = true; }
 };
 
 void odWriteSubentTraits(OdDbDwgFiler* filer, const OdDbSubentTraits& traits);

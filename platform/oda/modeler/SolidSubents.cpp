@@ -5,13 +5,11 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
-#include <cwchar>
-
+#include "KernelGuard.h"
 #include "PlanarFaces.h"
 #include "ShapeAccess.h"
 #include "SolidShape.h"
@@ -74,11 +72,11 @@ const wchar_t* curveKind(GeomAbs_CurveType type) {
 }  // namespace
 
 int OdDb3dSolid::numFaces() const {
-  return numbered(m_shape->shape, TopAbs_FACE).Extent();
+  return qvoda::kernelValue(0, [&] { return numbered(m_shape->shape, TopAbs_FACE).Extent(); });
 }
 
 int OdDb3dSolid::numEdges() const {
-  return numbered(m_shape->shape, TopAbs_EDGE).Extent();
+  return qvoda::kernelValue(0, [&] { return numbered(m_shape->shape, TopAbs_EDGE).Extent(); });
 }
 
 OdDbEntity* OdDb3dSolid::subentPtr(const OdDbFullSubentPath& path) const {
@@ -91,42 +89,44 @@ OdDbEntity* OdDb3dSolid::subentPtr(const OdDbFullSubentPath& path) const {
                                                                    : TopAbs_SHAPE;
   if (kind == TopAbs_SHAPE)
     return nullptr;
-  TopTools_IndexedMapOfShape map = numbered(m_shape->shape, kind);
-  if (subent.index() < 1 || subent.index() > map.Extent())
-    return nullptr;
-  OdDbEntity* made = nullptr;
-  try {
+  OdDbEntity* made = qvoda::kernelValue(static_cast<OdDbEntity*>(nullptr), [&]() -> OdDbEntity* {
+    TopTools_IndexedMapOfShape map = numbered(m_shape->shape, kind);
+    if (subent.index() < 1 || subent.index() > map.Extent())
+      return nullptr;
     const TopoDS_Shape& shape = map(static_cast<int>(subent.index()));
-    made = kind == TopAbs_FACE ? faceEntity(TopoDS::Face(shape)) : qvoda::curveOfEdge(TopoDS::Edge(shape));
-  } catch (const Standard_Failure&) {
-    return nullptr;
-  }
+    return kind == TopAbs_FACE ? faceEntity(TopoDS::Face(shape)) : qvoda::curveOfEdge(TopoDS::Edge(shape));
+  });
   if (made)
     made->setPropertiesFrom(this);
   return made;
 }
 
 void odListSolidSubents(const TopoDS_Shape& shape) {
-  wchar_t text[256];
-  TopTools_IndexedMapOfShape faces = numbered(shape, TopAbs_FACE);
-  for (int i = 1; i <= faces.Extent(); ++i) {
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(faces(i), props);
-    swprintf(text, 256, L"\n  face %d  %ls  area %.6f", i, surfaceKind(BRepAdaptor_Surface(TopoDS::Face(faces(i))).GetType()),
-             props.Mass());
-    oddbHostApplicationServices()->print(text);
-  }
-  TopTools_IndexedMapOfShape edges = numbered(shape, TopAbs_EDGE);
-  for (int i = 1; i <= edges.Extent(); ++i) {
-    const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
-    if (BRep_Tool::Degenerated(edge)) {
-      swprintf(text, 256, L"\n  edge %d  degenerate", i);
-    } else {
-      BRepAdaptor_Curve curve(edge);
-      gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
-      swprintf(text, 256, L"\n  edge %d  %ls  (%.6f, %.6f, %.6f) - (%.6f, %.6f, %.6f)", i, curveKind(curve.GetType()),
-               a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z());
+  const OdResult listed = qvoda::kernelCall([&] {
+    TopTools_IndexedMapOfShape faces = numbered(shape, TopAbs_FACE);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(faces(i), props);
+      oddbHostApplicationServices()->print(
+          OdString().format(L"\n  face %d  %ls  area %.6f", i,
+                            surfaceKind(BRepAdaptor_Surface(TopoDS::Face(faces(i))).GetType()), props.Mass()));
     }
-    oddbHostApplicationServices()->print(text);
-  }
+    TopTools_IndexedMapOfShape edges = numbered(shape, TopAbs_EDGE);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+      OdString text;
+      if (BRep_Tool::Degenerated(edge)) {
+        text.format(L"\n  edge %d  degenerate", i);
+      } else {
+        BRepAdaptor_Curve curve(edge);
+        gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+        text.format(L"\n  edge %d  %ls  (%.6f, %.6f, %.6f) - (%.6f, %.6f, %.6f)", i, curveKind(curve.GetType()), a.X(),
+                    a.Y(), a.Z(), b.X(), b.Y(), b.Z());
+      }
+      oddbHostApplicationServices()->print(text);
+    }
+    return eOk;
+  });
+  if (listed != eOk)
+    oddbHostApplicationServices()->print(L"\n  faces and edges cannot be listed");
 }

@@ -17,11 +17,12 @@
 #include <Geom_Plane.hxx>
 #include <Law_Linear.hxx>
 #include <Precision.hxx>
-#include <Standard_Failure.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Vertex.hxx>
 
 #include <cmath>
 #include <memory>
@@ -52,13 +53,11 @@ gp_Pnt centreOf(const TopoDS_Shape& profile) {
 TopoDS_Wire pathWire(OdDbEntity* pathEntity, OdGeCurveGeometry& path) {
   if (!qvoda::curveGeometryOf(pathEntity, path) || !bounded(path))
     return TopoDS_Wire();
-  try {
+  return qvoda::kernelValue(TopoDS_Wire(), [&] {
     if (qvoda::lengthBetween(path, path.first, path.last) <= OdGeContext::gTol.equalPoint())
       return TopoDS_Wire();
     return qvoda::wireOf(path);
-  } catch (const Standard_Failure&) {
-    return TopoDS_Wire();
-  }
+  });
 }
 
 // The same wire run from its end to its start.
@@ -249,10 +248,13 @@ namespace qvoda {
 
 OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, OdDbSweepOptions& sweepOptions,
                       TopoDS_Shape& made) {
-  if (sweepOptions.draftAngle() != 0)
-    return eNotImplementedYet;
-  if (sweepOptions.scaleFactor() <= 0)
+  if (!(sweepOptions.scaleFactor() > 0))
     return eInvalidInput;
+  const double draft = sweepOptions.draftAngle();
+  const bool tapered = draft != 0;
+  if (tapered && (std::fabs(sweepOptions.twistAngle()) > Precision::Angular() ||
+                  std::fabs(sweepOptions.scaleFactor() - 1) > Precision::Confusion()))
+    return eNotImplementedYet;
   OdGeCurveGeometry path;
   TopoDS_Wire spine = pathWire(pathEntity, path);
   if (spine.IsNull() || profileShape.IsNull())
@@ -261,21 +263,30 @@ OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, 
   gp_Vec tangent;
   gp_Pln profilePlane;
   gp_Trsf place;
-  try {
-    if (sweepOptions.alignStart()) {
-      path.curve->D1(path.first, pathStart, tangent);
-    } else {
-      path.curve->D1(path.last, pathStart, tangent);
-      tangent.Reverse();
-      spine = reversedWire(spine);
-    }
-    if (!profilePlaneOf(profileShape, tangent, profilePlane))
-      return eInvalidInput;
-    place = placement(sweepOptions, profileShape, profilePlane, pathStart, tangent);
-  } catch (const Standard_Failure&) {
-    return eInvalidInput;
-  }
+  // How far the taper draws the outline in by the path's end.
+  double inset = 0;
+  const OdResult framed = kernelCall(
+      [&] {
+        if (tapered)
+          inset = qvoda::lengthBetween(path, path.first, path.last) * std::tan(draft);
+        if (sweepOptions.alignStart()) {
+          path.curve->D1(path.first, pathStart, tangent);
+        } else {
+          path.curve->D1(path.last, pathStart, tangent);
+          tangent.Reverse();
+          spine = reversedWire(spine);
+        }
+        if (!profilePlaneOf(profileShape, tangent, profilePlane))
+          return eInvalidInput;
+        place = placement(sweepOptions, profileShape, profilePlane, pathStart, tangent);
+        return eOk;
+      },
+      eInvalidInput);
+  if (framed != eOk)
+    return framed;
   const bool solid = TopExp_Explorer(profileShape, TopAbs_FACE).More();
+  if (tapered && !solid && !profileShape.Closed())
+    return eNotImplementedYet;
   const OdDbSweepOptions& options = sweepOptions;
   return guardedShape(
       [&]() -> TopoDS_Shape {
@@ -295,8 +306,7 @@ OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, 
           if (auxiliary.IsNull())
             return TopoDS_Shape();
         }
-        auto pipeOf = [&](const TopoDS_Wire& section) -> TopoDS_Shape {
-          BRepOffsetAPI_MakePipeShell pipe(spine);
+        auto follow = [&](BRepOffsetAPI_MakePipeShell& pipe) {
           if (!auxiliary.IsNull())
             pipe.SetMode(auxiliary, Standard_False, BRepFill_NoContact);
           else if (planarPath)
@@ -304,7 +314,33 @@ OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, 
           else
             pipe.SetMode(options.bank() ? Standard_True : Standard_False);
           pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
-          if (std::fabs(options.scaleFactor() - 1) > Precision::Confusion()) {
+        };
+        // A tapered pipe runs from the section to the section drawn in by
+        // `drawIn`, carried to the path's end as the pipe carries a section.
+        auto taperedSections = [&](BRepOffsetAPI_MakePipeShell& pipe, const TopoDS_Wire& section,
+                                   double drawIn) {
+          const TopoDS_Wire narrowed = qvoda::offsetWire(section, -drawIn);
+          if (narrowed.IsNull())
+            return false;
+          BRepOffsetAPI_MakePipeShell carrier(spine);
+          follow(carrier);
+          carrier.Add(narrowed, Standard_False, Standard_False);
+          carrier.Build();
+          if (!carrier.IsDone() || carrier.LastShape().ShapeType() != TopAbs_WIRE)
+            return false;
+          TopoDS_Vertex first, last;
+          TopExp::Vertices(spine, first, last);
+          pipe.Add(section, first, Standard_False, Standard_False);
+          pipe.Add(carrier.LastShape(), last, Standard_False, Standard_False);
+          return true;
+        };
+        auto pipeOf = [&](const TopoDS_Wire& section, double drawIn) -> TopoDS_Shape {
+          BRepOffsetAPI_MakePipeShell pipe(spine);
+          follow(pipe);
+          if (drawIn != 0) {
+            if (!taperedSections(pipe, section, drawIn))
+              return TopoDS_Shape();
+          } else if (std::fabs(options.scaleFactor() - 1) > Precision::Confusion()) {
             Handle(Law_Linear) scale = new Law_Linear;
             scale->Set(0, 1, 1, options.scaleFactor());
             pipe.SetLaw(section, scale, Standard_False, Standard_False);
@@ -318,7 +354,7 @@ OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, 
         };
         TopoDS_Shape swept;
         if (!solid) {
-          swept = pipeOf(TopoDS::Wire(TopExp_Explorer(profile, TopAbs_WIRE).Current()));
+          swept = pipeOf(TopoDS::Wire(TopExp_Explorer(profile, TopAbs_WIRE).Current()), inset);
         } else {
           // A face with holes: its outline swept, less its holes swept.
           TopoDS_Compound bodies;
@@ -328,11 +364,12 @@ OdResult sweepProfile(const TopoDS_Shape& profileShape, OdDbEntity* pathEntity, 
           for (TopExp_Explorer faces(profile, TopAbs_FACE); faces.More(); faces.Next(), ++count) {
             const TopoDS_Face& face = TopoDS::Face(faces.Current());
             const TopoDS_Wire outer = BRepTools::OuterWire(face);
-            swept = pipeOf(outer);
+            swept = pipeOf(outer, inset);
             for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More() && !swept.IsNull(); wires.Next()) {
               if (wires.Current().IsSame(outer))
                 continue;
-              const TopoDS_Shape hole = pipeOf(TopoDS::Wire(wires.Current().Oriented(TopAbs_FORWARD)));
+              // A hole widens as the outline narrows.
+              const TopoDS_Shape hole = pipeOf(TopoDS::Wire(wires.Current().Oriented(TopAbs_FORWARD)), -inset);
               if (hole.IsNull())
                 return TopoDS_Shape();
               BRepAlgoAPI_Cut cut(swept, hole);
@@ -363,7 +400,10 @@ OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, OdDbEntity* path
     return eInvalidInput;
   Shape made;
   OdResult result = qvoda::sweepProfile(profile, pathEntity, sweepOptions, made.shape);
-  return result == eOk ? takeShape(made, OdDbShPrimitiveRecord()) : result;
+  if (result != eOk)
+    return result;
+  made.noteChecked();
+  return takeShape(made, OdDbShPrimitiveRecord());
 }
 
 OdResult OdDb3dSolid::createSweptSolid(OdDbEntity* sweepEntity, const OdDbSubentId& faceSubentId,

@@ -224,6 +224,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, const OdDbObjectId&
   object->m_id = id;
   object->m_ownerId = owner;
   object->m_openMode = OdDb::kForWrite;
+  object->noteOpened();
   m_stubs[handle]->modified = true;
   noteClass(object);
   if (!m_undoRecords.empty() && !m_undoDisabled) {
@@ -290,27 +291,58 @@ OdDbDwgFiler* OdDbDatabase::partialUndoFiler(OdDbObject* object) {
   return result;
 }
 
+void OdDbDatabase::takeBack(UndoRecord& record, size_t from) {
+  while (record.changes.size() > from) {
+    UndoRecord::Change& change = record.changes.back();
+    OdDbObject* object = stubObject(change.id);
+    if (change.added) {
+      object->m_erased = true;
+    } else if (change.partial) {
+      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+      filer.setBuffer(change.partial->buffer());
+      object->applyPartialUndo(&filer, change.partialClass);
+    } else {
+      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
+      filer.setBuffer(change.state);
+      object->dwgInFields(&filer);
+      object->m_erased = change.erased;
+    }
+    record.changes.pop_back();
+  }
+  // What the record still holds was filed before; later changes file anew.
+  record.filed.clear();
+}
+
 void OdDbDatabase::undo() {
   if (m_undoRecords.empty())
     return;
   std::unique_ptr<UndoRecord> record = std::move(m_undoRecords.back());
   m_undoRecords.pop_back();
-  for (auto it = record->changes.rbegin(); it != record->changes.rend(); ++it) {
-    OdDbObject* object = stubObject(it->id);
-    if (it->added) {
-      object->m_erased = true;
-      continue;
+  takeBack(*record, 0);
+}
+
+OdDbDatabase::UndoMark OdDbDatabase::markUndo() {
+  UndoMark mark;
+  mark.records = m_undoRecords.size();
+  mark.opens = m_opens;
+  if (!m_undoRecords.empty()) {
+    mark.changes = m_undoRecords.back()->changes.size();
+    m_undoRecords.back()->filed.clear();
+  }
+  return mark;
+}
+
+void OdDbDatabase::rollBack(const UndoMark& mark) {
+  while (m_undoRecords.size() > mark.records)
+    undo();
+  if (mark.records > 0 && m_undoRecords.size() == mark.records)
+    takeBack(*m_undoRecords.back(), mark.changes);
+  for (const auto& entry : m_stubs) {
+    OdDbObject* object = entry.second->object.get();
+    if (object && object->m_openMode != OdDb::kNotOpen && object->m_openedAt > mark.opens) {
+      object->m_openMode = OdDb::kNotOpen;
+      object->m_readers = 0;
     }
-    if (it->partial) {
-      OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
-      filer.setBuffer(it->partial->buffer());
-      object->applyPartialUndo(&filer, it->partialClass);
-      continue;
-    }
-    OdDbMemoryFiler filer(OdDbDwgFiler::kUndoFiler, this);
-    filer.setBuffer(it->state);
-    object->dwgInFields(&filer);
-    object->m_erased = it->erased;
   }
 }
 

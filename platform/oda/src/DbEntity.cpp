@@ -76,16 +76,16 @@ OdResult OdDbEntity::explode(std::vector<OdDbEntity*>&) const {
 }
 
 void OdDbEntity::list() const {
-  wchar_t text[512];
-  swprintf(text, 512, L"\n%ls  handle %llX  layer \"%ls\"", isA()->name().c_str(),
-           static_cast<unsigned long long>(objectId().getHandle()), layer().c_str());
+  OdString text;
+  text.format(L"\n%ls  handle %llX  layer \"%ls\"", isA()->name().c_str(),
+              static_cast<unsigned long long>(objectId().getHandle()), layer().c_str());
   oddbHostApplicationServices()->print(text);
   OdGeExtents3d extents;
   if (getGeomExtents(extents) != eOk)
     return;
   const OdGePoint3d& lo = extents.minPoint();
   const OdGePoint3d& hi = extents.maxPoint();
-  swprintf(text, 512, L"\n  extents (%.6f, %.6f, %.6f) - (%.6f, %.6f, %.6f)", lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
+  text.format(L"\n  extents (%.6f, %.6f, %.6f) - (%.6f, %.6f, %.6f)", lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
   oddbHostApplicationServices()->print(text);
 }
 

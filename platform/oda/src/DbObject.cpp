@@ -66,6 +66,10 @@ OdResult OdDbObject::erase(bool erasing) {
   return eOk;
 }
 
+void OdDbObject::noteOpened() {
+  m_openedAt = ++database()->m_opens;
+}
+
 OdResult OdDbObject::close() {
   if (m_openMode == OdDb::kNotOpen)
     return eWasNotOpen;
@@ -141,6 +145,7 @@ OdResult oddbOpenObject(OdDbObject*& object, const OdDbObjectId& id, OdDb::OpenM
     target->m_openMode = OdDb::kForRead;
     ++target->m_readers;
   }
+  target->noteOpened();
   object = target;
   return eOk;
 }

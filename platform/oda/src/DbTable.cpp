@@ -72,43 +72,53 @@ void eraseFieldsOf(const OdTableCell& cell, const OdDbObjectId& table) {
     eraseOwnedField(content.field, table);
 }
 
-// A row or column inserted before index shifts the merges after it and
+// A row or column inserted before index shifts the ranges after it and
 // widens those it falls into.
-void shiftMerges(std::vector<OdCellRange>& merges, bool rows, int index, int count) {
-  for (OdCellRange& range : merges) {
-    int& first = rows ? range.topRow : range.leftColumn;
-    int& last = rows ? range.bottomRow : range.rightColumn;
-    if (first >= index)
-      first += count;
-    if (last >= index)
-      last += count;
-  }
+void shiftRange(OdCellRange& range, bool rows, int index, int count) {
+  int& first = rows ? range.topRow : range.leftColumn;
+  int& last = rows ? range.bottomRow : range.rightColumn;
+  if (first >= index)
+    first += count;
+  if (last >= index)
+    last += count;
 }
 
-// Rows or columns removed from index: merges lose them, and vanish when
-// one cell or none is left.
-void dropFromMerges(std::vector<OdCellRange>& merges, bool rows, int index, int count) {
-  std::vector<OdCellRange> kept;
-  for (OdCellRange range : merges) {
-    int& first = rows ? range.topRow : range.leftColumn;
-    int& last = rows ? range.bottomRow : range.rightColumn;
-    auto remap = [&](int line, bool isFirst) {
-      if (line < index)
-        return line;
-      if (line >= index + count)
-        return line - count;
-      return isFirst ? index : index - 1;
-    };
-    int newFirst = remap(first, true), newLast = remap(last, false);
-    if (newLast < newFirst)
-      continue;
-    first = newFirst;
-    last = newLast;
-    if (range.topRow == range.bottomRow && range.leftColumn == range.rightColumn)
-      continue;
-    kept.push_back(range);
-  }
-  merges = kept;
+// Rows or columns removed from index: the range loses them; false when
+// nothing of it is left.
+bool dropFromRange(OdCellRange& range, bool rows, int index, int count) {
+  int& first = rows ? range.topRow : range.leftColumn;
+  int& last = rows ? range.bottomRow : range.rightColumn;
+  auto remap = [&](int line, bool isFirst) {
+    if (line < index)
+      return line;
+    if (line >= index + count)
+      return line - count;
+    return isFirst ? index : index - 1;
+  };
+  int newFirst = remap(first, true), newLast = remap(last, false);
+  if (newLast < newFirst)
+    return false;
+  first = newFirst;
+  last = newLast;
+  return true;
+}
+
+void shiftRanges(OdDbTableData& data, bool rows, int index, int count) {
+  for (OdCellRange& range : data.merges)
+    shiftRange(range, rows, index, count);
+  for (OdTableLinkBinding& binding : data.links)
+    shiftRange(binding.range, rows, index, count);
+}
+
+// Merges vanish when one cell or none is left; bindings when no cell is.
+void dropFromRanges(OdDbTableData& data, bool rows, int index, int count) {
+  auto mergeGone = [&](OdCellRange& range) {
+    return !dropFromRange(range, rows, index, count) ||
+           (range.topRow == range.bottomRow && range.leftColumn == range.rightColumn);
+  };
+  data.merges.erase(std::remove_if(data.merges.begin(), data.merges.end(), mergeGone), data.merges.end());
+  auto bindingGone = [&](OdTableLinkBinding& binding) { return !dropFromRange(binding.range, rows, index, count); };
+  data.links.erase(std::remove_if(data.links.begin(), data.links.end(), bindingGone), data.links.end());
 }
 
 // A cell made from another: its style and formats, no contents, no state.
@@ -202,11 +212,11 @@ void OdDbTable::setSize(int rows, int columns) {
   data.rows.resize(static_cast<size_t>(rows), lastRow);
   data.columns.resize(static_cast<size_t>(columns), lastColumn);
   data.cells = std::move(cells);
-  std::vector<OdCellRange> kept;
-  for (const OdCellRange& range : data.merges)
-    if (range.bottomRow < rows && range.rightColumn < columns)
-      kept.push_back(range);
-  data.merges = kept;
+  auto outside = [&](const OdCellRange& range) { return range.bottomRow >= rows || range.rightColumn >= columns; };
+  data.merges.erase(std::remove_if(data.merges.begin(), data.merges.end(), outside), data.merges.end());
+  data.links.erase(std::remove_if(data.links.begin(), data.links.end(),
+                                  [&](const OdTableLinkBinding& binding) { return outside(binding.range); }),
+                   data.links.end());
 }
 
 double OdDbTable::rowHeight(int row) const {
@@ -317,7 +327,7 @@ void OdDbTable::insertRowsAndInherit(int row, int inheritFrom, int count) {
   data.cells.insert(data.cells.begin() + static_cast<std::ptrdiff_t>(row) * columns,
                     std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   data.rows.insert(data.rows.begin() + row, static_cast<size_t>(count), line);
-  shiftMerges(data.merges, true, row, count);
+  shiftRanges(data, true, row, count);
 }
 
 void OdDbTable::insertColumnsAndInherit(int column, int inheritFrom, int count) {
@@ -348,7 +358,7 @@ void OdDbTable::insertColumnsAndInherit(int column, int inheritFrom, int count) 
   }
   data.cells = std::move(cells);
   data.columns.insert(data.columns.begin() + column, static_cast<size_t>(count), line);
-  shiftMerges(data.merges, false, column, count);
+  shiftRanges(data, false, column, count);
 }
 
 void OdDbTable::deleteRows(int row, int count) {
@@ -364,7 +374,7 @@ void OdDbTable::deleteRows(int row, int count) {
   auto first = data.cells.begin() + static_cast<std::ptrdiff_t>(row) * columns;
   data.cells.erase(first, first + static_cast<std::ptrdiff_t>(count) * columns);
   data.rows.erase(data.rows.begin() + row, data.rows.begin() + row + count);
-  dropFromMerges(data.merges, true, row, count);
+  dropFromRanges(data, true, row, count);
 }
 
 void OdDbTable::deleteColumns(int column, int count) {
@@ -385,7 +395,7 @@ void OdDbTable::deleteColumns(int column, int count) {
     }
   data.cells = std::move(cells);
   data.columns.erase(data.columns.begin() + column, data.columns.begin() + column + count);
-  dropFromMerges(data.merges, false, column, count);
+  dropFromRanges(data, false, column, count);
 }
 
 OdString OdDbTable::cellStyle(int row, int column) const {
@@ -454,9 +464,50 @@ bool OdDbTable::isContentEditable(int row, int column) const {
   return (state & (OdDb::kCellStateContentLocked | OdDb::kCellStateContentReadOnly)) == 0;
 }
 
+void OdDbTable::setDataLink(const OdCellRange& range, const OdDbObjectId& link, bool /*update*/) {
+  checkCell(*m_data, range.topRow, range.leftColumn);
+  checkCell(*m_data, range.bottomRow, range.rightColumn);
+  if (range.topRow > range.bottomRow || range.leftColumn > range.rightColumn || link.isNull())
+    throw OdError(eInvalidInput);
+  OdDbTableData& data = writableData();
+  auto overlaps = [&](const OdTableLinkBinding& binding) {
+    const OdCellRange& other = binding.range;
+    return other.topRow <= range.bottomRow && range.topRow <= other.bottomRow &&
+           other.leftColumn <= range.rightColumn && range.leftColumn <= other.rightColumn;
+  };
+  data.links.erase(std::remove_if(data.links.begin(), data.links.end(), overlaps), data.links.end());
+  data.links.push_back({range, link});
+}
+
 bool OdDbTable::isLinked(int row, int column) const {
   checkCell(*m_data, row, column);
-  return false;
+  return m_data->linkAt(row, column) != nullptr;
+}
+
+OdDbObjectId OdDbTable::getDataLink(int row, int column) const {
+  checkCell(*m_data, row, column);
+  const OdTableLinkBinding* binding = m_data->linkAt(row, column);
+  return binding ? binding->link : OdDbObjectId();
+}
+
+OdCellRange OdDbTable::getDataLinkRange(int row, int column) const {
+  checkCell(*m_data, row, column);
+  const OdTableLinkBinding* binding = m_data->linkAt(row, column);
+  return binding ? binding->range : OdCellRange();
+}
+
+void OdDbTable::removeDataLink(int row, int column) {
+  checkCell(*m_data, row, column);
+  const OdTableLinkBinding* binding = m_data->linkAt(row, column);
+  if (!binding)
+    return;
+  OdDbTableData& data = writableData();
+  data.links.erase(data.links.begin() + (binding - m_data->links.data()));
+}
+
+void OdDbTable::removeDataLink() {
+  if (!m_data->links.empty())
+    writableData().links.clear();
 }
 
 void OdDbTable::mergeCells(const OdCellRange& range) {

@@ -207,6 +207,20 @@ OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
   return OdGeMatrix3d().setCoordSystem(OdGePoint3d::kOrigin, x, z.crossProduct(x), z);
 }
 
+OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGePlane& plane) {
+  const OdGeVector3d n = plane.normal().normal();
+  const OdGePoint3d p = plane.pointOnPlane();
+  const double along = n.x * p.x + n.y * p.y + n.z * p.z;
+  OdGeMatrix3d m;
+  const double c[3] = {n.x, n.y, n.z};
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 3; ++k)
+      m.entry[r][k] = (r == k ? 1.0 : 0.0) - 2 * c[r] * c[k];
+    m.entry[r][3] = 2 * along * c[r];
+  }
+  return m;
+}
+
 OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGePlane& plane) {
   OdGeMatrix3d m = planeToWorld(plane.normal());
   const OdGePoint3d& o = plane.pointOnPlane();

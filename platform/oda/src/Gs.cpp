@@ -1,5 +1,7 @@
 #include "oda/Gs.h"
 
+#include "oda/GiWorldDraw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -188,4 +190,18 @@ bool OdGsDevice::eraseView(OdGsView* view) {
   (*it)->m_device = nullptr;
   m_views.erase(it);
   return true;
+}
+
+void OdGiViewport::getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& pixelDensity) const {
+  pixelDensity = OdGePoint2d(1, 1);
+}
+
+OdGiSubEntityTraits& OdGiCommonDraw::subEntityTraits() const {
+  static OdGiSubEntityTraits ignoring;
+  return ignoring;
+}
+
+OdGiViewport& OdGiViewportDraw::viewport() const {
+  static OdGiViewport unitView;
+  return unitView;
 }

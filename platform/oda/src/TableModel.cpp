@@ -76,6 +76,15 @@ const OdCellRange* OdDbTableData::mergeAt(int row, int column) const {
   return nullptr;
 }
 
+const OdTableLinkBinding* OdDbTableData::linkAt(int row, int column) const {
+  for (const OdTableLinkBinding& binding : links) {
+    const OdCellRange& range = binding.range;
+    if (row >= range.topRow && row <= range.bottomRow && column >= range.leftColumn && column <= range.rightColumn)
+      return &binding;
+  }
+  return nullptr;
+}
+
 namespace {
 
 void writeEdge(OdDbDwgFiler* f, const OdTableGridEdge& edge) {
@@ -238,6 +247,14 @@ void OdDbTableData::dwgOut(OdDbDwgFiler* f) const {
     f->wrInt32(range.bottomRow);
     f->wrInt32(range.rightColumn);
   }
+  f->wrInt32(static_cast<int32_t>(links.size()));
+  for (const OdTableLinkBinding& binding : links) {
+    f->wrInt32(binding.range.topRow);
+    f->wrInt32(binding.range.leftColumn);
+    f->wrInt32(binding.range.bottomRow);
+    f->wrInt32(binding.range.rightColumn);
+    f->wrHardPointerId(binding.link);
+  }
 }
 
 void OdDbTableData::dwgIn(OdDbDwgFiler* f) {
@@ -304,15 +321,27 @@ void OdDbTableData::dwgIn(OdDbDwgFiler* f) {
   }
   merges.clear();
   int32_t count = readCount(f, 1 << 20);
+  for (int32_t i = 0; i < count; ++i)
+    merges.push_back(readRange(f));
+  links.clear();
+  count = readCount(f, 1 << 20);
   for (int32_t i = 0; i < count; ++i) {
-    OdCellRange range;
-    range.topRow = f->rdInt32();
-    range.leftColumn = f->rdInt32();
-    range.bottomRow = f->rdInt32();
-    range.rightColumn = f->rdInt32();
-    if (!isCell(range.topRow, range.leftColumn) || !isCell(range.bottomRow, range.rightColumn) ||
-        range.topRow > range.bottomRow || range.leftColumn > range.rightColumn)
-      throw OdError(eFileError);
-    merges.push_back(range);
+    OdTableLinkBinding binding;
+    binding.range = readRange(f);
+    binding.link = f->rdHardPointerId();
+    links.push_back(binding);
   }
+}
+
+// A range of this table's cells, top left before bottom right.
+OdCellRange OdDbTableData::readRange(OdDbDwgFiler* f) const {
+  OdCellRange range;
+  range.topRow = f->rdInt32();
+  range.leftColumn = f->rdInt32();
+  range.bottomRow = f->rdInt32();
+  range.rightColumn = f->rdInt32();
+  if (!isCell(range.topRow, range.leftColumn) || !isCell(range.bottomRow, range.rightColumn) ||
+      range.topRow > range.bottomRow || range.leftColumn > range.rightColumn)
+    throw OdError(eFileError);
+  return range;
 }

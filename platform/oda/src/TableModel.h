@@ -117,10 +117,17 @@ struct OdTableLine {
   int8_t mergeAll = -1;  // -1: as the line's cell style has it
 };
 
+// A range of cells bound to a data link.
+struct OdTableLinkBinding {
+  OdCellRange range;
+  OdDbObjectId link;
+};
+
 struct OdDbTableData {
   std::vector<OdTableLine> rows, columns;
   std::vector<OdTableCell> cells;  // row by row
   std::vector<OdCellRange> merges;
+  std::vector<OdTableLinkBinding> links;
   OdDbObjectId style;
   OdDb::FlowDirection flow = OdDb::kTtoB;
   bool breakEnabled = false;
@@ -137,9 +144,14 @@ struct OdDbTableData {
   }
   // The merged block holding the cell, or null.
   const OdCellRange* mergeAt(int row, int column) const;
+  // The binding holding the cell, or null.
+  const OdTableLinkBinding* linkAt(int row, int column) const;
 
   void dwgOut(OdDbDwgFiler* filer) const;
   void dwgIn(OdDbDwgFiler* filer);
+
+private:
+  OdCellRange readRange(OdDbDwgFiler* filer) const;
 };
 
 void odWriteCellStyle(OdDbDwgFiler* filer, const OdTableCellStyle& style);

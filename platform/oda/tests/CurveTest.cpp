@@ -6,6 +6,7 @@
 #include "oda/DbArc.h"
 #include "oda/DbCircle.h"
 #include "oda/DbLine.h"
+#include "oda/DbPolyline.h"
 #include "oda/DbRay.h"
 #include "oda/DbXline.h"
 #include "oda/GeCircArc3d.h"
@@ -126,6 +127,48 @@ TEST(Curves, CircleAndArcRunCounterClockwiseFromTheNormalsXAxis) {
   OdGeMatrix3d stretch;
   stretch.entry[0][0] = 2;
   EXPECT_EQ(arc.transformBy(stretch), eInvalidInput);
+}
+
+// Seen along a direction, the curve's point that shows where the given
+// point is: the curve point on the line through the given point along the
+// direction, also for curves leaving the plane across the direction.
+TEST(Curves, ClosestPointAlongADirectionIsTheOneSeenThere) {
+  OdDbLine line, upright;
+  line.setEndPoint({3, 0, 5});
+  upright.setStartPoint({1, 1, 0});
+  upright.setEndPoint({1, 1, 10});
+  OdDbPolyline corner;
+  corner.setNormal(OdGeVector3d::kXAxis);
+  corner.addVertexAt(0, OdGePoint2d(0, 0));
+  corner.addVertexAt(1, OdGePoint2d(4, 0));
+  corner.addVertexAt(2, OdGePoint2d(4, 4));
+  OdDbArc arc;
+  arc.setRadius(2);
+  arc.setEndAngle(M_PI);
+  arc.setNormal(OdGeVector3d(0, -1, 1).normal());
+  struct Case {
+    const char* label;
+    const OdDbCurve* curve;
+    OdGePoint3d seen;
+    OdGeVector3d direction;
+  };
+  OdGePoint3d onArc;
+  arc.getPointAtParam(2.5, onArc);
+  OdGePoint3d onCorner;
+  corner.getPointAtDist(6, onCorner);
+  const Case cases[] = {
+      {"a line seen from above near its far end", &line, {2.7, 0, 4.5}, OdGeVector3d::kZAxis},
+      {"a line seen from the side", &line, {0.6, 0, 1}, OdGeVector3d(1, 1, 0)},
+      {"an upright line seen askew", &upright, {1, 1, 9}, OdGeVector3d(1, 0, -1)},
+      {"a polyline's second segment", &corner, onCorner, OdGeVector3d(1, 1, 1)},
+      {"a tilted arc seen from above", &arc, onArc, OdGeVector3d::kZAxis},
+  };
+  for (const Case& c : cases) {
+    const OdGePoint3d given = c.seen + c.direction.normal() * 7.5;
+    OdGePoint3d p;
+    ASSERT_EQ(c.curve->getClosestPointTo(given, c.direction, p), eOk) << c.label;
+    expectPoint(p, c.seen, c.label);
+  }
 }
 
 TEST(Curves, RaysAndConstructionLinesHaveNoEnd) {

@@ -98,6 +98,55 @@ TEST(Database, UndoOfAnAppendTakesOnlyThatEntityOffTheBlock) {
   EXPECT_FALSE(first.isErased());
 }
 
+// A rollback takes the drawing back to its mark: a line changed both before
+// and after the mark in the same record gets its state at the mark, lines
+// added after it go, undo records started after it go, and what was opened
+// after it is closed; what was open before stays open.
+TEST(Database, RollBackReturnsToTheMarkInsideAndAcrossRecords) {
+  OdDbDatabase db;
+  OdDbObjectId line = appendLine(db, OdGePoint3d(1, 0, 0));
+  OdDbObjectId other = appendLine(db, OdGePoint3d(2, 0, 0));
+  auto moveEnd = [](const OdDbObjectId& id, const OdGePoint3d& end) {
+    OdDbLine* opened = nullptr;
+    ASSERT_EQ(oddbOpenObjectAs(opened, id, OdDb::kForWrite), eOk);
+    opened->setEndPoint(end);
+    opened->close();
+  };
+  auto endOf = [](const OdDbObjectId& id) {
+    OdDbLine* opened = nullptr;
+    EXPECT_EQ(oddbOpenObjectAs(opened, id, OdDb::kForRead), eOk);
+    OdGePoint3d end = opened ? opened->endPoint() : OdGePoint3d();
+    if (opened)
+      opened->close();
+    return end;
+  };
+  db.startUndoRecord(L"CMD");
+  moveEnd(line, OdGePoint3d(5, 0, 0));
+  OdDbLine* heldBefore = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(heldBefore, other, OdDb::kForRead), eOk);
+
+  const OdDbDatabase::UndoMark mark = db.markUndo();
+  moveEnd(line, OdGePoint3d(9, 0, 0));
+  OdDbObjectId added = appendLine(db, OdGePoint3d(3, 0, 0));
+  db.startUndoRecord(L"INNER");
+  moveEnd(line, OdGePoint3d(7, 0, 0));
+  OdDbBlockTableRecord* leftOpen = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(leftOpen, db.getModelSpaceId(), OdDb::kForWrite), eOk);
+
+  db.rollBack(mark);
+  EXPECT_TRUE(added.isErased());
+  EXPECT_TRUE(heldBefore->isReadEnabled());
+  heldBefore->close();
+  EXPECT_TRUE(endOf(line).isEqualTo(OdGePoint3d(5, 0, 0)));
+  EXPECT_EQ(db.undoRecordName(), OdString(L"CMD"));
+  OdDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(space, db.getModelSpaceId(), OdDb::kForWrite), eOk) << "closed by the rollback";
+  EXPECT_EQ(space->entityIds(), (std::vector<OdDbObjectId>{line, other}));
+  space->close();
+  db.undo();
+  EXPECT_TRUE(endOf(line).isEqualTo(OdGePoint3d(1, 0, 0)));
+}
+
 TEST(MemoryFiler, ReadingPastTheEndThrowsInsteadOfInventingFields) {
   OdDbMemoryFiler filer(OdDbDwgFiler::kCopyFiler, nullptr);
   filer.wrString(L"abc");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
@@ -47,6 +48,42 @@ TEST(Solid, BoxIsCentredAndKeepsItsVolumeThroughMotionsAndMirrors) {
   OdGeMatrix3d stretch;
   stretch.entry[0][0] = 2;
   EXPECT_EQ(solid.transformBy(stretch), eInvalidInput);
+}
+
+// Measures are kept between questions; each way the shape can change must
+// give the new shape's figures, never the kept ones.
+TEST(Solid, MeasuresFollowEveryChangeOfTheShape) {
+  OdDb3dSolid solid, saved;
+  ASSERT_EQ(solid.createBox(2, 2, 2), eOk);
+  ASSERT_EQ(fileInto(solid, saved), eOk);
+  OdDb3dSolid tool;
+  ASSERT_EQ(tool.createBox(2, 2, 2), eOk);
+  ASSERT_EQ(tool.transformBy(OdGeMatrix3d::translation(OdGeVector3d(2, 0, 0))), eOk);
+  OdGeMatrix3d doubled;
+  doubled.entry[0][0] = doubled.entry[1][1] = doubled.entry[2][2] = 2;
+  struct Step {
+    const char* name;
+    std::function<OdResult()> change;
+    double volume, maxX;
+  } steps[] = {
+      {"made", [] { return eOk; }, 8, 1},
+      {"moved", [&] { return solid.transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0))); }, 8, 2},
+      {"scaled", [&] { return solid.transformBy(doubled); }, 64, 4},
+      {"hollowed", [&] { return solid.booleanOper(OdDb::kBoolSubtract, &tool); }, 64 - 8, 4},
+      {"read back", [&] { return fileInto(saved, solid); }, 8, 1},
+      {"made again", [&] { return solid.createBox(1, 1, 1); }, 1, 0.5},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(step.change(), eOk) << step.name;
+    for (int asked = 0; asked < 2; ++asked) {
+      OdGeExtents3d extents, plain;
+      EXPECT_NEAR(volumeOf(solid, extents), step.volume, 1e-6) << step.name;
+      EXPECT_NEAR(extents.maxPoint().x, step.maxX, 1e-6) << step.name;
+      ASSERT_EQ(solid.getGeomExtents(plain), eOk);
+      EXPECT_NEAR(plain.maxPoint().x, step.maxX, 1e-6) << step.name;
+      EXPECT_TRUE(solid.isValid()) << step.name;
+    }
+  }
 }
 
 TEST(Solid, FieldsRoundTripThroughTheFiler) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "oda/Db3dSolid.h"
+#include "oda/DbArc.h"
 #include "oda/DbCircle.h"
 #include "oda/DbLine.h"
 #include "oda/DbPolyline.h"
@@ -130,13 +131,68 @@ TEST(Sweeps, RefusedProfilesAndPathsLeaveTheSolidAlone) {
   EXPECT_EQ(solid.createSweptSolid(&line, &line, options), eInvalidInput) << "an open profile";
   EXPECT_EQ(solid.createSweptSolid(&circle, &point, options), eInvalidInput) << "a path of no length";
   options.setDraftAngle(0.1);
-  EXPECT_EQ(solid.createSweptSolid(&circle, &line, options), eNotImplementedYet);
+  options.setTwistAngle(1);
+  EXPECT_EQ(solid.createSweptSolid(&circle, &line, options), eNotImplementedYet) << "a taper with a twist";
   EXPECT_TRUE(solid.isNull());
+  options.setTwistAngle(0);
   options.setDraftAngle(0);
   options.setAlign(OdDbSweepOptions::kNoAlignment);
   ASSERT_EQ(solid.createSweptSolid(&circle, &line, options), eOk);
   EXPECT_TRUE(solid.isValid());
   EXPECT_EQ(solid.primitiveClassName(), OdString());
+}
+
+// A taper along a path draws the outline in by the path's length times the
+// taper's tangent: along a straight path a circle becomes a frustum; along
+// a bend the swept solid narrows the same way.
+TEST(Sweeps, ATaperAlongAPathDrawsTheOutlineIn) {
+  const double taper = std::atan(0.1);
+  OdDbLine straight;
+  straight.setEndPoint({0, 0, 10});
+  OdDbCircle circle;
+  circle.setRadius(2);
+  OdDb3dSolid frustum;
+  OdDbSweepOptions options;
+  options.setDraftAngle(taper);
+  ASSERT_EQ(frustum.createSweptSolid(&circle, &straight, options), eOk);
+  EXPECT_TRUE(frustum.isValid());
+  double volume = 0, moments[3], products[3], principal[3], radii[3];
+  OdGePoint3d centroid;
+  OdGeVector3d axes[3];
+  OdGeExtents3d box;
+  ASSERT_EQ(frustum.getMassProp(volume, centroid, moments, products, principal, axes, radii, box), eOk);
+  EXPECT_NEAR(volume, M_PI * 10 / 3 * (4 + 2 + 1), 1e-3);
+
+  // The same taper opening out.
+  options.setDraftAngle(-taper);
+  OdDb3dSolid widening;
+  ASSERT_EQ(widening.createSweptSolid(&circle, &straight, options), eOk);
+  ASSERT_EQ(widening.getMassProp(volume, centroid, moments, products, principal, axes, radii, box), eOk);
+  EXPECT_NEAR(volume, M_PI * 10 / 3 * (4 + 6 + 9), 1e-3);
+
+  // Along a quarter turn of radius 10 the circle ends drawn in by the arc's
+  // length times the tangent.
+  OdDbArc bend;
+  bend.setCenter({10, 0, 0});
+  bend.setRadius(10);
+  bend.setNormal({0, -1, 0});
+  bend.setStartAngle(M_PI);
+  bend.setEndAngle(M_PI * 1.5);
+  OdGePoint3d start;
+  ASSERT_EQ(bend.getStartPoint(start), eOk);
+  circle.setCenter(start);
+  OdGeVector3d tangent;
+  double first = 0;
+  bend.getStartParam(first);
+  bend.getFirstDeriv(first, tangent);
+  circle.setNormal(tangent);
+  options.setDraftAngle(std::atan(1.0 / (5 * M_PI)));  // 1 less radius over the arc
+  OdDb3dSolid bent;
+  ASSERT_EQ(bent.createSweptSolid(&circle, &bend, options), eOk);
+  EXPECT_TRUE(bent.isValid());
+  ASSERT_EQ(bent.getMassProp(volume, centroid, moments, products, principal, axes, radii, box), eOk);
+  // Slice by slice (Pappus): the sections' areas along the arc's length.
+  EXPECT_NEAR(volume, M_PI * (4 + 2 + 1) / 3 * 5 * M_PI, 0.5);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "oda/DbDataLink.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
 #include "oda/DbLine.h"
@@ -216,6 +217,68 @@ TEST(Table, TheBlockHoldsOneTextPerContentAndALinePerVisibleEdgeAndSurvivesFilin
   EXPECT_EQ(copied->gridVisibility(2, 1, OdDb::kVertRight), OdDb::kInvisible);
   EXPECT_DOUBLE_EQ(copied->columnWidth(1), 40);
   EXPECT_EQ(copied->tableStyle(), db.tablestyle());
+}
+
+TEST(Table, DataLinkBindingsFollowRowAndColumnEditsAndSurviveFiling) {
+  OdDbDatabase db;
+  OdDbDictionary* named = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(named, db.getNamedObjectsDictionaryId(), OdDb::kForWrite), eOk);
+  auto* links = new OdDbDictionary;
+  named->setAt(L"ACAD_DATALINK", links);
+  named->close();
+  auto* link = new OdDbDataLink;
+  link->setName(L"Parts");
+  link->setConnectionString(L"C:\\a\\b.xlsx!Sheet1");
+  OdTimeStamp stamp;
+  stamp.setDate(2, 29, 2024);
+  ASSERT_EQ(oddbSetDataLinkUpdateLocalTime(link, stamp), eOk);
+  ASSERT_EQ(oddbSetDatalinkUpdateStatus(link, 653), eOk);
+  OdDbObjectId linkId = links->setAt(L"Parts", link);
+  links->close();
+  std::unique_ptr<OdDbObject> linkCopy(link->clone());
+  link->close();
+  auto* copiedLink = static_cast<OdDbDataLink*>(linkCopy.get());
+  EXPECT_EQ(copiedLink->connectionString(), OdString(L"C:\\a\\b.xlsx!Sheet1"));
+  EXPECT_TRUE(copiedLink->updateTime() == stamp);
+  EXPECT_EQ(copiedLink->updateStatus(), 653);
+
+  auto* table = new OdDbTable;
+  table->setSize(6, 4);
+  OdDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(space, db.getModelSpaceId(), OdDb::kForWrite), eOk);
+  space->appendOdDbEntity(table);
+  space->close();
+  table->setDataLink(OdCellRange(1, 0, 2, 1), linkId, true);
+  table->setDataLink(OdCellRange(4, 2, 5, 3), linkId, false);
+  EXPECT_TRUE(table->isLinked(2, 1));
+  EXPECT_FALSE(table->isLinked(3, 1));
+  EXPECT_EQ(table->getDataLink(5, 3), linkId);
+  EXPECT_TRUE(table->getDataLink(0, 0).isNull());
+  EXPECT_EQ(table->getDataLinkRange(0, 0), OdCellRange());
+  // A binding over another replaces it.
+  table->setDataLink(OdCellRange(0, 1, 1, 1), linkId, false);
+  EXPECT_FALSE(table->isLinked(2, 0));
+  EXPECT_EQ(table->getDataLinkRange(0, 1), OdCellRange(0, 1, 1, 1));
+  // Rows and columns inserted inside a range widen it; those removed narrow
+  // it, and a range that loses all its cells is unbound.
+  table->insertRows(1, 10, 1);
+  table->insertColumns(0, 10, 1);
+  EXPECT_EQ(table->getDataLinkRange(0, 2), OdCellRange(0, 2, 2, 2));
+  EXPECT_EQ(table->getDataLinkRange(6, 4), OdCellRange(5, 3, 6, 4));
+  table->deleteColumns(2, 1);
+  EXPECT_FALSE(table->isLinked(0, 2));
+  table->deleteRows(5, 1);
+  EXPECT_EQ(table->getDataLinkRange(5, 3), OdCellRange(5, 2, 5, 3));
+
+  std::unique_ptr<OdDbObject> copy(table->clone());
+  auto* copied = static_cast<OdDbTable*>(copy.get());
+  EXPECT_EQ(copied->getDataLink(5, 2), linkId);
+  EXPECT_EQ(copied->getDataLinkRange(5, 3), OdCellRange(5, 2, 5, 3));
+  copied->removeDataLink(5, 3);
+  EXPECT_FALSE(copied->isLinked(5, 2));
+  table->removeDataLink();
+  EXPECT_FALSE(table->isLinked(5, 2));
+  table->close();
 }
 
 TEST(Table, NewDrawingsHaveTheStandardStyleWithItsThreeCellStyles) {

@@ -49,8 +49,9 @@ TEST(Units, LinearReadingAcceptsEachUnitsOwnForm) {
   for (const Case& c : cases) {
     double value = -1;
     EXPECT_EQ(OdUnitsFormatter::unformatLinear(c.text, c.units, value), c.ok) << OdString(c.text).c_str();
-    if (c.ok)
+    if (c.ok) {
       EXPECT_DOUBLE_EQ(value, c.value) << OdString(c.text).c_str();
+    }
   }
 }
 

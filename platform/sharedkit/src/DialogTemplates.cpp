@@ -37,18 +37,6 @@ const QvResDialog kTemplates[] = {
 };
 const QvResDialogTable kTable{kTemplates, sizeof kTemplates / sizeof kTemplates[0]};
 
-struct Registration {
-  Registration() {
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&kTable), &self);
-    if (AfxInitExtensionModule(module, self ? self : GetModuleHandleW(nullptr), &kTable))
-      new CDynLinkLibrary(module);
-  }
-  ~Registration() { AfxTermExtensionModule(module); }
-  AFX_EXTENSION_MODULE module;
-};
-
-const Registration registration;
+const CTemplateRegistration registration(kTable);
 
 }  // namespace

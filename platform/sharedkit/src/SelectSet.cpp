@@ -1,44 +1,17 @@
 #include "sharedkit/SelectSet.h"
 
 #include <algorithm>
-#include <cwctype>
-#include <sstream>
 #include <string>
 
 #include "host/EdInput.h"
 #include "host/SysVars.h"
 #include "oda/DbEntity.h"
-#include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 
-namespace {
-
-bool typeListed(const std::wstring& list, const OdString& dxfName) {
-  std::wistringstream names(list);
-  std::wstring name;
-  while (std::getline(names, name, L','))
-    if (!name.empty() && dxfName.iCompare(name.c_str()) == 0)
-      return true;
-  return false;
-}
-
-bool passesTypeFilter(const resbuf* filter, const OdDbObjectId& id) {
-  OdDbEntity* entity = nullptr;
-  if (oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
-    return false;
-  OdString dxfName = entity->isA()->dxfName();
-  entity->close();
-  for (const resbuf* rb = filter; rb; rb = rb->rbnext)
-    if (rb->restype == 0 && rb->resval.rstring && !typeListed(rb->resval.rstring, dxfName))
-      return false;
-  return true;
-}
-
-}  // namespace
 
 bool RxSelectSet::accepts(const OdDbObjectId& id, void* self) {
   auto* set = static_cast<RxSelectSet*>(self);
-  if (set->m_filter && !passesTypeFilter(set->m_filter, id))
+  if (set->m_filter && !qvhostPassesFilter(set->m_filter, id))
     return false;
   if (set->m_filterLocked && tvutads::isObjLocked(id, 0)) {
     if (set->m_reportLocked)

@@ -43,6 +43,10 @@ void click(HWND window) {
   SetFocus(window);
   if (type == BS_AUTOCHECKBOX) {
     setCheck(window, SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+  } else if (type == BS_AUTO3STATE) {
+    // Unchecked, checked, indeterminate, and round again.
+    UINT check = static_cast<UINT>(SendMessageW(window, BM_GETCHECK, 0, 0));
+    setCheck(window, check == BST_UNCHECKED ? BST_CHECKED : check == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED);
   } else if (type == BS_AUTORADIOBUTTON) {
     for (HWND sibling : radioGroup(window))
       if (sibling != window && buttonType(sibling) == BS_AUTORADIOBUTTON)
@@ -107,12 +111,21 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         click(window);
       return 0;
     }
-    case WM_PAINT:
-      if (buttonType(window) == BS_OWNERDRAW) {
+    case WM_PAINT: {
+      UINT type = buttonType(window);
+      if (type == BS_OWNERDRAW) {
         paintOwnerDrawn(window);
         return 0;
       }
-      return DefWindowProcW(window, message, wParam, lParam);
+      // Check boxes, radio buttons and group boxes take the static colours
+      // of their parent, push buttons the button colours.
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      bool pushButton = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+      fillWithParentBrush(window, dc, pushButton ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+      EndPaint(window, &paint);
+      return 0;
+    }
     default:
       return DefWindowProcW(window, message, wParam, lParam);
   }

@@ -15,6 +15,14 @@ WNDPROC controlProcedure(const std::wstring& lowerName) {
     return &scrollBarProcedure;
   if (lowerName == L"systreeview32")
     return &treeViewProcedure;
+  if (lowerName == L"syslistview32")
+    return &listViewProcedure;
+  if (lowerName == L"sysheader32")
+    return &headerProcedure;
+  if (lowerName == L"msctls_progress32")
+    return &progressProcedure;
+  if (lowerName == L"static")
+    return &staticProcedure;
   return nullptr;
 }
 

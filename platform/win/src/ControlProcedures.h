@@ -17,6 +17,14 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT scrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT headerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Fills the control's client area with the brush its parent answers to
+// the colour message (nothing when it answers none).
+void fillWithParentBrush(HWND control, HDC dc, UINT colorMessage);
 
 // Sends WM_COMMAND with the control's id and the code to its parent.
 void notifyParent(HWND control, UINT code);

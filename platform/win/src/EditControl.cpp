@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ControlProcedures.h"
+#include "win/Icon.h"
 
 namespace qvwin {
 
@@ -102,8 +103,17 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT result = DefWindowProcW(window, message, wParam, lParam);
       withWindow(window, [](WindowEntry& entry) { entry.control.selectionStart = entry.control.selectionEnd = 0; });
       InvalidateRect(window, nullptr, TRUE);
+      // As on Windows, text set by the program is a change too.
+      notifyParent(window, EN_CHANGE);
       return result;
     }
+    case WM_PASTE:
+      if (OpenClipboard(window)) {
+        if (HANDLE text = GetClipboardData(CF_UNICODETEXT))
+          replaceSelection(window, static_cast<LPCWSTR>(GlobalLock(text)));
+        CloseClipboard();
+      }
+      return 0;
     case EM_SETSEL:
       setSelection(window, wParam, lParam);
       return 0;
@@ -141,6 +151,21 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return withControl(window, L'\0', [](ControlState& control, WindowEntry&) { return control.passwordChar; });
     case EM_SCROLLCARET:
       return 1;
+    case EM_SETRECT:
+      if (lParam)
+        withWindow(window, [lParam](WindowEntry& entry) {
+          entry.control.formatRect = *reinterpret_cast<const RECT*>(lParam);
+        });
+      return 0;
+    case EM_GETRECT:
+      if (lParam)
+        withWindow(window, [lParam](WindowEntry& entry) {
+          RECT rect = entry.control.formatRect;
+          if (rect.right <= rect.left || rect.bottom <= rect.top)
+            rect = clientRect(entry);
+          *reinterpret_cast<RECT*>(lParam) = rect;
+        });
+      return 0;
     case WM_SETFOCUS:
       notifyParent(window, EN_SETFOCUS);
       return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 #include <string>
 
 #include "win/Text.h"
@@ -44,4 +45,26 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
     return static_cast<DWORD>(text.size() + 1);
   wmemcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
+}
+
+namespace {
+std::mutex& languagesLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::wstring& preferredLanguages() {
+  static std::wstring languages;
+  return languages;
+}
+}  // namespace
+
+BOOL SetProcessPreferredUILanguages(const wchar_t* languages) {
+  std::lock_guard<std::mutex> guard(languagesLock());
+  preferredLanguages() = languages ? languages : L"";
+  return TRUE;
+}
+
+std::wstring processPreferredUILanguages() {
+  std::lock_guard<std::mutex> guard(languagesLock());
+  return preferredLanguages();
 }

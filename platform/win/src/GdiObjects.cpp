@@ -148,8 +148,13 @@ HGDIOBJ GetStockObject(int object) {
 
 DWORD GetSysColor(int index) {
   switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_MENU:
     case COLOR_BTNFACE: return RGB(240, 240, 240);
+    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+    case COLOR_HOTLIGHT: return RGB(0, 102, 204);
     default: return RGB(0, 0, 0);
   }
 }

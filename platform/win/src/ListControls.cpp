@@ -1,6 +1,8 @@
 // The "ListBox" and "ComboBox" classes: items in insertion order (no
-// sorting), single or multiple selection. A combo box is a drop-down list:
-// one selected item or none.
+// sorting), single or multiple selection, each item with its data. A combo
+// box has one selected item or none; its window text is the selected
+// item's, and with CBS_DROPDOWN the text may also be typed (the drivers set
+// it and send CBN_EDITCHANGE, which leaves no item selected).
 #include <algorithm>
 #include <cwchar>
 
@@ -25,6 +27,7 @@ LRESULT insertItem(ControlState& control, WPARAM index, LPARAM text, LRESULT err
     return error;
   control.items.insert(control.items.begin() + at, text ? reinterpret_cast<LPCWSTR>(text) : L"");
   control.selected.insert(control.selected.begin() + at, false);
+  control.itemData.insert(control.itemData.begin() + at, 0);
   if (control.current >= at)
     ++control.current;
   return at;
@@ -36,6 +39,7 @@ LRESULT deleteItem(ControlState& control, WPARAM index, LRESULT error) {
   int at = static_cast<int>(index);
   control.items.erase(control.items.begin() + at);
   control.selected.erase(control.selected.begin() + at);
+  control.itemData.erase(control.itemData.begin() + at);
   if (control.current == at)
     control.current = -1;
   else if (control.current > at)
@@ -46,8 +50,35 @@ LRESULT deleteItem(ControlState& control, WPARAM index, LRESULT error) {
 void resetContent(ControlState& control) {
   control.items.clear();
   control.selected.clear();
+  control.itemData.clear();
   control.current = -1;
   control.caret = 0;
+}
+
+LRESULT itemDataOf(const ControlState& control, WPARAM index, LRESULT error) {
+  return inRange(control, index) ? control.itemData[index] : error;
+}
+
+LRESULT setItemData(ControlState& control, WPARAM index, LPARAM data, LRESULT error) {
+  if (!inRange(control, index))
+    return error;
+  control.itemData[index] = data;
+  return 0;
+}
+
+// The first item at or after the one following `after` (-1: from the
+// start) whose text equals the text without regard to case, wrapping round.
+LRESULT findExact(const ControlState& control, WPARAM after, LPARAM text, LRESULT error) {
+  if (!text || control.items.empty())
+    return error;
+  const size_t count = control.items.size();
+  size_t start = static_cast<int>(after) < 0 || after >= count ? 0 : after + 1;
+  for (size_t i = 0; i < count; ++i) {
+    size_t at = (start + i) % count;
+    if (wcscasecmp(control.items[at].c_str(), reinterpret_cast<LPCWSTR>(text)) == 0)
+      return static_cast<LRESULT>(at);
+  }
+  return error;
 }
 
 LRESULT itemText(const ControlState& control, WPARAM index, LPARAM buffer, LRESULT error) {
@@ -139,11 +170,13 @@ LRESULT listBoxMessage(ControlState& control, WindowEntry& entry, UINT message, 
       control.caret = static_cast<int>(wParam);
       return 0;
     case LB_GETCARETINDEX: return control.caret;
+    case LB_GETITEMDATA: return itemDataOf(control, wParam, LB_ERR);
+    case LB_SETITEMDATA: return setItemData(control, wParam, lParam, LB_ERR);
     default: return 0;
   }
 }
 
-LRESULT comboBoxMessage(ControlState& control, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT comboBoxMessage(ControlState& control, WindowEntry& entry, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case CB_ADDSTRING: return insertItem(control, static_cast<WPARAM>(-1), lParam, CB_ERR);
     case CB_INSERTSTRING: return insertItem(control, wParam, lParam, CB_ERR);
@@ -155,15 +188,22 @@ LRESULT comboBoxMessage(ControlState& control, UINT message, WPARAM wParam, LPAR
     case CB_SETCURSEL:
       // -1 or an index beyond the items leaves no selection.
       control.current = inRange(control, wParam) ? static_cast<int>(wParam) : -1;
+      entry.text = control.current == -1 ? std::wstring() : control.items[control.current];
       return control.current == -1 ? CB_ERR : control.current;
     case CB_GETCURSEL: return control.current;
+    case CB_GETITEMDATA: return itemDataOf(control, wParam, CB_ERR);
+    case CB_SETITEMDATA: return setItemData(control, wParam, lParam, CB_ERR);
+    case CB_FINDSTRINGEXACT: return findExact(control, wParam, lParam, CB_ERR);
+    case CB_SHOWDROPDOWN: control.dropped = wParam != 0; return TRUE;
+    case CB_GETDROPPEDSTATE: return control.dropped;
+    case CB_LIMITTEXT: control.limit = wParam ? static_cast<DWORD>(wParam) : 30000; return TRUE;
     default: return 0;
   }
 }
 
 bool isListBoxMessage(UINT message) { return message >= LB_ADDSTRING && message <= LB_GETCARETINDEX; }
 
-bool isComboBoxMessage(UINT message) { return message >= CB_ADDSTRING && message <= CB_SETCURSEL; }
+bool isComboBoxMessage(UINT message) { return message >= CB_LIMITTEXT && message <= CB_FINDSTRINGEXACT; }
 
 }  // namespace
 
@@ -178,8 +218,8 @@ LRESULT listBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!isComboBoxMessage(message))
     return DefWindowProcW(window, message, wParam, lParam);
-  return withControl(window, LRESULT(CB_ERR), [&](ControlState& control, WindowEntry&) {
-    return comboBoxMessage(control, message, wParam, lParam);
+  return withControl(window, LRESULT(CB_ERR), [&](ControlState& control, WindowEntry& entry) {
+    return comboBoxMessage(control, entry, message, wParam, lParam);
   });
 }
 

@@ -53,6 +53,10 @@ int GetSystemMetrics(int index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 17;
     case SM_CYCAPTION: return 23;
+    case 11:  // SM_CXICON
+    case 12: return 32;
+    case 49:  // SM_CXSMICON
+    case 50: return 16;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXEDGE:

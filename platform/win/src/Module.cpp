@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cwchar>
@@ -68,10 +69,43 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
   return reinterpret_cast<FARPROC>(dlsym(module, procName));
 }
 
+namespace {
+
+// The path of a loaded object whose file name is the name (ignoring case),
+// wherever it was loaded from; empty when none is.
+std::string loadedByFileName(const std::string& name) {
+  struct Search {
+    std::string name;
+    std::string found;
+  } search{name, std::string()};
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        std::string path = info->dlpi_name ? info->dlpi_name : "";
+        std::string file = path.substr(path.rfind('/') + 1);
+        if (!file.empty() && strcasecmp(file.c_str(), s->name.c_str()) == 0) {
+          s->found = path;
+          return 1;
+        }
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
+}  // namespace
+
 HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   if (!moduleName)
     return dlopen(nullptr, RTLD_NOW);
   void* handle = openResolved(moduleName, RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
+  // A bare name finds a module loaded from any folder, as on Windows.
+  std::string local = qvwin::localPath(moduleName);
+  if (!handle && local.find('/') == std::string::npos) {
+    std::string path = loadedByFileName(local);
+    if (!path.empty())
+      handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
+  }
   if (handle)
     dlclose(handle);  // the module stays loaded by whoever loaded it
   return handle;

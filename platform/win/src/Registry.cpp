@@ -50,6 +50,9 @@ bool locate(HKEY root, LPCWSTR subKey, OpenKey& where) {
   if (root == HKEY_CURRENT_USER || root == HKEY_LOCAL_MACHINE) {
     where.hive = root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
     where.path.clear();
+  } else if (root == HKEY_CLASSES_ROOT) {
+    where.hive = "HKEY_CURRENT_USER";
+    where.path = "Software\\Classes";
   } else {
     auto* open = reinterpret_cast<OpenKey*>(root);
     if (!g_openKeys.count(open))

@@ -1,7 +1,6 @@
 #include "win/Shell.h"
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,10 +49,6 @@ void record(const std::wstring& verb, const std::wstring& file) {
   ssize_t written = write(fd, line.data(), line.size());
   (void)written;
   close(fd);
-}
-
-int removeEntry(const char* path, const struct stat*, int, FTW*) {
-  return remove(path);
 }
 
 }  // namespace
@@ -115,22 +110,3 @@ HINSTANCE ShellExecuteW(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR paramet
   return info.hInstApp;
 }
 
-int SHFileOperationW(SHFILEOPSTRUCTW* operation) {
-  if (!operation || operation->wFunc != FO_DELETE || !operation->pFrom)
-    return ERROR_INVALID_PARAMETER;
-  int result = 0;
-  for (LPCWSTR path = operation->pFrom; *path; path += wcslen(path) + 1) {
-    std::string local = qvwin::localPath(path);
-    struct stat st;
-    if (lstat(local.c_str(), &st) != 0) {
-      result = ERROR_FILE_NOT_FOUND;
-      continue;
-    }
-    // A link (even to a folder) goes alone; a folder is walked without
-    // following the links inside it.
-    if (!S_ISDIR(st.st_mode) ? unlink(local.c_str()) != 0
-                             : nftw(local.c_str(), qvwin::removeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
-      result = ERROR_ACCESS_DENIED;
-  }
-  return result;
-}

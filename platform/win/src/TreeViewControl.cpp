@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "ControlProcedures.h"
+#include "win/CommonControls.h"
 
 namespace qvwin {
 
@@ -122,9 +123,102 @@ LRESULT getItem(ControlState& control, TVITEMW* asked) {
   return TRUE;
 }
 
+LRESULT setItem(ControlState& control, const TVITEMW* changed) {
+  TreeItem* item = changed ? find(control, handleOf(changed->hItem)) : nullptr;
+  if (!item)
+    return FALSE;
+  if ((changed->mask & TVIF_TEXT) && changed->pszText)
+    item->text = changed->pszText;
+  if (changed->mask & TVIF_IMAGE)
+    item->image = changed->iImage;
+  if (changed->mask & TVIF_SELECTEDIMAGE)
+    item->selectedImage = changed->iSelectedImage;
+  if (changed->mask & TVIF_PARAM)
+    item->data = changed->lParam;
+  return TRUE;
+}
+
+struct ShownItem {
+  uintptr_t handle;
+  std::wstring text;
+  LPARAM data;
+  bool selected;
+};
+
+// The items a user sees, in display order: those whose ancestors are all
+// expanded.
+std::vector<ShownItem> shownItems(ControlState& control) {
+  std::vector<ShownItem> shown;
+  std::vector<uintptr_t> stack;
+  for (uintptr_t item = firstChild(control, 0); item; item = nextSibling(control, item))
+    stack.insert(stack.begin(), item);
+  while (!stack.empty()) {
+    uintptr_t handle = stack.back();
+    stack.pop_back();
+    const TreeItem* item = find(control, handle);
+    shown.push_back({handle, item->text, item->data, handle == control.treeCaret});
+    if (!item->expanded)
+      continue;
+    std::vector<uintptr_t> children;
+    for (uintptr_t child = firstChild(control, handle); child; child = nextSibling(control, child))
+      children.push_back(child);
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return shown;
+}
+
+LRESULT notifyParent(HWND tree, NMHDR& header, UINT code) {
+  header.hwndFrom = tree;
+  header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(tree));
+  header.code = code;
+  HWND parent = GetParent(tree);
+  return parent ? SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) : 0;
+}
+
+// Each shown item's text on a row of its own, in the colours the parent
+// gives through the custom-draw stages.
+void paint(HWND tree) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(tree, &ps);
+  std::vector<ShownItem> shown =
+      withControl(tree, std::vector<ShownItem>(), [](ControlState& control, WindowEntry&) { return shownItems(control); });
+  NMTVCUSTOMDRAW draw{};
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  draw.nmcd.hdc = dc;
+  GetClientRect(tree, &draw.nmcd.rc);
+  LRESULT wants = notifyParent(tree, draw.nmcd.hdr, NM_CUSTOMDRAW);
+  RECT client = draw.nmcd.rc;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    RECT row{0, static_cast<LONG>(i) * 20, client.right, static_cast<LONG>(i + 1) * 20};
+    NMTVCUSTOMDRAW item{};
+    item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    item.nmcd.hdc = dc;
+    item.nmcd.rc = row;
+    item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(shown[i].handle);
+    item.nmcd.uItemState = shown[i].selected ? CDIS_SELECTED : 0;
+    item.nmcd.lItemlParam = shown[i].data;
+    item.clrText = GetSysColor(COLOR_WINDOWTEXT);
+    item.clrTextBk = GetSysColor(COLOR_WINDOW);
+    if ((wants & CDRF_NOTIFYITEMDRAW) && (notifyParent(tree, item.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_SKIPDEFAULT))
+      continue;
+    SetTextColor(dc, item.clrText);
+    DrawTextW(dc, shown[i].text.c_str(), static_cast<int>(shown[i].text.size()), &row, DT_LEFT | DT_SINGLELINE);
+  }
+  EndPaint(tree, &ps);
+}
+
 }  // namespace
 
 LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    paint(window);
+    return 0;
+  }
+  if (message == WM_LBUTTONDBLCLK) {
+    NMHDR header{};
+    notifyParent(window, header, NM_DBLCLK);
+    return 0;
+  }
   if (message == TVM_SELECTITEM) {
     // The caret moves under the lock; the parent hears of it after.
     NMTREEVIEWW change{};
@@ -153,6 +247,7 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case TVM_GETCOUNT:
     case TVM_GETNEXTITEM:
     case TVM_GETITEMW:
+    case TVM_SETITEMW:
       break;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -184,6 +279,8 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return static_cast<LRESULT>(control.treeItems.size());
       case TVM_GETNEXTITEM:
         return nextItem(control, wParam, handleOf(reinterpret_cast<HTREEITEM>(lParam)));
+      case TVM_SETITEMW:
+        return setItem(control, reinterpret_cast<const TVITEMW*>(lParam));
       default:
         return getItem(control, reinterpret_cast<TVITEMW*>(lParam));
     }

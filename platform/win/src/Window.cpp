@@ -244,3 +244,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   }
   return previous;
 }
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  return track && IsWindow(track->hwndTrack);
+}

@@ -127,6 +127,16 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
+int GetClassNameW(HWND window, LPWSTR name, int size) {
+  std::wstring className;
+  if (!name || size <= 0 || !qvwin::withWindow(window, [&](WindowEntry& entry) { className = entry.className; }))
+    return 0;
+  size_t n = std::min(className.size(), static_cast<size_t>(size - 1));
+  wmemcpy(name, className.data(), n);
+  name[n] = L'\0';
+  return static_cast<int>(n);
+}
+
 HWND GetParent(HWND window) {
   HWND parent = nullptr;
   qvwin::withWindow(window, [&](WindowEntry& entry) {

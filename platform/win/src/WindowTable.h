@@ -25,6 +25,8 @@ struct ControlState {
   DWORD selectionEnd = 0;
   DWORD limit = 30000;
   wchar_t passwordChar = 0;
+  // The formatting rectangle (EM_SETRECT); empty: the client area.
+  RECT formatRect{0, 0, 0, 0};
   // List and combo boxes: the items with their selection marks, the
   // selected item (single selection) and the item with the caret.
   std::vector<std::wstring> items;
@@ -32,6 +34,9 @@ struct ControlState {
   int current = -1;
   int caret = 0;
   std::vector<int> tabStops;
+  // List, combo box and list view items' data, beside their items.
+  std::vector<LPARAM> itemData;
+  bool dropped = false;
   // Tree views: items in insertion order (each with its parent), the
   // item with the caret, the next item's handle.
   struct TreeItem {
@@ -45,7 +50,29 @@ struct ControlState {
   std::vector<TreeItem> treeItems;
   uintptr_t treeCaret = 0;
   uintptr_t nextTreeItem = 1;
-  // Scroll bars.
+  // List views: columns, rows (texts by column), extended styles, groups,
+  // image lists, the header window; with LVS_OWNERDATA only the rows'
+  // states are kept.
+  struct ListColumn {
+    std::wstring text;
+    int width;
+    int format;
+  };
+  struct ListRow {
+    std::vector<std::wstring> texts;
+    int image = 0;
+    UINT state = 0;
+    LPARAM data = 0;
+    int group = -1;
+  };
+  std::vector<ListColumn> columns;
+  std::vector<ListRow> rows;
+  DWORD extendedStyle = 0;
+  bool groupView = false;
+  std::map<int, std::wstring> groups;
+  void* imageLists[3] = {nullptr, nullptr, nullptr};
+  HWND header = nullptr;
+  // Scroll bars and progress bars.
   int minimum = 0;
   int maximum = 100;
   int position = 0;

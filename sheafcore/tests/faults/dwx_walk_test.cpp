@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -124,13 +123,7 @@ protected:
 
   void walk(const char* name, const Operation& operation) {
     WalkReport report = xWalkJudged(folder, operation, kAllocationCap, judgeDrawing);
-    std::cout << name << ": " << report.filePoints << " file calls and " << report.allocationPoints
-              << " allocations (every " << report.allocationStride << ") failed in turn; " << report.successes
-              << " survived\n";
-    RecordProperty("filePoints", (int)report.filePoints);
-    RecordProperty("allocationPoints", (int)report.allocationPoints);
-    for (const std::string& finding : report.findings)
-      ADD_FAILURE() << name << ": " << finding;
+    xExpectWalkSound(name, report);
   }
 
   std::string folder;

@@ -2,6 +2,7 @@
 // first matching route, write the reply, then read the next request on the
 // same connection or let the transport close it.
 #include <cerrno>
+#include <new>
 #include <string>
 
 #include "common/failure.h"
@@ -120,13 +121,23 @@ gHttpResponse *xTextReply(int32_t code)
 gHttpResponse *xAnswer(gHttpEcho *echo)
 {
     gHttpRequest *request = echo->request;
-    const gHttpHandle *route = gHttpServerFindHandle(echo->server, request);
-    if (!route)
-        return xTextReply(404);
     if (!gHttpRequestUnzipBody(request))
         return gHttpResponseError(kSource, __LINE__, request, 400, L"zor.eFailedToDecompressData");
-    gHttpResponse *response = gHttpHandleCall(route, echo->server, request);
+    gHttpResponse *response = gHttpHandleCall(echo->route, echo->server, request);
     return response ? response : xTextReply(500);
+}
+
+// The answer goes out next; bytes behind the request were sent before it
+// was answered, so the connection ends with the answer rather than guess
+// where the next request starts.
+bool xAnswered(gHttpEcho *echo, gHttpResponse *response)
+{
+    echo->response = response;
+    if (!response)
+        return xFail(echo);
+    echo->state = gActionWriteHeader;
+    gHttpResponseSetAlive(response, gHttpRequestKeepAlive(echo->request) && !echo->pipelined);
+    return true;
 }
 
 // A request that cannot be read is answered with the status that says why,
@@ -174,44 +185,52 @@ bool xRead(gEcho *base, gChunk *chunk)
         return true;
     xHttpParserFree(echo->parser);
     echo->parser = nullptr;
-    echo->state = gActionWriteHeader;
-    echo->response = xAnswer(echo);
-    if (!echo->response)
-        return xFail(echo);
-    // Bytes behind the request were sent before its answer: the connection
-    // ends with this reply rather than guess where the next request starts.
-    bool pipelined = consumed < chunk->size;
-    gHttpResponseSetAlive(echo->response, gHttpRequestKeepAlive(echo->request) && !pipelined);
+    echo->pipelined = consumed < chunk->size;
+    // Matching a route is quick; answering may wait for the disk, so it
+    // runs off the loop.
+    echo->route = gHttpServerFindHandle(echo->server, echo->request);
+    if (!echo->route)
+        return xAnswered(echo, xTextReply(404));
+    echo->state = xActionWork;
     return true;
 }
 
+// The status line and the fields, made as one text: the head is written
+// for every reply.
 bool xPutHead(gHttpEcho *echo)
 {
     gHttpResponse *response = echo->response;
-    const wchar_t *version = gHttpVersionName(gHttpResponseVersion(response));
-    if (!gBufferPrintfW(echo->buffer, L"%s %d %s\r\n", gStrsafeW(version), gHttpResponseCode(response),
-                        gStrsafeW(gHttpResponseReason(response))))
-        return false;
-    gVector *fields = response->header.fields;
-    for (uint64_t i = 0; i < gVectorSize(fields); ++i) {
-        gHttpField *field = nullptr;
-        if (!gVectorAt(fields, i, &field))
-            return false;
-        if (gStrcasesameW(field->name, L"Connection"))
-            continue;
-        if (!gBufferPrintfW(echo->buffer, L"%s: %s\r\n", gStrsafeW(field->name), gStrsafeW(field->value)))
-            return false;
+    try {
+        std::wstring head = gStrsafeW(gHttpVersionName(gHttpResponseVersion(response)));
+        head += L' ';
+        head += std::to_wstring(gHttpResponseCode(response));
+        head += L' ';
+        head += gStrsafeW(gHttpResponseReason(response));
+        head += L"\r\n";
+        gVector *fields = response->header.fields;
+        for (uint64_t i = 0; i < gVectorSize(fields); ++i) {
+            gHttpField *field = nullptr;
+            if (!gVectorAt(fields, i, &field))
+                return false;
+            if (gStrcasesameW(field->name, L"Connection"))
+                continue;
+            head += gStrsafeW(field->name);
+            head += L": ";
+            head += gStrsafeW(field->value);
+            head += L"\r\n";
+        }
+        if (gHttpResponseAlive(response)) {
+            // The time-out in seconds, as clients read it.
+            head += L"Keep-Alive: timeout=" + std::to_wstring(static_cast<int>(echo->server->timeout / 1000)) +
+                    L", max=" + std::to_wstring(echo->server->maxconn) + L"\r\nConnection: Keep-Alive\r\n";
+        } else {
+            head += L"Connection: close\r\n";
+        }
+        head += L"\r\n";
+        return gBufferAppendW(echo->buffer, head.c_str());
+    } catch (const std::bad_alloc &) {
+        return X_NO_MEMORY(kSource);
     }
-    bool put = true;
-    if (gHttpResponseAlive(response)) {
-        // The time-out in seconds, as clients read it.
-        put = gBufferPrintfW(echo->buffer, L"Keep-Alive: timeout=%d, max=%d\r\n",
-                             static_cast<int>(echo->server->timeout / 1000), echo->server->maxconn) &&
-              gBufferPrintfW(echo->buffer, L"Connection: Keep-Alive\r\n");
-    } else {
-        put = gBufferPrintfW(echo->buffer, L"Connection: close\r\n");
-    }
-    return put && gBufferPrintfW(echo->buffer, L"\r\n");
 }
 
 // Keep-alive: ready for the next request; otherwise close in order.
@@ -225,14 +244,15 @@ void xFinishExchange(gHttpEcho *echo)
     }
 }
 
-bool xWriteHeader(gEcho *base, gChunk *chunk)
+// Makes the head, and the body when it fits one piece, in the echo's
+// buffer: with the answer off the loop, or when it is written for answers
+// made on the loop.
+bool xMakeHead(gHttpEcho *echo)
 {
-    gHttpEcho *echo = xEcho(base);
-    gChunkInit(chunk, nullptr, 0);
     gBufferReset(echo->buffer);
     gHttpResponse *response = echo->response;
     if (!response)
-        return xFail(echo);
+        return false;
     gStream *body = gHttpResponseBody(response);
     const wchar_t *accepted = gHttpRequestAcceptEncoding(echo->request);
     // A body that cannot be compressed goes out as it is.
@@ -243,15 +263,26 @@ bool xWriteHeader(gEcho *base, gChunk *chunk)
     wchar_t length[32];
     gSnprintfW(length, 32, L"%lld", static_cast<long long>(size < 0 ? 0 : size));
     if (size < 0 || !gHttpResponseSetField(response, L"Content-Length", length) || !xPutHead(echo))
-        return xFail(echo);
+        return false;
     echo->bodyLeft = static_cast<uint64_t>(size);
     // A body that fits one piece goes out with the head in one write.
     if (echo->bodyLeft > 0 && echo->bodyLeft <= kBodyPiece) {
         uint64_t got = gBufferReadStream(echo->buffer, body, echo->bodyLeft);
         if (got == 0)
-            return xFail(echo);
+            return false;
         echo->bodyLeft -= got;
     }
+    echo->headMade = true;
+    return true;
+}
+
+bool xWriteHeader(gEcho *base, gChunk *chunk)
+{
+    gHttpEcho *echo = xEcho(base);
+    gChunkInit(chunk, nullptr, 0);
+    if (!echo->headMade && !xMakeHead(echo))
+        return xFail(echo);
+    echo->headMade = false;
     if (echo->bodyLeft > 0)
         echo->state = gActionWriteBody;
     else
@@ -382,9 +413,25 @@ void gHttpEchoReset(gHttpEcho *echo)
     echo->parser = nullptr;
     echo->request = nullptr;
     echo->response = nullptr;
+    echo->route = nullptr;
+    echo->pipelined = false;
     echo->headDone = false;
+    echo->headMade = false;
     echo->bodyLeft = 0;
     echo->state = gActionRead;
+}
+
+void xHttpEchoWork(gEcho *base)
+{
+    gHttpEcho *echo = xEcho(base);
+    if (echo->state == xActionWork && xAnswered(echo, xAnswer(echo)) && !xMakeHead(echo))
+        xFail(echo);
+}
+
+std::vector<xTcpClaim> xHttpEchoClaims(gEcho *base)
+{
+    gHttpEcho *echo = xEcho(base);
+    return xHttpClaims(echo->request, echo->route);
 }
 
 uint64_t xHttpEchoIdleLimit(gEcho *base)

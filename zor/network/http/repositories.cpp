@@ -27,6 +27,7 @@ template <typename T> T &keptForever()
 }
 
 std::mutex lock;
+std::mutex idLock;
 auto &waiting = keptForever<std::list<std::pair<std::wstring, gRepository *>>>();
 // The folder each lent handle was borrowed for.
 auto &lent = keptForever<std::map<gRepository *, std::wstring>>();
@@ -102,4 +103,24 @@ void xRepositoryForget(const wchar_t *folder)
     }
     for (auto &entry : closing)
         gRepositoryFree(entry.second);
+}
+
+const gOid *xRepositoryGivenId(gRepository *repository)
+{
+    const gOid *id = gRepositoryId(repository, false);
+    if (!id || !gOidIsZero(id))
+        return id;
+    std::lock_guard<std::mutex> hold(idLock);
+    return gRepositoryId(repository, true);
+}
+
+gRepository *xRepositoryMake(const wchar_t *folder)
+{
+    std::lock_guard<std::mutex> hold(idLock);
+    gRepository *repository = gRepositoryInit(folder, true);
+    if (repository && !gRepositoryId(repository, true)) {
+        gRepositoryFree(repository);
+        return nullptr;
+    }
+    return repository;
 }

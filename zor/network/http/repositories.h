@@ -15,6 +15,13 @@ void xRepositoryGiveBack(gRepository *repository);
 // after the repository moved or went; an empty folder closes them all.
 void xRepositoryForget(const wchar_t *folder);
 
+// The repository's id; one without an id is given one. Requests on several
+// threads may ask at once: one of them gives the id, the others read it.
+const gOid *xRepositoryGivenId(gRepository *repository);
+// Makes a bare repository in the folder and gives it its id; a listing
+// that finds it meanwhile waits for that id instead of giving another.
+gRepository *xRepositoryMake(const wchar_t *folder);
+
 using xRepositoryLease = xHeld<gRepository, xRepositoryGiveBack>;
 
 #endif

@@ -74,6 +74,7 @@ gServer *gHttpServerNew(const gJson *configuration, const wchar_t *section)
     if (made) {
         xTcpSetIdleLimit(xTransport(server), xHttpEchoIdleLimit);
         xTcpSetPeerLimit(xTransport(server), server->peerLimit);
+        xTcpSetWork(xTransport(server), xHttpEchoClaims, xHttpEchoWork);
         made = xHttpAddRoutes(server);
     }
     if (!made) {

@@ -65,13 +65,22 @@ std::wstring xRestFolderOf(const wchar_t *path)
     return slash == std::wstring::npos ? std::wstring() : text.substr(0, slash);
 }
 
-std::wstring xRestFullRefname(gReference *found, const wchar_t *name)
+bool xRestFullRefname(gRepository *repository, const wchar_t *name, std::wstring &full, xReferencePtr *found)
 {
+    gErrorClear();
+    xReferencePtr reference(gReferenceDwim(repository, name));
+    // An invalid name is no reference either; the commit refuses it.
+    if (!reference && gErrorClass() != gErrNotFound && gErrorClass() != gErrInvalidArgs)
+        return false;
+    if (reference)
+        full = gReferenceName(reference.get());
+    else if (gStrncasesameW(name, L"refs/", 5))
+        full = name;
+    else
+        full = std::wstring(L"refs/heads/") + name;
     if (found)
-        return gReferenceName(found);
-    if (gStrncasesameW(name, L"refs/", 5))
-        return name;
-    return std::wstring(L"refs/heads/") + name;
+        *found = std::move(reference);
+    return true;
 }
 
 xJsonPtr xRestJsonBody(gHttpRequest *request, gHttpResponse **error)

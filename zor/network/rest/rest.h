@@ -37,10 +37,12 @@ bool xRestTime(gTime *time, const wchar_t *text);
 std::wstring xRestFolderOf(const wchar_t *path);
 
 // The full name of the reference that a commit on the named reference
-// moves: the full name of the reference found as git finds short names,
-// else the name itself when it begins with "refs/", else the name under
-// "refs/heads/".
-std::wstring xRestFullRefname(gReference *found, const wchar_t *name);
+// moves: the full name of the reference found as git finds short names
+// (left in *found), else the name itself when it begins with "refs/", else
+// the name under "refs/heads/". False, with the error raised, when the
+// search failed otherwise than by finding nothing: the name then tells no
+// reference ("HEAD" would become a branch of that name).
+bool xRestFullRefname(gRepository *repository, const wchar_t *name, std::wstring &full, xReferencePtr *found = nullptr);
 
 // The request's JSON body; NULL with *error set to 400
 // "srv.eNoProperContent_s" without a body, "srv.eUnresolvableContent" when

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
@@ -23,6 +24,9 @@ struct OwnerListing {
 
 std::mutex ownersLock;
 std::map<std::wstring, OwnerListing> owners;
+// Counts the server's own changes of owners' folders: a listing read while
+// one happened may miss it and is not kept.
+uint64_t ownerChanges = 0;
 
 struct History {
     std::wstring repository;
@@ -57,8 +61,10 @@ bool xOwnerRepositories(const wchar_t *folder, std::vector<xRepositoryEntry> &ou
     struct timespec changed;
     if (!xChangedTime(folder, changed))
         return false;
+    uint64_t changes;
     {
         std::lock_guard<std::mutex> hold(ownersLock);
+        changes = ownerChanges;
         auto kept = owners.find(folder);
         if (kept != owners.end() && kept->second.changed.tv_sec == changed.tv_sec &&
             kept->second.changed.tv_nsec == changed.tv_nsec) {
@@ -70,7 +76,8 @@ bool xOwnerRepositories(const wchar_t *folder, std::vector<xRepositoryEntry> &ou
     if (!read(repositories))
         return false;
     std::lock_guard<std::mutex> hold(ownersLock);
-    owners[folder] = {changed, repositories};
+    if (changes == ownerChanges)
+        owners[folder] = {changed, repositories};
     out = std::move(repositories);
     return true;
 }
@@ -81,6 +88,7 @@ void xForgetOwner(const wchar_t *folder)
     {
         std::lock_guard<std::mutex> hold(ownersLock);
         owners.erase(owner);
+        ++ownerChanges;
     }
     std::lock_guard<std::mutex> hold(historyLock);
     histories.remove_if([&owner](const History &kept) { return xInside(kept.repository, owner); });

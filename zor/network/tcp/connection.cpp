@@ -17,6 +17,8 @@ namespace {
 
 const wchar_t kSource[] = L"network/tcp/connection";
 const uint64_t kConnectLimit = 5000;
+// How long a connection that could not be taken in waits before the next try.
+const uint64_t kAcceptRetryMs = 100;
 // Linux refuses keep-alive idle times beyond this many seconds.
 const uint64_t kKeepAliveMax = 32767;
 
@@ -24,7 +26,6 @@ const uint64_t kKeepAliveMax = 32767;
 std::atomic<uint32_t> gAccepted{0};
 std::atomic<uint32_t> gClosed{0};
 
-void xStep(gTcpConnection *connection, int32_t action);
 void xStartReading(gTcpConnection *connection);
 
 gTcpConnection *xConnection(uv_handle_t *handle)
@@ -107,6 +108,10 @@ int xStartTimer(gTcpConnection *connection, uint64_t milliseconds)
         return rc;
     }
     timer->data = connection;
+    // The loop reads the clock once per turn, and a client's loop does not
+    // turn at all between sends: a limit counted from that reading would
+    // be cut by however long the caller worked meanwhile.
+    uv_update_time(connection->owner->loop);
     rc = uv_timer_start(timer, xExpired, milliseconds, milliseconds);
     if (rc < 0) {
         xTcpDropTimer(timer);
@@ -127,6 +132,8 @@ int xRearmTimer(gTcpConnection *connection, uint64_t milliseconds)
         return 0;
     }
     uv_timer_set_repeat(connection->timer, milliseconds);
+    // As at the start: the limit counts from now, not from the loop's turn.
+    uv_update_time(connection->owner->loop);
     return uv_timer_again(connection->timer);
 }
 
@@ -143,28 +150,22 @@ unsigned int xKeepAliveDelay(uint64_t timeout)
     return static_cast<unsigned int>(seconds < kKeepAliveMax ? seconds : kKeepAliveMax);
 }
 
-void xFreeBuffer(gTcpConnection *connection)
-{
-    gFree(connection->buffer.base);
-    connection->buffer = uv_buf_init(nullptr, 0);
-}
-
 void xStopReading(gTcpConnection *connection)
 {
     uv_read_stop(xStream(connection));
-    xFreeBuffer(connection);
 }
 
+// The loop reads one connection at a time and the echo is done with the
+// bytes before the next read: one buffer serves every connection.
 void xAllocate(uv_handle_t *handle, size_t suggested, uv_buf_t *buffer)
 {
-    gTcpConnection *connection = xConnection(handle);
-    if (connection->buffer.len < suggested) {
-        xFreeBuffer(connection);
-        auto *base = static_cast<char *>(gCalloc(1, suggested));
-        if (base)
-            connection->buffer = uv_buf_init(base, static_cast<unsigned int>(suggested));
+    gTcp *tcp = xConnection(handle)->owner;
+    if (tcp->readBuffer.len < suggested) {
+        gFree(tcp->readBuffer.base);
+        auto *base = static_cast<char *>(gMalloc(suggested));
+        tcp->readBuffer = base ? uv_buf_init(base, static_cast<unsigned int>(suggested)) : uv_buf_init(nullptr, 0);
     }
-    *buffer = connection->buffer;
+    *buffer = tcp->readBuffer;
 }
 
 void xRead(uv_stream_t *stream, ssize_t n, const uv_buf_t *buffer)
@@ -193,7 +194,7 @@ void xRead(uv_stream_t *stream, ssize_t n, const uv_buf_t *buffer)
         return;
     }
     xStopReading(connection);
-    xStep(connection, next);
+    xTcpStep(connection, next);
 }
 
 void xWritten(uv_write_t *request, int status)
@@ -207,7 +208,7 @@ void xWritten(uv_write_t *request, int status)
     xTcpCountWrite(connection->owner, connection->writing);
     int32_t next = gEchoAction(connection->echo);
     if (next >= gActionRead && next <= gActionAbort)
-        xStep(connection, next);
+        xTcpStep(connection, next);
 }
 
 void xWrite(gTcpConnection *connection, int32_t action)
@@ -249,7 +250,18 @@ void xKeep(gTcpConnection *connection)
         xTcpDropTimer(connection->timer);
 }
 
-void xStep(gTcpConnection *connection, int32_t action)
+// The request is answered off the loop: its connection stays silent
+// meanwhile, so the inactivity limit waits until the answer is written.
+void xWork(gTcpConnection *connection)
+{
+    if (connection->timer)
+        uv_timer_stop(connection->timer);
+    xTcpQueueWork(connection);
+}
+
+} // namespace
+
+void xTcpStep(gTcpConnection *connection, int32_t action)
 {
     switch (action) {
     case gActionRead:
@@ -265,15 +277,21 @@ void xStep(gTcpConnection *connection, int32_t action)
     case gActionClose:
         xTcpCloseConnection(connection, false);
         break;
+    case xActionWork:
+        if (connection->owner->server) {
+            xWork(connection);
+            break;
+        }
+        xTcpCloseConnection(connection, true);
+        break;
     default:
         xTcpCloseConnection(connection, true);
         break;
     }
 }
 
-void xClosed(uv_handle_t *handle)
+void xTcpFinishClose(gTcpConnection *connection)
 {
-    gTcpConnection *connection = xConnection(handle);
     gTcp *tcp = connection->owner;
     if (connection->aborted)
         gEchoAbort(connection->echo);
@@ -281,12 +299,23 @@ void xClosed(uv_handle_t *handle)
         gEchoClose(connection->echo);
     if (tcp->server)
         gEchoFree(connection->echo);
-    if (connection->timer)
-        xTcpDropTimer(connection->timer);
-    xFreeBuffer(connection);
     if (tcp->connection == connection)
         tcp->connection = nullptr;
     gFree(connection);
+}
+
+namespace {
+
+// The echo and the record stay while a pool thread works for them.
+void xClosed(uv_handle_t *handle)
+{
+    gTcpConnection *connection = xConnection(handle);
+    if (connection->timer)
+        xTcpDropTimer(connection->timer);
+    if (connection->working == xTcpRunning)
+        connection->closedWorking = true;
+    else
+        xTcpFinishClose(connection);
 }
 
 void xConnected(uv_connect_t *request, int status)
@@ -309,7 +338,7 @@ void xConnected(uv_connect_t *request, int status)
     }
     int32_t next = gEchoAction(connection->echo);
     if (next >= gActionRead && next <= gActionAbort)
-        xStep(connection, next);
+        xTcpStep(connection, next);
 }
 
 // Counts the connection for its address; false when the address holds as
@@ -384,11 +413,32 @@ void xTcpCloseConnection(gTcpConnection *connection, bool aborted)
     if (uv_is_closing(handle))
         return;
     xUncountPeer(connection);
+    xTcpLeaveWork(connection);
     if (connection->owner->server)
         xLogService(L"srv.sConnectionClosed_s_d", xTcpPeerText(connection), ++gClosed);
     connection->aborted = aborted;
     uv_close(handle, xClosed);
 }
+
+namespace {
+
+void xRetryAccept(uv_timer_t *timer)
+{
+    auto *tcp = static_cast<gTcp *>(timer->data);
+    if (tcp->listener)
+        xTcpAccepted(reinterpret_cast<uv_stream_t *>(tcp->listener), 0);
+}
+
+// libuv stops watching the listener until the connection it announced is
+// taken in: one left waiting would stop the server from serving anyone.
+void acceptLater(gTcp *tcp)
+{
+    auto *timer = reinterpret_cast<uv_handle_t *>(&tcp->acceptRetry);
+    if (!uv_is_active(timer) && !uv_is_closing(timer))
+        uv_timer_start(&tcp->acceptRetry, xRetryAccept, kAcceptRetryMs, 0);
+}
+
+} // namespace
 
 void xTcpAccepted(uv_stream_t *listener, int status)
 {
@@ -402,6 +452,7 @@ void xTcpAccepted(uv_stream_t *listener, int status)
     if (!echo) {
         gFree(connection);
         X_NO_MEMORY(kSource);
+        acceptLater(tcp);
         return;
     }
     connection->owner = tcp;
@@ -413,6 +464,7 @@ void xTcpAccepted(uv_stream_t *listener, int status)
         gEchoAbort(echo);
         gEchoFree(echo);
         gFree(connection);
+        acceptLater(tcp);
         return;
     }
     connection->handle.data = connection;
@@ -438,7 +490,7 @@ void xTcpAccepted(uv_stream_t *listener, int status)
     }
     int32_t action = gEchoAction(echo);
     if (action >= gActionRead && action <= gActionWriteBody) {
-        xStep(connection, action);
+        xTcpStep(connection, action);
         return;
     }
     gRaiseUvErr(UV_ENOTSUP, nullptr);

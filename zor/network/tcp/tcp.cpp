@@ -72,6 +72,8 @@ void xCloseHandle(uv_handle_t *handle, void *argument)
     if (handle == reinterpret_cast<uv_handle_t *>(tcp->listener)) {
         tcp->listener = nullptr;
         uv_close(handle, xFreeHandle);
+    } else if (handle == reinterpret_cast<uv_handle_t *>(&tcp->acceptRetry)) {
+        uv_close(handle, nullptr);
     } else if (handle->type == UV_TCP) {
         xTcpCloseConnection(static_cast<gTcpConnection *>(handle->data), true);
     } else if (handle->type == UV_TIMER) {
@@ -81,12 +83,13 @@ void xCloseHandle(uv_handle_t *handle, void *argument)
     }
 }
 
-// Stops the loop and closes every handle; the loop finishes the closing
-// when it runs again.
+// Stops the loop and closes every handle; the loop finishes the closing,
+// and the work already running, when it runs again.
 void xShut(gTcp *tcp)
 {
     uv_stop(tcp->loop);
     uv_walk(tcp->loop, xCloseHandle, tcp);
+    xTcpCancelWork(tcp);
 }
 
 void xReleaseLoop(gTcp *tcp)
@@ -102,31 +105,33 @@ void xWakeup(uv_async_t *wakeup)
     xShut(static_cast<gTcp *>(wakeup->data));
 }
 
-// A close asked while another thread runs the server is carried out there.
-bool xCloseElsewhere(gTcp *tcp)
+bool xOwnedElsewhere(gTcp *tcp)
 {
     uv_thread_t self = uv_thread_self();
-    uv_mutex_lock(&tcp->lock);
-    bool elsewhere = tcp->running && !uv_thread_equal(&tcp->runner, &self);
-    if (elsewhere)
-        uv_async_send(&tcp->wakeup);
-    uv_mutex_unlock(&tcp->lock);
-    return elsewhere;
+    return tcp->owned && !uv_thread_equal(&tcp->owner, &self);
 }
 
-bool xRunning(gTcp *tcp)
+// The calling thread alone touches the loop until it lets it go.
+void xOwn(gTcp *tcp)
 {
     uv_mutex_lock(&tcp->lock);
-    bool running = tcp->running;
+    tcp->owned = true;
+    tcp->owner = uv_thread_self();
     uv_mutex_unlock(&tcp->lock);
-    return running;
 }
 
-void xSetRunning(gTcp *tcp, bool running)
+// The owner takes its loop down and gives it up; a close asked meanwhile
+// finds nothing left to do.
+void xLetGo(gTcp *tcp)
 {
     uv_mutex_lock(&tcp->lock);
-    tcp->running = running;
-    tcp->runner = uv_thread_self();
+    tcp->running = false;
+    uv_mutex_unlock(&tcp->lock);
+    if (tcp->loop)
+        xReleaseLoop(tcp);
+    uv_mutex_lock(&tcp->lock);
+    tcp->owned = false;
+    tcp->closeAsked = false;
     uv_mutex_unlock(&tcp->lock);
 }
 
@@ -134,7 +139,7 @@ bool xListenFailed(gTcp *tcp, int rc, const wchar_t *key, const wchar_t *host, u
 {
     X_TCP_FAIL(rc, key, host, port);
     xShut(tcp);
-    xReleaseLoop(tcp);
+    xLetGo(tcp);
     return false;
 }
 
@@ -192,6 +197,8 @@ void gTcpFree(gTcp *tcp)
     gTcpClose(tcp);
     uv_mutex_destroy(&tcp->lock);
     delete tcp->peers;
+    xTcpFreeWork(tcp);
+    gFree(tcp->readBuffer.base);
     gFree(tcp);
 }
 
@@ -220,13 +227,18 @@ bool gTcpListen(gTcp *tcp, const wchar_t *host, uint32_t port)
         X_TCP_FAIL(UV_EALREADY, L"srv.eUnableToOpenTcp_s_d", host, port);
         return false;
     }
+    xOwn(tcp);
     sockaddr_storage address;
-    if (!xResolve(host, port, L"net.eUnableToOpenTcp_s_d", address) || !xMakeLoop(tcp))
+    if (!xResolve(host, port, L"net.eUnableToOpenTcp_s_d", address) || !xMakeLoop(tcp)) {
+        xLetGo(tcp);
         return false;
+    }
     int rc = uv_async_init(tcp->loop, &tcp->wakeup, xWakeup);
     if (rc < 0)
         return xListenFailed(tcp, rc, L"srv.eUnableToOpenTcp_s_d", host, port);
     tcp->wakeup.data = tcp;
+    uv_timer_init(tcp->loop, &tcp->acceptRetry);
+    tcp->acceptRetry.data = tcp;
     tcp->listener = static_cast<uv_tcp_t *>(gCalloc(1, sizeof(uv_tcp_t)));
     if (!tcp->listener)
         return xListenFailed(tcp, UV_ENOMEM, L"srv.eUnableToOpenTcp_s_d", host, port);
@@ -261,9 +273,23 @@ bool gTcpConnect(gTcp *tcp, const wchar_t *host, uint32_t port)
 
 bool gTcpRun(gTcp *tcp)
 {
-    if (!tcp || !tcp->loop)
+    if (!tcp)
         return X_INVALID_ARGS(kSource);
-    xSetRunning(tcp, true);
+    // A close asked from another thread before the run ends it at once;
+    // one asked later wakes the run.
+    uv_mutex_lock(&tcp->lock);
+    bool runnable = tcp->loop != nullptr;
+    bool asked = tcp->closeAsked;
+    if (runnable) {
+        tcp->owned = true;
+        tcp->owner = uv_thread_self();
+        tcp->running = true;
+    }
+    uv_mutex_unlock(&tcp->lock);
+    if (!runnable)
+        return X_INVALID_ARGS(kSource);
+    if (asked)
+        xShut(tcp);
     int rc;
     while ((rc = uv_run(tcp->loop, UV_RUN_DEFAULT)) != 0) {
         if (rc < 0) {
@@ -272,8 +298,7 @@ bool gTcpRun(gTcp *tcp)
             break;
         }
     }
-    xSetRunning(tcp, false);
-    xReleaseLoop(tcp);
+    xLetGo(tcp);
     return true;
 }
 
@@ -316,11 +341,22 @@ bool gTcpClose(gTcp *tcp)
 {
     if (!tcp)
         return X_INVALID_ARGS(kSource);
-    if (!tcp->loop || xCloseElsewhere(tcp))
+    // A loop another thread owns is closed there: through the wakeup while
+    // it runs, else by its run as soon as it starts.
+    uv_mutex_lock(&tcp->lock);
+    bool elsewhere = xOwnedElsewhere(tcp);
+    bool running = tcp->running;
+    if (elsewhere && running)
+        uv_async_send(&tcp->wakeup);
+    else if (elsewhere)
+        tcp->closeAsked = true;
+    uv_mutex_unlock(&tcp->lock);
+    if (elsewhere || !tcp->loop)
         return true;
     xShut(tcp);
-    if (!(tcp->server && xRunning(tcp)))
-        xReleaseLoop(tcp);
+    // From inside the run, the run ends and lets the loop go.
+    if (!running)
+        xLetGo(tcp);
     return true;
 }
 

@@ -93,7 +93,7 @@ gOidList *gHttpRemoteMissingObjects(gRemote *remote, gOidList *ids)
     gStream *reply = query ? gHttpRemotePostJson(remote, L"objects/missings", kJsonType, query.get()) : nullptr;
     xJsonPtr json(reply ? gJsonReadStream(reply) : nullptr);
     gJson *entries = json ? gJsonPathGet(json.get(), L"data.entries") : nullptr;
-    gOidList *missing = gJsonIsArray(entries) ? gOidListFromJson(entries, nullptr, nullptr) : nullptr;
+    gOidList *missing = entries && gJsonIsArray(entries) ? gOidListFromJson(entries, nullptr, nullptr) : nullptr;
     if (!missing) {
         if (reply)
             xHttpRemoteWrongData(__LINE__, L"net.eWrongDataFromServer");

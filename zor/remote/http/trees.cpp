@@ -62,10 +62,8 @@ private:
 
 bool isDrawing(gRemote *remote, const wchar_t *path, const gOid *blob)
 {
-    size_t length = path ? wcslen(path) : 0;
     gOid table;
-    return length >= 4 && gStrcasesameW(path + length - 4, L".dwx") &&
-           gDrawingDetectObject(&table, remote->repository, blob);
+    return xRemoteDrawingTable(&table, remote->repository, path, blob);
 }
 
 gJson *changeEntry(const gDiffEntry *change)

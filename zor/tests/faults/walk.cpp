@@ -1,6 +1,7 @@
 #include "faults/walk.h"
 
 #include <git2.h>
+#include <gtest/gtest.h>
 #include <leveldb/c.h>
 #include <sys/stat.h>
 
@@ -9,10 +10,14 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "git_cli.h"
+#include "network/http/repositories.h"
+#include "objects/repository.h"
 #include "system/fault.h"
 #include "zor/checkout.h"
 #include "zor/json.h"
@@ -20,6 +25,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The name a destroyed repository's folder takes while it is removed.
+const std::string kSetAside = [] {
+    std::wstring wide = xRepositorySetAside;
+    return std::string(wide.begin(), wide.end());
+}();
 
 std::string bytesOf(const fs::path &path)
 {
@@ -118,9 +129,10 @@ void gitParts(const std::string &folder, std::map<std::string, std::string> &par
     }
     Describer describe(git);
     git_index *index = nullptr;
-    if (git_repository_index(&index, git) != 0 || git_index_read(index, 1) != 0) {
+    bool bare = git_repository_is_bare(git);
+    if (!bare && (git_repository_index(&index, git) != 0 || git_index_read(index, 1) != 0)) {
         parts["index"] = "unreadable";
-    } else {
+    } else if (!bare) {
         for (size_t i = 0; i < git_index_entrycount(index); ++i) {
             const git_index_entry *entry = git_index_get_byindex(index, i);
             char mode[16];
@@ -166,7 +178,12 @@ void tableParts(const fs::path &tables, std::map<std::string, std::string> &part
                 size_t keySize, valueSize;
                 const char *key = leveldb_iter_key(cursor, &keySize);
                 const char *value = leveldb_iter_value(cursor, &valueSize);
-                records += hex(std::string(key, keySize)) + "=" + hex(std::string(value, valueSize)) + "\n";
+                std::string name(key, keySize);
+                // The tag counts the table's uses on the server, and a
+                // request the HTTP client sent a second time counts twice:
+                // that it was raised is what a run decides.
+                bool tag = name == std::string(16, '\xff') && valueSize == 8;
+                records += hex(name) + "=" + (tag ? "tag" : hex(std::string(value, valueSize))) + "\n";
             }
             leveldb_iter_destroy(cursor);
             leveldb_readoptions_destroy(read);
@@ -230,17 +247,30 @@ void lockParts(const fs::path &git, std::map<std::string, std::string> &parts)
         parts["locks"] = left;
 }
 
-std::string runFolderOf(const std::string &templateFolder)
+// A companion's repositories are replaced behind the back of a server in
+// this process: the handles it keeps open of them go first.
+void forgetOpen(const std::string &folder)
 {
-    return templateFolder + ".run";
+    xRepositoryForget(std::wstring(folder.begin(), folder.end()).c_str());
 }
 
-// A fresh copy of the template, opened; the folder goes with the run.
+void freshCopy(const std::string &templateFolder)
+{
+    std::string folder = xRunFolderOf(templateFolder);
+    forgetOpen(folder);
+    fs::remove_all(folder);
+    fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// A fresh copy of the template and its companions, the template opened;
+// the folders go with the run.
 struct Run {
-    explicit Run(const std::string &templateFolder) : folder(runFolderOf(templateFolder))
+    Run(const std::string &templateFolder, const std::vector<std::string> &companions)
+        : folder(xRunFolderOf(templateFolder)), companions(companions)
     {
-        fs::remove_all(folder);
-        fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        freshCopy(templateFolder);
+        for (const std::string &companion : companions)
+            freshCopy(companion);
         std::wstring wide(folder.begin(), folder.end());
         repository = gRepositoryOpen(wide.c_str());
     }
@@ -248,6 +278,10 @@ struct Run {
     {
         gRepositoryFree(repository);
         fs::remove_all(folder);
+        for (const std::string &companion : companions) {
+            forgetOpen(xRunFolderOf(companion));
+            fs::remove_all(xRunFolderOf(companion));
+        }
     }
     void close()
     {
@@ -256,6 +290,7 @@ struct Run {
     }
 
     std::string folder;
+    std::vector<std::string> companions;
     gRepository *repository;
 };
 
@@ -293,13 +328,20 @@ std::string pointName(uint64_t n, int error)
            (error == ENOMEM ? "ENOMEM" : error == ENOSPC ? "ENOSPC" : "EIO") + ")";
 }
 
+// A repository's own folder: ".git" of a working copy, or the bare one.
+std::string gitFolderOf(const std::string &folder)
+{
+    return fs::exists(folder + "/.git") ? folder + "/.git" : folder;
+}
+
 // What git's fsck reads of a repository: everything in its folder but the
 // logs, the library's own folders and lock files. Runs that leave the same
 // content need one fsck.
 std::string fsckInput(const std::string &folder)
 {
     std::map<std::string, std::string> files;
-    filesBelow(folder + "/.git", folder + "/.git", "", files);
+    std::string git = gitFolderOf(folder);
+    filesBelow(git, git, "", files);
     std::string input;
     for (const auto &[path, entry] : files) {
         bool own = path.rfind("logs/", 0) == 0 || path.rfind("trash/", 0) == 0 || path.rfind("tables/", 0) == 0 ||
@@ -313,17 +355,18 @@ std::string fsckInput(const std::string &folder)
 bool locksLeft(const std::string &folder)
 {
     std::map<std::string, std::string> parts;
-    lockParts(fs::path(folder) / ".git", parts);
+    lockParts(gitFolderOf(folder), parts);
     return !parts.empty();
 }
 
 // One failed run: the judge must accept what it left, before and after
 // the cleanup, which must leave no lock file; git must find the
 // repository whole.
-void checkPoint(const std::string &templateFolder, const Operation &operation, uint64_t n, int error,
-                const Judge &judge, WalkReport &report, std::set<size_t> &fsckedClean)
+void checkPoint(const std::string &templateFolder, const std::vector<std::string> &companions,
+                const Operation &operation, uint64_t n, int error, const Judge &judge, WalkReport &report,
+                FsckOnce &fsck)
 {
-    Run run(templateFolder);
+    Run run(templateFolder, companions);
     bool fired;
     std::string thrown;
     bool done = armedRun(run, operation, n, error, fired, thrown);
@@ -351,14 +394,24 @@ void checkPoint(const std::string &templateFolder, const Operation &operation, u
         if (locksLeft(run.folder))
             report.findings.push_back(where + ": lock files are left after the cleanup");
     }
-    size_t input = std::hash<std::string>()(fsckInput(run.folder));
-    if (fsckedClean.count(input))
-        return;
     std::string complaint;
-    if (xFsckClean(run.folder, complaint))
-        fsckedClean.insert(input);
-    else
+    if (!fsck.clean(run.folder, complaint))
         report.findings.push_back(where + ": git fsck after the cleanup: " + complaint);
+}
+
+} // namespace
+
+namespace {
+
+// Up to 200 characters of the text from a little before where it first
+// differs from the other.
+std::string aroundFirstDifference(const std::string &text, const std::string &other)
+{
+    size_t at = 0;
+    while (at < text.size() && at < other.size() && text[at] == other[at])
+        ++at;
+    size_t from = at > 60 ? at - 60 : 0;
+    return (from ? "..." : "") + text.substr(from, 200);
 }
 
 } // namespace
@@ -371,7 +424,8 @@ std::string WorkState::differences(const WorkState &other) const
         if (found == other.parts.end())
             text += "\n  only here: " + key + " = " + value.substr(0, 200);
         else if (found->second != value)
-            text += "\n  differs: " + key + " = " + value.substr(0, 200) + " / " + found->second.substr(0, 200);
+            text += "\n  differs: " + key + " = " + aroundFirstDifference(value, found->second) + " / " +
+                    aroundFirstDifference(found->second, value);
     }
     for (const auto &[key, value] : other.parts) {
         if (!parts.count(key))
@@ -383,8 +437,9 @@ std::string WorkState::differences(const WorkState &other) const
 WorkState xCaptureState(const std::string &folder)
 {
     WorkState state;
-    fs::path root(folder), git = root / ".git";
-    filesBelow(root, root, "work/", state.parts, ".git");
+    fs::path root(folder), git = gitFolderOf(folder);
+    if (git != root)
+        filesBelow(root, root, "work/", state.parts, ".git");
     gitParts(folder, state.parts);
     state.parts["config"] = bytesOf(git / "config");
     state.parts["HEAD"] = bytesOf(git / "HEAD");
@@ -399,14 +454,40 @@ bool xFsckClean(const std::string &folder, std::string &complaint)
     return xGitPasses(folder, "fsck --full --strict --no-dangling --no-progress", &complaint);
 }
 
+bool FsckOnce::clean(const std::string &folder, std::string &complaint)
+{
+    size_t input = std::hash<std::string>()(fsckInput(folder));
+    if (clean_.count(input))
+        return true;
+    if (!xFsckClean(folder, complaint))
+        return false;
+    clean_.insert(input);
+    return true;
+}
+
+std::string xRunFolderOf(const std::string &templateFolder)
+{
+    return templateFolder + ".run";
+}
+
+namespace {
+
+// Every how many of the counted calls one fails, so that at most cap fail.
+uint64_t strideFor(uint64_t count, uint64_t cap)
+{
+    return count > cap ? (count + cap - 1) / cap : 1;
+}
+
+} // namespace
+
 WalkReport xWalkJudged(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
-                       const Judge &judge)
+                       const Judge &judge, const std::vector<std::string> &companions, uint64_t fileCap)
 {
     WalkReport report;
     uint64_t counts[2] = {0, 0};
     const int kinds[2] = {EIO, ENOMEM};
     for (int kind = 0; kind < 2; ++kind) {
-        Run run(templateFolder);
+        Run run(templateFolder, companions);
         bool fired;
         std::string thrown;
         bool done = armedRun(run, operation, UINT64_MAX, kinds[kind], fired, thrown);
@@ -416,37 +497,137 @@ WalkReport xWalkJudged(const std::string &templateFolder, const Operation &opera
             return report;
         }
     }
-    std::set<size_t> fsckedClean;
-    for (uint64_t n = 1; n <= counts[0]; ++n) {
-        checkPoint(templateFolder, operation, n, n % 2 ? EIO : ENOSPC, judge, report, fsckedClean);
+    FsckOnce fsck;
+    report.fileStride = strideFor(counts[0], fileCap);
+    for (uint64_t n = 1; n <= counts[0]; n += report.fileStride) {
+        checkPoint(templateFolder, companions, operation, n, report.filePoints % 2 ? ENOSPC : EIO, judge, report,
+                   fsck);
         ++report.filePoints;
     }
-    report.allocationStride = counts[1] > allocationCap ? (counts[1] + allocationCap - 1) / allocationCap : 1;
+    report.allocationStride = strideFor(counts[1], allocationCap);
     for (uint64_t n = 1; n <= counts[1]; n += report.allocationStride) {
-        checkPoint(templateFolder, operation, n, ENOMEM, judge, report, fsckedClean);
+        checkPoint(templateFolder, companions, operation, n, ENOMEM, judge, report, fsck);
         ++report.allocationPoints;
     }
     return report;
 }
 
-WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap)
+void xExpectWalkSound(const std::string &name, const WalkReport &report)
+{
+    std::cout << name << ": " << report.filePoints << " file calls (every " << report.fileStride << ") and "
+              << report.allocationPoints << " allocations (every " << report.allocationStride
+              << ") failed in turn; " << report.successes << " survived\n";
+    ::testing::Test::RecordProperty("filePoints", (int)report.filePoints);
+    ::testing::Test::RecordProperty("allocationPoints", (int)report.allocationPoints);
+    for (const std::string &finding : report.findings)
+        ADD_FAILURE() << name << ": " << finding;
+}
+
+WorkState xCaptureRepositories(const std::string &folder)
+{
+    WorkState state;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string at = fs::relative(it->path(), folder).string();
+        // What a failed removal of a destroyed repository leaves: no
+        // repository, and nothing a route reaches.
+        if (it->path().filename().string().rfind(kSetAside, 0) == 0) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        bool repository = it->is_directory() && (fs::exists(it->path() / ".git") ||
+                                                 (fs::exists(it->path() / "HEAD") && fs::exists(it->path() / "objects")));
+        if (repository) {
+            WorkState own = xCaptureState(it->path().string());
+            // A repository's id is drawn at random when it is made, and no
+            // route changes it: that it has one is what counts.
+            own.parts["config"] = std::regex_replace(own.parts["config"], std::regex("id = [0-9a-f]{40}"), "id = any");
+            for (const auto &[key, value] : own.parts)
+                state.parts[at + ":" + key] = value;
+            it.disable_recursion_pending();
+        } else if (!it->is_directory()) {
+            state.parts[at] = entryOf(it->path());
+        }
+    }
+    return state;
+}
+
+namespace {
+
+// The repositories found below the folder.
+std::vector<std::string> repositoriesBelow(const std::string &folder)
+{
+    std::set<std::string> found;
+    for (const auto &[key, value] : xCaptureRepositories(folder).parts) {
+        size_t colon = key.find(':');
+        if (colon != std::string::npos)
+            found.insert(folder + "/" + key.substr(0, colon));
+    }
+    return {found.begin(), found.end()};
+}
+
+// A server's repositories as before the run, but for drawing tables that
+// may each be as completed: what a push sent ahead of a commit that then
+// failed stays, as its objects do, and belongs to no drawing.
+bool asBefore(const WorkState &end, const WorkState &before, const WorkState &completed)
+{
+    WorkState taken = end;
+    for (const auto &[key, value] : end.parts) {
+        auto done = completed.parts.find(key);
+        if (key.find(":table/") == std::string::npos || done == completed.parts.end() || done->second != value)
+            continue;
+        auto was = before.parts.find(key);
+        if (was == before.parts.end())
+            taken.parts.erase(key);
+        else
+            taken.parts[key] = was->second;
+    }
+    return taken == before;
+}
+
+} // namespace
+
+WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
+                 const std::vector<std::string> &companions, uint64_t fileCap)
 {
     WorkState before = xCaptureState(templateFolder);
     WorkState completed;
+    std::vector<WorkState> companionsBefore, companionsCompleted;
+    for (const std::string &companion : companions)
+        companionsBefore.push_back(xCaptureRepositories(companion));
     {
-        Run run(templateFolder);
+        Run run(templateFolder, companions);
         bool fired;
         std::string thrown;
         if (armedRun(run, operation, UINT64_MAX, EIO, fired, thrown))
             completed = xCaptureState(run.folder);
+        for (const std::string &companion : companions)
+            companionsCompleted.push_back(xCaptureRepositories(xRunFolderOf(companion)));
     }
-    return xWalkJudged(templateFolder, operation, allocationCap, [&](const std::string &folder, bool done) {
-        WorkState after = xCaptureState(folder);
-        after.parts.erase("locks");
-        if (done && !(after == completed))
-            return "success reported, but" + after.differences(completed);
-        if (!(after == before) && !(after == completed))
-            return "neither as before nor completed:" + after.differences(before);
-        return std::string();
-    });
+    FsckOnce fsck;
+    return xWalkJudged(
+        templateFolder, operation, allocationCap,
+        [&](const std::string &folder, bool done) {
+            WorkState after = xCaptureState(folder);
+            after.parts.erase("locks");
+            if (done && !(after == completed))
+                return "success reported, but" + after.differences(completed);
+            if (!(after == before) && !(after == completed))
+                return "neither as before nor completed:" + after.differences(before);
+            for (size_t i = 0; i < companions.size(); ++i) {
+                std::string place = xRunFolderOf(companions[i]);
+                WorkState end = xCaptureRepositories(place);
+                if (done && !(end == companionsCompleted[i]))
+                    return "success reported, but " + place + ":" + end.differences(companionsCompleted[i]);
+                if (!asBefore(end, companionsBefore[i], companionsCompleted[i]) && !(end == companionsCompleted[i]))
+                    return place + " is neither as before nor completed:" + end.differences(companionsBefore[i]);
+                for (const std::string &repository : repositoriesBelow(place)) {
+                    std::string complaint;
+                    if (!fsck.clean(repository, complaint))
+                        return "git fsck of " + repository + ": " + complaint;
+                }
+            }
+            return std::string();
+        },
+        companions, fileCap);
 }

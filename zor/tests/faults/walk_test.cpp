@@ -3,6 +3,9 @@
 // working copy must come out as it was or as the operation leaves it.
 #include <gtest/gtest.h>
 #include <git2.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -128,13 +131,7 @@ protected:
         gRepositoryFree(repository);
         repository = nullptr;
         WalkReport report = xWalk(folder, operation, kAllocationCap);
-        std::cout << name << ": " << report.filePoints << " file calls and " << report.allocationPoints
-                  << " allocations (every " << report.allocationStride << ") failed in turn; "
-                  << report.successes << " survived\n";
-        RecordProperty("filePoints", (int)report.filePoints);
-        RecordProperty("allocationPoints", (int)report.allocationPoints);
-        for (const std::string &finding : report.findings)
-            ADD_FAILURE() << name << ": " << finding;
+        xExpectWalkSound(name, report);
     }
 
     git_repository *git = nullptr;
@@ -228,6 +225,73 @@ TEST_F(Walks, TreeCheckout)
         gCheckoutOptsFree(options);
         return checkedOut;
     });
+}
+
+// The working folder of a killed run, and how many of its files' opens
+// pass before the process is killed.
+std::string killFolder;
+int opensBeforeKill = 0;
+
+void killAtWorkingFile(const char *path)
+{
+    std::string opened = path;
+    if (opened.rfind(killFolder, 0) == 0 && opened.find("/.git") == std::string::npos && opensBeforeKill-- == 0)
+        raise(SIGKILL);
+}
+
+// A checkout killed as it opens its first, second, ... working file, as an
+// update is killed in its checkout: the recovery puts the working files back
+// with the index, so nothing the checkout wrote looks like the user's edit.
+TEST_F(Walks, TreeCheckoutKilledAtEachWorkingFileRecoversToBefore)
+{
+    write("a.dwg", "a target");
+    write("e.dwg", "e target");
+    git_oid target = commit({"a.dwg", "e.dwg"}, {"b.dwg"}, "target", nullptr);
+    resetHard(base);
+    gRepositoryFree(repository);
+    repository = nullptr;
+    WorkState before = xCaptureState(folder);
+    std::string run = folder + ".killed";
+    // Runs the checkout in a child killed at the given working-file open;
+    // whether it was killed before it ended.
+    auto checkOut = [&](int opensBefore) {
+        fs::remove_all(run);
+        fs::copy(folder, run, fs::copy_options::recursive);
+        pid_t child = fork();
+        if (child == 0) {
+            killFolder = run + "/";
+            opensBeforeKill = opensBefore;
+            xInterposeOnOpen(killAtWorkingFile);
+            gRepository *copy = gRepositoryOpen(std::wstring(run.begin(), run.end()).c_str());
+            gCheckoutOpts *options = gCheckoutOptsNew();
+            gCheckoutOptsSetOn(options, gCheckoutForce);
+            _exit(copy && gTreeCheckout(copy, (const gOid *)&target, options) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the checkout failed unkilled";
+        return WIFSIGNALED(status);
+    };
+    ASSERT_FALSE(checkOut(-1));
+    WorkState completed = xCaptureState(run);
+    int kills = 0;
+    while (checkOut(kills)) {
+        ++kills;
+        gRepository *copy = gRepositoryOpen(std::wstring(run.begin(), run.end()).c_str());
+        gCleanupOpts *options = gCleanupOptsNew();
+        gCleanupOptsSetOn(options, gCleanupSkipUntracked);
+        EXPECT_TRUE(gRepositoryCleanup(copy, options));
+        gCleanupOptsFree(options);
+        gRepositoryFree(copy);
+        WorkState after = xCaptureState(run);
+        EXPECT_TRUE(after == before || after == completed)
+            << "killed at working-file open " << kills << ":" << after.differences(before) << "\nfrom completed:" << after.differences(completed);
+        EXPECT_FALSE(fs::exists(run + "/.git/journal") && !fs::is_empty(run + "/.git/journal"))
+            << "a journal is left after the recovery, kill " << kills;
+    }
+    fs::remove_all(run);
+    EXPECT_GT(kills, 2);
+    std::cout << "tree checkout killed at " << kills << " working-file opens\n";
 }
 
 // The covering commit's tree, on master's tip.

@@ -87,6 +87,25 @@ protected:
         return seen;
     }
 
+    // Refreshes the path until something is seen. A refresh gives up when
+    // the server stays silent for half a second, as a loaded machine's
+    // server may: one that saw nothing is tried again, as a user would.
+    static void RefreshUntilSeen(const std::wstring &copy, const wchar_t *path, const bool *cancel,
+                                 gCommandEntryFn callback, void *user, const Entries &seen)
+    {
+        const wchar_t *paths[] = {path};
+        for (int attempt = 0; attempt < 10 && seen.empty(); ++attempt)
+            gCommandRefresh(copy.c_str(), 1, paths, cancel, callback, user);
+    }
+
+    static Entries Refresh(const std::wstring &copy, const wchar_t *path, bool *cancel = nullptr,
+                           gCommandEntryFn callback = record)
+    {
+        Entries seen;
+        RefreshUntilSeen(copy, path, cancel, callback, &seen, seen);
+        return seen;
+    }
+
     std::wstring url_;
     std::string first_;
     std::vector<std::wstring> copies_;
@@ -135,36 +154,30 @@ TEST_F(CommandOnServer, RefreshListsWhatTheServerHasNewerUntilCancelled)
     std::wstring copy = Build("copy");
     CommitFiles({{"a.txt", "two"}, {"dir/.gitkeep", ""}, {"dir/b.txt", "b"}, {"new/.gitkeep", ""}},
                 "refs/heads/master", "second");
-    const wchar_t *everything[] = {L""};
-    Entries seen;
-    gCommandRefresh(copy.c_str(), 1, everything, nullptr, record, &seen);
+    Entries seen = Refresh(copy, L"");
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (Entries{{1, L"new/", L"new/"}, {3, L"a.txt", L"a.txt"}}));
 
-    const wchar_t *one[] = {L"a.txt"};
-    seen.clear();
     bool cancel = false;
-    gCommandRefresh(copy.c_str(), 1, one, &cancel, record, &seen);
-    EXPECT_EQ(seen, (Entries{{3, L"a.txt", L"a.txt"}}));
-    seen.clear();
-    gCommandRefresh(copy.c_str(), 1, everything, &cancel, recordOne, &seen);
-    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(Refresh(copy, L"a.txt", &cancel), (Entries{{3, L"a.txt", L"a.txt"}}));
+    EXPECT_EQ(Refresh(copy, L"", &cancel, recordOne).size(), 1u);
 
     // Cancelled while reporting: nothing more is reported.
     struct Cancelling {
         Entries seen;
         bool cancel = false;
     } cancelling;
-    gCommandRefresh(
-        copy.c_str(), 1, everything, &cancelling.cancel,
+    RefreshUntilSeen(
+        copy, L"", &cancelling.cancel,
         [](int32_t status, const wchar_t *oldPath, const wchar_t *path, void *user) {
             auto *c = static_cast<Cancelling *>(user);
             c->cancel = true;
             return record(status, oldPath, path, &c->seen);
         },
-        &cancelling);
+        &cancelling, cancelling.seen);
     EXPECT_EQ(cancelling.seen.size(), 1u);
 
+    const wchar_t *everything[] = {L""};
     cancel = true;
     seen.clear();
     gCommandRefresh(copy.c_str(), 1, everything, &cancel, record, &seen);

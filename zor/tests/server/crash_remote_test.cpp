@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -29,17 +30,17 @@
 #include "zor/error.h"
 #include "zor/login.h"
 #include "zor/pathspec.h"
+#include "zor/index.h"
 #include "zor/shell.h"
+#include "zor/status.h"
 #include "zor/table.h"
 #include "zor/tree.h"
 
 namespace {
 
-const int kKillsWanted = 40;
-// Remote steps take longer than local ones: a busy machine may reach fewer
-// kills within the budget, but not fewer than these.
-const int kKillsNeeded = 6;
-const auto kTimeBudget = std::chrono::seconds(30);
+// Remote steps take longer than local ones: a few seconds on an idle
+// two-core machine; every run kills at other moments.
+const int kKills = 8;
 
 class RemoteCrash : public RepositoryTest {
 protected:
@@ -234,8 +235,44 @@ protected:
         for (const wchar_t *reference : {L"HEAD", L"refs/heads/master", L"refs/remotes/origin/master"})
             EXPECT_TRUE(CompleteCommit(copy.get(), reference)) << name << " " << Narrow(reference);
         EXPECT_EQ(GitLocks(root_ + "/" + name + "/.git"), std::vector<std::string>{}) << name;
+        EXPECT_EQ(ForeignEdits(copy.get(), name), std::vector<std::string>{}) << name;
         std::string complaint;
         EXPECT_TRUE(FsckClean(root_ + "/" + name, complaint)) << name << ": " << complaint;
+    }
+
+    // Whether the copy itself wrote the drawing: "ours" the drawings of the
+    // even steps and the pusher's, "theirs" those of the odd steps.
+    static bool WrittenIn(const std::string &copy, const std::string &path)
+    {
+        size_t step = path.find('_');
+        if (path[0] != 'd' || step == std::string::npos)
+            return copy == "ours" && path[0] == 'p';
+        return (std::atoi(path.c_str() + step + 1) % 2 == 0) == (copy == "ours");
+    }
+
+    // What the copy's status shows as changed that its own child did not
+    // write: anything else came from an update, and must not look like the
+    // user's own edit. A drawing the child wrote may be left uncommitted,
+    // staged or not.
+    static std::vector<std::string> ForeignEdits(gRepository *copy, const std::string &name)
+    {
+        std::vector<std::string> foreign;
+        gIndex *index = gIndexHead(copy, false);
+        gPathSpec *spec = gPathSpecNew(nullptr, gPathSpecExcludeUnchanged);
+        gStatusList *list = index && spec ? gStatusListBuild(index, spec) : nullptr;
+        if (!list)
+            foreign.push_back("no status: " + Narrow(gErrorDetail()));
+        for (size_t i = 0; list && i < gStatusListLength(list); ++i) {
+            gStatusEntry *entry = gStatusListEntry(list, i);
+            std::string path = Narrow(gStatusEntryPath(entry));
+            gStatus status = gStatusEntryStatus(entry);
+            if ((status != gStatusUntracked && status != gStatusAdded) || !WrittenIn(name, path))
+                foreign.push_back(path + " " + Narrow(gStatusName(gStatusEntryStatus(entry))));
+        }
+        gStatusListFree(list);
+        gPathSpecFree(spec);
+        gIndexFree(index);
+        return foreign;
     }
 
     static bool CompleteCommit(gRepository *repository, const wchar_t *reference)
@@ -322,14 +359,14 @@ protected:
 
 TEST_F(RemoteCrash, KilledAtRandomMomentsTheWorkingCopiesAndTheServerRecover)
 {
-    unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 300, 10000}, seed,
+    unsigned seed = std::random_device{}();
+    int kills = KillAtRandomMoments({kKills, 300}, seed,
                                     [this](int kill, int steps) { Work(kill, steps); },
                                     [this] {
                                         CheckAfterKill();
                                         return !HasFatalFailure() && !HasNonfatalFailure();
                                     });
-    EXPECT_GE(kills, kKillsNeeded);
+    EXPECT_EQ(kills, kKills);
     std::ifstream in(journal_);
     int commits = 0;
     for (std::string line; std::getline(in, line);)
@@ -353,13 +390,13 @@ TEST_F(RemoteCrash, TheServerKilledDuringPushesKeepsWhatItAcknowledged)
     ASSERT_GT(pusher, 0);
     close(acknowledged[1]);
     unsigned seed = (unsigned)std::chrono::steady_clock::now().time_since_epoch().count();
-    int kills = KillAtRandomMoments({kKillsWanted, kTimeBudget, kKillsNeeded, 1500, 10000}, seed,
+    int kills = KillAtRandomMoments({kKills, 1500}, seed,
                                     [this](int, int steps) { Serve(steps); },
                                     [this] {
                                         CheckServer();
                                         return !HasFatalFailure() && !HasNonfatalFailure();
                                     });
-    EXPECT_GE(kills, kKillsNeeded);
+    EXPECT_EQ(kills, kKills);
     // Served again, the client gets a push through: it must be kept too.
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);

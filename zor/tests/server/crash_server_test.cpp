@@ -15,7 +15,7 @@
 
 namespace {
 
-const KillLoop kLoop = {12, std::chrono::seconds(15), 4, 300, 20000};
+const KillLoop kLoop = {12, 300};
 
 class ServerCrash : public RepositoryTest {
 protected:
@@ -134,7 +134,7 @@ TEST_F(ServerCrash, KilledDuringCommitsAndTagsTheServerKeepsWhatItAcknowledged)
     int round = 0;
     int kills = KillAtRandomMoments(
         kLoop, 20261218, [this](int kill, int steps) { Work(kill, steps); }, [&] { return Check(round++); });
-    EXPECT_GE(kills, kLoop.needed);
+    EXPECT_EQ(kills, kLoop.kills);
     std::ifstream journal(journal_);
     std::string text((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("commit "), std::string::npos);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "server_support.h"
 #include "zor/json.h"
@@ -80,7 +79,7 @@ TEST_F(ExchangeTest, KeepAliveCarriesRequestsOneAfterAnother)
     RawReply last = connection.read();
     EXPECT_EQ(last.status, 200);
     EXPECT_EQ(last.field("connection"), "close");
-    EXPECT_TRUE(connection.closedWithoutReply(5000));
+    EXPECT_TRUE(connection.closedWithoutReply());
 }
 
 TEST_F(ExchangeTest, CompressedBodiesReachTheRouteInflated)
@@ -122,9 +121,10 @@ TEST_F(ExchangeTest, RequestsThatCannotBeReadAreAnsweredThenClosed)
         EXPECT_TRUE(reply.ok) << c.request.substr(0, 40);
         EXPECT_EQ(reply.status, c.status) << c.request.substr(0, 40);
         EXPECT_EQ(reply.field("connection"), "close") << c.request.substr(0, 40);
-        EXPECT_TRUE(connection.closedWithoutReply(5000)) << c.request.substr(0, 40);
-        if (c.status == 405)
+        EXPECT_TRUE(connection.closedWithoutReply()) << c.request.substr(0, 40);
+        if (c.status == 405) {
             EXPECT_EQ(reply.field("allow"), "GET, HEAD, POST, PUT, DELETE");
+        }
     }
 }
 
@@ -144,30 +144,34 @@ TEST_F(ExchangeTest, EveryTrailerFieldOfAChunkedBodyArrives)
     EXPECT_EQ(reply.status, 200) << reply.body;
 }
 
-TEST_F(ExchangeTest, SlowHeadsAndCrowdingPeersAreCutOff)
+TEST_F(ExchangeTest, SlowHeadsAreCutOff)
 {
-    ASSERT_TRUE(Start(Configuration("\"headertimeout\":0.2,\"peerconn\":3")));
+    ASSERT_TRUE(Start(Configuration("\"headertimeout\":0.2")));
     // A head that keeps trickling in, each piece well within the idle
-    // limit, is cut off once it has taken longer than allowed.
+    // limit, is cut off once it has taken longer than allowed. A machine
+    // too busy to keep the pace meets the idle limit instead. The pieces
+    // go on for far longer than a loaded machine needs to cut it.
     RawConnection slow(port());
     ASSERT_TRUE(slow.send("GET /repos HTTP/1.1\r\n"));
     bool cut = false;
-    for (int i = 0; i < 100 && !cut; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cut = !slow.send("X-Slow: 1\r\n");
-    }
+    for (int i = 0; i < 600 && !cut; ++i)
+        cut = slow.closedWithoutReply(50) || !slow.send("X-Slow: 1\r\n");
     EXPECT_TRUE(cut);
 
     // A silent connection is dropped too.
     RawConnection silent(port());
-    EXPECT_TRUE(silent.closedWithoutReply(5000));
+    EXPECT_TRUE(silent.closedWithoutReply());
+}
 
-    // The fourth connection from one address is refused; the others work.
-    // The head goes out at once: a head slower than the limit is cut off.
+TEST_F(ExchangeTest, TheFourthConnectionOfOneAddressIsRefused)
+{
+    // Heads may take their time here: only the refusal closes a connection
+    // within the wait.
+    ASSERT_TRUE(Start(Configuration("\"headertimeout\":120,\"peerconn\":3")));
     RawConnection a(port()), b(port()), c(port());
-    ASSERT_TRUE(a.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
     RawConnection d(port());
-    EXPECT_TRUE(d.closedWithoutReply(5000));
+    EXPECT_TRUE(d.closedWithoutReply());
+    ASSERT_TRUE(a.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
     EXPECT_EQ(a.read().status, 200);
 }
 
@@ -193,7 +197,7 @@ TEST_F(ExchangeTest, PeersAreCountedByAddressOverIPv6AndIPv4Alike)
         EXPECT_EQ(second.read().status, 200);
         RawConnection third(c.third, port());
         if (c.thirdRefused) {
-            EXPECT_TRUE(third.closedWithoutReply(5000)) << c.third;
+            EXPECT_TRUE(third.closedWithoutReply()) << c.third;
         } else {
             ASSERT_TRUE(third.send("GET /repos HTTP/1.1\r\nHost: x\r\n" + kAdmin + "\r\n"));
             EXPECT_EQ(third.read().status, 200) << c.third;

@@ -1,5 +1,9 @@
 #include "repository_support.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "zor/file.h"
 #include "zor/path.h"
 #include "zor/repository.h"
@@ -64,6 +68,27 @@ TEST_F(ReposTest, CreateListReadRenameAndDelete)
     EXPECT_EQ(Exchange(port(), "DELETE", "/repos/bob/plan", "", kAdmin).status, 200);
     EXPECT_FALSE(gPathExists(Widen(root() + "/repos/bob/plan").c_str()));
     EXPECT_EQ(Exchange(port(), "GET", "/repos/bob/plan", "", kAdmin).status, 404);
+}
+
+// A delete sets the folder aside whole before it removes it; what a removal
+// that failed leaves is no repository to any route, nor to the listings,
+// and goes with the server's next start.
+TEST_F(ReposTest, ADeletedRepositoryGoesWholeAndItsRemainsAreNoRepository)
+{
+    std::filesystem::copy(root() + "/repos/ann/plan", root() + "/repos/ann/;deleted;left",
+                          std::filesystem::copy_options::recursive);
+    ASSERT_EQ(Count(Body(Exchange(port(), "GET", "/repos/ann", "", kAdmin)).get(), L"data.entries"), 1u);
+    ASSERT_EQ(Exchange(port(), "DELETE", "/repos/ann/plan", "", kAdmin).status, 200);
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(root() + "/repos/ann"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{";deleted;left"});
+    EXPECT_EQ(Exchange(port(), "GET", "/repos/ann", "", kAdmin).body, "{\"data\":{\"entries\":[]}}");
+
+    // The next start takes the remains away.
+    Stop();
+    ASSERT_TRUE(Start(Configuration()));
+    EXPECT_TRUE(std::filesystem::is_empty(root() + "/repos/ann"));
 }
 
 TEST_F(ReposTest, AnEmptyServiceListsNothing)

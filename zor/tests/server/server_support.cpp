@@ -19,9 +19,8 @@
 
 namespace {
 
-// Enough for any wait of these tests; a wait that runs out is a failure.
-const int kReadMs = 5000;
-// A reply may take long on a loaded machine; only a failing test waits it out.
+// A reply, a close or a start may take long on a loaded machine; only a
+// failing test waits these out.
 const int kReplyMs = 30000;
 
 int Connect(int port)
@@ -39,14 +38,6 @@ int Connect(int port)
 }
 
 } // namespace
-
-// libgit2 1.5 keeps the PCRE2 match data of a regular-expression search
-// that finds nothing (deleting a branch searches the configuration that
-// way); the leak is theirs and fixed in later releases.
-extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
-{
-    return "leak:libpcre2-8.so\n";
-}
 
 const char kAdminCode[] = "374e5f38d0889c80a26e399b8d6d39408742f260";
 const std::string kAdmin = Login("rerir", kAdminCode);
@@ -192,7 +183,7 @@ RawReply Exchange(int port, const std::string &method, const std::string &path, 
         return RawReply();
     RawReply reply = connection.read();
     if (reply.ok)
-        reply.closed = connection.closedWithoutReply(kReadMs);
+        reply.closed = connection.closedWithoutReply(kReplyMs);
     return reply;
 }
 

@@ -48,8 +48,9 @@ public:
     bool send(const std::string &bytes);
     RawReply read();
     // True when the server closes the connection within the wait without
-    // sending anything.
-    bool closedWithoutReply(int milliseconds);
+    // sending anything. The default wait is far longer than any loaded
+    // machine needs: only a failing test waits it out.
+    bool closedWithoutReply(int milliseconds = 30000);
 
 private:
     int fd_ = -1;

@@ -14,12 +14,13 @@ class OdDbEntity;
 
 class QVHOST_API QvTransientManager {
 public:
-  // False when the drawable is null or already shown.
+  // False when the drawable is null or already shown. The shown drawables
+  // are drawn afresh into the host's record (host/Graphics.h).
   bool addTransient(OdDbEntity* drawable);
   // False when the drawable is not shown.
   bool eraseTransient(OdDbEntity* drawable);
-  // Redraws the shown drawables (the headless host counts the redraws).
-  void updateTransient() { ++m_updates; }
+  // Redraws the shown drawables into the record and counts the redraw.
+  void updateTransient();
   const std::vector<OdDbEntity*>& transients() const { return m_transients; }
   int updates() const { return m_updates; }
 

@@ -35,7 +35,8 @@ public:
   OdResult removeGroup(const wchar_t* group);
 
   // The command of that global name (the latest registered wins), or null.
-  const QvEdCommand* lookupGlobalCmd(const wchar_t* name) const;
+  // Its function may be replaced (a module overriding a host command).
+  QvEdCommand* lookupGlobalCmd(const wchar_t* name) const;
   const QvEdCommand* lookupLocalCmd(const wchar_t* name) const;
   // As typed: "_NAME" is the global name NAME when there is one; otherwise
   // the text is a local name, then a global one ("_VLIDE" itself).

@@ -13,10 +13,14 @@ public:
   static QvHostConsole& instance();
 
   void pushInput(const std::wstring& line) { m_inputs.push_back(line); }
+  // Inputs that come before everything queued (a menu macro's).
+  void pushFront(const std::vector<std::wstring>& lines);
   // Splits the text at line ends; a trailing line end adds no empty input.
   void pushScript(const std::wstring& text);
   // False when the script has run out. While the input is open and none is
   // queued, waits for more, running the work posted to the main thread.
+  // Driver lines ("@...", host/ScriptDrivers.h) are taken on the way, not
+  // handed out.
   bool nextInput(std::wstring& line);
   // Input that arrives while the host runs (a script read as it comes).
   void setInputOpen(bool open) { m_inputOpen = open; }

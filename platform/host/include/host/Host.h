@@ -48,6 +48,8 @@ public:
   // inputs run out while the session is held (host/SessionHold.h), waits
   // for the hold to end.
   void runScript();
+  // Ends the script after the command that runs.
+  void endScript();
 
   void setLispEngine(QvHostLispEngine* engine) { m_lispEngine = engine; }
   QvHostLispEngine* lispEngine() const { return m_lispEngine; }

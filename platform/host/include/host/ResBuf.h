@@ -17,6 +17,7 @@ enum {
   RTLONG = 5010,
   RTLB = 5016,
   RTLE = 5017,
+  RTDXF0 = 5020,
   RTNORM = 5100,
   RTERROR = -5001,
   RTCAN = -5002,
@@ -43,3 +44,8 @@ struct resbuf {
 QVHOST_API resbuf* odutNewRb(int type);
 // Releases a whole chain, with the texts it owns.
 QVHOST_API void odutRelRb(resbuf* chain);
+// A chain from (type, value) pairs ended by a type 0: texts for RTSTR,
+// RTDXF0 (stored as group 0) and -4; a short for RTSHORT, a 32-bit number
+// for RTLONG, a double for RTREAL. Null for a type it does not take or
+// when memory runs out (nothing kept).
+QVHOST_API resbuf* odutBuildList(int type, ...);

@@ -71,12 +71,20 @@ QVHOST_API int qvedSSGetKwordCallbackPtr(QvEdSSKwordCallback* callback);
 // ends the selection) and ":$" (prompts points to two texts, the first
 // shown) and ":K" (keywords, listed by the third argument, answered by the
 // keyword callback); the others are taken as the default. The mode "I" (or
-// "_I") asks nothing and takes the pick-first set, RTERROR when it holds no
-// entity. filter is not used here. RTNORM with the set (ERRNO 0); RTERROR
-// with ERRNO 52 when Enter selected nothing, with ERRNO 2 when a keyword
-// ended it; RTCAN on Escape.
+// "_I", also with further methods: "I:L:R") asks nothing and takes the
+// pick-first set, RTERROR when it holds no entity; "A" (or "X") asks nothing and takes every entity of model space
+// that the filter lets through, RTERROR for none. A pick the filter
+// refuses is not added. RTNORM with the set (ERRNO 0); RTERROR with ERRNO
+// 52 when Enter selected nothing, with ERRNO 2 when a keyword ended it;
+// RTCAN on Escape.
 QVHOST_API int qvedSSGet(const wchar_t* mode, const void* prompts, const void* keywords, const resbuf* filter,
                          ads_name set);
+// Whether the entity passes a selection filter: a chain of entity types
+// (group 0: a name such as "SPLINE", or several separated by commas) that
+// must all hold, with groups between -4 entries "<OR" and "OR>" (any holds),
+// "<AND" and "AND>", "<NOT" and "NOT>". Other group codes are not looked
+// at. A null filter passes everything.
+QVHOST_API bool qvhostPassesFilter(const resbuf* filter, const OdDbObjectId& id);
 // Where the set's member was picked and the view direction it was picked
 // along (world). RTERROR for a member chosen without a pick point, an index
 // out of range or a set that qvedSSGet did not make.

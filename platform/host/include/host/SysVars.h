@@ -7,8 +7,9 @@
 QVHOST_API int qvedGetVar(const wchar_t* name, resbuf* result);
 // Writes a variable; the value must be of the variable's kind (16-bit and
 // 32-bit integers are interchangeable) and, for a whole number with a
-// range (SURFTAB1 2 to 32766, the DIVMESH counts, MESHTYPE, ...), inside
-// it. RTERROR otherwise, and the variable keeps its value.
+// range (SURFTAB1 2 to 32766, the DIVMESH counts, MESHTYPE,
+// SMOOTHMESHCONVERT 0 to 3, ...), inside it. Read-only variables
+// (VIEWSIZE) refuse. RTERROR otherwise, and the variable keeps its value.
 QVHOST_API int qvedSetVar(const wchar_t* name, const resbuf* value);
 // Writes an integer variable.
 QVHOST_API int qvedSetVarI(const wchar_t* name, int value);
@@ -18,3 +19,10 @@ QVHOST_API void qvhostResetSysVars();
 // CMDACTIVE's bits: a command runs (1), a LISP evaluation runs (0x20).
 enum { kCmdActiveCommand = 0x1, kCmdActiveLisp = 0x20 };
 QVHOST_API void qvhostSetCmdActiveFlag(int flag, bool on);
+
+// The current view: VIEWSIZE is its height in drawing units, shown on a
+// screen 1000 pixels high. A factor above 1 zooms in (the height shrinks);
+// RTERROR for a factor that is not positive and finite.
+QVHOST_API int qvhostZoom(double factor);
+// Pixels per drawing unit in the current view.
+QVHOST_API double qvhostPixelsPerUnit();

@@ -2,6 +2,9 @@
 // services that modules ask it for.
 #pragma once
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "host/CommandContext.h"
 #include "host/DocManager.h"
@@ -34,6 +37,24 @@ public:
   CTvTableCellSelection* tableCellSelection() { return &m_tableCells; }
   CTvInPlaceTextEditor* inPlaceTextEditor() { return &m_textEditor; }
 
+  // The options-page service: the index of a module's page among the
+  // modules' pages of a tabbed dialog (names compared ignoring case),
+  // given out in the order modules first ask.
+  int optionsPageIndex(const wchar_t* dialogName, const wchar_t* moduleName);
+
+  // Values the host supplies by name ("option pages number": the number of
+  // the options dialog's own pages); false for one it does not supply.
+  bool hostValue(const wchar_t* name, int& value) const;
+  // Supplies the value, or (with no value) stops supplying it.
+  void setHostValue(const wchar_t* name, int value);
+  void clearHostValue(const wchar_t* name);
+
+  // The document-save service: saves the document under its file name
+  // (asking for one when it has none) and clears its modified flag; with
+  // `useName` false it always asks for a name. False when nothing was
+  // saved.
+  bool saveDocument(QvApDocument* document, bool useName);
+
 private:
   CTvSystem();
   CTvServiceRegistry m_services;
@@ -41,4 +62,7 @@ private:
   CTvInPlaceTextEditor m_textEditor;
   CTvCommandContextManager m_commandContexts;
   std::atomic<LispDebugInterface*> m_lispDebug{nullptr};
+  mutable std::mutex m_lock;
+  std::map<std::wstring, int> m_pageIndexes;
+  std::map<std::wstring, int> m_hostValues;
 };

@@ -42,7 +42,16 @@ public:
   UINT GetLimitText() const;
   void SetPasswordChar(wchar_t character);
   wchar_t GetPasswordChar() const;
+  void Paste();
+  // A balloon tip over the edit (TTI_NONE: no icon): headless it goes to
+  // the balloon driver (mfc/DialogDriver.h).
+  bool ShowBalloonTip(const wchar_t* title, const wchar_t* text, int icon = 0);
 };
+
+#define TTI_NONE 0
+#define TTI_INFO 1
+#define TTI_WARNING 2
+#define TTI_ERROR 3
 
 class QVMFC_API CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
@@ -78,6 +87,14 @@ public:
   int SetCurSel(int index);
   int GetCurSel() const;
   int GetLBText(int index, std::wstring& text) const;
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
+  // The item whose text equals the text ignoring case, searching after
+  // `after` (-1: from the start); CB_ERR when none.
+  int FindStringExact(int after, const wchar_t* text) const;
+  void ShowDropDown(bool show = true);
+  bool GetDroppedState() const;
+  void LimitText(int limit);
 };
 
 class QVMFC_API CScrollBar : public CWnd {
@@ -106,7 +123,10 @@ public:
   HTREEITEM GetRootItem() const;
   HTREEITEM GetChildItem(HTREEITEM item) const;
   HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+  HTREEITEM GetParentItem(HTREEITEM item) const;
   std::wstring GetItemText(HTREEITEM item) const;
+  DWORD_PTR GetItemData(HTREEITEM item) const;
+  bool SetItemData(HTREEITEM item, DWORD_PTR data);
   bool Expand(HTREEITEM item, UINT code);
   unsigned GetCount() const;
   // The items in display order (each item, then the items under it).

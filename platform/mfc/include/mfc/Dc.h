@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
+#include "mfc/GdiObjects.h"
 #include "mfc/Wnd.h"
+#include "win/Icon.h"
 
 class QVMFC_API CDC {
 public:
@@ -17,6 +19,18 @@ public:
   int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
   int DrawText(const std::wstring& text, RECT* rect, UINT format) {
     return ::DrawTextW(m_hDC, text.c_str(), static_cast<int>(text.size()), rect, format);
+  }
+  HGDIOBJ SelectObject(CGdiObject* object) { return ::SelectObject(m_hDC, object->GetSafeHandle()); }
+  void FillRect(const RECT* rect, CBrush* brush) { ::FillRect(m_hDC, rect, *brush); }
+  // Fills with a solid colour.
+  void FillSolidRect(const RECT* rect, COLORREF color) {
+    HBRUSH brush = ::CreateSolidBrush(color);
+    ::FillRect(m_hDC, rect, brush);
+    ::DeleteObject(brush);
+  }
+  bool GetTextMetrics(TEXTMETRICW* metrics) { return ::GetTextMetricsW(m_hDC, metrics); }
+  bool DrawIcon(int x, int y, HICON icon, int width, int height) {
+    return ::DrawIconEx(m_hDC, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
   }
 
   HDC m_hDC = nullptr;

@@ -40,6 +40,9 @@ public:
   // by a name (none by default).
   virtual std::vector<std::wstring> GetDriverNames() const;
   virtual CWnd* GetDriverControl(const std::wstring& name);
+  // The window of the control a driver names (GetDriverControl's by
+  // default): a dialog may name windows that no object holds.
+  virtual HWND GetDriverControlWindow(const std::wstring& name);
 
 protected:
   // Binds the controls through DoDataExchange.

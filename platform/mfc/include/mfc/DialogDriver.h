@@ -15,7 +15,7 @@
 //
 // Message boxes are answered by the message-box driver; without one the
 // notice sink receives their text on one line and the box answers with its
-// first button.
+// first button (OK, or Yes).
 #pragma once
 #include <functional>
 #include <string>
@@ -25,15 +25,23 @@
 
 #define MB_OK 0x0
 #define MB_OKCANCEL 0x1
+#define MB_YESNOCANCEL 0x3
+#define MB_YESNO 0x4
 #define MB_ICONERROR 0x10
+#define MB_ICONQUESTION 0x20
 #define MB_ICONWARNING 0x30
+#define MB_ICONEXCLAMATION 0x30
+#define MB_ICONINFORMATION 0x40
 #define MB_TYPEMASK 0xF
+#define IDYES 6
+#define IDNO 7
 
 namespace qvmfc {
 
 using DialogDriver = std::function<void(CDialog& dialog)>;
 using MessageBoxDriver = std::function<int(const std::wstring& text, UINT type)>;
 
+// A null driver removes the one registered under the name or id.
 QVMFC_API void setDialogDriver(const std::string& name, DialogDriver driver);
 QVMFC_API void setDialogDriver(const std::wstring& name, DialogDriver driver);
 QVMFC_API void setDialogDriver(UINT templateId, DialogDriver driver);
@@ -64,7 +72,9 @@ QVMFC_API bool clickControlAt(CDialog& dialog, const std::wstring& name, int x, 
 QVMFC_API bool doubleClickControl(CDialog& dialog, const std::wstring& name);
 // Moves the focus to the control, as a click into it does.
 QVMFC_API bool focusControl(CDialog& dialog, const std::wstring& name);
-// Focuses an edit control, selects its text and types the characters.
+// Focuses an edit control, selects its text and types the characters; in
+// a combo box with an edit field, the text replaces what the field holds
+// (CBN_EDITCHANGE).
 QVMFC_API bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& text);
 // A click on an item of a list box, combo box or tree (its items counted
 // in display order); `add` keeps the other selected items of a
@@ -84,8 +94,37 @@ QVMFC_API bool turnWheel(CDialog& dialog, const std::wstring& name, int delta, i
 // released at the last (client coordinates of the control).
 QVMFC_API bool dragMouse(CDialog& dialog, const std::wstring& name, UINT button, const std::vector<POINT>& path);
 // A key pressed in the dialog: to the control with the focus, else to the
-// dialog (VK_RETURN, VK_ESCAPE, VK_TAB ...).
-QVMFC_API void pressKey(CDialog& dialog, UINT key);
+// dialog (VK_RETURN, VK_ESCAPE, VK_TAB ...); the modifiers (VK_CONTROL,
+// VK_SHIFT) are held down meanwhile.
+QVMFC_API void pressKey(CDialog& dialog, UINT key, const std::vector<int>& modifiers = {});
+// Clicks on a row and column of a list view (keys: MK_CONTROL adds to the
+// selection), on its check box, or double or right clicks on a row; false
+// when the list has no such row.
+QVMFC_API bool clickListItem(CDialog& dialog, const std::wstring& name, int row, int column = 0, UINT keys = 0);
+QVMFC_API bool clickListCheck(CDialog& dialog, const std::wstring& name, int row);
+QVMFC_API bool doubleClickListItem(CDialog& dialog, const std::wstring& name, int row, int column = 0);
+QVMFC_API bool rightClickListItem(CDialog& dialog, const std::wstring& name, int row);
+// Selects the tree item found by its texts from the root down, "/"
+// between them (an item's text may itself hold "/", as a server's URL
+// does); false when there is none.
+QVMFC_API bool selectTreePath(CDialog& dialog, const std::wstring& name, const std::wstring& path);
+// Puts the text on the clipboard and pastes it into the control.
+QVMFC_API bool pasteText(CDialog& dialog, const std::wstring& name, const std::wstring& text);
+// The pointer rests on the window (WM_MOUSEHOVER), or leaves it.
+QVMFC_API void hoverMouse(CWnd& window, int x, int y);
+QVMFC_API void leaveMouse(CWnd& window);
+
+// Balloon tips that controls show: to the balloon driver, else to the
+// notice sink as one line ("title: text").
+struct Balloon {
+  HWND control;
+  std::wstring title;
+  std::wstring text;
+  int icon;
+};
+using BalloonDriver = std::function<void(const Balloon& balloon)>;
+QVMFC_API void setBalloonDriver(BalloonDriver driver);
+QVMFC_API bool showBalloon(CWnd& control, const std::wstring& title, const std::wstring& text, int icon);
 
 // The modal loop's side (mfc/Wnd.h): runs the window's driver, if it is a
 // dialog that has one (true then); the notice of a loop the user leaves

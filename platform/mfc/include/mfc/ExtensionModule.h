@@ -4,6 +4,8 @@
 // whose resources are not exported by name hands its template table over
 // directly.
 #pragma once
+#include <vector>
+
 #include "mfc/MessageMap.h"
 #include "res/DialogTemplate.h"
 
@@ -36,5 +38,21 @@ public:
   const QvResDialogTable* m_dialogs;
 };
 
+// A library's own template table entered into the chain for as long as
+// the object lives: a static of the library, so that the table is found
+// from load to unload whatever module is current.
+class QVMFC_API CTemplateRegistration {
+public:
+  explicit CTemplateRegistration(const QvResDialogTable& table);
+  ~CTemplateRegistration();
+  CTemplateRegistration(const CTemplateRegistration&) = delete;
+  CTemplateRegistration& operator=(const CTemplateRegistration&) = delete;
+
+private:
+  AFX_EXTENSION_MODULE m_module;
+};
+
+// The resource modules of the chain, in its order.
+QVMFC_API std::vector<HINSTANCE> AfxResourceChain();
 // The template in the current resource module, else along the chain.
 QVMFC_API const QvResDialog* AfxFindDialogTemplate(UINT id);

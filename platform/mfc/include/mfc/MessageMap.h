@@ -83,6 +83,11 @@ protected:                                       \
      static_cast<ThisClass*>(w)->member();                                         \
      return 0;                                                                     \
    }},
+// The same, and the parent sees it too unless the member answers true.
+#define ON_CONTROL_REFLECT_EX(code, member)                                         \
+  {WM_REFLECT_BASE + WM_COMMAND, code, 1, 1, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     return static_cast<ThisClass*>(w)->member() ? 1 : 0;                          \
+   }},
 #define ON_WM_SETFOCUS()                                                                   \
   {WM_SETFOCUS, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {                     \
      static_cast<ThisClass*>(w)->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wp)));  \
@@ -152,4 +157,69 @@ protected:                                       \
      static_cast<ThisClass*>(w)->OnLButtonDown(static_cast<UINT>(wp),                         \
                                                CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));   \
      return 0;                                                                                \
+   }},
+#define ON_WM_LBUTTONDBLCLK() QV_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() QV_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
+#define ON_CONTROL_CODE(code, id, member) ON_CONTROL(code, id, member)
+#define ON_EN_CHANGE(id, member) ON_CONTROL(EN_CHANGE, id, member)
+#define ON_CBN_SELCHANGE(id, member) ON_CONTROL(CBN_SELCHANGE, id, member)
+#define ON_CBN_EDITCHANGE(id, member) ON_CONTROL(CBN_EDITCHANGE, id, member)
+#define ON_CBN_CLOSEUP(id, member) ON_CONTROL(CBN_CLOSEUP, id, member)
+// A notification the control handles itself; the parent does not see it.
+#define ON_NOTIFY_REFLECT(code, member)                                                            \
+  {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(code), 0, 0, [](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT { \
+     LRESULT result = 0;                                                                           \
+     static_cast<ThisClass*>(w)->member(reinterpret_cast<NMHDR*>(lp), &result);                    \
+     return result;                                                                                \
+   }},
+// The same, and the parent sees it too unless the member answers true.
+#define ON_NOTIFY_REFLECT_EX(code, member)                                                         \
+  {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(code), 1, 1, [](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT { \
+     LRESULT result = 0;                                                                           \
+     return static_cast<ThisClass*>(w)->member(reinterpret_cast<NMHDR*>(lp), &result) ? 1 : 0;     \
+   }},
+#define ON_WM_DESTROY()                                           \
+  {WM_DESTROY, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(w)->OnDestroy();                     \
+     return 0;                                                    \
+   }},
+#define ON_WM_CREATE()                                                                        \
+  {WM_CREATE, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT {                         \
+     return static_cast<ThisClass*>(w)->OnCreate(reinterpret_cast<CREATESTRUCTW*>(lp));        \
+   }},
+// Every colour request of a control (WM_CTLCOLOR...), with its kind.
+// A control that no object holds is handed over as a temporary object.
+#define QV_ON_CTLCOLOR(message, kind)                                                              \
+  {message, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                               \
+     CDC dc(reinterpret_cast<HDC>(wp));                                                            \
+     CTempWnd control(reinterpret_cast<HWND>(lp));                                                 \
+     return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(w)->OnCtlColor(&dc, control.get(), kind)); \
+   }},
+#define ON_WM_CTLCOLOR()                               \
+  QV_ON_CTLCOLOR(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)       \
+  QV_ON_CTLCOLOR(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX) \
+  QV_ON_CTLCOLOR(WM_CTLCOLORBTN, CTLCOLOR_BTN)         \
+  QV_ON_CTLCOLOR(WM_CTLCOLORDLG, CTLCOLOR_DLG)         \
+  QV_ON_CTLCOLOR(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
+#define ON_WM_GETMINMAXINFO()                                                            \
+  {WM_GETMINMAXINFO, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT {                \
+     static_cast<ThisClass*>(w)->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));      \
+     return 0;                                                                           \
+   }},
+#define ON_WM_SETCURSOR()                                                                             \
+  {WM_SETCURSOR, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                              \
+     return static_cast<ThisClass*>(w)->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wp)), LOWORD(lp), \
+                                                    HIWORD(lp))                                          \
+                ? 1                                                                                      \
+                : 0;                                                                                     \
+   }},
+#define ON_WM_KEYDOWN()                                                                                   \
+  {WM_KEYDOWN, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                                   \
+     static_cast<ThisClass*>(w)->OnKeyDown(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));                \
+     return 0;                                                                                            \
+   }},
+#define ON_WM_SYSCOLORCHANGE()                                         \
+  {WM_SYSCOLORCHANGE, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(w)->OnSysColorChange();                   \
+     return 0;                                                         \
    }},

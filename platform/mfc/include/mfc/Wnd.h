@@ -7,7 +7,8 @@
 // Modal loops (RunModalLoop) pump the thread's messages, offering each to
 // PreTranslateMessage of its window and of the windows above it first, as
 // MFC's message pump does. When a loop has nothing left to do, the user
-// acts: a dialog's driver (mfc/DialogDriver.h) is called once; a loop still
+// acts (unless the window waits for work, HasPendingWork): a dialog's
+// driver (mfc/DialogDriver.h) is called once; a loop still
 // running after it (or without one) writes one line to the notices, sends
 // Escape once, and then ends with IDCANCEL. So a loop never waits for a
 // user who is not there.
@@ -18,6 +19,15 @@
 #include "win/Gdi.h"
 
 class CDataExchange;
+
+// The kinds of OnCtlColor.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
 
 #define WF_MODALLOOP 0x0008
 #define WF_CONTINUEMODAL 0x0010
@@ -50,6 +60,12 @@ public:
   virtual bool DestroyWindow();
 
   CWnd* GetDlgItem(int id) const;
+  std::wstring GetDlgItemText(int id) const;
+  void SetDlgItemText(int id, const wchar_t* text);
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  // The icon of the window's caption (WM_SETICON), kept for the record.
+  HICON SetIcon(HICON icon, bool big);
   CWnd* GetParent() const;
   int GetDlgCtrlID() const;
   void SetWindowText(const wchar_t* text);
@@ -90,6 +106,10 @@ public:
   // Runs the thread's messages until EndModalLoop; returns its result.
   int RunModalLoop(DWORD flags = 0);
   virtual bool ContinueModal();
+  // True while work outside the user's hands (a worker thread) will still
+  // send the window messages: an idle modal loop then waits for them
+  // instead of turning to the user.
+  virtual bool HasPendingWork() const { return false; }
   virtual void EndModalLoop(int result);
   // Offers the message to this window before it is dispatched; true when
   // the window took it.
@@ -117,6 +137,9 @@ protected:
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void DoDataExchange(CDataExchange*) {}
+  // May change how the window is made (its class, styles, place) before
+  // CreateEx makes it.
+  virtual bool PreCreateWindow(CREATESTRUCTW&) { return true; }
   // Called after the window has gone and the object is detached.
   virtual void PostNcDestroy() {}
   // Called as the object is attached, before it sees any message.
@@ -138,9 +161,33 @@ protected:
   void OnSetFocus(CWnd*) { Default(); }
   void OnKillFocus(CWnd*) { Default(); }
   bool OnEraseBkgnd(HDC) { return Default() != 0; }
+  void OnLButtonDblClk(UINT, CPoint) { Default(); }
+  void OnRButtonDown(UINT, CPoint) { Default(); }
+  void OnKeyDown(UINT, UINT, UINT) { Default(); }
+  void OnDestroy() { Default(); }
+  int OnCreate(CREATESTRUCTW*) { return static_cast<int>(Default()); }
+  void OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+  bool OnSetCursor(CWnd*, UINT, UINT) { return Default() != 0; }
+  void OnSysColorChange() { Default(); }
+  HBRUSH OnCtlColor(class CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
   void OnHScroll(UINT, int, CWnd*) { Default(); }
   void OnVScroll(UINT, int, CWnd*) { Default(); }
 
 private:
   WNDPROC m_superProcedure = nullptr;
+};
+
+// Stands for a window for the length of a call: its object when one holds
+// it, else a temporary object attached to it (null for no window).
+class QVMFC_API CTempWnd {
+public:
+  explicit CTempWnd(HWND window);
+  ~CTempWnd();
+  CTempWnd(const CTempWnd&) = delete;
+  CTempWnd& operator=(const CTempWnd&) = delete;
+  CWnd* get() const { return m_window; }
+
+private:
+  CWnd m_temporary;
+  CWnd* m_window = nullptr;
 };

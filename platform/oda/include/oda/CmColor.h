@@ -26,6 +26,13 @@ public:
     m_rgb = (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
   }
   uint32_t rgb() const { return m_rgb; }
+  // The colour as one 32-bit value: the method in the top byte, then the
+  // RGB value or the index.
+  uint32_t color() const;
+  void setColor(uint32_t value);
+  // The RGB value shown (0xRRGGBB): the true colour, or the index's colour
+  // in the standard palette (white for the meta colours).
+  uint32_t trueColor() const;
   bool isByLayer() const { return m_method == kByLayer; }
   bool isByBlock() const { return m_method == kByBlock; }
   bool isNone() const { return m_method == kNone; }

@@ -24,6 +24,8 @@ public:
   // REQUIRES: the polyline is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDb3dPolylineVertex* vertex) { return appendOwned(this, vertex, id); }
 
+  // One line or arc per segment that has length, in order.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 

@@ -88,6 +88,13 @@ public:
   // solid stays as it was on any failure and keeps no primitive record.
   OdResult createLoftedSolid(const OdArray<OdDbEntity*>& crossSections, const OdArray<OdDbEntity*>& guides,
                              OdDbEntity* path, const OdDbLoftOptions& loftOptions);
+  // The solid an entity bounds or sweeps: a surface whose faces close up
+  // (sewn into one closed shell), or a closed planar curve, trace or 2D
+  // solid with a thickness (its area moved along its normal by that
+  // thickness). eInvalidInput for another entity, an open surface or no
+  // thickness, eGeneralModelingFailure when the modeller fails; the solid
+  // stays as it was on any failure and keeps no primitive record.
+  OdResult createFrom(const OdDbEntity* fromEntity);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
   // back as a new solid (null when there is none; the caller owns it). A

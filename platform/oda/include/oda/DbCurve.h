@@ -35,6 +35,7 @@ public:
   virtual OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const;
   virtual OdResult getFirstDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const;
   virtual OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const;
+  virtual OdResult getSecondDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const;
   // The point of the curve nearest to the given one; with extend the curve
   // is taken unbounded (a line whole, an arc as its circle).
   virtual OdResult getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d& pointOnCurve,
@@ -58,6 +59,15 @@ public:
   // Turns the curve round: its start becomes its end. eNotApplicable for a
   // kind that can't.
   virtual OdResult reverseCurve();
+  // The curve moved sideways by the distance in its plane, to the right of
+  // its direction seen from its normal's side (a negative distance to the
+  // left); the sides of a corner are extended to meet, an open curve
+  // gives an open one. One new curve (a line, arc or circle where the offset is
+  // one; a spline otherwise), appended and owned by the caller.
+  // eNotApplicable for a curve in no plane or of no geometry,
+  // eInvalidInput for a zero distance, eGeneralModelingFailure when the
+  // modeller fails.
+  virtual OdResult getOffsetCurves(double offsetDist, std::vector<OdDbEntity*>& offsetCurves) const;
 
 protected:
   // The curve's geometry in the modeller's terms (see the library's

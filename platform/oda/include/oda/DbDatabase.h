@@ -1,6 +1,7 @@
 // A drawing database in memory: objects by id and handle, the symbol
 // tables, the current space and layer, and undo records.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,6 +121,20 @@ public:
   void undo();
   // Name of the newest undo record (empty for an unnamed one or none).
   OdString undoRecordName() const;
+  // A point in the drawing's history to go back to when a command fails.
+  struct UndoMark {
+    size_t records = 0;
+    size_t changes = 0;
+    uint64_t opens = 0;
+  };
+  // Marks the present. Changes made after the mark are filed afresh, also
+  // for objects the newest record holds already, so that rollBack finds
+  // their state at the mark.
+  UndoMark markUndo();
+  // Takes back every change filed after the mark, newest first, drops the
+  // undo records started after it, and closes the objects opened after it.
+  // Changes made while undo was disabled or no record was open stay.
+  void rollBack(const UndoMark& mark);
   // While disabled, changes file no undo state.
   void disableUndoRecording(bool disable) { m_undoDisabled = disable; }
 
@@ -139,6 +154,9 @@ private:
   friend class QvDwxReadWriter;
   friend void oddbUpdateDatabaseFileName(OdDbDatabase*, const OdString&);
   struct UndoRecord;
+  // Applies the record's changes from index `from` on, newest first, and
+  // drops them from the record.
+  void takeBack(UndoRecord& record, size_t from);
   void fileUndoState(OdDbObject* object);
   OdDbDwgFiler* partialUndoFiler(OdDbObject* object);
   void createTables();
@@ -160,6 +178,8 @@ private:
   int16_t m_measurement = 1;
   OdCmColor m_currentColor;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
+  // Opens of objects so far: each object keeps the count of its latest.
+  uint64_t m_opens = 0;
   bool m_undoBlockOpen = false;
   bool m_undoDisabled = false;
   // Names of the run-time classes of the database's objects, in the order

@@ -5,6 +5,7 @@
 #include "oda/DbObject.h"
 #include "oda/DbSubentId.h"
 #include "oda/GeExtents3d.h"
+#include "oda/GeKnotVector.h"
 #include "oda/GeMatrix3d.h"
 #include "oda/GePlane.h"
 #include "oda/OdString.h"
@@ -28,6 +29,8 @@ enum LineWeight : int32_t {
 };
 enum Visibility : int32_t { kVisible = 0, kInvisible = 1 };
 enum Planarity : int32_t { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+// Which operands an intersection takes as they are and which extended.
+enum Intersect : int32_t { kOnBothOperands = 0, kExtendThis = 1, kExtendArg = 2, kExtendBoth = 3 };
 }  // namespace OdDb
 
 // What every entity carries besides its geometry.
@@ -80,6 +83,12 @@ public:
   // (outside any database; the caller owns them). eNotApplicable for a
   // kind that does not break up.
   virtual OdResult explode(std::vector<OdDbEntity*>& entitySet) const;
+  // The points where this curve and the other one meet (within 1e-6),
+  // appended; unbounded curves (rays, construction lines) count as far as
+  // they reach. Only kOnBothOperands is known (eNotImplementedYet for the
+  // others); eNotApplicable unless both entities are curves with geometry.
+  OdResult intersectWith(const OdDbEntity* other, OdDb::Intersect intType, OdGePoint3dArray& points,
+                         OdGsMarker thisGsMarker = 0, OdGsMarker otherGsMarker = 0) const;
   // Prints what the entity is (class, handle, layer, extents and what its
   // class adds) through the host's print service.
   virtual void list() const;

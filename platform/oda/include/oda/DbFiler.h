@@ -10,7 +10,7 @@
 
 class QVODA_API OdDbDwgFiler {
 public:
-  enum FilerType { kFileFiler = 0, kCopyFiler = 1, kUndoFiler = 2 };
+  enum FilerType { kFileFiler = 0, kCopyFiler = 1, kUndoFiler = 2, kIdFiler = 7 };
 
   virtual ~OdDbDwgFiler() = default;
   virtual FilerType filerType() const = 0;
@@ -25,6 +25,9 @@ public:
   // Bytes as they are; the reader must know the count.
   virtual void wrBytes(const void* bytes, uint32_t count) = 0;
   virtual void wrSoftPointerId(const OdDbObjectId& id) = 0;
+  // A reference the object depends on (a table's data links). Stored like
+  // a soft pointer; filers that collect references tell the kinds apart.
+  virtual void wrHardPointerId(const OdDbObjectId& id) { wrSoftPointerId(id); }
   // A block of bytes that carries its count (32-bit) in front.
   void wrBytes(const std::vector<uint8_t>& value) {
     wrInt32(static_cast<int32_t>(value.size()));
@@ -49,6 +52,7 @@ public:
   virtual OdString rdString() = 0;
   virtual void rdBytes(void* buffer, uint32_t count) = 0;
   virtual OdDbObjectId rdSoftPointerId() = 0;
+  virtual OdDbObjectId rdHardPointerId() { return rdSoftPointerId(); }
   // A block written by wrBytes(vector). The count comes from the data, so
   // storage grows only with the bytes that arrive.
   std::vector<uint8_t> rdBytes();

@@ -53,6 +53,8 @@ public:
   // Rigid motions and uniform scales (a mirror turns the twist);
   // eInvalidInput otherwise.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
+  // A helix breaks into the spline it is drawn as.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
   void list() const override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

@@ -7,6 +7,8 @@ class QVODA_API OdDbLine : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbLine);
 
 public:
+  OdDbLine() = default;
+  OdDbLine(const OdGePoint3d& start, const OdGePoint3d& end) : m_start(start), m_end(end) {}
   const OdGePoint3d& startPoint() const { return m_start; }
   const OdGePoint3d& endPoint() const { return m_end; }
   void setStartPoint(const OdGePoint3d& p);

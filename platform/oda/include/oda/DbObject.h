@@ -2,6 +2,8 @@
 // object belongs to its database and is opened and closed; an object not
 // (yet) in a database belongs to whoever made it.
 #pragma once
+#include <cstdint>
+
 #include "oda/DbFiler.h"
 #include "oda/DbObjectId.h"
 #include "oda/RxObject.h"
@@ -68,8 +70,12 @@ private:
 
   OdDbObjectId m_id;
   OdDbObjectId m_ownerId;
+  // Counts this open in the database's opens.
+  void noteOpened();
+
   OdDb::OpenMode m_openMode = OdDb::kNotOpen;
   int m_readers = 0;
+  uint64_t m_openedAt = 0;
   bool m_erased = false;
 };
 

@@ -57,6 +57,8 @@ public:
   // another entity. The lightweight polyline takes no id of the other.
   OdResult convertFrom(const OdDbEntity* polyline);
 
+  // One line or arc per segment that has length, in order.
+  OdResult explode(std::vector<OdDbEntity*>& entitySet) const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   bool isPlanar() const override { return true; }
   // The vertices in the other order, each segment keeping its arc (bulges

@@ -64,3 +64,12 @@ private:
 
 // Explodes the region as OdDbRegion::explode does.
 QVODA_API OdResult oddbExplodeRegion(const OdDbRegion* region, std::vector<OdDbEntity*>& entitySet);
+
+// Regions from whatever closed planar loops the entities form (curves,
+// joined end to end where they meet, and the outlines of 3D faces, traces
+// and 2D solids), holes inside outer loops as createFromCurves makes them;
+// entities that close no loop are left out. For each region, usedCurves
+// (when given) gets the entities that went into it. The regions are new
+// and belong to the caller. eInvalidInput when no region comes out.
+QVODA_API OdResult oddbCreateFromCurves(const std::vector<OdDbEntity*>& curves, std::vector<OdDbRegion*>& regions,
+                                        std::vector<std::vector<OdDbEntity*>>* usedCurves);

@@ -2,6 +2,7 @@
 // spline made through fit points, its fit data. As a curve it is the
 // B-spline of its NURBS data over the knots' range, or without control
 // points the cubic interpolation of its fit points (closed: periodic).
+// cvFrame says whether its control polygon is shown with it.
 #pragma once
 #include <vector>
 
@@ -19,13 +20,16 @@
   X(std::vector<OdGePoint3d>, fitPoints, setFitPoints, std::vector<OdGePoint3d>()) \
   X(double, fitTolerance, setFitTol, 0.0)                                          \
   X(OdGeVector3d, fitStartTangent, setFitStartTangent, OdGeVector3d())             \
-  X(OdGeVector3d, fitEndTangent, setFitEndTangent, OdGeVector3d())
+  X(OdGeVector3d, fitEndTangent, setFitEndTangent, OdGeVector3d())              \
+  X(bool, cvFrame, setCvFrame, false)
 
 class QVODA_API OdDbSpline : public OdDbCurve {
   ODRX_DECLARE_MEMBERS(OdDbSpline);
   ODDB_SPLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  // A spline defined by its fit points, or by its control points.
+  enum SplineType { kFitPoints = 0, kControlPoints = 1 };
   bool isClosed() const override { return m_closed; }
   bool isPeriodic() const override { return m_periodic; }
   bool isNull() const { return m_controlPoints.empty() && m_fitPoints.empty(); }
@@ -53,9 +57,29 @@ public:
   // data dropped); eInvalidInput for a lower degree or one above 25,
   // eNotApplicable for a spline that is no curve.
   OdResult elevateDegree(int newDegree);
+  // Inserts a knot at the parameter: one control point more, the curve
+  // unchanged, the fit data dropped. eInvalidInput outside the knots'
+  // range or for a knot already at full multiplicity, eNotApplicable for a
+  // spline that is no curve.
+  OdResult insertKnot(double param);
+  // Drops the fit data; a spline of fit points only first takes the
+  // control data of its interpolation. eNotApplicable for a spline that is
+  // no curve.
+  OdResult purgeFitData();
+  // kFitPoints while the spline has fit data.
+  SplineType type() const { return hasFitData() ? kFitPoints : kControlPoints; }
+  // To control points: as purgeFitData. To fit points: the curve's points
+  // at its distinct knots become the fit points (its end derivatives the
+  // tangents) and the control data are interpolated through them again at
+  // the same parameters, which keeps a non-rational cubic with simple
+  // inner knots exactly. eNotApplicable for a spline that is no curve.
+  OdResult setType(SplineType type);
   OdResult reverseCurve() override;
   // Any non-singular affine transform moves the control and fit data.
   OdResult transformBy(const OdGeMatrix3d& transform) override;
+  // Lists the degree, the control points and knots, the fit points and
+  // whether the control frame is shown.
+  void list() const override;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

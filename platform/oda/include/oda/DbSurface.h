@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oda/DbEntity.h"
+#include "oda/GeKnotVector.h"
 
 class OdDb3dSolid;
 class OdDbNurbSurface;
@@ -18,13 +19,48 @@ public:
   OdDbSurface();
   ~OdDbSurface() override;
 
-  // A planar surface over what the entity outlines: the corners of a 3D
-  // face, a closed planar curve (line segments, arcs, circles, ellipses,
-  // splines; polylines of every kind), a region with its holes. The surface
-  // is new and belongs to the caller (surface stays null on failure):
-  // eInvalidInput for an entity of another kind, a curve that is open, not
-  // planar or crosses itself, a face whose corners lie in no plane.
+  // A surface made from the entity: over what it outlines, a planar
+  // surface (the corners of a 3D face, trace or 2D solid; a closed planar
+  // curve: line segments, arcs, circles, ellipses, splines, polylines of
+  // every kind; a region with its holes); a curve, trace or 2D solid with
+  // a thickness becomes the extruded surface its outline sweeps along its
+  // normal by that thickness; a 3D solid gives its boundary faces. The
+  // surface is new and belongs to the caller (surface stays null on
+  // failure): eInvalidInput for an entity of another kind, a curve without
+  // thickness that is open, not planar or crosses itself, a face whose
+  // corners lie in no plane, an empty solid; eGeneralModelingFailure when
+  // the modeller fails.
   static OdResult createFrom(const OdDbEntity* fromEntity, OdDbSurface*& surface);
+
+  // The surface (or region) moved off itself by the distance along its
+  // faces' normals (the side oddbSurfOffsetMarkers shows; a negative distance
+  // goes the other way): a planar face is moved, other faces are offset.
+  // The new surface (a plane surface for a region or plane surface) takes
+  // the input's properties and belongs to the caller. eInvalidInput for an
+  // entity of another kind, an empty one or a zero distance;
+  // eGeneralModelingFailure when the modeller fails or the offset would
+  // cross itself (a distance beyond a face's radius of curvature).
+  static OdResult createOffsetSurface(OdDbEntity* inputSurface, double offsetDistance, OdDbEntity*& offsetSurface);
+  // The same, appended to the block that owns the input (which must be in
+  // a database: eNoDatabase otherwise). The offset is not kept in step
+  // with its input whatever associativeEnabled says.
+  static OdResult createOffsetSurface(OdDbEntity* inputSurface, double offsetDistance, bool associativeEnabled,
+                                      OdDbObjectId& offsetSurfaceId);
+  // A solid made by thickening the faces by the thickness along their
+  // normals (a negative one the other way); with bothSides the solid
+  // reaches the thickness on each side, twice as thick. The solid is new
+  // and belongs to the caller. eInvalidInput for an empty surface or a
+  // zero thickness; eThickenSelfIntersects (150) when the modeller can't
+  // build it, which includes a thickness beyond a face's radius of
+  // curvature, where the offset crosses itself.
+  OdResult thicken(double thickness, bool bothSides, OdDb3dSolid*& solid) const;
+  // Where the ray from the base point along the direction pierces the
+  // faces: for each hit the face (kFaceSubentType, numbered from 1) and the
+  // distance from the base along the direction, nearest first. Hits within
+  // rayRadius behind the base count (a base on the surface hits at 0).
+  // eInvalidInput for an empty surface or a zero direction.
+  OdResult rayTest(const OdGePoint3d& rayBasePoint, const OdGeVector3d& rayDir, double rayRadius,
+                   OdArray<OdDbSubentId>& subentIds, OdGeDoubleArray& parameters) const;
 
   bool isNull() const;
   // The area of all faces; eInvalidInput for an empty surface.
@@ -83,3 +119,10 @@ private:
   uint16_t m_uIsolines = 6;
   uint16_t m_vIsolines = 6;
 };
+
+// Where the offset arrows of a surface or region stand: for each face the
+// point at the middle of its parameter box and the unit normal there (as
+// the face faces), the side a positive offset goes to. eInvalidInput for
+// another entity or an empty one.
+QVODA_API OdResult oddbSurfOffsetMarkers(const OdDbEntity* entity, OdGePoint3dArray& points,
+                                         OdArray<OdGeVector3d>& vectors);

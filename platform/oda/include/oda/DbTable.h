@@ -164,8 +164,20 @@ public:
   int cellState(int row, int column) const;
   void setCellState(int row, int column, int state);
   bool isContentEditable(int row, int column) const;
-  // Cells bound to a data link (none yet: no binding exists).
+
+  // ---- data links ----
+  // Binds the range to a data link, replacing the bindings it overlaps.
+  // The stand-in has no data adapters: the cells are not filled from the
+  // link, so update is accepted and does nothing.
+  void setDataLink(const OdCellRange& range, const OdDbObjectId& link, bool update);
+  // The link the cell is bound to (null when none) and the bound range
+  // holding the cell ((-1, -1, -1, -1) when none).
   bool isLinked(int row, int column) const;
+  OdDbObjectId getDataLink(int row, int column) const;
+  OdCellRange getDataLinkRange(int row, int column) const;
+  // Unbinds the range holding the cell, or every range.
+  void removeDataLink(int row, int column);
+  void removeDataLink();
 
   // ---- merges ----
   void mergeCells(const OdCellRange& range);

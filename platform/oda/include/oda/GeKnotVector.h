@@ -1,5 +1,6 @@
 // Knot vectors of NURBS curves, and the arrays that NURBS data travel in.
 #pragma once
+#include "oda/Export.h"
 #include "oda/GePoint3d.h"
 #include "oda/OdArray.h"
 
@@ -26,3 +27,11 @@ private:
   OdGeDoubleArray m_knots;
   double m_tolerance;
 };
+
+// The knots of a NURBS curve (or of one direction of a surface) once the
+// control point (row) at index goes: the degree drops by one when the
+// remaining count no longer carries it, the first newDegree knots repeat
+// the first knot and one knot is left out beside the removed point. False
+// when no degree or knot list remains.
+QVODA_API bool odKnotsWithoutControlPoint(const OdGeDoubleArray& knots, int degree, int count, int index,
+                                          OdGeDoubleArray& newKnots, int& newDegree);

@@ -23,6 +23,8 @@ public:
                               const OdGePoint3d& center = OdGePoint3d::kOrigin);
   static OdGeMatrix3d rotation(double angle, const OdGeVector3d& axis,
                                const OdGePoint3d& center = OdGePoint3d::kOrigin);
+  // The reflection in the plane.
+  static OdGeMatrix3d mirroring(const OdGePlane& plane);
   // Takes the XY plane to the plane of that normal through the origin, its X
   // axis by the arbitrary-axis rule (OdGeVector3d::perpVector).
   static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);

@@ -28,4 +28,5 @@ enum OdResult {
   eInvalidIndex = 113,     // a row, column or entry the object does not have
   eOutOfRange = 114,       // a size or count beyond what the object holds
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
+  eThickenSelfIntersects = 150,  // the same code: a thickening whose offset crosses itself
 };

@@ -24,6 +24,10 @@ public:
       c = static_cast<wchar_t>(towupper(static_cast<wint_t>(c)));
     return *this;
   }
+  // Formats the arguments as swprintf does (wide texts by %ls) into this
+  // text, however long the result; an unusable format leaves it empty.
+  OdString& format(const wchar_t* format, ...);
+
   int iCompare(const wchar_t* other) const { return wcscasecmp(c_str(), other ? other : L""); }
   int compare(const wchar_t* other) const { return wcscmp(c_str(), other ? other : L""); }
 

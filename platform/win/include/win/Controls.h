@@ -21,6 +21,8 @@
 #define BS_CHECKBOX 0x2
 #define BS_AUTOCHECKBOX 0x3
 #define BS_RADIOBUTTON 0x4
+#define BS_3STATE 0x5
+#define BS_AUTO3STATE 0x6
 #define BS_GROUPBOX 0x7
 #define BS_AUTORADIOBUTTON 0x9
 #define BS_OWNERDRAW 0xB
@@ -36,6 +38,7 @@
 
 #define BST_UNCHECKED 0x0
 #define BST_CHECKED 0x1
+#define BST_INDETERMINATE 0x2
 #define BST_PUSHED 0x4
 #define BST_FOCUS 0x8
 
@@ -43,6 +46,7 @@
 
 // Owner drawing.
 #define ODT_BUTTON 4
+#define ODT_LISTVIEW 102
 #define ODA_DRAWENTIRE 1
 #define ODS_SELECTED 0x0001
 #define ODS_DISABLED 0x0004
@@ -67,6 +71,8 @@ struct DRAWITEMSTRUCT {
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_GETRECT 0x00B2
+#define EM_SETRECT 0x00B3
 #define EM_SCROLLCARET 0x00B7
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
@@ -106,14 +112,19 @@ struct DRAWITEMSTRUCT {
 #define LB_SETTABSTOPS 0x0192
 #define LB_SETCARETINDEX 0x019E
 #define LB_GETCARETINDEX 0x019F
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
 #define LB_ERR (-1)
 
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
 
-// Combo boxes (drop-down lists).
+// Combo boxes: drop-down lists, or with CBS_DROPDOWN an edit field above
+// the list.
+#define CBS_DROPDOWN 0x0002
 #define CBS_DROPDOWNLIST 0x0003
 
+#define CB_LIMITTEXT 0x0141
 #define CB_GETLBTEXT 0x0148
 #define CB_GETLBTEXTLEN 0x0149
 #define CB_ADDSTRING 0x0143
@@ -123,9 +134,17 @@ struct DRAWITEMSTRUCT {
 #define CB_INSERTSTRING 0x014A
 #define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
+#define CB_SHOWDROPDOWN 0x014F
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CB_GETDROPPEDSTATE 0x0157
+#define CB_FINDSTRINGEXACT 0x0158
 #define CB_ERR (-1)
 
 #define CBN_SELCHANGE 1
+#define CBN_EDITCHANGE 5
+#define CBN_DROPDOWN 7
+#define CBN_CLOSEUP 8
 
 // Scroll bars (controls only: SB_CTL).
 #define SBS_HORZ 0x0000
@@ -157,12 +176,16 @@ struct DRAWITEMSTRUCT {
 #define SS_LEFT 0x0000
 #define SS_CENTER 0x0001
 #define SS_RIGHT 0x0002
+#define SS_NOTIFY 0x0100
 
 // Tree views ("SysTreeView32"): items under the root or under other
 // items, in insertion order; TVM_SELECTITEM with TVGN_CARET moves the caret
 // and sends the parent WM_NOTIFY with TVN_SELCHANGEDW (an NMTREEVIEWW).
 // Deleting TVI_ROOT deletes every item. Only the members of TVIF_TEXT,
-// TVIF_IMAGE, TVIF_SELECTEDIMAGE and TVIF_PARAM are kept.
+// TVIF_IMAGE, TVIF_SELECTEDIMAGE and TVIF_PARAM are kept. A double click
+// sends NM_DBLCLK; painting shows the items whose ancestors are expanded,
+// one row of 20 pixels each, through the custom-draw stages
+// (NM_CUSTOMDRAW with an NMTVCUSTOMDRAW, win/CommonControls.h).
 #define WC_TREEVIEWW L"SysTreeView32"
 struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;
@@ -180,6 +203,8 @@ typedef _TREEITEM* HTREEITEM;
 #define TVM_GETNEXTITEM 0x110A
 #define TVM_SELECTITEM 0x110B
 #define TVM_GETITEMW 0x113E
+#define TVM_SETITEMW 0x113F
+#define TVS_SHOWSELALWAYS 0x0020
 #define TVGN_ROOT 0x0000
 #define TVGN_NEXT 0x0001
 #define TVGN_PARENT 0x0003

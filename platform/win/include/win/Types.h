@@ -24,6 +24,7 @@ typedef char* LPSTR;
 typedef BOOL* LPBOOL;
 
 typedef uintptr_t ULONG_PTR;
+typedef ULONG_PTR DWORD_PTR;
 typedef void* LPVOID;
 
 // A kernel object's handle (processes, threads, file mappings).

@@ -134,8 +134,29 @@ struct CREATESTRUCTW {
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
 
-// Predefined classes: "Static" and "Button" use the default procedure, as
-// does a class that was never registered; the dialog class "#32770" turns
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+// The pointer is not watched headless: the hover and leave messages come
+// from the drivers (mfc/DialogDriver.h). TRUE for a window.
+QVWIN_API BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
+// Predefined classes: the standard and common controls (win/Controls.h,
+// win/CommonControls.h) have their procedures, a class that was never
+// registered uses the default procedure; the dialog class "#32770" turns
 // WM_CLOSE into its cancel command (WM_COMMAND with IDCANCEL).
 QVWIN_API ATOM RegisterClassW(const WNDCLASSW* windowClass);
 QVWIN_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
@@ -154,6 +175,8 @@ QVWIN_API LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 
 // A child's parent, a pop-up's owner.
 QVWIN_API HWND GetParent(HWND window);
+// The window's class name as it was made; 0 for no window.
+QVWIN_API int GetClassNameW(HWND window, LPWSTR name, int size);
 QVWIN_API BOOL IsChild(HWND parent, HWND window);
 QVWIN_API HWND GetDlgItem(HWND dialog, int id);
 QVWIN_API int GetDlgCtrlID(HWND window);

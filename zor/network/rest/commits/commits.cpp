@@ -8,6 +8,7 @@
 #include "network/rest/rest.h"
 #include "network/rest/summaries.h"
 #include "zor/diff.h"
+#include "zor/error.h"
 #include "zor/reference.h"
 #include "zor/revision.h"
 #include "zor/strings.h"
@@ -119,7 +120,14 @@ xCommitPtr xParent(xRestCall &call, gReference *updated, const wchar_t *update, 
         return nullptr;
     }
     if (update) {
+        gErrorClear();
         xCommitPtr head(updated ? gReferencePeelTarget(updated, gOTypeCommit) : nullptr);
+        // A reference that is there but could not be read is no new branch
+        // (one that names a branch yet to be born is).
+        if (!head && updated && gErrorClass() != gErrNotFound) {
+            *error = X_HTTP_ERROR(request, 500, L"srv.eCreateCommit");
+            return nullptr;
+        }
         if (!head) {
             if (hasParent)
                 *error = X_HTTP_ERROR(request, 400, L"srv.eFieldUnacceptable_s", L"query.parent");
@@ -148,10 +156,12 @@ gHttpResponse *xCreate(xRestCall &call)
         return error;
     const gJson *query = gJsonPathGet(body.get(), L"query");
     const wchar_t *update = gJsonPathGetString(query, L"update");
-    xReferencePtr updated(update ? gReferenceDwim(call.repository, update) : nullptr);
+    xReferencePtr updated;
+    std::wstring reference;
+    if (update && !xRestFullRefname(call.repository, update, reference, &updated))
+        return X_HTTP_ERROR(request, 500, L"srv.eCreateCommit");
     // Moving a shared reference asks the right that creating it asks; only
     // the main line is open to every writer.
-    std::wstring reference = update ? xRestFullRefname(updated.get(), update) : std::wstring();
     bool mainline = update && (gStrcasesameW(update, L"HEAD") || gStrcasesameW(reference.c_str(), L"refs/heads/master"));
     if (update && !mainline)
         if (gHttpResponse *refused = xRestRefuseRight(call, xRestReferencing))

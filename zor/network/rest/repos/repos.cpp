@@ -16,12 +16,19 @@ namespace {
 const wchar_t kSource[] = L"network/rest/repos";
 const wchar_t kAdministratorRole[] = L"administrator";
 
-// {"type", "id", "owner", "repo", "url"} of a repository of that id.
-xJsonPtr xRecordOf(const wchar_t *id, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
+// The URL of the owner's repositories; false when it cannot be built.
+bool xOwnerUrl(wchar_t *url, const wchar_t *base, const wchar_t *owner)
+{
+    return base && gUrlBuild(url, base, L"repos", owner, NULL);
+}
+
+// {"type", "id", "owner", "repo", "url"} of a repository of that id, the
+// URL under the owner's (made once for a whole listing).
+xJsonPtr xRecordOf(const wchar_t *id, const wchar_t *ownerUrl, const wchar_t *owner, const wchar_t *name)
 {
     wchar_t url[G_URL_BUFFER];
     xJsonPtr record(gJsonNew(gJsonTObject));
-    if (!id || !base || !gUrlBuild(url, base, L"repos", owner, name, NULL) ||
+    if (!id || !gUrlBuild(url, ownerUrl, name, NULL) ||
         !xRestSetTexts(record.get(), {{L"type", L"repo"}, {L"id", id}, {L"owner", owner}, {L"repo", name}, {L"url", url}}))
         return nullptr;
     return record;
@@ -29,8 +36,9 @@ xJsonPtr xRecordOf(const wchar_t *id, const wchar_t *base, const wchar_t *owner,
 
 xJsonPtr xRecord(gRepository *repository, const wchar_t *base, const wchar_t *owner, const wchar_t *name)
 {
-    const gOid *id = gRepositoryId(repository, true);
-    return xRecordOf(id ? gOidToStr(id) : nullptr, base, owner, name);
+    wchar_t ownerUrl[G_URL_BUFFER];
+    const gOid *id = xRepositoryGivenId(repository);
+    return id && xOwnerUrl(ownerUrl, base, owner) ? xRecordOf(gOidToStr(id), ownerUrl, owner, name) : nullptr;
 }
 
 // The folder of the owner of a repository folder, whose listing changes
@@ -75,19 +83,20 @@ gHttpResponse *xRead(xRestCall &call)
 }
 
 // The name and id of every repository in the owner's folder, in the order
-// the folder lists them; folders that are no repository are left out.
+// the folder lists them; folders that are no repository are left out, and
+// so are those no route could name (such as a deleted repository's remains).
 bool xReadOwner(const wchar_t *folder, std::vector<xRepositoryEntry> &repositories)
 {
     gDirent *listing = gDirOpen(folder);
     if (!listing)
         return false;
     for (gDirent *entry = gDirRead(listing); entry; entry = gDirRead(listing)) {
-        if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry))
+        if (gDirentIsDotOrDotDot(entry) || !gDirentIsDir(entry) || !xHttpSimpleName(gDirentName(entry)))
             continue;
         wchar_t path[G_PATH_MAX];
         const wchar_t *name = gDirentName(entry);
         xRepositoryPtr repository(gPathBuild(path, folder, name, NULL) ? gRepositoryOpenBare(path) : nullptr);
-        const gOid *id = repository ? gRepositoryId(repository.get(), true) : nullptr;
+        const gOid *id = repository ? xRepositoryGivenId(repository.get()) : nullptr;
         if (id)
             repositories.emplace_back(name, gOidToStr(id));
     }
@@ -99,12 +108,15 @@ bool xReadOwner(const wchar_t *folder, std::vector<xRepositoryEntry> &repositori
 bool xListOwner(gJson *entries, const wchar_t *base, const wchar_t *folder, const wchar_t *owner)
 {
     std::vector<xRepositoryEntry> repositories;
+    wchar_t ownerUrl[G_URL_BUFFER];
     if (!xOwnerRepositories(folder, repositories,
-                            [folder](std::vector<xRepositoryEntry> &read) { return xReadOwner(folder, read); }))
+                            [folder](std::vector<xRepositoryEntry> &read) { return xReadOwner(folder, read); }) ||
+        !xOwnerUrl(ownerUrl, base, owner))
         return false;
     bool ok = true;
     for (size_t i = 0; ok && i < repositories.size(); ++i)
-        ok = xRestPush(entries, xRecordOf(repositories[i].second.c_str(), base, owner, repositories[i].first.c_str()));
+        ok = xRestPush(entries,
+                       xRecordOf(repositories[i].second.c_str(), ownerUrl, owner, repositories[i].first.c_str()));
     return ok;
 }
 
@@ -230,7 +242,7 @@ gHttpResponse *xCreate(gHttpServer *server, gHttpRequest *request)
         folder.keep();
         return X_HTTP_ERROR(request, 409, L"srv.eExistProject_s", name);
     }
-    xRepositoryPtr repository(gRepositoryInit(folder.path(), true));
+    xRepositoryPtr repository(xRepositoryMake(folder.path()));
     xRepositoryPtr model = repository ? xTemplate(repos, query.get()) : nullptr;
     if (!repository || (model && !gRepositoryInitFrom(repository.get(), model.get())))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");

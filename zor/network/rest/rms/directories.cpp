@@ -57,12 +57,12 @@ bool xCommit(const xRmsQuery &query, gTreeBuilder *builder, const wchar_t *ref, 
 {
     xRepositoryDropStaleLocks(gRepositoryPath(query.repository));
     xTreePtr tree(gTreeBuilderWrite(builder, query.repository));
-    xReferencePtr found(gReferenceDwim(query.repository, ref));
-    std::wstring reference = xRestFullRefname(found.get(), ref);
+    std::wstring reference;
     const wchar_t *author = gHttpRequestUser(query.request);
-    xCommitPtr commit(tree && author ? gCommitCreate(query.repository, reference.c_str(), author,
-                                                     gI18nTextLookup(gI18nCurrentLang(), messageKey), tree.get())
-                                     : nullptr);
+    if (!tree || !author || !xRestFullRefname(query.repository, ref, reference))
+        return false;
+    xCommitPtr commit(gCommitCreate(query.repository, reference.c_str(), author,
+                                    gI18nTextLookup(gI18nCurrentLang(), messageKey), tree.get()));
     return commit != nullptr;
 }
 

@@ -8,6 +8,8 @@
 #include "network/rest/rest.h"
 #include "objects/table.h"
 #include "zor/drawing.h"
+#include "zor/file.h"
+#include "zor/path.h"
 #include "zor/strings.h"
 #include "zor/table.h"
 
@@ -55,6 +57,29 @@ xTablePtr xOpen(xRestCall &call, const wchar_t *notFound, gHttpResponse **error)
     return table;
 }
 
+// The folder of the table the request names when the request makes it;
+// empty when the table is there already (or the id is wrong, which the
+// open answers).
+std::wstring xMadeFolder(xRestCall &call)
+{
+    gOid id;
+    wchar_t folder[G_PATH_MAX];
+    if (!xRestId(&id, gHttpRequestQuery(call.request, L":id")) || !xTablePath(folder, call.repository, &id) ||
+        gPathExists(folder))
+        return std::wstring();
+    return folder;
+}
+
+// A failed upload takes away the table it made: its rows belong to no
+// drawing yet, and an empty table would stand for one.
+gHttpResponse *xUploadFailed(xTablePtr &table, const std::wstring &made, gHttpResponse *reply)
+{
+    table.reset();
+    if (!made.empty())
+        gDirRemove(made.c_str(), true, true);
+    return reply;
+}
+
 gHttpResponse *xPull(xRestCall &call)
 {
     const wchar_t *id = gHttpRequestQuery(call.request, L":id");
@@ -66,8 +91,7 @@ gHttpResponse *xPull(xRestCall &call)
     xSliceListPtr keys(gSliceListReadOctet(body));
     if (!keys)
         return X_HTTP_ERROR(call.request, 400, L"srv.eUnresolvableContent");
-    gTableTagIncrement(table.get());
-    xStreamPtr rows(gTempStream());
+    xStreamPtr rows(gTableTagIncrement(table.get()) ? gTempStream() : nullptr);
     bool written = rows && gTableExport(table.get(), keys.get(), rows.get()) && gStreamRewind(rows.get());
     gHttpResponse *reply = written ? gHttpResponseOctet(200, rows.release()) : nullptr;
     return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eReadTable_s", id);
@@ -94,16 +118,16 @@ bool xStoreRows(gTable *table, gStream *rows)
 gHttpResponse *xPush(xRestCall &call)
 {
     const wchar_t *rest = gHttpRequestQuery(call.request, L":other");
+    std::wstring made = xMadeFolder(call);
     gHttpResponse *error = nullptr;
     xTablePtr table = xOpen(call, rest, &error);
     gStream *body = table ? xRestOctetBody(call.request, &error) : nullptr;
     if (!body)
-        return error;
-    if (!xStoreRows(table.get(), body))
-        return X_HTTP_ERROR(call.request, 500, L"srv.eUpdateTable_s", rest);
-    gTableTagIncrement(table.get());
+        return xUploadFailed(table, made, error);
+    if (!xStoreRows(table.get(), body) || !gTableTagIncrement(table.get()))
+        return xUploadFailed(table, made, X_HTTP_ERROR(call.request, 500, L"srv.eUpdateTable_s", rest));
     gHttpResponse *reply = xRestData(201, xRecord(call.repository, table.get()));
-    return reply ? reply : X_HTTP_ERROR(call.request, 500, L"srv.eUpdateTable_s", rest);
+    return reply ? reply : xUploadFailed(table, made, X_HTTP_ERROR(call.request, 500, L"srv.eUpdateTable_s", rest));
 }
 
 // The rest of the path holds the table id (40 characters), a separator and

@@ -1,0 +1,251 @@
+#include "host/ScriptDrivers.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "host/Console.h"
+#include "host/TabDialog.h"
+#include "mfc/Controls.h"
+#include "mfc/DialogDriver.h"
+#include "mfc/Menu.h"
+#include "win/Shell.h"
+
+namespace {
+
+using Action = std::function<bool(CDialog&)>;
+
+struct Queues {
+  std::map<std::wstring, std::deque<std::pair<std::wstring, Action>>> dialogs;
+  std::deque<int> messageBoxes;
+  std::deque<std::wstring> folders;
+  std::deque<UINT> menus;
+};
+
+Queues& queues() {
+  static Queues instance;
+  return instance;
+}
+
+void report(const std::wstring& text) {
+  QvHostConsole::instance().print(L"\n" + text);
+}
+
+std::vector<std::wstring> words(const std::wstring& text) {
+  std::vector<std::wstring> result;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::iswspace(text[i]))
+      ++i;
+    if (i >= text.size())
+      break;
+    std::wstring word;
+    if (text[i] == L'"') {
+      size_t end = text.find(L'"', i + 1);
+      word = text.substr(i + 1, end == std::wstring::npos ? std::wstring::npos : end - i - 1);
+      i = end == std::wstring::npos ? text.size() : end + 1;
+    } else {
+      while (i < text.size() && !std::iswspace(text[i]))
+        word += text[i++];
+    }
+    result.push_back(word);
+  }
+  return result;
+}
+
+// An optional minus and up to nine digits.
+bool number(const std::wstring& text, int& value) {
+  const size_t digits = !text.empty() && text[0] == L'-' ? 1 : 0;
+  if (text.size() == digits || text.size() - digits > 9 ||
+      text.find_first_not_of(L"0123456789", digits) != std::wstring::npos)
+    return false;
+  value = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+  return true;
+}
+
+bool isTemplateId(const std::wstring& target) {
+  return !target.empty() && target.find_first_not_of(L"0123456789") == std::wstring::npos && target.size() <= 9;
+}
+
+// Runs the queued actions of the dialog's run, then forgets them.
+void runQueued(const std::wstring& target, CDialog& dialog) {
+  std::deque<std::pair<std::wstring, Action>> actions;
+  actions.swap(queues().dialogs[target]);
+  queues().dialogs.erase(target);
+  if (isTemplateId(target))
+    qvmfc::setDialogDriver(static_cast<UINT>(std::stoul(target)), nullptr);
+  else
+    qvmfc::setDialogDriver(target, nullptr);
+  for (auto& [line, action] : actions) {
+    if (!dialog.m_hWnd || dialog.IsEnded())
+      break;
+    if (!action(dialog))
+      report(L"The driver line \"" + line + L"\" found nothing to act on.");
+  }
+}
+
+// The action of a dialog line, or null for one that cannot be taken.
+Action dialogAction(const std::vector<std::wstring>& w) {
+  const std::wstring verb = w.size() > 1 ? w[1] : std::wstring();
+  int index = 0, column = 0;
+  if (verb == L"type" && w.size() == 4)
+    return [control = w[2], text = w[3]](CDialog& d) { return qvmfc::typeText(d, control, text); };
+  if (verb == L"click" && w.size() == 3)
+    return [control = w[2]](CDialog& d) { return qvmfc::clickControl(d, control); };
+  if (verb == L"check" && (w.size() == 3 || w.size() == 4)) {
+    bool wanted = w.size() == 3 || w[3] != L"0";
+    return [control = w[2], wanted](CDialog& d) {
+      HWND button = d.GetDriverControlWindow(control);
+      int id = 0;
+      if (!button && number(control, id))
+        button = ::GetDlgItem(d.m_hWnd, id);
+      if (!button)
+        return false;
+      bool checked = ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      return checked == wanted || qvmfc::clickControl(d, control);
+    };
+  }
+  if (verb == L"select" && w.size() == 4 && number(w[3], index))
+    return [control = w[2], index](CDialog& d) { return qvmfc::selectItem(d, control, index); };
+  if (verb == L"row" && (w.size() == 4 || w.size() == 5) && number(w[3], index) &&
+      (w.size() == 4 || number(w[4], column)))
+    return [control = w[2], index, column](CDialog& d) { return qvmfc::clickListItem(d, control, index, column); };
+  if (verb == L"checkrow" && w.size() == 4 && number(w[3], index))
+    return [control = w[2], index](CDialog& d) { return qvmfc::clickListCheck(d, control, index); };
+  if (verb == L"tree" && w.size() == 4)
+    return [control = w[2], path = w[3]](CDialog& d) { return qvmfc::selectTreePath(d, control, path); };
+  if (verb == L"tab" && w.size() == 3 && number(w[2], index))
+    return [index](CDialog& d) {
+      auto* tabbed = dynamic_cast<CQvOptionsDialog*>(&d);
+      return tabbed && tabbed->SetActiveTab(index);
+    };
+  if (verb == L"key" && w.size() == 3 && (w[2] == L"return" || w[2] == L"escape"))
+    return [key = w[2] == L"return" ? VK_RETURN : VK_ESCAPE](CDialog& d) {
+      qvmfc::pressKey(d, key);
+      return true;
+    };
+  return nullptr;
+}
+
+void installAnswerDrivers() {
+  qvmfc::setMessageBoxDriver([](const std::wstring& text, UINT type) {
+    auto& answers = queues().messageBoxes;
+    if (answers.empty()) {
+      qvmfc::notice(L"\n" + text);
+      UINT buttons = type & MB_TYPEMASK;
+      return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+    int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
+  qvwin::setFolderDriver([](const std::wstring&) {
+    auto& answers = queues().folders;
+    if (answers.empty())
+      return std::wstring();
+    std::wstring answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
+  qvmfc::setMenuDriver([](const CMenu&) -> UINT {
+    auto& answers = queues().menus;
+    if (answers.empty())
+      return 0;
+    UINT answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
+}
+
+bool answerLine(const std::vector<std::wstring>& w) {
+  static const std::map<std::wstring, int> kAnswers = {
+      {L"ok", IDOK}, {L"cancel", IDCANCEL}, {L"yes", IDYES}, {L"no", IDNO}};
+  int id = 0;
+  if (w[0] == L"messagebox" && w.size() == 2 && kAnswers.count(w[1]))
+    queues().messageBoxes.push_back(kAnswers.at(w[1]));
+  else if (w[0] == L"folder" && w.size() <= 2)
+    queues().folders.push_back(w.size() == 2 ? w[1] : std::wstring());
+  else if (w[0] == L"menu" && w.size() == 2 && number(w[1], id) && id > 0)
+    queues().menus.push_back(static_cast<UINT>(id));
+  else
+    return false;
+  installAnswerDrivers();
+  return true;
+}
+
+HWND windowTitled(const std::wstring& title) {
+  struct Search {
+    std::wstring title;
+    HWND found = nullptr;
+  } search{title};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t text[1024] = L"";
+        GetWindowTextW(window, text, 1024);
+        if (s->title != text)
+          return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool windowLine(const std::vector<std::wstring>& w) {
+  HWND window = windowTitled(w[0].substr(1));
+  int id = 0;
+  if (!window)
+    return false;
+  if (w.size() == 3 && w[1] == L"command" && number(w[2], id)) {
+    ::SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    return true;
+  }
+  if (w.size() == 4 && w[1] == L"tree") {
+    auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window));
+    return dialog && qvmfc::selectTreePath(*dialog, w[2], w[3]);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool qvhostScriptDriverLine(const std::wstring& line) {
+  std::vector<std::wstring> w = line.size() > 1 && line[0] == L'@' ? words(line.substr(1)) : std::vector<std::wstring>();
+  bool taken = false;
+  if (w.empty()) {
+    taken = false;
+  } else if (w[0].size() > 1 && w[0][0] == L'!') {
+    taken = windowLine(w);
+  } else if (w[0] == L"messagebox" || w[0] == L"folder" || w[0] == L"menu") {
+    taken = answerLine(w);
+  } else if (Action action = dialogAction(w)) {
+    const std::wstring target = w[0];
+    bool first = queues().dialogs[target].empty();
+    queues().dialogs[target].emplace_back(line, std::move(action));
+    if (first) {
+      auto driver = [target](CDialog& dialog) { runQueued(target, dialog); };
+      if (isTemplateId(target))
+        qvmfc::setDialogDriver(static_cast<UINT>(std::stoul(target)), driver);
+      else
+        qvmfc::setDialogDriver(target, driver);
+    }
+    taken = true;
+  }
+  if (!taken)
+    report(L"Can't take the driver line \"" + line + L"\".");
+  return taken;
+}
+
+void qvhostClearScriptDrivers() {
+  for (const auto& entry : queues().dialogs) {
+    if (isTemplateId(entry.first))
+      qvmfc::setDialogDriver(static_cast<UINT>(std::stoul(entry.first)), nullptr);
+    else
+      qvmfc::setDialogDriver(entry.first, nullptr);
+  }
+  queues() = Queues{};
+}

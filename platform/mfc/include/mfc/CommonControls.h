@@ -1,0 +1,130 @@
+// The common controls (win/CommonControls.h) as objects: image lists, list
+// views with their headers, and progress bars. CMFCListCtrl is the
+// feature pack's list: a list control that also marks its sort column in
+// the header.
+#pragma once
+#include <string>
+
+#include "mfc/GdiObjects.h"
+#include "mfc/Wnd.h"
+#include "win/CommonControls.h"
+
+typedef void* POSITION;
+
+class QVMFC_API CImageList {
+public:
+  CImageList() = default;
+  ~CImageList() { DeleteImageList(); }
+  CImageList(const CImageList&) = delete;
+  CImageList& operator=(const CImageList&) = delete;
+
+  bool Create(int width, int height, UINT flags, int initial, int grow);
+  bool DeleteImageList();
+  // The new image's index, or -1.
+  int Add(HICON icon);
+  int Add(CBitmap* bitmap, COLORREF mask);
+  int GetImageCount() const;
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+  operator HIMAGELIST() const { return m_hImageList; }
+
+  HIMAGELIST m_hImageList = nullptr;
+};
+
+class QVMFC_API CHeaderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CHeaderCtrl)
+
+public:
+  int GetItemCount() const;
+  bool GetItem(int index, HDITEMW* item) const;
+  bool SetItem(int index, HDITEMW* item);
+};
+
+class QVMFC_API CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  // Columns.
+  int InsertColumn(int index, const wchar_t* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+  bool DeleteColumn(int index);
+  bool SetColumnWidth(int index, int width);
+  int GetColumnWidth(int index) const;
+  bool SetColumn(int index, const LVCOLUMNW* column);
+  // The header's object (one per list; it lives with the list).
+  CHeaderCtrl* GetHeaderCtrl();
+
+  // Rows.
+  int InsertItem(int index, const wchar_t* text, int image = 0);
+  int InsertItem(const LVITEMW* item);
+  bool SetItem(const LVITEMW* item);
+  bool GetItem(LVITEMW* item) const;
+  bool SetItemText(int index, int subItem, const wchar_t* text);
+  std::wstring GetItemText(int index, int subItem) const;
+  bool SetItemData(int index, DWORD_PTR data);
+  DWORD_PTR GetItemData(int index) const;
+  bool SetItemState(int index, UINT state, UINT mask);
+  UINT GetItemState(int index, UINT mask) const;
+  bool GetCheck(int index) const;
+  bool SetCheck(int index, bool checked = true);
+  int GetItemCount() const;
+  bool SetItemCount(int count);
+  bool DeleteItem(int index);
+  bool DeleteAllItems();
+
+  // Selection.
+  UINT GetSelectedCount() const;
+  int GetNextItem(int start, UINT flags) const;
+  POSITION GetFirstSelectedItemPosition() const;
+  int GetNextSelectedItem(POSITION& position) const;
+  bool EnsureVisible(int index, bool partialOk);
+
+  // Looks and geometry.
+  DWORD SetExtendedStyle(DWORD style);
+  DWORD GetExtendedStyle() const;
+  HIMAGELIST SetImageList(CImageList* list, int kind);
+  bool GetItemRect(int index, RECT* rect, UINT code) const;
+  bool GetSubItemRect(int index, int subItem, int code, RECT& rect) const;
+  int SubItemHitTest(LVHITTESTINFO* info) const;
+  int HitTest(POINT point, UINT* flags = nullptr) const;
+
+  // Groups.
+  int EnableGroupView(bool enable);
+  int InsertGroup(int index, LVGROUP* group);
+  bool HasGroup(int id) const;
+
+  // Paints a row of an owner-drawn list (LVS_OWNERDRAWFIXED); the
+  // parent's WM_DRAWITEM comes here.
+  virtual void DrawItem(DRAWITEMSTRUCT*) {}
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+  CHeaderCtrl m_header;
+};
+
+class QVMFC_API CMFCListCtrl : public CListCtrl {
+  DECLARE_DYNAMIC(CMFCListCtrl)
+
+public:
+  // Marks the column in the header as sorted up or down and clears the
+  // mark of the others.
+  void SetSortColumn(int column, bool ascending = true);
+  int GetSortColumn() const { return m_sortColumn; }
+  bool IsAscending() const { return m_ascending; }
+
+private:
+  int m_sortColumn = -1;
+  bool m_ascending = true;
+};
+
+class QVMFC_API CProgressCtrl : public CWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
+
+public:
+  bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(short lower, short upper);
+  void SetRange32(int lower, int upper);
+  void GetRange(int& lower, int& upper) const;
+  int SetPos(int position);
+  int GetPos() const;
+};

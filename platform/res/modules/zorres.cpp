@@ -1,0 +1,204 @@
+// The collaboration plug-in's resources: its texts are the built-in
+// defaults; the templates hold the controls the dialogs bind, menu 5210
+// the command menus (its sub-menu 9 is the reference drawings' context
+// menu; 7 and 8 belong to the revision history), and the icons are
+// resources of type "ICON" whose bytes carry nothing.
+#include "res/DialogTemplate.h"
+#include "res/MenuTemplate.h"
+#include "res/ResourceTable.h"
+#include "win/CommonControls.h"
+#include "win/Controls.h"
+
+namespace {
+
+constexpr uint32_t kTab = WS_TABSTOP;
+constexpr uint32_t kFrame = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr uint32_t kSizable = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+constexpr uint32_t kReport = LVS_REPORT | LVS_SHOWSELALWAYS | kTab;
+constexpr uint32_t kEditCombo = CBS_DROPDOWN | kTab;
+constexpr uint32_t kListCombo = CBS_DROPDOWNLIST | kTab;
+constexpr uint32_t kPassword = ES_PASSWORD | ES_AUTOHSCROLL | kTab;
+constexpr uint32_t kFirstRadio = BS_AUTORADIOBUTTON | WS_GROUP | kTab;
+constexpr uint32_t kRadio = BS_AUTORADIOBUTTON;
+constexpr uint32_t kDefault = BS_DEFPUSHBUTTON | kTab;
+
+#define COUNT(array) (sizeof array / sizeof array[0])
+// The menu item flags of MFC: a command, a sub-menu.
+constexpr unsigned MF_STRING = 0x0000;
+constexpr unsigned MF_POPUP = 0x0010;
+
+const QvResControl kInput[] = {
+    {5280, L"Static", L"名称：", 10, 10, 300, 16, 0},
+    {5281, L"ComboBox", L"", 10, 30, 300, 24, kEditCombo},
+    {IDOK, L"Button", L"确定", 150, 70, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 70, 75, 24, kTab},
+};
+const QvResControl kCommit[] = {
+    {5282, L"Edit", L"", 10, 10, 480, 100, ES_AUTOHSCROLL | kTab},
+    {5292, L"SysListView32", L"", 10, 130, 480, 200, kReport},
+    {5293, L"Button", L"全选", 10, 345, 100, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"提交", 330, 343, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 415, 343, 75, 24, kTab},
+};
+const QvResControl kProgress[] = {
+    {5283, L"SysListView32", L"", 10, 10, 480, 220, kReport},
+    {5294, L"msctls_progress32", L"", 10, 240, 480, 16, 0},
+    {5295, L"Static", L"", 10, 262, 400, 16, 0},
+    {IDCANCEL, L"Button", L"取消", 415, 262, 75, 24, kTab},
+};
+const QvResControl kProjects[] = {
+    {5296, L"Static", L"工作目录：", 10, 12, 70, 16, 0},
+    {5297, L"Edit", L"", 85, 10, 390, 22, ES_AUTOHSCROLL},
+    {5298, L"Button", L"...", 480, 10, 30, 22, kTab},
+    {5299, L"SysListView32", L"", 10, 40, 500, 250, kReport},
+    {5341, L"Button", L"检出新项目", 190, 300, 100, 24, kTab},
+    {5343, L"Button", L"删除", 300, 300, 100, 24, kTab},
+    {5348, L"Button", L"关闭", 410, 300, 100, 24, kTab},
+};
+const QvResControl kAddProject[] = {
+    {5345, L"Static", L"服务器：", 10, 12, 60, 16, 0},
+    {5300, L"ComboBox", L"", 75, 10, 330, 24, kListCombo},
+    {5339, L"Button", L"添加服务器", 410, 10, 90, 24, kTab},
+    {5301, L"SysTreeView32", L"", 10, 40, 490, 220, TVS_SHOWSELALWAYS | kTab},
+    {5346, L"Static", L"登录用户：", 10, 268, 70, 16, 0},
+    {5344, L"Static", L"", 85, 268, 415, 16, 0},
+    {2177, L"Button", L"检出", 10, 290, 490, 80, BS_GROUPBOX},
+    {2178, L"Button", L"方案", 20, 310, 70, 20, kFirstRadio},
+    {2179, L"ComboBox", L"", 95, 308, 395, 24, kListCombo},
+    {2180, L"Button", L"里程碑", 20, 340, 70, 20, kRadio},
+    {2181, L"ComboBox", L"", 95, 338, 395, 24, kListCombo},
+    {5337, L"Button", L"检出", 340, 380, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 425, 380, 75, 24, kTab},
+};
+const QvResControl kLogin[] = {
+    {5340, L"Static", L"服务器：", 10, 12, 60, 16, 0},
+    {5302, L"ComboBox", L"", 75, 10, 200, 24, kEditCombo},
+    {5347, L"Static", L"端口：", 285, 12, 40, 16, 0},
+    {5000, L"ComboBox", L"", 330, 10, 80, 24, kEditCombo},
+    {5342, L"Static", L"用户名：", 10, 44, 60, 16, 0},
+    {5303, L"Edit", L"", 75, 42, 335, 22, ES_AUTOHSCROLL | kTab},
+    {5338, L"Static", L"密码：", 10, 74, 60, 16, 0},
+    {5304, L"Edit", L"", 75, 72, 335, 22, kPassword},
+    {IDOK, L"Button", L"登录", 250, 110, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 335, 110, 75, 24, kTab},
+};
+const QvResControl kProjectLogin[] = {
+    {2335, L"Static", L"", 10, 10, 340, 16, 0},
+    {2339, L"Static", L"用户名：", 10, 40, 60, 16, 0},
+    {2336, L"Edit", L"", 75, 38, 275, 22, ES_AUTOHSCROLL | kTab},
+    {2340, L"Static", L"密码：", 10, 70, 60, 16, 0},
+    {2337, L"Edit", L"", 75, 68, 275, 22, kPassword},
+    {2338, L"Button", L"保存登录信息", 10, 100, 200, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"登录", 190, 130, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 275, 130, 75, 24, kTab},
+};
+const QvResControl kPassword_[] = {
+    {5310, L"Static", L"当前密码：", 10, 12, 80, 16, 0},
+    {5305, L"Edit", L"", 95, 10, 255, 22, kPassword},
+    {5311, L"Static", L"新密码：", 10, 42, 80, 16, 0},
+    {5306, L"Edit", L"", 95, 40, 255, 22, kPassword},
+    {5312, L"Static", L"确认密码：", 10, 72, 80, 16, 0},
+    {5307, L"Edit", L"", 95, 70, 255, 22, kPassword},
+    {IDOK, L"Button", L"确定", 190, 105, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 275, 105, 75, 24, kTab},
+};
+const QvResControl kMethod[] = {
+    {5308, L"Button", L"迁移项目到新的工作目录", 10, 10, 300, 20, kFirstRadio},
+    {5309, L"Button", L"不迁移项目", 10, 35, 300, 20, kRadio},
+    {IDOK, L"Button", L"确定", 150, 70, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 70, 75, 24, kTab},
+};
+const QvResControl kOptions[] = {
+    {5363, L"Static", L"自动刷新间隔（分钟）：", 10, 12, 160, 16, 0},
+    {5349, L"Edit", L"", 175, 10, 60, 22, ES_AUTOHSCROLL | kTab},
+    {5364, L"Static", L"实时协同间隔（秒）：", 10, 42, 160, 16, 0},
+    {5350, L"Edit", L"", 175, 40, 60, 22, ES_AUTOHSCROLL | kTab},
+    {5351, L"Button", L"", 10, 80, 40, 20, BS_OWNERDRAW | kTab},
+    {5352, L"Button", L"", 60, 80, 40, 20, BS_OWNERDRAW | kTab},
+    {5353, L"Button", L"", 110, 80, 40, 20, BS_OWNERDRAW | kTab},
+    {5354, L"Button", L"", 160, 80, 40, 20, BS_OWNERDRAW | kTab},
+    {5355, L"Button", L"", 210, 80, 40, 20, BS_OWNERDRAW | kTab},
+    {5356, L"Button", L"", 260, 80, 40, 20, BS_OWNERDRAW | kTab},
+    {5357, L"Button", L"不展开引用", 10, 120, 200, 20, kFirstRadio},
+    {5358, L"Button", L"展开引用", 220, 120, 200, 20, kRadio},
+    {5359, L"Button", L"显示引用", 10, 150, 200, 20, kFirstRadio},
+    {5360, L"Button", L"不显示引用", 220, 150, 200, 20, kRadio},
+    {5361, L"Button", L"引用原色显示", 10, 180, 200, 20, kFirstRadio},
+    {5362, L"Button", L"引用灰色显示", 220, 180, 200, 20, kRadio},
+};
+const QvResControl kConflicts[] = {
+    {2001, L"Static", L"", 10, 10, 580, 16, 0},
+    {2002, L"SysListView32", L"", 10, 30, 580, 300, kReport | LVS_OWNERDRAWFIXED},
+    {IDOK, L"Button", L"确定", 430, 340, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 515, 340, 75, 24, kTab},
+};
+const QvResControl kConflictDetail[] = {
+    {2003, L"Static", L"", 10, 10, 580, 16, 0},
+    {2004, L"Static", L"", 10, 30, 580, 16, 0},
+    {2008, L"Static", L"服务器", 10, 52, 287, 16, 0},
+    {2007, L"Static", L"本地", 303, 52, 287, 16, 0},
+    {2005, L"SysListView32", L"", 10, 74, 287, 250, kReport},
+    {2006, L"SysListView32", L"", 303, 74, 287, 250, kReport},
+    {IDCANCEL, L"Button", L"关闭", 515, 334, 75, 24, kTab},
+};
+
+const QvResDialog kDialogs[] = {
+    {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
+    {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
+    {5267, L"", 0, 0, 500, 300, kProgress, COUNT(kProgress), kSizable},
+    {5270, L"项目列表", 0, 0, 520, 335, kProjects, COUNT(kProjects), kSizable},
+    {5271, L"检出项目", 0, 0, 510, 415, kAddProject, COUNT(kAddProject), kSizable},
+    {5272, L"登录", 0, 0, 420, 145, kLogin, COUNT(kLogin), kFrame},
+    {143, L"登录", 0, 0, 360, 165, kProjectLogin, COUNT(kProjectLogin), kFrame},
+    {5273, L"修改密码", 0, 0, 360, 140, kPassword_, COUNT(kPassword_), kFrame},
+    {5274, L"更改工作目录", 0, 0, 320, 105, kMethod, COUNT(kMethod), kFrame},
+    {5330, L"", 0, 0, 660, 420, kOptions, COUNT(kOptions), WS_CHILD},
+    {130, L"冲突处理", 0, 0, 600, 375, kConflicts, COUNT(kConflicts), kSizable},
+    {131, L"冲突详情", 0, 0, 600, 370, kConflictDetail, COUNT(kConflictDetail), kSizable},
+};
+
+const QvResMenuItem kReferenceMenu[] = {
+    {MF_STRING, 5436, L"图层设置", nullptr, 0}, {MF_STRING, 5437, L"移动", nullptr, 0},
+    {MF_STRING, 5438, L"复制", nullptr, 0},     {MF_STRING, 5464, L"复制到当前图", nullptr, 0},
+    {MF_STRING, 5439, L"镜像", nullptr, 0},     {MF_STRING, 5440, L"裁剪", nullptr, 0},
+    {MF_STRING, 5441, L"缩放", nullptr, 0},     {MF_STRING, 5465, L"删除", nullptr, 0},
+};
+const QvResMenuItem kRevisionMenu[] = {
+    {MF_STRING, 5424, L"检出此版本", nullptr, 0},
+    {MF_STRING, 5427, L"与当前图比较", nullptr, 0},
+    {MF_STRING, 5428, L"比较引用", nullptr, 0},
+};
+const QvResMenuItem kRevisionsMenu[] = {
+    {MF_STRING, 5466, L"比较两个版本", nullptr, 0},
+    {MF_STRING, 5467, L"比较两个版本的引用", nullptr, 0},
+};
+// The explorer's menus take the first places; they come with the explorer.
+const QvResMenuItem kCommandMenus[] = {
+    {MF_POPUP, 0, L"项目", nullptr, 0},        {MF_POPUP, 0, L"文件夹", nullptr, 0},
+    {MF_POPUP, 0, L"文件", nullptr, 0},        {MF_POPUP, 0, L"引用", nullptr, 0},
+    {MF_POPUP, 0, L"服务器", nullptr, 0},      {MF_POPUP, 0, L"回收站", nullptr, 0},
+    {MF_POPUP, 0, L"多选", nullptr, 0},        {MF_POPUP, 0, L"版本", kRevisionMenu, COUNT(kRevisionMenu)},
+    {MF_POPUP, 0, L"版本比较", kRevisionsMenu, COUNT(kRevisionsMenu)},
+    {MF_POPUP, 0, L"引用图编辑", kReferenceMenu, COUNT(kReferenceMenu)},
+};
+const QvResMenu kMenus[] = {{5210, kCommandMenus, COUNT(kCommandMenus)}};
+
+const unsigned char kIconBytes[] = {0};
+#define ICON(id) {L"ICON", id, kIconBytes, 1}
+const QvResResource kResources[] = {
+    ICON(100),  ICON(5001), ICON(5002), ICON(5003), ICON(5004), ICON(5005), ICON(5006), ICON(5007), ICON(5008),
+    ICON(5009), ICON(5010), ICON(5011), ICON(5012), ICON(5013), ICON(5014), ICON(5015), ICON(5016), ICON(5017),
+    ICON(5018), ICON(5019), ICON(5020), ICON(5021), ICON(5022), ICON(5023), ICON(5024), ICON(5025), ICON(5026),
+    ICON(5027), ICON(5028), ICON(5029), ICON(5030), ICON(5031), ICON(5032), ICON(5033), ICON(5034), ICON(5035),
+    ICON(5036), ICON(5037), ICON(5038), ICON(5039), ICON(5132), ICON(5133), ICON(5134), ICON(5135), ICON(5136),
+    ICON(5137), ICON(5138), ICON(5139), ICON(5140), ICON(5141), ICON(5142), ICON(5163), ICON(5164), ICON(5165),
+    ICON(5166), ICON(5167), ICON(5168), ICON(5169), ICON(5170), ICON(5192), ICON(5193), ICON(5194), ICON(5196),
+    ICON(5198), ICON(5211),
+};
+
+}  // namespace
+
+extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};
+extern "C" QVRES_API const QvResDialogTable qvResDialogTable = {kDialogs, COUNT(kDialogs)};
+extern "C" QVRES_API const QvResMenuTable qvResMenuTable = {kMenus, COUNT(kMenus)};
+extern "C" QVRES_API const QvResResourceTable qvResResourceTable = {kResources, COUNT(kResources)};

@@ -1,0 +1,22 @@
+// What the core of the plug-in needs of the work area, the document
+// service that holds the open collaborative drawings. The work area itself
+// (opening, saving and comparing drawings, their references) implements it.
+#pragma once
+
+class OdDbDatabase;
+class CDomainMgr;
+
+class CWorkArea {
+public:
+  virtual ~CWorkArea() = default;
+  // Saves the database into its DWX form when it is one of the open
+  // collaborative drawings (true then, whatever the save gave); false for
+  // any other database.
+  virtual bool saveDwx(OdDbDatabase* database, bool flag) = 0;
+  // The domain manager of the host's working drawing when that is an open
+  // collaborative drawing, else null.
+  virtual CDomainMgr* currentDomainMgr() = 0;
+  // With null: whether any collaborative drawing is open; with a folder:
+  // whether one of that work folder (ignoring case) is.
+  virtual bool isDwxOpen(const wchar_t* folder) = 0;
+};
