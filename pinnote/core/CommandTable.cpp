@@ -1,5 +1,7 @@
 #include "core/CommandTable.h"
 
+#include "align/MLeaderAlignCmd.h"
+#include "collect/MLeaderCollectCmd.h"
 #include "core/ResText.h"
 #include "host/CommandStack.h"
 #include "host/DocManager.h"
@@ -46,6 +48,8 @@ CPinnoteResources::~CPinnoteResources() {
 void registerMLeaderCommands() {
   static const CommandRow kRows[] = {
       {L"mleader", 64300, 0, runMLeaderCmd},
+      {L"mleaderalign", 64301, 2, runMLeaderAlignCmd},
+      {L"mleadercollect", 64303, 2, runMLeaderCollectCmd},
   };
   for (const CommandRow& row : kRows) {
     OdString local = row.localNameId ? keywordList(row.localNameId, row.globalName) : OdString(row.globalName);

@@ -6,6 +6,7 @@
 
 #include "core/ResText.h"
 #include "host/DocManager.h"
+#include "host/EntGet.h"
 #include "host/UiDialog.h"
 #include "host/Ucs.h"
 #include "oda/DbAttributeDefinition.h"
@@ -147,4 +148,16 @@ OdGePoint3d snapToAngleIncrement(double increment, const OdGePoint3d& base, cons
   qv_point back;
   qvdbUcs2Wcs(result, back, false);
   return OdGePoint3d(back[0], back[1], back[2]);
+}
+
+bool entityDataPoint(const OdDbObjectId& entity, int code, OdGePoint3d& point) {
+  ads_name name;
+  if (oddbGetAdsName(name, entity) != eOk)
+    return false;
+  resbuf* data = qvdbEntGet(name);
+  const resbuf* group = qvhostFindGroup(data, code);
+  if (group)
+    point.set(group->resval.rpoint[0], group->resval.rpoint[1], group->resval.rpoint[2]);
+  odutRelRb(data);
+  return group != nullptr;
 }

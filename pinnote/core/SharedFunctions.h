@@ -30,3 +30,6 @@ bool hasInvalidNameChars(const OdString& name);
 // distance and the base's UCS elevation; increment 0 keeps the direction.
 // Points in and out are WCS.
 OdGePoint3d snapToAngleIncrement(double increment, const OdGePoint3d& base, const OdGePoint3d& point);
+// The first point of the group code in the entity's data list (the host's
+// qvdbEntGet): false, point untouched, when there is none.
+bool entityDataPoint(const OdDbObjectId& entity, int code, OdGePoint3d& point);

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "core/ProfileKey.h"
 #include "core/ResText.h"
 #include "host/DocManager.h"
 #include "host/EdInput.h"
@@ -17,7 +18,6 @@
 #include "oda/DbDictionary.h"
 #include "oda/DbViewport.h"
 #include "sharedkit/GlobalVarManager.h"
-#include "win/Registry.h"
 
 namespace {
 
@@ -97,32 +97,14 @@ void printInvalid() {
   qvutPrintf(L"%ls", pinnoteText(21486, L"\n输入无效。").c_str());
 }
 
-OdString profilesKey() {
-  return OdString(qvrxProductKey()) + L"\\Profiles";
-}
-
 int readCreatedMode() {
-  HKEY key = nullptr;
-  int mode = 1;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, profilesKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return mode;
-  DWORD type = 0, value = 0, size = sizeof value;
-  if (RegQueryValueExW(key, L"CreatedMode", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-          ERROR_SUCCESS &&
-      type == REG_DWORD)
-    mode = static_cast<int>(value);
-  RegCloseKey(key);
-  return mode;
+  DWORD mode = 1;
+  CProfileKey(false).readDword(L"CreatedMode", mode);
+  return static_cast<int>(mode);
 }
 
 void writeCreatedMode(int mode) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, profilesKey().c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return;
-  DWORD value = static_cast<DWORD>(mode);
-  RegSetValueExW(key, L"CreatedMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
+  CProfileKey(true).writeDword(L"CreatedMode", static_cast<DWORD>(mode));
 }
 
 CTvDimAssoc* dimAssocService() {

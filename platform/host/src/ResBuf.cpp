@@ -6,8 +6,9 @@
 
 namespace {
 
+// Group codes 0 to 9 carry texts (a data list's type, handle, layer...).
 bool ownsText(short type) {
-  return type == RTSTR || type == 0 || type == -4;
+  return type == RTSTR || type == -4 || (type >= 0 && type <= 9);
 }
 
 }  // namespace
