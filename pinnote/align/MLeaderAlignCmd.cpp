@@ -1,14 +1,13 @@
 #include "align/MLeaderAlignCmd.h"
 
 #include <cwchar>
-#include <vector>
 
 #include "align/MLeaderAlignArrange.h"
+#include "core/CoplanarGroups.h"
 #include "core/ProfileKey.h"
 #include "core/ResText.h"
 #include "core/SharedFunctions.h"
 #include "host/EdInput.h"
-#include "host/Selection.h"
 #include "host/Ucs.h"
 #include "oda/DbMLeader.h"
 
@@ -65,19 +64,6 @@ bool picked(const ads_name name) {
   return name[0] != 0 || name[1] != 0;
 }
 
-void highlightAll(const OdDbObjectIdArray& ids, bool on) {
-  for (const OdDbObjectId& id : ids) {
-    OdDbEntity* entity = nullptr;
-    if (oddbOpenObjectAs(entity, id, OdDb::kForWrite) != eOk)
-      continue;
-    if (on)
-      entity->highlight();
-    else
-      entity->unhighlight();
-    entity->close();
-  }
-}
-
 OdGePoint3d toWcs(const qv_point point) {
   qv_point world;
   qvdbUcs2Wcs(point, world, false);
@@ -126,19 +112,8 @@ void CMLeaderAlignCmd::writeProfile() const {
 
 int CMLeaderAlignCmd::execute() {
   readProfile();
-  const OdString selectPrompt = pinnoteText(21612, L"\n选择多重引线: ");
-  const wchar_t* prompts[2] = {selectPrompt.c_str(), L"\n               "};
-  resbuf* filter = odutBuildList(RTDXF0, L"MULTILEADER", 0);
   ads_name set = {0, 0};
-  int result = RTNORM;
-  for (;;) {
-    result = qvedSSGet(L":L:C:$", prompts, nullptr, filter, set);
-    int32_t length = 0;
-    if (result != RTNORM || (qvedSSLength(set, &length) == RTNORM && length > 0))
-      break;
-    qvedSSFree(set);
-  }
-  odutRelRb(filter);
+  int result = selectMultileaders(pinnoteText(21612, L"\n选择多重引线: "), false, set);
   if (result != RTNORM)
     return result;
 
@@ -146,7 +121,7 @@ int CMLeaderAlignCmd::execute() {
   qvedGetCurrentUCS(ucs);
   collectCoplanarMLeaders(this, set);
   qvedSSFree(set);
-  highlightAll(m_kept, true);
+  highlightEntities(m_kept, true);
   setUcsToMLeaderPlane();
 
   OdString mode = alignModeDisplayName(m_keyword);
@@ -159,7 +134,7 @@ int CMLeaderAlignCmd::execute() {
   else
     result = runOption(m_keyword, RTNORM);
 
-  highlightAll(m_kept, false);
+  highlightEntities(m_kept, false);
   qvedSetCurrentUCS(ucs);
   if (result == RTNORM)
     writeProfile();
@@ -420,44 +395,8 @@ int CMLeaderAlignCmd::useCurrentSpacing() {
 }
 
 void collectCoplanarMLeaders(CMLeaderAlignCmd* command, const ads_name set) {
-  struct PlaneGroup {
-    OdGePlane plane;
-    OdDbObjectIdArray ids;
-  };
-  std::vector<PlaneGroup> groups;
-  int32_t length = 0;
-  qvedSSLength(set, &length);
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    OdDbMLeader* leader = nullptr;
-    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk ||
-        oddbOpenObjectAs(leader, id, OdDb::kForRead) != eOk)
-      continue;
-    const OdGePlane plane = leader->plane();
-    leader->close();
-    bool matched = false;
-    for (PlaneGroup& group : groups)
-      if (group.plane.isCoplanarTo(plane)) {
-        group.ids.push_back(id);
-        matched = true;
-      }
-    if (!matched)
-      groups.push_back({plane, OdDbObjectIdArray{id}});
-  }
-  OdDbObjectIdArray& kept = command->kept();
-  size_t largest = 0;
-  for (const PlaneGroup& group : groups)
-    if (group.ids.size() > largest) {
-      largest = group.ids.size();
-      kept = group.ids;
-    }
-  if (static_cast<int32_t>(kept.size()) < length) {
-    wchar_t line[256];
-    swprintf(line, 256, pinnoteText(21611, L"\n%d 条多重引线未选择，因为它们不共面。").c_str(),
-             static_cast<int>(length - static_cast<int32_t>(kept.size())));
-    qvutPrintf(L"%s", line);
-  }
+  command->kept() =
+      largestCoplanarGroup(set, false, pinnoteText(21611, L"\n%d 条多重引线未选择，因为它们不共面。"));
 }
 
 void runMLeaderAlignCmd() {

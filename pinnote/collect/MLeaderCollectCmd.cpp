@@ -2,14 +2,12 @@
 
 #include <cwchar>
 #include <memory>
-#include <vector>
 
-#include "align/MLeaderAlignArrange.h"
 #include "collect/MLeaderCollectArrange.h"
+#include "core/CoplanarGroups.h"
 #include "core/ProfileKey.h"
 #include "core/ResText.h"
 #include "host/EdInput.h"
-#include "host/Selection.h"
 #include "host/Ucs.h"
 
 namespace {
@@ -39,19 +37,6 @@ OdString locationPrompt(const OdString& label) {
            pinnoteText(21833, L"\n指定收集的多重引线位置或 [垂直(V)/水平(H)/缠绕(W)] <%ls>: ").c_str(),
            label.c_str());
   return prompt;
-}
-
-void highlightAll(const OdDbObjectIdArray& ids, bool on) {
-  for (const OdDbObjectId& id : ids) {
-    OdDbEntity* entity = nullptr;
-    if (oddbOpenObjectAs(entity, id, OdDb::kForWrite) != eOk)
-      continue;
-    if (on)
-      entity->highlight();
-    else
-      entity->unhighlight();
-    entity->close();
-  }
 }
 
 }  // namespace
@@ -99,67 +84,13 @@ void CMLeaderCollectCmd::writeProfile() const {
 // Keeps the largest group of selected block multileaders that lie in one
 // plane (the earliest on a tie).
 int CMLeaderCollectCmd::select() {
-  const OdString prompt = pinnoteText(21838, L"\n选择多重引线: ");
-  const wchar_t* prompts[2] = {prompt.c_str(), L"\n               "};
-  resbuf* filter = odutBuildList(RTDXF0, L"MULTILEADER", 0);
-  if (filter) {
-    filter->rbnext = odutNewRb(296);
-    if (filter->rbnext)
-      filter->rbnext->resval.rint = 1;
-  }
   ads_name set = {0, 0};
-  int status = RTNORM;
-  int32_t length = 0;
-  for (;;) {
-    length = 0;
-    status = qvedSSGet(L":L:C:$", prompts, nullptr, filter, set);
-    if (status != RTNORM || (qvedSSLength(set, &length) == RTNORM && length > 0))
-      break;
-    qvedSSFree(set);
-  }
-  odutRelRb(filter);
-  if (status == RTCAN)
-    return RTCAN;
+  const int status = selectMultileaders(pinnoteText(21838, L"\n选择多重引线: "), true, set);
   if (status != RTNORM)
     return status;
-  struct PlaneGroup {
-    OdGePlane plane;
-    OdDbObjectIdArray ids;
-  };
-  std::vector<PlaneGroup> groups;
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name name;
-    OdDbObjectId id;
-    OdDbMLeader* leader = nullptr;
-    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk ||
-        oddbOpenObjectAs(leader, id, OdDb::kForRead) != eOk)
-      continue;
-    const OdGePlane plane = leader->plane();
-    OdGeExtents3d extents;
-    const bool startsGroup = !leader->blockContentId().isNull() && contentExtentsOf(leader, extents);
-    leader->close();
-    bool matched = false;
-    for (PlaneGroup& group : groups)
-      if (group.plane.isCoplanarTo(plane)) {
-        group.ids.push_back(id);
-        matched = true;
-      }
-    if (!matched && startsGroup)
-      groups.push_back({plane, OdDbObjectIdArray{id}});
-  }
+  m_collected =
+      largestCoplanarGroup(set, true, pinnoteText(21836, L"\n%d 条多重引线未选择，因为它们不共面。"));
   qvedSSFree(set);
-  size_t largest = 0;
-  for (const PlaneGroup& group : groups)
-    if (group.ids.size() > largest) {
-      largest = group.ids.size();
-      m_collected = group.ids;
-    }
-  if (static_cast<int32_t>(m_collected.size()) < length) {
-    wchar_t line[256];
-    swprintf(line, 256, pinnoteText(21836, L"\n%d 条多重引线未选择，因为它们不共面。").c_str(),
-             static_cast<int>(length - static_cast<int32_t>(m_collected.size())));
-    qvutPrintf(L"%s", line);
-  }
   return RTNORM;
 }
 
@@ -212,7 +143,7 @@ int CMLeaderCollectCmd::execute() {
 
   OdGeMatrix3d saved;
   qvedGetCurrentUCS(saved);
-  highlightAll(m_collected, true);
+  highlightEntities(m_collected, true);
   OdDbMLeader* first = nullptr;
   if (oddbOpenObjectAs(first, m_collected[0], OdDb::kForRead) == eOk) {
     OdGePoint3d origin;
@@ -260,7 +191,7 @@ int CMLeaderCollectCmd::execute() {
     }
   }
 
-  highlightAll(m_collected, false);
+  highlightEntities(m_collected, false);
   qvedSetCurrentUCS(saved);
   if (status == RTNORM)
     writeProfile();

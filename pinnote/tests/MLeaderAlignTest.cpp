@@ -5,7 +5,6 @@
 #include "PinnoteFixture.h"
 #include "host/Host.h"
 #include "oda/DbDatabase.h"
-#include "win/Registry.h"
 
 namespace {
 
@@ -38,12 +37,6 @@ OdDbObjectId addTextMLeader(const std::vector<std::vector<OdGePoint3d>>& lines,
   return id;
 }
 
-std::wstring pick(const OdDbObjectId& id) {
-  wchar_t handle[32];
-  id.getHandle().getIntoAsciiBuffer(handle, 32);
-  return std::wstring(L"#") + handle;
-}
-
 OdGePoint3d textLocation(const OdDbObjectId& id) {
   OdGePoint3d location;
   OpenedMLeader(id)->getTextLocation(location);
@@ -52,28 +45,6 @@ OdGePoint3d textLocation(const OdDbObjectId& id) {
 
 std::wstring at(const OdGePoint3d& point) {
   return std::to_wstring(point.x) + L"," + std::to_wstring(point.y);
-}
-
-std::wstring profileText(const wchar_t* name) {
-  HKEY key = nullptr;
-  std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles";
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return L"<none>";
-  wchar_t value[256] = L"";
-  DWORD type = 0, size = sizeof value;
-  LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  return read == ERROR_SUCCESS ? value : L"<none>";
-}
-
-void setProfileText(const wchar_t* name, const wchar_t* value) {
-  HKEY key = nullptr;
-  std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles";
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                 static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
 }
 
 class MLeaderAlignTest : public PinnoteFixture {
@@ -104,7 +75,7 @@ TEST_F(MLeaderAlignTest, DistributeStepsEvenlyFromTheFirstPointToTheSecond) {
     EXPECT_NEAR(extents.minPoint().x, 50.0, 1e-9);
     EXPECT_NEAR(textLocation(ids[i]).y, 15.0 * static_cast<double>(i), 1e-9);
   }
-  EXPECT_EQ(profileText(L"MLAlignDefaultKwd"), L"Distribute");
+  EXPECT_EQ(profileValue(L"MLAlignDefaultKwd"), L"Distribute");
   EXPECT_FALSE(printed(L"不共面")) << "all three lie in one plane";
 }
 
@@ -128,7 +99,7 @@ TEST_F(MLeaderAlignTest, SpacingPlacesTheOthersOneSpacingApartFromTheTarget) {
       EXPECT_NEAR(textLocation(ids[i]).x, base.x + c.step * static_cast<double>(i), 1e-9);
       EXPECT_NEAR(textLocation(ids[i]).y, base.y, 1e-9);
     }
-    EXPECT_EQ(profileText(L"MLAlignDefaultKwd"), L"Spacing");
+    EXPECT_EQ(profileValue(L"MLAlignDefaultKwd"), L"Spacing");
   }
 }
 
@@ -141,7 +112,7 @@ TEST_F(MLeaderAlignTest, UseProjectsOntoTheLineThroughTheTargetKeepingSpacing) {
   run(script);
   EXPECT_NEAR(textLocation(ids[1]).x, target.x, 1e-9) << "lined up under the target";
   EXPECT_NEAR(textLocation(ids[1]).y, otherY, 1e-9) << "the spacing along the line stays";
-  EXPECT_EQ(profileText(L"MLAlignDefaultKwd"), L"Use");
+  EXPECT_EQ(profileValue(L"MLAlignDefaultKwd"), L"Use");
 }
 
 TEST_F(MLeaderAlignTest, ParallelTurnsEveryFirstSegmentAlongTheTargetsKeepingItsLength) {
@@ -216,8 +187,8 @@ TEST_F(MLeaderAlignTest, RememberedValuesAndHowTheRunEnds) {
     script.insert(script.end(), c.answers.begin(), c.answers.end());
     run(script);
     EXPECT_EQ(!textLocation(ids[2]).isEqualTo(before), c.moved);
-    EXPECT_EQ(profileText(L"MLAlignDefaultKwd"), c.keywordAfter);
-    EXPECT_EQ(profileText(L"MLAlignDist"), c.spacingAfter);
+    EXPECT_EQ(profileValue(L"MLAlignDefaultKwd"), c.keywordAfter);
+    EXPECT_EQ(profileValue(L"MLAlignDist"), c.spacingAfter);
   }
 }
 

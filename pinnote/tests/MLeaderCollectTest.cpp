@@ -1,7 +1,6 @@
 #include "PinnoteFixture.h"
 #include "host/Host.h"
 #include "oda/DbDatabase.h"
-#include "win/Registry.h"
 
 namespace {
 
@@ -27,12 +26,6 @@ OdDbObjectId addBlockMLeader(const OdDbObjectId& block, const OdGePoint3d& posit
   return id;
 }
 
-std::wstring pick(const OdDbObjectId& id) {
-  wchar_t handle[32];
-  id.getHandle().getIntoAsciiBuffer(handle, 32);
-  return std::wstring(L"#") + handle;
-}
-
 OdGePoint3d blockPosition(const OdDbObjectId& id) {
   OdGePoint3d position;
   OpenedMLeader(id)->getBlockPosition(position);
@@ -41,39 +34,6 @@ OdGePoint3d blockPosition(const OdDbObjectId& id) {
 
 int leaderCount(const OdDbObjectId& id) {
   return OpenedMLeader(id)->numLeaders();
-}
-
-std::wstring profileValue(const wchar_t* name) {
-  HKEY key = nullptr;
-  std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles";
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return L"<none>";
-  wchar_t value[256] = L"";
-  DWORD type = 0, size = sizeof value;
-  LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS)
-    return L"<none>";
-  return type == REG_DWORD ? std::to_wstring(*reinterpret_cast<DWORD*>(value)) : std::wstring(value);
-}
-
-void setProfileDword(const wchar_t* name, DWORD value) {
-  HKEY key = nullptr;
-  std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles";
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-}
-
-void setProfileText(const wchar_t* name, const wchar_t* value) {
-  HKEY key = nullptr;
-  std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles";
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                 static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
 }
 
 struct Place {

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
 
 #include "host/DimAssoc.h"
@@ -13,6 +15,7 @@
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
 #include "oda/RxClass.h"
+#include "win/Registry.h"
 
 void PinnoteFixture::SetUp() {
   char folder[] = "/tmp/qv-pinnote-XXXXXX";
@@ -102,6 +105,53 @@ void PinnoteFixture::setCurrentStyle(void (*change)(OdDbMLeaderStyle*)) {
   change(style);
   style->close();
   database()->setMLeaderstyle(standard);
+}
+
+std::wstring PinnoteFixture::pick(const OdDbObjectId& id) {
+  wchar_t handle[32];
+  id.getHandle().getIntoAsciiBuffer(handle, 32);
+  return std::wstring(L"#") + handle;
+}
+
+namespace {
+
+std::wstring profilePath() {
+  return std::wstring(qvrxProductKey()) + L"\\Profiles";
+}
+
+void setProfileValue(const wchar_t* name, DWORD type, const void* data, DWORD size) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, profilePath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+std::wstring PinnoteFixture::profileValue(const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, profilePath().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return L"<none>";
+  wchar_t value[256] = L"";
+  DWORD type = 0, size = sizeof value;
+  LONG read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS)
+    return L"<none>";
+  if (type != REG_DWORD)
+    return value;
+  DWORD number = 0;
+  memcpy(&number, value, sizeof number);
+  return std::to_wstring(number);
+}
+
+void PinnoteFixture::setProfileText(const wchar_t* name, const wchar_t* value) {
+  setProfileValue(name, REG_SZ, value, static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+}
+
+void PinnoteFixture::setProfileDword(const wchar_t* name, uint32_t value) {
+  setProfileValue(name, REG_DWORD, &value, sizeof value);
 }
 
 OpenedMLeader::OpenedMLeader(const OdDbObjectId& id) {

@@ -32,6 +32,13 @@ protected:
   };
   static OdDbObjectId addBlock(const wchar_t* name, const std::vector<Attdef>& attributes = {});
   static void setCurrentStyle(void (*change)(OdDbMLeaderStyle*));
+  // The script input that picks the entity.
+  static std::wstring pick(const OdDbObjectId& id);
+  // A value of the user's profile key: a text, or a number as text;
+  // "<none>" when it is missing.
+  static std::wstring profileValue(const wchar_t* name);
+  static void setProfileText(const wchar_t* name, const wchar_t* value);
+  static void setProfileDword(const wchar_t* name, uint32_t value);
 
 private:
   std::string m_home;
