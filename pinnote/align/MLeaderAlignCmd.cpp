@@ -100,8 +100,7 @@ void CMLeaderAlignCmd::readProfile() {
   std::wstring text;
   if (key.readText(kKeywordValue, text))
     m_keyword = text.c_str();
-  if (key.readText(kSpacingValue, text))
-    m_spacing = wcstod(text.c_str(), nullptr);
+  key.readNumber(kSpacingValue, m_spacing);
 }
 
 void CMLeaderAlignCmd::writeProfile() const {

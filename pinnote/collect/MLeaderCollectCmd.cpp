@@ -67,8 +67,7 @@ void CMLeaderCollectCmd::readProfile() {
   // A row holds one item at least.
   if (m_wrapNumber < 1)
     m_wrapNumber = 1;
-  if (key.readText(kWrapWidthValue, text))
-    m_wrapWidth = wcstod(text.c_str(), nullptr);
+  key.readNumber(kWrapWidthValue, m_wrapWidth);
 }
 
 void CMLeaderCollectCmd::writeProfile() const {

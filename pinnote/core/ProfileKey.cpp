@@ -1,5 +1,7 @@
 #include "core/ProfileKey.h"
 
+#include <cmath>
+#include <cwchar>
 #include <vector>
 
 #include "host/Host.h"
@@ -44,6 +46,17 @@ bool CProfileKey::readDword(const wchar_t* name, DWORD& value) const {
   DWORD type = 0, read = 0, size = sizeof read;
   if (!m_key || RegQueryValueExW(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&read), &size) != ERROR_SUCCESS ||
       type != REG_DWORD)
+    return false;
+  value = read;
+  return true;
+}
+
+bool CProfileKey::readNumber(const wchar_t* name, double& value) const {
+  std::wstring text;
+  if (!readText(name, text))
+    return false;
+  const double read = wcstod(text.c_str(), nullptr);
+  if (!std::isfinite(read))
     return false;
   value = read;
   return true;

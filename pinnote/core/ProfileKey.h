@@ -21,6 +21,9 @@ public:
   bool readText(const wchar_t* name, std::wstring& text) const;
   // A REG_DWORD value; false, value untouched, for anything else.
   bool readDword(const wchar_t* name, DWORD& value) const;
+  // A text value read as a decimal number (0 for text without one); false,
+  // value untouched, for a missing value or one that is not finite.
+  bool readNumber(const wchar_t* name, double& value) const;
   void writeText(const wchar_t* name, const OdString& text) const;
   void writeDword(const wchar_t* name, DWORD value) const;
 

@@ -171,6 +171,7 @@ TEST_F(MLeaderAlignTest, RememberedValuesAndHowTheRunEnds) {
     const wchar_t* spacingAfter;
   } cases[] = {
       {"unknown option does nothing and is stored again", L"Bogus", L"abc", {}, false, L"Bogus", L"0.000000"},
+      {"a spacing that is no finite number reads as 0", L"Bogus", L"inf", {}, false, L"Bogus", L"0.000000"},
       {"Number at the spacing prompt cancels", L"Use", L"1", {L"O", L"S", L"N"}, false, L"Use", L"1"},
       {"Enter repeats the option", L"Distribute", L"1", {L"O", L"", L"50,0", L"50,30"}, true, L"Distribute",
        L"1.000000"},
