@@ -360,3 +360,17 @@ int qvedPrompt(const wchar_t* text) {
     qvhost::say(text);
   return RTNORM;
 }
+
+int qvedGrRead(int track, int* type, resbuf* result) {
+  if (track != 1 || !result)
+    return RTERROR;
+  if (qvedGetVar(L"LASTPOINT", result) != RTNORM)
+    return RTERROR;
+  if (type)
+    *type = 5;
+  return RTNORM;
+}
+
+int qvedEatCommandThroat() {
+  return RTNORM;
+}

@@ -1,5 +1,6 @@
 #include "host/Ucs.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -67,6 +68,10 @@ OdGeVector3d ucsXDir() {
   return {e[0][0], e[1][0], e[2][0]};
 }
 
+OdGeVector3d ucsNormalVector() {
+  return ucsXDir().crossProduct(ucsYDir()).normal();
+}
+
 OdGeVector3d ucsYDir() {
   const auto& e = currentUcs().entry;
   return {e[0][1], e[1][1], e[2][1]};
@@ -90,4 +95,15 @@ int qvdbUcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool di
   if (qvdbUcs2Wcs(from, world, displacement) != RTNORM)
     return RTERROR;
   return qvdbWcs2Ecs(world, to, normal, displacement);
+}
+
+double qvutAngle(const qv_point from, const qv_point to) {
+  double angle = std::atan2(to[1] - from[1], to[0] - from[0]);
+  return angle < 0 ? angle + 2 * M_PI : angle;
+}
+
+void qvutPolar(const qv_point base, double angle, double distance, qv_point result) {
+  result[0] = base[0] + distance * std::cos(angle);
+  result[1] = base[1] + distance * std::sin(angle);
+  result[2] = base[2];
 }

@@ -62,6 +62,8 @@ int qvedCommandS(int type, ...) {
 }
 
 int qvedCommand(int type, ...) {
+  if (type == 0 || type == RTNONE)
+    return RTNORM;
   va_list arguments;
   va_start(arguments, type);
   const int result = runWithAnswers(type, arguments);

@@ -3,6 +3,7 @@
 #include "DbStub.h"
 #include "DbUndo.h"
 #include "oda/DbDictionary.h"
+#include "oda/DbMLeaderStyle.h"
 #include "oda/DbDimStyleTableRecord.h"
 #include "oda/DbMlineStyle.h"
 #include "oda/DbTableStyle.h"
@@ -172,6 +173,31 @@ OdDbObjectId OdDbDatabase::tablestyle() const {
   OdDbObjectId standard = styles->getAt(L"Standard");
   styles->close();
   return standard;
+}
+
+OdDbObjectId OdDbDatabase::getMLeaderStyleDictionaryId(bool createIfNotFound) const {
+  OdDbDictionary* named = nullptr;
+  if (oddbOpenObjectAs(named, m_namedObjects, createIfNotFound ? OdDb::kForWrite : OdDb::kForRead) != eOk &&
+      (!createIfNotFound || oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk))
+    return OdDbObjectId();
+  OdDbObjectId id = named->getAt(L"ACAD_MLEADERSTYLE");
+  if (id.isNull() && createIfNotFound && named->isWriteEnabled()) {
+    auto* styles = new OdDbDictionary;
+    id = named->setAt(L"ACAD_MLEADERSTYLE", styles);
+    auto* standard = new OdDbMLeaderStyle;
+    standard->setDatabaseDefaults(const_cast<OdDbDatabase*>(this));
+    styles->setAt(OdDbMLeaderStyle::standardStr(), standard);
+    standard->close();
+    styles->close();
+  }
+  named->close();
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::mleaderstyle() const {
+  if (m_mleaderStyle.isValid() && !m_mleaderStyle.isErased())
+    return m_mleaderStyle;
+  return OdDbObjectId();
 }
 
 OdDbObjectId OdDbDatabase::textstyle() const {

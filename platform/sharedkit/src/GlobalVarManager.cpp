@@ -49,7 +49,9 @@ int QvGlobalVarManager::get(const wchar_t* key, short& value) const { return rea
 int QvGlobalVarManager::get(const wchar_t* key, OdString& value) const { return read(key, value); }
 int QvGlobalVarManager::get(const wchar_t* key, OdGePoint3d& value) const { return read(key, value); }
 int QvGlobalVarManager::get(const wchar_t* key, OdGeVector3d& value) const { return read(key, value); }
+int QvGlobalVarManager::get(const wchar_t* key, void*& value) const { return read(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, double value) { return write(key, value); }
+int QvGlobalVarManager::set(const wchar_t* key, void* value) { return write(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, short value) { return write(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, const OdString& value) { return write(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, const OdGePoint3d& value) { return write(key, value); }

@@ -60,4 +60,15 @@ QVHOST_API int qvedPromptF(const wchar_t* format, ...);
 // with its answers: (RTSTR, text) pairs, the command name first, ended by
 // RTNONE. RTERROR for an unknown command or another argument type.
 QVHOST_API int qvedCommandS(int type, ...);
+
+// One input event of the pointing device. Headless there is no cursor: in
+// tracking mode (track 1) the answer is the last point given (LASTPOINT,
+// UCS) as a point event (type 5), and no input is taken. Other modes are
+// refused (RTERROR).
+QVHOST_API int qvedGrRead(int track, int* type, resbuf* result);
+// Drops what is waiting in the command line's input buffer: here nothing
+// waits, as every input is read when asked for.
+QVHOST_API int qvedEatCommandThroat();
+// The same as qvedCommandS; the empty list (0 or RTNONE alone) only lets
+// the command line settle and answers RTNORM.
 QVHOST_API int qvedCommand(int type, ...);

@@ -84,6 +84,14 @@ public:
   // (the null id when the drawing has no table styles).
   OdDbObjectId tablestyle() const;
   void setTablestyle(const OdDbObjectId& style) { m_tableStyle = style; }
+  // The "ACAD_MLEADERSTYLE" entry of the named-objects dictionary, with the
+  // multileader style "Standard" (made on first use with createIfNotFound).
+  OdDbObjectId getMLeaderStyleDictionaryId(bool createIfNotFound = true) const;
+  // CMLEADERSTYLE: the current multileader style; the null id until one is
+  // set, or once it is erased.
+  OdDbObjectId mleaderstyle() const;
+  void setMLeaderstyle(const OdDbObjectId& style) { m_mleaderStyle = style; }
+  void setCMLEADERSTYLE(const OdDbObjectId& style) { m_mleaderStyle = style; }
   // TEXTSTYLE: the current text style, "Standard" until another is set.
   OdDbObjectId textstyle() const;
   void setTextstyle(const OdDbObjectId& style) { m_textStyle = style; }
@@ -173,7 +181,7 @@ private:
   OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
   // Header values filed after the header ids (files without them keep the
   // defaults).
-  OdDbObjectId m_tableStyle, m_textStyle;
+  OdDbObjectId m_tableStyle, m_textStyle, m_mleaderStyle;
   OdDb::LineWeight m_celweight = OdDb::kLnWtByLayer;
   int16_t m_measurement = 1;
   OdCmColor m_currentColor;
