@@ -1,5 +1,7 @@
 #include "host/Ucs.h"
 
+#include <cmath>
+
 namespace {
 
 OdGeMatrix3d& currentUcs() {
@@ -66,4 +68,13 @@ int qvdbUcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool di
   if (qvdbUcs2Wcs(from, world, displacement) != RTNORM)
     return RTERROR;
   return qvdbWcs2Ecs(world, to, normal, displacement);
+}
+
+int qvutPolar(const qv_point point, double angle, double distance, qv_point result) {
+  if (!point || !result || !std::isfinite(angle) || !std::isfinite(distance))
+    return RTERROR;
+  result[0] = point[0] + distance * std::cos(angle);
+  result[1] = point[1] + distance * std::sin(angle);
+  result[2] = point[2];
+  return RTNORM;
 }

@@ -17,3 +17,7 @@ QVHOST_API int qvdbWcs2Ucs(const qv_point from, qv_point to, bool displacement);
 // refused (RTERROR).
 QVHOST_API int qvdbWcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool displacement);
 QVHOST_API int qvdbUcs2Ecs(const qv_point from, qv_point to, const qv_point normal, bool displacement);
+
+// The point moved by the distance along the angle (radians, from the UCS X
+// axis in the UCS XY plane). RTERROR for a number that is not finite.
+QVHOST_API int qvutPolar(const qv_point point, double angle, double distance, qv_point result);

@@ -14,6 +14,8 @@
 #include "oda/ShHistory.h"
 
 class OdDbCurve;
+class OdDbRegion;
+class OdDbSurface;
 
 class QVODA_API OdDb3dSolid : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDb3dSolid);
@@ -101,6 +103,13 @@ public:
   // solid entirely on the other side becomes empty. Both lose the primitive
   // record.
   OdResult getSlice(const OdGePlane& plane, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
+  // The same cut by a surface: this solid keeps the part on the side the
+  // surface's face normals point to. eSectionMissesObject when the surface
+  // does not divide the solid; the solid stays as it was on any failure.
+  OdResult getSlice(const OdDbSurface* surface, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
+  // Where the plane cuts the solid, as a new region the caller owns.
+  // eSectionMissesObject (and no region) when the plane misses the solid.
+  OdResult getSection(const OdGePlane& plane, OdDbRegion*& sectionRegion) const;
   // Where the entity (a curve, region, surface, solid, 3D face, 2D solid
   // or trace) meets the solid's faces becomes new edges of them, splitting
   // faces where the new edges close an area. eNoIntersections when it

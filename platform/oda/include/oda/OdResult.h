@@ -29,4 +29,5 @@ enum OdResult {
   eOutOfRange = 114,       // a size or count beyond what the object holds
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
   eThickenSelfIntersects = 150,  // the same code: a thickening whose offset crosses itself
+  eSectionMissesObject = 551,  // a cutting plane or surface that meets nothing of the object
 };
