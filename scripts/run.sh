@@ -16,6 +16,11 @@ ls "$build/bin"
 
 "$build/bin/qvad" --load formwright.qmx formwright/examples/primitives.scr
 
+# Sections: an orthographic section plane through a box, the box sectioned
+# at half height and sliced in two, keeping both halves.
+echo
+"$build/bin/qvad" --load formwright.qmx formwright/examples/sections.scr
+
 # A LISP dialog program: PIZZA shows the order dialog of
 # examples/lisp/pizza.dcl, which the user of examples/lisp/pizza.drivers
 # fills in, and prints the order.

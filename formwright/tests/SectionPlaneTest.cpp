@@ -246,12 +246,12 @@ TEST_F(SectionPlaneJog, JogsBoundaryAndVolumeSectionsAndRefusesSlices) {
     const wchar_t* box;    // the message shown, or null
   };
   // Top section of the empty model: from (-92.4, 148.5, 210) to
-  // (512.4, 148.5, 210), heights 231.66.
+  // (512.4, 148.5, 210), heights 231.66 along the UCS Y axis.
   const Case cases[] = {
       {L"B", L"100,148.5,210", 4, nullptr},
       {L"V", L"100,148.5,210", 4, nullptr},
-      {L"V", L"100,148.5,441.66", 4, nullptr},  // the volume's top edge
-      {L"P", L"100,148.5,441.66", 2, L"Select a point on the section line to create a jog."},
+      {L"V", L"100,380.16,210", 4, nullptr},  // the volume's top edge
+      {L"P", L"100,380.16,210", 2, L"Select a point on the section line to create a jog."},
       {L"S", L"100,148.5,210", 2, L"Jogs are not supported for slice type section object."},
   };
   for (const Case& c : cases) {

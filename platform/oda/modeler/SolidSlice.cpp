@@ -142,10 +142,8 @@ OdResult sliceSolid(OdDb3dSolid& solid, const TopoDS_Shape& tool, const SideOf& 
   if (cut != eOk)
     return cut;
   if (negative.empty() || positive.empty()) {
-    if (missesWhenWhole)
-      return eSectionMissesObject;
-    if (negative.empty())
-      return eOk;  // nothing on the other side: the solid stays whole
+    // Nothing to cut: the solid stays whole.
+    return missesWhenWhole ? eSectionMissesObject : eOk;
   }
   OdDbSolidShapeAccess::Stored made;
   made.shape = positive.empty() ? TopoDS_Shape() : qvoda::gatherShapes(positive);

@@ -99,8 +99,8 @@ public:
   OdResult createFrom(const OdDbEntity* fromEntity);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
-  // back as a new solid (null when there is none; the caller owns it). A
-  // solid entirely on the other side becomes empty. Both lose the primitive
+  // back as a new solid (the caller owns it). A plane that misses the
+  // solid leaves it whole and gives no other half. Both lose the primitive
   // record.
   OdResult getSlice(const OdGePlane& plane, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
   // The same cut by a surface: this solid keeps the part on the side the
