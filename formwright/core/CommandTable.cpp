@@ -39,6 +39,11 @@
 #include "transforms/Rotate3dCmd.h"
 #include "transforms/Scale3dCmd.h"
 #include "transforms/VPointCmd.h"
+#include "sections/LiveSectionCmd.h"
+#include "sections/SectionCmd.h"
+#include "sections/SectionPlaneCmd.h"
+#include "sections/SectionPlaneJogCmd.h"
+#include "sections/SliceCmd.h"
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
 #include "solidedit/SolidEditCmd.h"
@@ -106,6 +111,11 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CVSHOW", 64447, L"CVSHOW", 6, CQvCvShowCmd),
       QV_COMMAND_ROW(L"CVHIDE", 64448, L"CVHIDE", 6, CQvCvHideCmd),
       QV_COMMAND_ROW(L"CVADD", 64439, L"CVADD", 6, CQvCvaddCmd),
+      QV_COMMAND_ROW(L"SectionPlane", 63284, L"SectionPlane", 64, CQvSectionPlaneCmd),
+      QV_COMMAND_ROW(L"LiveSection", 64392, L"LiveSection", 6, CQvLiveSectionCmd),
+      QV_COMMAND_ROW(L"SectionPlaneJog", 64391, L"SectionPlaneJog", 6, CQvSectionPlaneJogCmd),
+      QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
+      QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
   };
   return rows;
 }

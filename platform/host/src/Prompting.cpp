@@ -160,6 +160,11 @@ Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs) {
       // Anything but a pick of an entity selects nothing: the caller says so.
       QvEdPick pick;
       if (!readPick(input, pick)) {
+        // ERRNO 7: the pick found nothing.
+        resbuf code{};
+        code.restype = RTSHORT;
+        code.resval.rint = 7;
+        qvedSetVar(L"ERRNO", &code);
         answer.status = RTERROR;
         return answer;
       }

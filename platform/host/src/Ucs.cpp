@@ -102,8 +102,11 @@ double qvutAngle(const qv_point from, const qv_point to) {
   return angle < 0 ? angle + 2 * M_PI : angle;
 }
 
-void qvutPolar(const qv_point base, double angle, double distance, qv_point result) {
-  result[0] = base[0] + distance * std::cos(angle);
-  result[1] = base[1] + distance * std::sin(angle);
-  result[2] = base[2];
+int qvutPolar(const qv_point point, double angle, double distance, qv_point result) {
+  if (!point || !result || !std::isfinite(angle) || !std::isfinite(distance))
+    return RTERROR;
+  result[0] = point[0] + distance * std::cos(angle);
+  result[1] = point[1] + distance * std::sin(angle);
+  result[2] = point[2];
+  return RTNORM;
 }

@@ -170,6 +170,15 @@ double OdGeVector3d::angleTo(const OdGeVector3d& v, const OdGeVector3d& referenc
   return angle >= 2 * M_PI ? 0 : angle;
 }
 
+OdGeVector3d OdGeVector3d::project(const OdGeVector3d& planeNormal, const OdGeVector3d& projectDirection) const {
+  const double across = projectDirection.dotProduct(planeNormal);
+  if (std::fabs(across) <= 1e-12 * projectDirection.length() * planeNormal.length()) {
+    const double squared = planeNormal.lengthSqrd();
+    return squared == 0 ? *this : *this - planeNormal * (dotProduct(planeNormal) / squared);
+  }
+  return *this - projectDirection * (dotProduct(planeNormal) / across);
+}
+
 OdGeVector3d& OdGeVector3d::rotateBy(double angle, const OdGeVector3d& axis) {
   return transformBy(OdGeMatrix3d::rotation(angle, axis));
 }

@@ -22,8 +22,7 @@ QvGlobalVarManager::~QvGlobalVarManager() {
 int QvGlobalVarManager::reg(int kind, const wchar_t* key) {
   if (!key || !*key)
     return kNoValue;
-  m_entries.emplace(OdString(key), Entry{kind, Value()});
-  return kOk;
+  return m_entries.emplace(OdString(key), Entry{kind, Value()}).second ? kOk : kAlreadyRegistered;
 }
 
 template <class T>

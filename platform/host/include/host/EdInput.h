@@ -26,7 +26,7 @@ QVHOST_API int qvedGetPointEx(int mode, const qv_point base, const wchar_t* prom
 // One entity of the current space picked ("#HANDLE[@x,y,z]", or inside a
 // block reference "#B>#N@..." which picks the reference): RTNORM with its
 // name and the pick point (UCS; the origin without one). RTERROR when the
-// input picks nothing, RTNONE for Enter, RTKWORD for a keyword.
+// input picks nothing (ERRNO 7), RTNONE for Enter, RTKWORD for a keyword.
 QVHOST_API int qvedEntSel(const wchar_t* prompt, ads_name entity, qv_point point);
 // The same for a pick inside block references ("#B>#N@..."): the entity
 // is the one picked inside, nesting takes it into the world and containers

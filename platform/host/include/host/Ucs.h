@@ -25,6 +25,6 @@ QVHOST_API int qvdbUcs2Ecs(const qv_point from, qv_point to, const qv_point norm
 // The angle from the X axis of the direction from one point to another in
 // their XY plane, 0 to 2 pi (0 for equal points).
 QVHOST_API double qvutAngle(const qv_point from, const qv_point to);
-// The point at the angle (in the XY plane) and distance from the base; the
-// base's z is kept.
-QVHOST_API void qvutPolar(const qv_point base, double angle, double distance, qv_point result);
+// The point at the angle (radians, in the XY plane) and distance from the
+// base; the base's z is kept. RTERROR for a number that is not finite.
+QVHOST_API int qvutPolar(const qv_point point, double angle, double distance, qv_point result);

@@ -19,6 +19,7 @@ struct OdDbSummaryInfo {
 };
 
 class OdDbDictionary;
+class OdDbSectionManager;
 
 class QVODA_API OdDbDatabase {
 public:
@@ -53,6 +54,9 @@ public:
   OdResult getSymbolTable(OdDbViewTable*& table, OdDb::OpenMode mode) const;
   OdResult getSymbolTable(OdDbViewportTable*& table, OdDb::OpenMode mode) const;
   OdResult getNamedObjectsDictionary(OdDbDictionary*& dictionary, OdDb::OpenMode mode) const;
+  // The section manager ("ACAD_SECTION_MANAGER" of the named-objects
+  // dictionary), made on first ask. REQUIRES: the caller closes it.
+  OdResult getSectionManager(OdDbSectionManager*& manager, OdDb::OpenMode mode) const;
 
   // Whether the address is the record of one of this database's objects.
   // The address is compared, never followed.

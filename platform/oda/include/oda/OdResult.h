@@ -30,4 +30,5 @@ enum OdResult {
   eCannotScaleNonUniformly = 136,  // a solid takes uniform scales only
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
   eThickenSelfIntersects = 150,  // the same code: a thickening whose offset crosses itself
+  eSectionMissesObject = 551,  // a cutting plane or surface that meets nothing of the object
 };

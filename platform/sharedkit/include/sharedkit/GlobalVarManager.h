@@ -10,7 +10,7 @@
 
 class QVSHAREDKIT_API QvGlobalVarManager {
 public:
-  enum { kOk = 0, kNoValue = 4 };
+  enum { kOk = 0, kAlreadyRegistered = 2, kNoValue = 4 };
 
   // The store, made on first use.
   static QvGlobalVarManager* instance();
@@ -20,6 +20,7 @@ public:
   ~QvGlobalVarManager();
 
   // Declares a key before its first write; the kind is kept, not judged.
+  // kOk for a new key, kAlreadyRegistered for one declared before.
   int reg(int kind, const wchar_t* key);
   // kOk with the value when the key holds one of that type; otherwise
   // kNoValue and the argument is left as it was.
