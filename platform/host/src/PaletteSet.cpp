@@ -1,5 +1,6 @@
 #include "host/PaletteSet.h"
 
+#include <limits>
 #include <cwchar>
 
 #include "host/Host.h"
@@ -20,7 +21,11 @@ bool parseRect(const std::wstring& text, RECT& rect) {
   wchar_t tail = 0;
   if (std::swscanf(text.c_str(), L"%ld,%ld,%ld,%ld%lc", &values[0], &values[1], &values[2], &values[3], &tail) != 4)
     return false;
-  rect = RECT{values[0], values[1], values[2], values[3]};
+  for (long value : values)
+    if (value < std::numeric_limits<LONG>::min() || value > std::numeric_limits<LONG>::max())
+      return false;
+  rect = RECT{static_cast<LONG>(values[0]), static_cast<LONG>(values[1]), static_cast<LONG>(values[2]),
+              static_cast<LONG>(values[3])};
   return true;
 }
 
