@@ -121,6 +121,14 @@ TEST_F(ExplorerPalette, ListsTheProjectsFollowsTheCurrentOneAndSwapsItsButtons) 
   CExplorerBar again;
   ASSERT_TRUE(again.createPalette(QvHost::instance().mainFrame()));
   EXPECT_EQ(again.GetCurrentAlignment(), static_cast<DWORD>(CBRS_ALIGN_LEFT));
+  // A stored placement beyond the rectangle's integers is not taken.
+  ASSERT_TRUE(again.LoadState(L"", -1, -1));
+  {
+    CQdUiRegistryWriteAccess state(HKEY_CURRENT_USER,
+                                   (std::wstring(qvrxProductKey()) + L"\\Palettes\\" + again.GetWindowText()).c_str());
+    ASSERT_TRUE(state.SetString(L"Docked", L"0,0,4294967546,320"));
+  }
+  EXPECT_FALSE(again.LoadState(L"", -1, -1));
   again.DestroyWindow();
 }
 
