@@ -170,7 +170,8 @@ int CMLeaderCmd::execute() {
   if (initFromStyle() != 5100)
     return -5001;
   QvGlobalVarManager* store = QvGlobalVarManager::instance();
-  if (store->reg(2, kInfoKey) != QvGlobalVarManager::kOk)
+  const int registered = store->reg(2, kInfoKey);
+  if (registered != QvGlobalVarManager::kOk && registered != QvGlobalVarManager::kAlreadyRegistered)
     return -5002;
   void* record = nullptr;
   if (store->get(kInfoKey, record) != QvGlobalVarManager::kOk || !record) {
