@@ -99,10 +99,7 @@ protected:
 
 // The commit updates first: on a copy updated already that step leaves
 // the copy as it was, so a failure after it must too.
-// Disabled until a fault it finds is mended: in some runs (the server's
-// pool threads move which call fails) a failed allocation leaves master's
-// tracking settings removed. Run it with --gtest_also_run_disabled_tests.
-TEST_F(RemoteWalks, DISABLED_RemoteCommit)
+TEST_F(RemoteWalks, RemoteCommit)
 {
     gRepository *mine = gRepositoryOpen(Widen(copy()).c_str());
     ASSERT_TRUE(gShellUpdate(mine, nullptr, nullptr)) << Narrow(gErrorDetail());
@@ -127,10 +124,7 @@ TEST_F(RemoteWalks, Update)
 // no working copy there (what a failed removal sets aside is none), a
 // successful one the copy a checkout makes when nothing fails; lock files
 // left go with the recovery, as for every working copy walked.
-// Disabled until a fault it finds is mended: in some runs a failed file
-// call leaves the tracking branches' first parent commit missing while the
-// checkout reports success. Run it with --gtest_also_run_disabled_tests.
-TEST_F(RemoteWalks, DISABLED_Checkout)
+TEST_F(RemoteWalks, Checkout)
 {
     const std::string clones = root_ + "/clones";
     fs::remove_all(clones);
