@@ -120,7 +120,7 @@ Action dialogAction(const std::vector<std::wstring>& w) {
   if (verb == L"tab" && w.size() == 3 && number(w[2], index))
     return [index](CDialog& d) {
       auto* tabbed = dynamic_cast<CQvOptionsDialog*>(&d);
-      return tabbed && tabbed->SetActiveTab(index);
+      return tabbed ? tabbed->SetActiveTab(index) : qvmfc::selectTab(d, index);
     };
   if (verb == L"key" && w.size() == 3 && (w[2] == L"return" || w[2] == L"escape"))
     return [key = w[2] == L"return" ? VK_RETURN : VK_ESCAPE](CDialog& d) {

@@ -57,6 +57,12 @@ void notifyParent(HWND control, UINT code) {
                  reinterpret_cast<LPARAM>(control));
 }
 
+bool isTabControl(HWND window) {
+  wchar_t className[32] = L"";
+  ::GetClassNameW(window, className, 32);
+  return std::wstring(className) == WC_TABCONTROLW;
+}
+
 bool isVertical(HWND scrollBar) { return (::GetWindowLongPtrW(scrollBar, GWL_STYLE) & SBS_VERT) != 0; }
 
 void sendScroll(HWND scrollBar, UINT code, int position) {
@@ -164,6 +170,7 @@ void pumpMessages() {
       ::DispatchMessageW(&message);
     }
   }
+  kickIdle();
 }
 
 bool clickControl(CDialog& dialog, const std::wstring& name) {
@@ -232,7 +239,13 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
     return false;
   HWND window = control->m_hWnd;
   ::SetFocus(window);
-  if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
+  if (isTabControl(window)) {
+    RECT tab{};
+    if (!::SendMessageW(window, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab)))
+      return false;
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+  } else if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
     std::vector<HTREEITEM> items = tree->GetItemsInOrder();
     if (index < 0 || static_cast<size_t>(index) >= items.size())
       return false;
@@ -254,6 +267,13 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
   }
   pumpMessages();
   return true;
+}
+
+bool selectTab(CDialog& dialog, int index) {
+  for (HWND child = ::GetWindow(dialog.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (isTabControl(child))
+      return selectItem(dialog, std::to_wstring(::GetDlgCtrlID(child)), index);
+  return false;
 }
 
 bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index) {

@@ -142,6 +142,82 @@ const QvResControl kConflictDetail[] = {
     {IDCANCEL, L"Button", L"关闭", 515, 334, 75, 24, kTab},
 };
 
+// The administration program's windows.
+const QvResControl kAdminLogin[] = {
+    {1009, L"Static", L"服务器：", 10, 12, 60, 16, 0},
+    {1001, L"ComboBox", L"", 75, 10, 200, 24, kEditCombo},
+    {1010, L"Static", L"端口：", 285, 12, 40, 16, 0},
+    {1000, L"ComboBox", L"", 330, 10, 80, 24, kEditCombo},
+    {1011, L"Static", L"用户名：", 10, 44, 60, 16, 0},
+    {1002, L"Edit", L"", 75, 42, 335, 22, ES_AUTOHSCROLL | kTab},
+    {1012, L"Static", L"密码：", 10, 74, 60, 16, 0},
+    {1003, L"Edit", L"", 75, 72, 335, 22, kPassword},
+    {1004, L"Button", L"保存登录信息", 10, 104, 150, 20, BS_AUTOCHECKBOX | kTab},
+    {1005, L"Button", L"修改密码", 165, 102, 75, 24, kTab},
+    {IDOK, L"Button", L"登录", 250, 102, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 335, 102, 75, 24, kTab},
+};
+const QvResControl kAdminPassword[] = {
+    {1013, L"Static", L"当前密码：", 10, 12, 80, 16, 0},
+    {1006, L"Edit", L"", 95, 10, 255, 22, kPassword},
+    {1014, L"Static", L"新密码：", 10, 42, 80, 16, 0},
+    {1007, L"Edit", L"", 95, 40, 255, 22, kPassword},
+    {1015, L"Static", L"确认密码：", 10, 72, 80, 16, 0},
+    {1008, L"Edit", L"", 95, 70, 255, 22, kPassword},
+    {IDOK, L"Button", L"确定", 190, 105, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 275, 105, 75, 24, kTab},
+};
+const QvResControl kAdminMain[] = {
+    {2018, L"Static", L"服务器：", 10, 12, 60, 16, 0},
+    {2020, L"Static", L"", 75, 12, 300, 16, 0},
+    {2021, L"Static", L"用户：", 385, 12, 50, 16, 0},
+    {2022, L"Static", L"", 440, 12, 150, 16, 0},
+    {2819, L"Button", L"刷新", 600, 8, 80, 24, kTab},
+    {2019, L"Button", L"注销", 690, 8, 80, 24, kTab},
+    {2017, L"SysTabControl32", L"", 10, 40, 760, 520, kTab},
+};
+const QvResControl kAdminNameInput[] = {
+    {2055, L"Static", L"", 10, 10, 300, 16, 0},
+    {2056, L"Edit", L"", 10, 30, 300, 22, ES_AUTOHSCROLL | kTab},
+    {IDOK, L"Button", L"确定", 150, 65, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 65, 75, 24, kTab},
+};
+
+const QvResControl kAdminUsers[] = {
+    {2024, L"Edit", L"", 440, 5, 250, 22, ES_AUTOHSCROLL | kTab},
+    {2025, L"Button", L"搜索", 695, 4, 45, 24, BS_BITMAP | kTab},
+    {2023, L"SysListView32", L"", 5, 40, 735, 440, kReport | LVS_OWNERDATA},
+};
+const QvResControl kAdminGroups[] = {
+    {2026, L"SysTreeView32", L"", 5, 40, 735, 440, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kTab},
+};
+const QvResControl kAdminProjects[] = {
+    {2036, L"Static", L"项目：", 5, 8, 50, 16, 0},
+    {2027, L"ComboBox", L"", 60, 5, 300, 200, kListCombo},
+    {2028, L"Button", L"新建项目", 370, 4, 85, 24, kTab},
+    {2057, L"Button", L"项目更名", 460, 4, 85, 24, kTab},
+    {2029, L"Button", L"删除项目", 550, 4, 85, 24, kTab},
+    {2030, L"Button", L"以此为模板", 640, 4, 100, 24, kTab},
+    {2031, L"Button", L"角色", 5, 35, 290, 415, BS_GROUPBOX},
+    {2033, L"SysTreeView32", L"", 10, 85, 280, 360, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kTab},
+    {2032, L"Button", L"目录权限", 300, 35, 440, 415, BS_GROUPBOX},
+    {2034, L"SysTreeView32", L"", 305, 85, 210, 360, TVS_SHOWSELALWAYS | kTab},
+    {2035, L"SysListView32", L"", 520, 85, 215, 360, kReport | LVS_OWNERDRAWFIXED},
+    {2037, L"Static", L"", 5, 458, 290, 16, 0},
+    {2038, L"Static", L"默认权限：", 300, 458, 210, 16, 0},
+    {2061, L"ComboBox", L"", 520, 455, 215, 200, kListCombo},
+};
+
+const QvResControl kAdminAddSetting[] = {
+    {2062, L"Static", L"", 10, 10, 300, 16, 0},
+    {2065, L"Static", L"角色：", 10, 37, 60, 16, 0},
+    {2063, L"ComboBox", L"", 75, 35, 235, 200, kListCombo},
+    {2066, L"Static", L"权限：", 10, 67, 60, 16, 0},
+    {2064, L"ComboBox", L"", 75, 65, 235, 200, kListCombo},
+    {IDOK, L"Button", L"确定", 150, 100, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 100, 75, 24, kTab},
+};
+
 const QvResDialog kDialogs[] = {
     {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
     {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
@@ -155,6 +231,14 @@ const QvResDialog kDialogs[] = {
     {5330, L"", 0, 0, 660, 420, kOptions, COUNT(kOptions), WS_CHILD},
     {130, L"冲突处理", 0, 0, 600, 375, kConflicts, COUNT(kConflicts), kSizable},
     {131, L"冲突详情", 0, 0, 600, 370, kConflictDetail, COUNT(kConflictDetail), kSizable},
+    {128, L"服务器管理", 0, 0, 420, 135, kAdminLogin, COUNT(kAdminLogin), kFrame},
+    {129, L"修改密码", 0, 0, 360, 140, kAdminPassword, COUNT(kAdminPassword), kFrame},
+    {133, L"服务器管理", 0, 0, 780, 570, kAdminMain, COUNT(kAdminMain), kSizable},
+    {141, L"", 0, 0, 320, 100, kAdminNameInput, COUNT(kAdminNameInput), kFrame},
+    {142, L"添加权限设置", 0, 0, 320, 135, kAdminAddSetting, COUNT(kAdminAddSetting), kFrame},
+    {134, L"", 0, 0, 745, 485, kAdminUsers, COUNT(kAdminUsers), WS_CHILD},
+    {135, L"", 0, 0, 745, 485, kAdminGroups, COUNT(kAdminGroups), WS_CHILD},
+    {136, L"", 0, 0, 745, 485, kAdminProjects, COUNT(kAdminProjects), WS_CHILD},
 };
 
 const QvResMenuItem kReferenceMenu[] = {
@@ -194,6 +278,11 @@ const QvResResource kResources[] = {
     ICON(5137), ICON(5138), ICON(5139), ICON(5140), ICON(5141), ICON(5142), ICON(5163), ICON(5164), ICON(5165),
     ICON(5166), ICON(5167), ICON(5168), ICON(5169), ICON(5170), ICON(5192), ICON(5193), ICON(5194), ICON(5196),
     ICON(5198), ICON(5211),
+    // The administration program's: its icon, the image list, export and import.
+    ICON(2000), ICON(2201), ICON(2202), ICON(2203), ICON(2204), ICON(2205), ICON(2206), ICON(2207), ICON(2208),
+    ICON(2209), ICON(2210), ICON(2211), ICON(2212), ICON(2213), ICON(2214), ICON(2215), ICON(2216), ICON(2217),
+    ICON(2218), ICON(2219), ICON(2220), ICON(2221), ICON(2222), ICON(2223), ICON(2224), ICON(2225), ICON(2226),
+    ICON(2227), ICON(2228), ICON(2229), ICON(2230), ICON(2231), ICON(2341), ICON(2342),
 };
 
 }  // namespace

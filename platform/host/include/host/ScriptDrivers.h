@@ -14,7 +14,8 @@
 //     @TARGET checkrow CONTROL ROW  clicks a list view row's check box
 //     @TARGET tree CONTROL PATH     selects a tree item by its texts
 //                                   ("root/child/...")
-//     @TARGET tab INDEX             shows a tabbed dialog's page
+//     @TARGET tab INDEX             shows a tabbed dialog's page (or
+//                                   clicks a tab of its tab control)
 //     @TARGET key return|escape     presses the key
 //   The dialog's run takes every action queued for it, in order; what is
 //   left open then is cancelled as usual (mfc/Wnd.h).

@@ -127,8 +127,19 @@ public:
   std::wstring GetItemText(HTREEITEM item) const;
   DWORD_PTR GetItemData(HTREEITEM item) const;
   bool SetItemData(HTREEITEM item, DWORD_PTR data);
+  bool SetItemText(HTREEITEM item, const wchar_t* text);
+  // The item's image and selected image; false for no such item.
+  bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+  // Removes the item with the items under it.
+  bool DeleteItem(HTREEITEM item);
   bool Expand(HTREEITEM item, UINT code);
+  // The image list items draw from (kept for the record: nothing is drawn).
+  void SetImageList(void* images) { m_images = images; }
+  void* GetImageList() const { return m_images; }
   unsigned GetCount() const;
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
+
+private:
+  void* m_images = nullptr;
 };
