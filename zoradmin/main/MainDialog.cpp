@@ -7,8 +7,23 @@
 CZorMainDialog* g_pCurrentMainDialog = nullptr;
 
 namespace {
+
 const wchar_t kMark[] = L"ZOR_ADMIN";
+
+// A window below the parent with the control id (toolbar buttons lie a
+// level deeper than the page's own controls).
+HWND findDescendant(HWND parent, int id) {
+  if (!parent)
+    return nullptr;
+  if (HWND direct = ::GetDlgItem(parent, id))
+    return direct;
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (HWND found = findDescendant(child, id))
+      return found;
+  return nullptr;
 }
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CZorMainDialog, CZorPropertySheet)
   ON_MESSAGE(WM_CLOSE, OnClose)
@@ -97,7 +112,7 @@ HWND CZorMainDialog::GetDriverControlWindow(const std::wstring& name) {
   if (::GetDlgItem(m_hWnd, id))
     return nullptr;
   for (CZorPropertyPage* page : m_tabControl.pages)
-    if (HWND control = page && page->m_hWnd ? ::GetDlgItem(page->m_hWnd, id) : nullptr)
+    if (HWND control = page ? findDescendant(page->m_hWnd, id) : nullptr)
       return control;
   return nullptr;
 }
