@@ -118,6 +118,7 @@ HWND CZorMainDialog::GetDriverControlWindow(const std::wstring& name) {
 }
 
 void CZorMainDialog::OnRefresh() {
+  m_users->List().LoadUsers(m_session, &m_images);
   CZorPageProject& projects = *m_projects;
   std::wstring remembered;
   if (projects.ProjectBox().GetCurSel() >= 0)
@@ -137,6 +138,7 @@ void CZorMainDialog::OnRefresh() {
 }
 
 LRESULT CZorMainDialog::OnKickIdle(WPARAM, LPARAM) {
+  m_users->UpdateCommandStates();
   m_projects->UpdateCommandStates();
   return 0;
 }

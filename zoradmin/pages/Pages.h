@@ -3,12 +3,8 @@
 #pragma once
 #include "frame/PropertySheet.h"
 #include "pages/ProjectPage.h"
+#include "pages/UserPage.h"
 
-class CZorPageUser : public CZorPropertyPage {
-public:
-  enum : UINT { kTemplateId = 134 };
-  CZorPageUser() : CZorPropertyPage(kTemplateId) {}
-};
 
 class CZorPageGroup : public CZorPropertyPage {
 public:

@@ -9,6 +9,7 @@
 #include "mfc/DialogDriver.h"
 #include "mfc/WinApp.h"
 #include "pages/NameInputDlg.h"
+#include "pages/UserDialogs.h"
 #include "zor/admin.h"
 #include "zor/json.h"
 
@@ -147,6 +148,7 @@ bool CZorPageProject::OnInitDialog() {
   m_projects.SubclassDlgItem(kProjectBox, this);
   m_default.SubclassDlgItem(kDefaultBox, this);
   m_roles.SubclassDlgItem(kRoleTree, this);
+  m_roles.SetPickers(this);
   m_paths.SubclassDlgItem(kPathTree, this);
   m_settings.SubclassDlgItem(kSettingList, this);
   makeToolBar(m_toolBars[0], this, AFX_IDW_TOOLBAR, Images(), kRoleButtons);
@@ -444,4 +446,13 @@ void CZorPageProject::OnDeleteSettings() {
 
 void CZorPageProject::OnClearSettings() {
   m_settings.ClearSettings();
+}
+
+int CZorPageProject::PickDepartment(gAdminSession*, CImageList*) {
+  return -1;
+}
+
+std::vector<std::wstring> CZorPageProject::PickUsers(gAdminSession* session, CImageList* images) {
+  CUserListDlg dialog(session, images);
+  return dialog.DoModal() == IDOK ? dialog.chosen : std::vector<std::wstring>{};
 }

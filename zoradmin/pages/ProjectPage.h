@@ -14,7 +14,7 @@
 struct gAdminSession;
 class CZorMainDialog;
 
-class CZorPageProject : public CZorPropertyPage {
+class CZorPageProject : public CZorPropertyPage, private CZorRoleTree::Pickers {
 public:
   enum : UINT {
     kTemplateId = 136,
@@ -83,6 +83,10 @@ protected:
   void OnClearSettings();
   void PlaceToolBars();
 
+  // The role tree's pickers: the user chooser; departments are not chosen
+  // yet (no department picker).
+  int PickDepartment(gAdminSession* session, CImageList* images) override;
+  std::vector<std::wstring> PickUsers(gAdminSession* session, CImageList* images) override;
   CZorMainDialog* Main() const;
   gAdminSession* Session() const;
   CImageList* Images() const;

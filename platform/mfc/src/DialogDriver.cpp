@@ -6,6 +6,7 @@
 
 #include "mfc/Controls.h"
 #include "mfc/Menu.h"
+#include "mfc/TimerDriver.h"
 #include "win/CommonControls.h"
 #include "win/Icon.h"
 #include "win/Text.h"
@@ -171,6 +172,11 @@ void pumpMessages() {
     }
   }
   kickIdle();
+}
+
+void passTime() {
+  while (qvwin::fireTimers())
+    pumpMessages();
 }
 
 bool clickControl(CDialog& dialog, const std::wstring& name) {

@@ -6,6 +6,7 @@
 
 #include "mfc/DataExchange.h"
 #include "mfc/DialogDriver.h"
+#include "win/Timer.h"
 #include "win/Controls.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -422,6 +423,9 @@ int CWnd::RunModalLoop(DWORD) {
     ::SendMessageW(m_hWnd, WM_KICKIDLE, 0, idleTurns);
     if (!ContinueModal())
       break;
+    // Time passes while the user does nothing: due timers fire first.
+    if (qvwin::fireTimers())
+      continue;
     switch (idleTurns++) {
       case 0:
         driven = qvmfc::driveModalLoop(*this);

@@ -218,6 +218,47 @@ const QvResControl kAdminAddSetting[] = {
     {IDCANCEL, L"Button", L"取消", 235, 100, 75, 24, kTab},
 };
 
+const QvResControl kAdminNewUser[] = {
+    {2070, L"Static", L"登录名：", 10, 12, 70, 16, 0},
+    {2040, L"Edit", L"", 85, 10, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2071, L"Static", L"显示名：", 10, 42, 70, 16, 0},
+    {2041, L"Edit", L"", 85, 40, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2072, L"Static", L"邮箱：", 10, 72, 70, 16, 0},
+    {2042, L"Edit", L"", 85, 70, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2073, L"Static", L"密码：", 10, 102, 70, 16, 0},
+    {2043, L"Edit", L"", 85, 100, 225, 22, kPassword},
+    {2044, L"Button", L"高级用户", 10, 130, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {2045, L"Button", L"锁定", 160, 130, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"确定", 150, 160, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 160, 75, 24, kTab},
+};
+const QvResControl kAdminModifyUser[] = {
+    {2046, L"Static", L"", 10, 10, 300, 16, 0},
+    {2074, L"Static", L"显示名：", 10, 37, 70, 16, 0},
+    {2047, L"Edit", L"", 85, 35, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2075, L"Static", L"邮箱：", 10, 67, 70, 16, 0},
+    {2048, L"Edit", L"", 85, 65, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2049, L"Button", L"高级用户", 10, 95, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {2050, L"Button", L"锁定", 160, 95, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"确定", 150, 125, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 125, 75, 24, kTab},
+};
+const QvResControl kAdminResetPassword[] = {
+    {2051, L"Static", L"", 10, 10, 300, 16, 0},
+    {2076, L"Static", L"新密码：", 10, 37, 70, 16, 0},
+    {2052, L"Edit", L"", 85, 35, 225, 22, kPassword},
+    {2077, L"Static", L"确认密码：", 10, 67, 70, 16, 0},
+    {2339, L"Edit", L"", 85, 65, 225, 22, kPassword},
+    {IDOK, L"Button", L"确定", 150, 100, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 100, 75, 24, kTab},
+};
+const QvResControl kAdminUserChooser[] = {
+    {2053, L"SysListView32", L"", 10, 10, 580, 300, kReport | LVS_OWNERDATA},
+    {2054, L"Static", L"选择用户后按确定。", 10, 318, 400, 16, 0},
+    {IDOK, L"Button", L"确定", 430, 315, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 515, 315, 75, 24, kTab},
+};
+
 const QvResDialog kDialogs[] = {
     {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
     {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
@@ -235,6 +276,10 @@ const QvResDialog kDialogs[] = {
     {129, L"修改密码", 0, 0, 360, 140, kAdminPassword, COUNT(kAdminPassword), kFrame},
     {133, L"服务器管理", 0, 0, 780, 570, kAdminMain, COUNT(kAdminMain), kSizable},
     {141, L"", 0, 0, 320, 100, kAdminNameInput, COUNT(kAdminNameInput), kFrame},
+    {137, L"添加新用户", 0, 0, 320, 195, kAdminNewUser, COUNT(kAdminNewUser), kFrame},
+    {138, L"修改用户", 0, 0, 320, 160, kAdminModifyUser, COUNT(kAdminModifyUser), kFrame},
+    {139, L"重置密码", 0, 0, 320, 135, kAdminResetPassword, COUNT(kAdminResetPassword), kFrame},
+    {140, L"选择用户", 0, 0, 600, 350, kAdminUserChooser, COUNT(kAdminUserChooser), kSizable},
     {142, L"添加权限设置", 0, 0, 320, 135, kAdminAddSetting, COUNT(kAdminAddSetting), kFrame},
     {134, L"", 0, 0, 745, 485, kAdminUsers, COUNT(kAdminUsers), WS_CHILD},
     {135, L"", 0, 0, 745, 485, kAdminGroups, COUNT(kAdminGroups), WS_CHILD},
