@@ -1,7 +1,6 @@
 #include "app/Settings.h"
 
-#include <cwctype>
-
+#include "app/Texts.h"
 #include "mfc/WinApp.h"
 
 namespace zoradmin {
@@ -12,13 +11,7 @@ std::wstring administratorName() {
 }
 
 bool isAdministrator(const std::wstring& login) {
-  const std::wstring admin = administratorName();
-  if (admin.size() != login.size())
-    return false;
-  for (size_t i = 0; i < admin.size(); ++i)
-    if (towlower(admin[i]) != towlower(login[i]))
-      return false;
-  return true;
+  return sameIgnoringCase(administratorName(), login);
 }
 
 }  // namespace zoradmin

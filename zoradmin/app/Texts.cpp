@@ -1,5 +1,7 @@
 #include "app/Texts.h"
 
+#include <cwctype>
+
 #include "mfc/DialogDriver.h"
 #include "win/Module.h"
 
@@ -35,6 +37,23 @@ std::wstring format(int id, const wchar_t* fallback, const std::wstring& name) {
   if (at == std::wstring::npos)
     return pattern;
   return pattern.substr(0, at) + name + pattern.substr(at + 2);
+}
+
+std::wstring invalidNameText() {
+  return text(2242, L"名称包含无效字符: < > / \\ \" : ; ? * | , = ` @ & # $ ^ ~ %");
+}
+
+std::wstring serverErrorText() {
+  return text(2267, L"服务器返回错误.");
+}
+
+bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (towlower(a[i]) != towlower(b[i]))
+      return false;
+  return true;
 }
 
 }  // namespace zoradmin

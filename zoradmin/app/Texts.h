@@ -17,5 +17,11 @@ std::wstring text(int id, const wchar_t* fallback);
 int message(const std::wstring& text, UINT type = 0);
 // The text of the id formatted with one name ("%s").
 std::wstring format(int id, const wchar_t* fallback, const std::wstring& name);
+// Message 2242: the name holds characters the server refuses.
+std::wstring invalidNameText();
+// Message 2267: the server refused.
+std::wstring serverErrorText();
+// Equal texts, letter case aside.
+bool sameIgnoringCase(const std::wstring& a, const std::wstring& b);
 
 }  // namespace zoradmin

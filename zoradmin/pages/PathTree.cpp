@@ -1,7 +1,5 @@
 #include "pages/PathTree.h"
 
-#include <cwctype>
-
 #include "app/Texts.h"
 #include "controls/Layout.h"
 #include "mfc/DialogDriver.h"
@@ -10,15 +8,6 @@
 #include "zor/json.h"
 
 namespace {
-
-bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (towlower(a[i]) != towlower(b[i]))
-      return false;
-  return true;
-}
 
 std::wstring joined(const std::wstring& folder, const std::wstring& name) {
   return folder.empty() ? name : folder + L"/" + name;
@@ -34,7 +23,7 @@ void CZorPathTree::SetProject(gAdminSession* session, const std::wstring& owner,
 
 bool CZorPathTree::HasChild(HTREEITEM parent, const std::wstring& name, HTREEITEM* found) const {
   for (HTREEITEM child = GetChildItem(parent); child; child = GetNextSiblingItem(child))
-    if (sameIgnoringCase(GetItemText(child), name)) {
+    if (zoradmin::sameIgnoringCase(GetItemText(child), name)) {
       if (found)
         *found = child;
       return true;

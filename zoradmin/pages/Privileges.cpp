@@ -1,7 +1,5 @@
 #include "pages/Privileges.h"
 
-#include <cwctype>
-
 #include "app/Texts.h"
 #include "controls/Layout.h"
 #include "mfc/DialogDriver.h"
@@ -18,15 +16,6 @@ struct Offered {
 const Offered kOffered[] = {
     {16, 2288, L"只读"}, {80, 2286, L"只读, 导出"}, {48, 2287, L"读写"}, {112, 2285, L"读写, 导出"}, {1, 2290, L"拒绝访问"},
 };
-
-bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (towlower(a[i]) != towlower(b[i]))
-      return false;
-  return true;
-}
 
 const int kAccepted = 100;
 
@@ -127,7 +116,7 @@ void CZorSettingList::AddSetting() {
     return;
   int found = -1;
   for (int row = 0; !dialog.role.empty() && row < GetItemCount() && found < 0; ++row)
-    if (sameIgnoringCase(GetItemText(row, 0), dialog.role))
+    if (zoradmin::sameIgnoringCase(GetItemText(row, 0), dialog.role))
       found = row;
   if (found >= 0 &&
       zoradmin::message(zoradmin::text(2291, L"已经有这个角色的设置，要替代吗?"), MB_YESNO | MB_ICONINFORMATION) !=

@@ -1,10 +1,9 @@
 #include "pages/ProjectPage.h"
 
-#include <cwctype>
-
 #include "app/Settings.h"
 #include "app/Texts.h"
 #include "controls/Layout.h"
+#include "controls/ToolButtons.h"
 #include "main/MainDialog.h"
 #include "mfc/DialogDriver.h"
 #include "mfc/WinApp.h"
@@ -18,12 +17,6 @@ namespace {
 const int kAccepted = 100;
 const wchar_t kForbidden[] = L"<>/\\\":;?*|,=`@&#$^~% \t\r\n";
 
-struct ToolButton {
-  UINT command;
-  int image;
-  int tip;
-  const wchar_t* text;
-};
 const ToolButton kRoleButtons[] = {
     {5010, 16, 2328, L"创建新角色"},     {5011, 17, 2323, L"删除选中角色"},     {5012, 18, 2324, L"重命名"},
     {5013, 20, 2325, L"添加部门到此角色"}, {5014, 19, 2326, L"添加人员到此角色"}, {5015, 21, 2327, L"移除成员"},
@@ -32,15 +25,6 @@ const ToolButton kPathButtons[] = {
     {5016, 24, 2251, L"新建目录"}, {5017, 25, 2260, L"删除目录"}, {5018, 26, 2255, L"重命名目录"}};
 const ToolButton kSettingButtons[] = {
     {5019, 28, 2261, L"添加权限设置"}, {5020, 29, 2262, L"删除设置"}, {5021, 30, 2263, L"清除当前目录的所有设置"}};
-
-bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (towlower(a[i]) != towlower(b[i]))
-      return false;
-  return true;
-}
 
 std::wstring selectedText(const CComboBox& box) {
   std::wstring text;
@@ -53,37 +37,16 @@ bool boxHolds(const CComboBox& box, const std::wstring& text) {
   for (int i = 0; i < box.GetCount(); ++i) {
     std::wstring entry;
     box.GetLBText(i, entry);
-    if (sameIgnoringCase(entry, text))
+    if (zoradmin::sameIgnoringCase(entry, text))
       return true;
   }
   return false;
-}
-
-std::wstring invalidName() {
-  return zoradmin::text(2242, L"名称包含无效字符: < > / \\ \" : ; ? * | , = ` @ & # $ ^ ~ %");
-}
-
-std::wstring serverError() {
-  return zoradmin::text(2267, L"服务器返回错误.");
 }
 
 void enable(CWnd& page, int id, bool on) {
   ::EnableWindow(::GetDlgItem(page.m_hWnd, id), on);
 }
 
-template <size_t N>
-void makeToolBar(CToolBar& bar, CWnd* page, UINT id, CImageList* images, const ToolButton (&buttons)[N]) {
-  bar.CreateEx(page, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, id);
-  bar.SetImageList(images);
-  UINT commands[N];
-  std::vector<int> imageIndexes;
-  for (size_t i = 0; i < N; ++i) {
-    commands[i] = buttons[i].command;
-    imageIndexes.push_back(buttons[i].image);
-  }
-  bar.SetButtons(commands, static_cast<int>(N));
-  bar.SetButtonImages(imageIndexes);
-}
 
 }  // namespace
 
@@ -151,9 +114,9 @@ bool CZorPageProject::OnInitDialog() {
   m_roles.SetPickers(this);
   m_paths.SubclassDlgItem(kPathTree, this);
   m_settings.SubclassDlgItem(kSettingList, this);
-  makeToolBar(m_toolBars[0], this, AFX_IDW_TOOLBAR, Images(), kRoleButtons);
-  makeToolBar(m_toolBars[1], this, AFX_IDW_TOOLBAR + 1, Images(), kPathButtons);
-  makeToolBar(m_toolBars[2], this, AFX_IDW_TOOLBAR + 2, Images(), kSettingButtons);
+  MakeToolBar(m_toolBars[0], this, AFX_IDW_TOOLBAR, Images(), kRoleButtons, std::size(kRoleButtons));
+  MakeToolBar(m_toolBars[1], this, AFX_IDW_TOOLBAR + 1, Images(), kPathButtons, std::size(kPathButtons));
+  MakeToolBar(m_toolBars[2], this, AFX_IDW_TOOLBAR + 2, Images(), kSettingButtons, std::size(kSettingButtons));
   PlaceToolBars();
   FillPrivilegeChoices(m_default);
   LoadProjectList();
@@ -164,7 +127,7 @@ bool CZorPageProject::OnInitDialog() {
     for (int i = 0; !last.empty() && i < m_projects.GetCount(); ++i) {
       std::wstring entry;
       m_projects.GetLBText(i, entry);
-      if (sameIgnoringCase(entry, last)) {
+      if (zoradmin::sameIgnoringCase(entry, last)) {
         chosen = i;
         break;
       }
@@ -193,16 +156,9 @@ void CZorPageProject::OnSize(UINT type, int width, int height) {
 }
 
 void CZorPageProject::OnToolTip(UINT id, NMHDR* header, LRESULT*) {
-  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-  for (const auto* buttons : {kRoleButtons, kPathButtons, kSettingButtons}) {
-    const size_t count = buttons == kRoleButtons ? 6 : 3;
-    for (size_t i = 0; i < count; ++i)
-      if (buttons[i].command == id) {
-        const std::wstring tip = zoradmin::text(buttons[i].tip, buttons[i].text).substr(0, 79);
-        tip.copy(info->szText, tip.size());
-        info->szText[tip.size()] = L'\0';
-      }
-  }
+  if (!AnswerToolTip(kRoleButtons, std::size(kRoleButtons), id, header) &&
+      !AnswerToolTip(kPathButtons, std::size(kPathButtons), id, header))
+    AnswerToolTip(kSettingButtons, std::size(kSettingButtons), id, header);
 }
 
 void CZorPageProject::LoadProjectList() {
@@ -218,7 +174,7 @@ void CZorPageProject::LoadProjectList() {
     const gJson* entry = gJsonArrayAt(list, i);
     const wchar_t* owner = gJsonPathGetString(entry, L"owner");
     const wchar_t* repo = gJsonPathGetString(entry, L"repo");
-    if (owner && repo && (administrator || sameIgnoringCase(owner, login)))
+    if (owner && repo && (administrator || zoradmin::sameIgnoringCase(owner, login)))
       m_projects.AddString((std::wstring(owner) + L"/" + repo).c_str());
   }
   gJsonFree(list);
@@ -307,7 +263,7 @@ bool CZorPageProject::AskProjectName(const std::wstring& title, const std::wstri
       continue;
     }
     if (checkCharacters && name.find_first_of(kForbidden) != std::wstring::npos) {
-      zoradmin::message(invalidName());
+      zoradmin::message(zoradmin::invalidNameText());
       continue;
     }
     return true;
@@ -328,7 +284,7 @@ void CZorPageProject::OnNewProject() {
   if (gAdminCreateRepo(Session(), login.c_str(), name.c_str()))
     ShowNewProject(login + L"/" + name);
   else
-    zoradmin::message(serverError());
+    zoradmin::message(zoradmin::serverErrorText());
 }
 
 void CZorPageProject::OnRenameProject() {
@@ -339,7 +295,7 @@ void CZorPageProject::OnRenameProject() {
   if (!AskProjectName(zoradmin::text(2269, L"项目更名"), prompt, owner, true, name))
     return;
   if (!gAdminRenameRepo(Session(), owner.c_str(), repository.c_str(), name.c_str())) {
-    zoradmin::message(serverError());
+    zoradmin::message(zoradmin::serverErrorText());
     return;
   }
   m_projects.DeleteString(m_projects.GetCurSel());
@@ -356,7 +312,7 @@ void CZorPageProject::OnDeleteProject() {
   if (gAdminDestroyRepo(Session(), owner.c_str(), repository.c_str()))
     m_projects.DeleteString(m_projects.GetCurSel());
   else
-    zoradmin::message(serverError());
+    zoradmin::message(zoradmin::serverErrorText());
   m_projects.SetCurSel(m_projects.GetCount() > 0 ? 0 : -1);
   ReloadProject();
 }
@@ -373,7 +329,7 @@ void CZorPageProject::OnFromTemplate() {
   if (gAdminCloneRepo(Session(), login.c_str(), name.c_str(), owner.c_str(), repository.c_str()))
     ShowNewProject(login + L"/" + name);
   else
-    zoradmin::message(serverError());
+    zoradmin::message(zoradmin::serverErrorText());
 }
 
 void CZorPageProject::OnNewRole() {

@@ -1,7 +1,5 @@
 #include "pages/RoleTree.h"
 
-#include <cwctype>
-
 #include "app/Texts.h"
 #include "controls/Layout.h"
 #include "mfc/DialogDriver.h"
@@ -15,23 +13,6 @@ namespace {
 const int kAccepted = 100;
 const int kInvalidName = 106;
 const int kRootImage = 0, kRoleImage = 15, kDepartmentImage = 9, kUserImage = 1;
-
-bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (towlower(a[i]) != towlower(b[i]))
-      return false;
-  return true;
-}
-
-std::wstring invalidName() {
-  return zoradmin::text(2242, L"名称包含无效字符: < > / \\ \" : ; ? * | , = ` @ & # $ ^ ~ %");
-}
-
-std::wstring serverError() {
-  return zoradmin::text(2267, L"服务器返回错误.");
-}
 
 }  // namespace
 
@@ -101,7 +82,7 @@ void CZorRoleTree::LoadRoles(gAdminSession* session, const std::wstring& owner, 
 
 bool CZorRoleTree::RoleNameTaken(const std::wstring& name) const {
   for (HTREEITEM role = GetChildItem(GetRootItem()); role; role = GetNextSiblingItem(role))
-    if (sameIgnoringCase(GetItemText(role), name))
+    if (zoradmin::sameIgnoringCase(GetItemText(role), name))
       return true;
   return false;
 }
@@ -123,7 +104,7 @@ void CZorRoleTree::NewRole() {
       Expand(root, TVE_EXPAND);
       SelectItem(role);
     } else {
-      zoradmin::message(result == kInvalidName ? invalidName() : serverError());
+      zoradmin::message(result == kInvalidName ? zoradmin::invalidNameText() : zoradmin::serverErrorText());
     }
     return;
   }
@@ -138,7 +119,7 @@ void CZorRoleTree::DeleteRole() {
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   if (gAdminDeleteRole(m_session, m_owner.c_str(), m_repository.c_str(), name.c_str()) != kAccepted) {
-    zoradmin::message(serverError());
+    zoradmin::message(zoradmin::serverErrorText());
     return;
   }
   DeleteItem(role);
@@ -164,7 +145,7 @@ void CZorRoleTree::RenameRole() {
     if (result == kAccepted)
       SetItemText(role, name.c_str());
     else
-      zoradmin::message(result == kInvalidName ? invalidName() : serverError());
+      zoradmin::message(result == kInvalidName ? zoradmin::invalidNameText() : zoradmin::serverErrorText());
     return;
   }
 }
@@ -248,7 +229,7 @@ CZorRoleTree::Added CZorRoleTree::AddToRole(const std::wstring& role, HTREEITEM 
       const gJson* entry = gJsonArrayAt(members, i);
       const bool group = gJsonPathGetBool(entry, L"isgroup");
       const wchar_t* login = gJsonPathGetString(entry, L"username");
-      present = data == kUserData ? !group && login && sameIgnoringCase(login, GetItemText(member))
+      present = data == kUserData ? !group && login && zoradmin::sameIgnoringCase(login, GetItemText(member))
                                   : group && gJsonPathGetInt(entry, L"id") == data;
     }
   }

@@ -14,10 +14,6 @@ const int kExists = 104;
 const int kInvalidName = 106;
 const wchar_t kPasswordCharacter = L'\x25CF';
 
-std::wstring invalidName() {
-  return zoradmin::text(2242, L"名称包含无效字符: < > / \\ \" : ; ? * | , = ` @ & # $ ^ ~ %");
-}
-
 const wchar_t* orNone(const std::wstring& text) {
   return text.empty() ? nullptr : text.c_str();
 }
@@ -68,7 +64,7 @@ void CNewUserDlg::OnOK() {
   const int32_t result = gAdminCreateUser(m_session, login.c_str(), orNone(name), GetDlgItemText(kPassword).c_str(),
                                           orNone(mail), checked(*this, kPower), checked(*this, kLocked));
   if (result == kInvalidName) {
-    zoradmin::message(invalidName());
+    zoradmin::message(zoradmin::invalidNameText());
     return;
   }
   if (result == kExists) {
@@ -115,7 +111,7 @@ void CModUserDlg::OnOK() {
   const int32_t result =
       gAdminModifyUser(m_session, login.c_str(), nullptr, orNone(name), orNone(mail), power, locked);
   if (result == kInvalidName) {
-    zoradmin::message(invalidName());
+    zoradmin::message(zoradmin::invalidNameText());
     return;
   }
   zoradmin::message(result == kAccepted ? zoradmin::text(2312, L"用户修改成功!")

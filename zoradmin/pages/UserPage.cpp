@@ -1,7 +1,10 @@
 #include "pages/UserPage.h"
 
+#include <iterator>
+
 #include "app/Texts.h"
 #include "controls/Layout.h"
+#include "controls/ToolButtons.h"
 #include "main/MainDialog.h"
 #include "mfc/DialogDriver.h"
 #include "pages/UserDialogs.h"
@@ -11,12 +14,6 @@
 
 namespace {
 
-struct ToolButton {
-  UINT command;
-  int image;
-  int tip;
-  const wchar_t* text;
-};
 const ToolButton kButtons[] = {
     {3010, 5, 2316, L"添加新用户"},
     {3011, 6, 2317, L"修改选定用户信息"},
@@ -52,17 +49,8 @@ bool CZorPageUser::OnInitDialog() {
                                        {kSearchEdit, kGrowWidth, 50}};
   AddControlTags(kLayout);
   m_list.SubclassDlgItem(kList, this);
-  m_toolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS);
-  UINT commands[4];
-  std::vector<int> images;
-  for (int i = 0; i < 4; ++i) {
-    commands[i] = kButtons[i].command;
-    images.push_back(kButtons[i].image);
-  }
-  m_toolBar.SetButtons(commands, 4);
-  m_toolBar.SetButtonImages(images);
-  if (Main())
-    m_toolBar.SetImageList(&Main()->Images());
+  MakeToolBar(m_toolBar, this, AFX_IDW_TOOLBAR, Main() ? &Main()->Images() : nullptr, kButtons,
+              std::size(kButtons));
   PositionToolBar(&m_toolBar, this, &m_list);
   return true;
 }
@@ -73,13 +61,7 @@ void CZorPageUser::OnSize(UINT type, int width, int height) {
 }
 
 void CZorPageUser::OnToolTip(UINT id, NMHDR* header, LRESULT*) {
-  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-  for (const ToolButton& button : kButtons)
-    if (button.command == id) {
-      const std::wstring tip = zoradmin::text(button.tip, button.text).substr(0, 79);
-      tip.copy(info->szText, tip.size());
-      info->szText[tip.size()] = L'\0';
-    }
+  AnswerToolTip(kButtons, std::size(kButtons), id, header);
 }
 
 void CZorPageUser::OnActivatePage(bool active) {

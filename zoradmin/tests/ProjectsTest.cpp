@@ -214,6 +214,8 @@ TEST_F(Projects, RolesAndTheMemberDropRule) {
   ASSERT_EQ(gAdminRoleAddUser(admin, L"rerir", L"roles", L"drafters", L"u1"), 100);
   onProjectsPage(L"rerir", L"rerir", [&](CZorMainDialog& main, CZorPageProject& page) {
     choose(main, L"rerir/roles");
+    EXPECT_EQ(page.ToolBar(0).GetToolTipText(CZorPageProject::kAddUsers), L"添加人员到此角色");
+    EXPECT_EQ(page.ToolBar(2).GetToolTipText(CZorPageProject::kClearSettings), L"清除当前目录的所有设置");
     CZorRoleTree& tree = page.RoleTree();
     HTREEITEM root = tree.GetRootItem();
     names = {L"DRAFTERS", L"checkers"};
