@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CZorMainDialog, CZorPropertySheet)
   ON_BN_CLICKED(kLogout, OnLogout)
   ON_BN_CLICKED(kRefresh, OnRefresh)
   ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+  ON_WM_SIZE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -141,4 +142,12 @@ LRESULT CZorMainDialog::OnKickIdle(WPARAM, LPARAM) {
   m_users->UpdateCommandStates();
   m_projects->UpdateCommandStates();
   return 0;
+}
+
+void CZorMainDialog::OnSize(UINT type, int width, int height) {
+  if (type == SIZE_MINIMIZED || IsIconic(m_hWnd)) {
+    Default();
+    return;
+  }
+  CZorPropertySheet::OnSize(type, width, height);
 }

@@ -49,6 +49,8 @@ protected:
   void OnLogout();
   void OnRefresh();
   LRESULT OnKickIdle(WPARAM, LPARAM);
+  // A minimised window keeps its layout for its return.
+  void OnSize(UINT type, int width, int height);
   void CreateImageList();
   void Logout();
   // A driver's control: the dialog's own, else one of a page.

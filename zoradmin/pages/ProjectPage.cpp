@@ -7,6 +7,7 @@
 #include "main/MainDialog.h"
 #include "mfc/DialogDriver.h"
 #include "mfc/WinApp.h"
+#include "pages/GroupTree.h"
 #include "pages/NameInputDlg.h"
 #include "pages/UserDialogs.h"
 #include "zor/admin.h"
@@ -404,8 +405,9 @@ void CZorPageProject::OnClearSettings() {
   m_settings.ClearSettings();
 }
 
-int CZorPageProject::PickDepartment(gAdminSession*, CImageList*) {
-  return -1;
+int CZorPageProject::PickDepartment(gAdminSession* session, CImageList* images) {
+  CGroupTreeDlg dialog(session, images);
+  return dialog.DoModal() == IDOK ? dialog.department : -1;
 }
 
 std::vector<std::wstring> CZorPageProject::PickUsers(gAdminSession* session, CImageList* images) {

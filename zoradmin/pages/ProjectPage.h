@@ -83,8 +83,7 @@ protected:
   void OnClearSettings();
   void PlaceToolBars();
 
-  // The role tree's pickers: the user chooser; departments are not chosen
-  // yet (no department picker).
+  // The role tree's pickers: the department picker and the user chooser.
   int PickDepartment(gAdminSession* session, CImageList* images) override;
   std::vector<std::wstring> PickUsers(gAdminSession* session, CImageList* images) override;
   CZorMainDialog* Main() const;

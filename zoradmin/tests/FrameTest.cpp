@@ -87,6 +87,18 @@ TEST_F(Frame, MainDialogShareOfTwoHundredPixels) {
   dialog.DestroyWindow();
 }
 
+TEST_F(Frame, MinimisingTheMainDialogKeepsItsLayout) {
+  CZorMainDialog dialog(L"http://srv:3001", L"rerir");
+  ASSERT_TRUE(dialog.Create(CZorMainDialog::kTemplateId));
+  RECT client{};
+  dialog.GetClientRect(&client);
+  const RECT before = placeOf(dialog, CZorMainDialog::kLogout);
+  dialog.SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
+  dialog.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  EXPECT_EQ(placeOf(dialog, CZorMainDialog::kLogout).left, before.left);
+  dialog.DestroyWindow();
+}
+
 TEST_F(Frame, ModalFrameDialogsKeepTheirLayoutAndLimits) {
   CBaseDialog dialog(CLoginDlg::kTemplateId);
   ASSERT_TRUE(dialog.Create(CLoginDlg::kTemplateId));

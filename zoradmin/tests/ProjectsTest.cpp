@@ -6,6 +6,7 @@
 #include "AdminFixture.h"
 #include "main/MainDialog.h"
 #include "mfc/DialogDriver.h"
+#include "pages/GroupTree.h"
 #include "pages/NameInputDlg.h"
 #include "pages/Privileges.h"
 #include "pages/ProjectPage.h"
@@ -257,6 +258,27 @@ TEST_F(Projects, RolesAndTheMemberDropRule) {
     click(main, CZorPageProject::kRemoveMember);
     EXPECT_TRUE(roleMembers(L"roles", L"checkers").empty());
     EXPECT_EQ(tree.GetSelectedItem(), checkers);
+
+    // A department chosen in the picker (departments only) joins the role.
+    int32_t top = -1, design = -1;
+    ASSERT_EQ(gAdminGetRootGroup(admin, &top), 100);
+    ASSERT_EQ(gAdminCreateGroup(admin, L"design", top, &design), 100);
+    ASSERT_EQ(gAdminGroupAddUser(admin, design, L"u1"), 100);
+    qvmfc::setDialogDriver(CGroupTreeDlg::kTemplateId, [&](CDialog& d) {
+      auto* groups = dynamic_cast<CTreeCtrl*>(CWnd::FromHandle(::GetDlgItem(d.m_hWnd, CGroupTreeDlg::kTree)));
+      ASSERT_NE(groups, nullptr);
+      HTREEITEM rootDepartment = groups->GetRootItem();
+      EXPECT_EQ(childTexts(*groups, rootDepartment), (std::vector<std::wstring>{L"design"}));  // no users
+      groups->SelectItem(childNamed(*groups, rootDepartment, L"design"));
+      click(d, IDOK);
+    });
+    click(main, CZorPageProject::kAddDepartment);
+    EXPECT_EQ(childTexts(tree, checkers), (std::vector<std::wstring>{L"design"}));
+    gJson* members = nullptr;
+    ASSERT_EQ(gAdminRoleMembers(admin, L"rerir", L"roles", L"checkers", &members), 100);
+    ASSERT_EQ(gJsonArraySize(members), 1u);
+    EXPECT_TRUE(gJsonPathGetBool(gJsonArrayAt(members, 0), L"isgroup"));
+    gJsonFree(members);
   });
 }
 

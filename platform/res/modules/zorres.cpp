@@ -259,6 +259,13 @@ const QvResControl kAdminUserChooser[] = {
     {IDCANCEL, L"Button", L"取消", 515, 315, 75, 24, kTab},
 };
 
+const QvResControl kAdminGroupPicker[] = {
+    {2059, L"SysTreeView32", L"", 10, 10, 300, 300, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kTab},
+    {2060, L"Static", L"选择部门后按确定。", 10, 318, 140, 16, 0},
+    {IDOK, L"Button", L"确定", 155, 315, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 315, 75, 24, kTab},
+};
+
 const QvResDialog kDialogs[] = {
     {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
     {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
@@ -276,6 +283,7 @@ const QvResDialog kDialogs[] = {
     {129, L"修改密码", 0, 0, 360, 140, kAdminPassword, COUNT(kAdminPassword), kFrame},
     {133, L"服务器管理", 0, 0, 780, 570, kAdminMain, COUNT(kAdminMain), kSizable},
     {141, L"", 0, 0, 320, 100, kAdminNameInput, COUNT(kAdminNameInput), kFrame},
+    {2058, L"选择部门", 0, 0, 320, 350, kAdminGroupPicker, COUNT(kAdminGroupPicker), kSizable},
     {137, L"添加新用户", 0, 0, 320, 195, kAdminNewUser, COUNT(kAdminNewUser), kFrame},
     {138, L"修改用户", 0, 0, 320, 160, kAdminModifyUser, COUNT(kAdminModifyUser), kFrame},
     {139, L"重置密码", 0, 0, 320, 135, kAdminResetPassword, COUNT(kAdminResetPassword), kFrame},
