@@ -120,6 +120,7 @@ HWND CZorMainDialog::GetDriverControlWindow(const std::wstring& name) {
 
 void CZorMainDialog::OnRefresh() {
   m_users->List().LoadUsers(m_session, &m_images);
+  m_groups->Tree().Fill(m_session, &m_images);
   CZorPageProject& projects = *m_projects;
   std::wstring remembered;
   if (projects.ProjectBox().GetCurSel() >= 0)
@@ -140,6 +141,7 @@ void CZorMainDialog::OnRefresh() {
 
 LRESULT CZorMainDialog::OnKickIdle(WPARAM, LPARAM) {
   m_users->UpdateCommandStates();
+  m_groups->UpdateCommandStates();
   m_projects->UpdateCommandStates();
   return 0;
 }

@@ -48,12 +48,17 @@ HTREEITEM CZorGroupTree::AddGroupItem(int id, HTREEITEM parent) {
   return item;
 }
 
+bool CZorGroupTree::IsDepartment(HTREEITEM item) const {
+  int image = -1, selectedImage = -1;
+  return item && GetItemImage(item, image, selectedImage) && image == kDepartmentImage;
+}
+
 bool CZorGroupTree::CanDragItem(HTREEITEM item) {
   return !m_departmentsOnly && item != GetRootItem();
 }
 
 bool CZorGroupTree::CanDropItem(HTREEITEM dragItem, HTREEITEM target) {
-  return static_cast<LPARAM>(GetItemData(target)) > 0 && GetParentItem(dragItem) != target;
+  return IsDepartment(target) && GetParentItem(dragItem) != target;
 }
 
 CGroupTreeDlg::CGroupTreeDlg(gAdminSession* session, CImageList* images)
@@ -73,7 +78,6 @@ bool CGroupTreeDlg::OnInitDialog() {
 
 void CGroupTreeDlg::OnOK() {
   HTREEITEM selected = m_tree.GetSelectedItem();
-  const LPARAM data = selected ? static_cast<LPARAM>(m_tree.GetItemData(selected)) : 0;
-  department = data != 0 ? static_cast<int>(data) : -1;
+  department = m_tree.IsDepartment(selected) ? static_cast<int>(m_tree.GetItemData(selected)) : -1;
   EndDialog(IDOK);
 }

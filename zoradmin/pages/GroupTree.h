@@ -20,6 +20,10 @@ public:
   // parent; null when its name cannot be read.
   HTREEITEM AddGroupItem(int id, HTREEITEM parent);
 
+  // Department items carry their id (the root department's may be 0),
+  // user items 0: the kind is told by the item's image.
+  bool IsDepartment(HTREEITEM item) const;
+
   bool CanDragItem(HTREEITEM item) override;
   bool CanDropItem(HTREEITEM dragItem, HTREEITEM target) override;
   void DropItem(HTREEITEM, HTREEITEM) override {}
