@@ -81,3 +81,26 @@ void CGroupTreeDlg::OnOK() {
   department = m_tree.IsDepartment(selected) ? static_cast<int>(m_tree.GetItemData(selected)) : -1;
   EndDialog(IDOK);
 }
+
+void CZorGroupTree::DropItem(HTREEITEM dragItem, HTREEITEM target) {
+  if (!IsDepartment(target))
+    return;
+  const int32_t to = static_cast<int32_t>(GetItemData(target));
+  if (!IsDepartment(dragItem)) {
+    const std::wstring login = GetItemText(dragItem);
+    if (gAdminGroupAddUser(m_session, to, login.c_str()) != kAccepted)
+      return;
+    HTREEITEM from = GetParentItem(dragItem);
+    if (IsDepartment(from) &&
+        gAdminGroupRemoveUser(m_session, static_cast<int32_t>(GetItemData(from)), login.c_str()) == kAccepted)
+      DeleteItem(dragItem);
+    SelectItem(InsertItem(login.c_str(), kUserImage, kUserImage, target));
+    return;
+  }
+  const int32_t moved = static_cast<int32_t>(GetItemData(dragItem));
+  if (moved == to || gAdminSetGroupOwner(m_session, moved, to) != kAccepted)
+    return;
+  DeleteItem(dragItem);
+  AddGroupItem(moved, target);
+  SelectItem(target);
+}

@@ -26,7 +26,9 @@ public:
 
   bool CanDragItem(HTREEITEM item) override;
   bool CanDropItem(HTREEITEM dragItem, HTREEITEM target) override;
-  void DropItem(HTREEITEM, HTREEITEM) override {}
+  // A user joins the target department and leaves the one it was under;
+  // a department moves under the target.
+  void DropItem(HTREEITEM dragItem, HTREEITEM target) override;
 
 private:
   bool m_departmentsOnly;

@@ -124,6 +124,29 @@ TEST_F(Groups, DepartmentsAndTheirMembers) {
     ASSERT_NE(refilled, nullptr);
     EXPECT_EQ(childTexts(tree, refilled).size(), 2u);
 
+    // Drags: a user moves between departments, a department under another;
+    // the root and a department's own descendants are no sources or targets.
+    pick(tree, tree.GetRootItem());
+    names = {L"ops"};
+    click(d, CZorPageGroup::kCreate);
+    HTREEITEM ops = childNamed(tree, tree.GetRootItem(), L"ops");
+    ASSERT_NE(ops, nullptr);
+    EXPECT_FALSE(tree.CanDragItem(tree.GetRootItem()));
+    EXPECT_FALSE(tree.IsValidTarget(refilled, childNamed(tree, refilled, L"bob")));
+    EXPECT_FALSE(tree.IsValidTarget(childNamed(tree, refilled, L"bob"), refilled));  // its own department
+    ASSERT_TRUE(tree.Drop(childNamed(tree, refilled, L"bob"), ops));
+    EXPECT_EQ(childTexts(tree, ops), (std::vector<std::wstring>{L"bob"}));
+    EXPECT_EQ(childTexts(tree, refilled), (std::vector<std::wstring>{L"ann"}));
+    ASSERT_TRUE(tree.Drop(ops, refilled));
+    HTREEITEM movedOps = childNamed(tree, refilled, L"ops");
+    ASSERT_NE(movedOps, nullptr);
+    EXPECT_EQ(childTexts(tree, movedOps), (std::vector<std::wstring>{L"bob"}));
+    EXPECT_FALSE(tree.IsValidTarget(refilled, movedOps));  // under itself
+    gJson* engMembers = nullptr;
+    ASSERT_EQ(gAdminGroupMembers(session, id, &engMembers), 100);
+    EXPECT_EQ(gJsonArraySize(engMembers), 2u);  // ann and the department ops
+    gJsonFree(engMembers);
+
     pick(tree, refilled);
     click(d, CZorPageGroup::kDelete);
     EXPECT_EQ(childTexts(tree, tree.GetRootItem()), std::vector<std::wstring>{});
