@@ -26,19 +26,8 @@ source bench/server_common.sh
 # Starts a zorserver on a root of its own; its URL goes to "url" (not
 # printed: a server started in a subshell would escape the cleanup).
 start_server() { # NAME
-  local port
-  port=$(free_port)
-  mkdir -p "$work/$1"
-  cat >"$work/$1.conf" <<CONF
-{"schema": "http",
- "http": {"host": "127.0.0.1", "port": $port, "maxconn": 1024, "peerconn": 0},
- "path": {"root": "$work/$1"},
- "auth": {"iterations": 1000}}
-CONF
-  "$build/bin/zorserver" "$work/$1.conf" >"$work/$1.log" 2>&1 &
-  pids+=($!)
-  wait_http "$port"
-  url="http://127.0.0.1:$port"
+  start_zorserver "$1"
+  url="http://127.0.0.1:$zor_port"
 }
 call() { # SERVER METHOD PATH [BODY]
   curl -sf -X "$2" -H "X-ZOR-USER: $user" -H "X-ZOR-CODE: $code" ${4:+--data-binary "$4"} "$1$3"

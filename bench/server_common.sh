@@ -26,17 +26,18 @@ free_port() {
 }
 
 # Starts zorserver on a free loopback port (set in zor_port) with its root in
-# $work/server; returns once the port answers.
-start_zorserver() {
+# $work/NAME (default: server); returns once the port answers.
+start_zorserver() { # [NAME]
+  local name=${1:-server}
   zor_port=$(free_port)
-  mkdir -p "$work/server"
-  cat >"$work/server.conf" <<CONF
+  mkdir -p "$work/$name"
+  cat >"$work/$name.conf" <<CONF
 {"schema": "http",
  "http": {"host": "127.0.0.1", "port": $zor_port, "maxconn": 1024, "peerconn": 0},
- "path": {"root": "$work/server"},
+ "path": {"root": "$work/$name"},
  "auth": {"iterations": 1000}}
 CONF
-  "$build/bin/zorserver" "$work/server.conf" >"$work/zorserver.log" 2>&1 &
+  "$build/bin/zorserver" "$work/$name.conf" >"$work/$name.log" 2>&1 &
   pids+=($!)
   wait_http "$zor_port"
 }

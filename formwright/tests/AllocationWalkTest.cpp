@@ -182,8 +182,9 @@ TEST_F(AllocationWalk, EachFailedAllocationEndsTheCommandWithTheDrawingAsItWas) 
       EXPECT_NO_THROW(runScript(lines));
       refuseAllocationAfter(-1);
       const std::vector<std::wstring> after = drawing();
-      if (after != start)
+      if (after != start) {
         EXPECT_EQ(shape(after), completed) << "the whole result or nothing";
+      }
       clearDrawing();
     }
   }

@@ -159,8 +159,9 @@ int CommandFixture::failEachModellerStep(const std::function<void()>& arrange, c
 void expectSolid(const MadeSolid& solid, double volume, const OdGePoint3d& min, const OdGePoint3d& max,
                  const std::string& label) {
   auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
-  if (volume >= 0)
+  if (volume >= 0) {
     EXPECT_TRUE(near(solid.volume, volume)) << label << " volume " << solid.volume << " expected " << volume;
+  }
   const double* got[2] = {&solid.min.x, &solid.max.x};
   const double* want[2] = {&min.x, &max.x};
   for (int corner = 0; corner < 2; ++corner)

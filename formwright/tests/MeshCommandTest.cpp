@@ -274,8 +274,9 @@ TEST_F(MeshCommand, ThePyramidAndWedgeInputsOfTheirOwnPlaceTheCage) {
     EXPECT_TRUE(extents.maxPoint().isEqualTo(c.max, OdGeTol(1e-9)))
         << label(c.input) << " max " << extents.maxPoint().x << ", " << extents.maxPoint().y << ", "
         << extents.maxPoint().z;
-    if (c.message)
+    if (c.message) {
       EXPECT_TRUE(printed(c.message)) << label(c.input);
+    }
     TearDown();
   }
 }

@@ -52,8 +52,9 @@ protected:
   // tree, and leaves the row.
   static void editRow(CDialog& dialog, const std::wstring& variable, const std::wstring& text) {
     for (const MeshDivisionRow& row : kMeshDivisionRows)
-      if (variable == row.variable)
+      if (variable == row.variable) {
         ASSERT_TRUE(qvmfc::selectItem(dialog, L"3602", row.kind + 1));
+      }
     ASSERT_TRUE(qvmfc::typeText(dialog, variable, text)) << "no row for " << std::string(variable.begin(), variable.end());
     qvmfc::pressKey(dialog, VK_TAB);
   }
@@ -202,8 +203,9 @@ TEST_F(MeshOptions, TheSmoothnessPromptStoresALevelOrOpensTheDialog) {
     double stored = 0;
     QvGlobalVarManager::instance()->get(g_KeyMeshSmoothApp, stored);
     EXPECT_EQ(stored, c.level == 2.0 ? 2.7 : c.level) << label(c.inputs);
-    if (c.printed)
+    if (c.printed) {
       EXPECT_TRUE(printed(c.printed)) << label(c.inputs);
+    }
     TearDown();
   }
 }
@@ -291,8 +293,9 @@ TEST_F(MeshOptions, DragsMoveTheViewOnlyInTheirMode) {
     EXPECT_NEAR(sightAfter.length(), sightBefore.length(), 1e-9) << c.label;
     EXPECT_NEAR(after.up.dotProduct(sightAfter.normal()), 0, 1e-9) << c.label;
     EXPECT_NEAR(after.width, c.width ? c.width : before.width, 1e-9) << c.label;
-    if (c.button == MK_MBUTTON)
+    if (c.button == MK_MBUTTON) {
       EXPECT_FALSE(panAfter) << "releasing the middle button ends panning";
+    }
     TearDown();
   }
 }

@@ -137,11 +137,13 @@ TEST_F(ProfileCommands, DelobjDecidesWhatGoesForBothCommands) {
     const long before = static_cast<long>(madeCount());
     runDrawn(drawn, c.answers);
     EXPECT_EQ(drawn.profile.isErased(), c.profileGoes);
-    if (!drawn.other.isNull())
+    if (!drawn.other.isNull()) {
       EXPECT_EQ(drawn.other.isErased(), c.otherGoes);
+    }
     EXPECT_EQ(static_cast<long>(madeCount()) - before, c.made);
-    if (c.said)
+    if (c.said) {
       EXPECT_TRUE(printed(c.said));
+    }
     TearDown();
   }
 }

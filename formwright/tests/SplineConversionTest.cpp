@@ -76,8 +76,9 @@ TEST(SplineConversion, EachKindOfCurveGetsItsDegree) {
     std::unique_ptr<OdDbSpline> spline(convertPolylineToSpline(curve.get()));
     ASSERT_TRUE(spline) << c.label;
     EXPECT_GE(spline->degree(), c.degree) << c.label;
-    if (c.degree < 3)
+    if (c.degree < 3) {
       EXPECT_EQ(spline->degree(), c.degree) << c.label;
+    }
     EXPECT_EQ(spline->type(), OdDbSpline::kControlPoints) << c.label;
     expectFollows(*curve, *spline, c.label);
   }

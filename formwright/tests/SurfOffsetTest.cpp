@@ -158,8 +158,9 @@ TEST_F(SurfOffset, SolidsThickenAndDelobjDecidesOnTheirSources) {
     offset({square}, c.answers);
     const std::vector<MadeSolid> made = solids();
     ASSERT_EQ(made.size(), c.solids) << c.delobj;
-    if (!made.empty())
+    if (!made.empty()) {
       EXPECT_NEAR(made[0].volume, 2, 1e-9) << c.delobj;
+    }
     EXPECT_EQ(!square.isErased(), c.sourceKept) << c.delobj;
     TearDown();
   }

@@ -109,8 +109,9 @@ TEST_F(Thicken, SurfacesBecomeSolidsOfTheirThickness) {
     }
     EXPECT_DOUBLE_EQ(rememberedThickness(), c.remembered) << c.label;
     EXPECT_EQ(occurrences(kModelling), c.modellingErrors) << c.label;
-    if (c.failures)
+    if (c.failures) {
       EXPECT_TRUE(printed(c.failures)) << c.label;
+    }
     EXPECT_EQ(areasOf<OdDbPlaneSurface>().size(), 2u) << c.label << ": DELOBJ 0 keeps the surfaces";
     TearDown();
   }

@@ -17,7 +17,7 @@ bool isAcadIcon(const wchar_t* name) {
   if (given.size() != expected.size())
     return false;
   for (size_t i = 0; i < given.size(); ++i)
-    if (std::towlower(given[i]) != expected[i])
+    if (static_cast<wchar_t>(std::towlower(given[i])) != expected[i])
       return false;
   return true;
 }

@@ -63,12 +63,14 @@ int signatureCompare(int *score, void *a, void *b, void *payload)
 }
 
 // Letter cases tell paths apart unless the repository's file system ignores
-// them, as core.ignorecase says (git sets it where it does).
+// them, as core.ignorecase says (git sets it where it does). The one value
+// is read from the repository's configuration, which rereads a changed file
+// first, without copying every setting into a snapshot.
 bool ignoresCase(gRepository *repository)
 {
     git_config *config = nullptr;
     int ignore = 0;
-    if (repository && git_repository_config_snapshot(&config, xRepositoryGit(repository)) == 0 &&
+    if (repository && git_repository_config(&config, xRepositoryGit(repository)) == 0 &&
         git_config_get_bool(&ignore, config, "core.ignorecase") < 0)
         ignore = 0;
     git_config_free(config);

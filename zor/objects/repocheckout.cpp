@@ -125,8 +125,11 @@ bool gRepositoryCheckout(const wchar_t *url, const wchar_t *folder, const wchar_
         return true;
     }
     {
+        // The folder was missing or empty: what is in it now is the
+        // checkout's, also when its repository is not one yet.
         xKeptError kept;
-        gRepositoryDestroy(folder);
+        if (!gRepositoryDestroy(folder))
+            gDirRemove(folder, true, true);
     }
     if (!created)
         gNotifyOops(notify, L"%s", xMessageText(L"odb.eFailedToCreateWorkingCopy"));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <vector>
 
 #include "common/failure.h"
 #include "objects/index.h"
@@ -128,6 +129,22 @@ void progress(TreeCheckout &checkout, size_t &count, size_t total)
                     static_cast<int>(total));
 }
 
+// Notes in the journal, with one sync for all, every path that the first
+// pass adds or updates: each such change starts by noting its own path, and
+// none reaches the path of another.
+bool keepAddedAndUpdated(TreeCheckout &checkout)
+{
+    std::vector<std::wstring> paths;
+    gDiffList *incoming = checkout.incoming.diff;
+    for (size_t i = 0; i < gDiffListLength(incoming); ++i) {
+        gDiffEntry *change = gDiffListEntry(incoming, i);
+        int status = gDiffEntryStatus(change);
+        if (status == gStatusAdded || status == gStatusModified)
+            paths.push_back(gDiffEntryNewPath(change));
+    }
+    return checkout.journal.keepAll(paths);
+}
+
 // Steps 7 to 10 of the merge over the incoming and local changes; false
 // for a change the merge cannot handle.
 bool mergeItems(TreeCheckout &checkout)
@@ -153,6 +170,8 @@ bool mergeItems(TreeCheckout &checkout)
             progress(checkout, count, total);
         }
     }
+    if (!checkout.force && !keepAddedAndUpdated(checkout))
+        return xCheckoutFail(checkout, L"odb.eFailedToMergeRemoteChanages");
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < gDiffListLength(incoming); ++i) {
             gDiffEntry *change = gDiffListEntry(incoming, i);

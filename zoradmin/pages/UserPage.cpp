@@ -8,7 +8,7 @@
 #include "main/MainDialog.h"
 #include "mfc/DialogDriver.h"
 #include "pages/UserDialogs.h"
-#include "win/Timer.h"
+#include "win/Message.h"
 #include "zor/admin.h"
 #include "zor/json.h"
 
@@ -86,7 +86,7 @@ void CZorPageUser::UpdateCommandStates() {
 void CZorPageUser::OnSearchChanged() {
   if (m_timer)
     ::KillTimer(m_hWnd, m_timer);
-  m_timer = ::SetTimer(m_hWnd, kSearchTimer, 500, nullptr);
+  m_timer = ::SetTimer(m_hWnd, kSearchTimer, kSearchPause, nullptr);
 }
 
 LRESULT CZorPageUser::OnTimer(WPARAM id, LPARAM) {

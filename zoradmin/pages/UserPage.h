@@ -22,6 +22,8 @@ public:
     kResetPassword,
     kSearchTimer = 102,
   };
+  // How long typing must pause before the list is searched, in milliseconds.
+  static constexpr UINT kSearchPause = 500;
 
   CZorPageUser();
   void OnActivatePage(bool active) override;

@@ -84,16 +84,16 @@ TEST_F(Users, SearchPatterns) {
     };
     for (const Case& c : cases) {
       type(main, CZorPageUser::kSearchEdit, c.typed);
-      qvmfc::passTime();
+      qvmfc::passTime(CZorPageUser::kSearchPause);
       EXPECT_EQ(shown(page.List()), c.logins) << c.typed;
       EXPECT_EQ(page.SearchBitmap(), L"IDB_ADMINUSER_SEARCHX");
     }
     // Spaces only match everyone; the button clears the search.
     type(main, CZorPageUser::kSearchEdit, L"   ");
-    qvmfc::passTime();
+    qvmfc::passTime(CZorPageUser::kSearchPause);
     EXPECT_EQ(page.List().GetItemCount(), 6);  // the administrator too
     click(main, CZorPageUser::kSearchButton);
-    qvmfc::passTime();
+    qvmfc::passTime(CZorPageUser::kSearchPause);
     EXPECT_EQ(textOf(main.UserPage(), CZorPageUser::kSearchEdit), L"");
     EXPECT_EQ(page.SearchBitmap(), L"IDB_ADMINUSER_SEARCH");
   });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ResText.h"
+#include "explorer/ExplorerBar.h"
 #include "host/Applications.h"
 #include "host/DocManager.h"
 #include "host/ResBuf.h"
@@ -19,9 +20,21 @@ CCollab& theCollab() {
   return collab;
 }
 
-// The explorer palette comes with the explorer: without it there is
-// nothing to show.
-void CCollab::showExplorer() {}
+void CCollab::showExplorer() {
+  if (!explorerBar || !explorerBar->m_hWnd)
+    return;
+  explorerBar->setVisible(true);
+  if (CWnd* frame = qvedGetQvadFrame())
+    frame->Invalidate();
+}
+
+void CCollab::hideExplorer() {
+  if (!explorerBar || !explorerBar->m_hWnd || !explorerBar->IsWindowVisible())
+    return;
+  explorerBar->setVisible(false);
+  if (CWnd* frame = qvedGetQvadFrame())
+    frame->Invalidate();
+}
 
 void CCollab::runAdmin() {
   wchar_t path[1024] = L"";

@@ -8,6 +8,7 @@
 
 class COptionDlg;
 class CCtxMenu;
+class CExplorerBar;
 class CProjectMgr;
 class CWorkArea;
 
@@ -20,6 +21,8 @@ public:
   ~CCollab() override = default;
 
   void showExplorer() override;
+  // Hides the explorer palette when it is shown.
+  void hideExplorer();
   void runAdmin() override;
   void showHelp() override;
   void showOptions() override;
@@ -39,6 +42,7 @@ public:
   int optionPageIndex = -1;
   CCtxMenu* contextMenu = nullptr;
   CProjectMgr* projectManager = nullptr;
+  CExplorerBar* explorerBar = nullptr;
   CWorkArea* workArea = nullptr;
   QvEdCommandFunction savedCommandFunctions[6] = {};
 };

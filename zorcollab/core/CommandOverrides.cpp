@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/Collab.h"
+#include "core/HostState.h"
 #include "core/ResText.h"
+#include "core/SharedFunctions.h"
 #include "dwx/WorkArea.h"
 #include "host/CommandStack.h"
 #include "host/Dbmod.h"
@@ -27,15 +29,6 @@ void runHost(SavedCommand entry) {
     function();
 }
 
-bool isRefEditActive() {
-  resbuf value{};
-  if (qvedGetVar(L"REFEDITNAME", &value) != RTNORM || value.restype != RTSTR)
-    return false;
-  bool active = value.resval.rstring && *value.resval.rstring;
-  free(value.resval.rstring);
-  return active;
-}
-
 OdDbDatabase* workingDatabase() {
   return oddbHostApplicationServices()->workingDatabase();
 }
@@ -46,8 +39,7 @@ QvApDocument* documentOf(const OdDbDatabase* database) {
 }
 
 bool isDwxDocument(const QvApDocument* document) {
-  const std::wstring& name = document ? document->fileName() : std::wstring();
-  return name.size() >= 4 && wcscasecmp(name.c_str() + name.size() - 4, L".dwx") == 0;
+  return document && hasDwxExtension(document->fileName());
 }
 
 bool saveDwxDrawing(OdDbDatabase* database) {
@@ -77,7 +69,7 @@ bool closeCurrent() {
   const int before = manager->documentCount();
   QvApDocument* document = manager->curDocument();
   OdDbDatabase* database = document ? document->database() : nullptr;
-  if (database && qvdbGetDbmod(database) != 0 && isDwxDocument(document) && !isRefEditActive() &&
+  if (database && qvdbGetDbmod(database) != 0 && isDwxDocument(document) && !isRefEditing() &&
       !document->isReadOnly())
     askSaveAndClose(database);
   else
@@ -86,7 +78,7 @@ bool closeCurrent() {
 }
 
 void onQSave() {
-  if (isRefEditActive())
+  if (isRefEditing())
     return runHost(kSavedQSave);
   OdDbDatabase* database = workingDatabase();
   if (!database)
@@ -97,7 +89,7 @@ void onQSave() {
 }
 
 void onSaveAs() {
-  if (isRefEditActive())
+  if (isRefEditing())
     return runHost(kSavedSaveAs);
   OdDbDatabase* database = workingDatabase();
   if (!database)
@@ -120,7 +112,7 @@ void onSaveAll() {
 }
 
 void onClose() {
-  if (isRefEditActive())
+  if (isRefEditing())
     return runHost(kSavedClose);
   OdDbDatabase* database = workingDatabase();
   QvApDocument* document = documentOf(database);

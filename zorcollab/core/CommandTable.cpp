@@ -1,5 +1,6 @@
 #include "core/CommandTable.h"
 
+#include "core/Collab.h"
 #include "host/CommandStack.h"
 #include "host/EdInput.h"
 
@@ -21,9 +22,9 @@ void drawingCommand() {
   }
 }
 
-// The explorer palette comes with the explorer; while it is not there,
-// there is no pane to hide.
-void hideExplorer() {}
+void hideExplorer() {
+  theCollab().hideExplorer();
+}
 
 struct Entry {
   CommandRow row;

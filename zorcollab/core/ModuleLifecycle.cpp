@@ -11,8 +11,10 @@
 #include "core/ResText.h"
 #include "core/ResourceScope.h"
 #include "dwx/ProxyEntityEx.h"
+#include "explorer/ExplorerBar.h"
 #include "dwx/WorkArea.h"
 #include "host/TabDialog.h"
+#include "host/UiDialog.h"
 #include "host/TvSystem.h"
 #include "mfc/DialogDriver.h"
 #include "oda/RxClass.h"
@@ -80,6 +82,8 @@ void loadModule(void* packet) {
   installCommandOverrides();
   CCollab& collab = theCollab();
   collab.projectManager = new CProjectMgr;
+  collab.explorerBar = new CExplorerBar;
+  collab.explorerBar->createPalette(qvedGetQvadFrame());
   collab.contextMenu = new CCtxMenu(packet);
   collab.optionPageIndex = CTvSystem::instance()->optionsPageIndex(kOptionsDialog, L"zorcollab.qmx");
   chooseCurrentProject(*collab.projectManager);
@@ -97,6 +101,12 @@ bool unloadModule() {
   // A load that stopped at the library's start made nothing more.
   if (!collab.projectManager)
     return false;
+  if (collab.explorerBar && collab.explorerBar->m_hWnd) {
+    collab.explorerBar->SaveState(L"", -1, -1);
+    collab.explorerBar->DestroyWindow();
+  }
+  delete collab.explorerBar;
+  collab.explorerBar = nullptr;
   delete collab.projectManager;
   collab.projectManager = nullptr;
   delete collab.workArea;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 
 #include "mfc/Controls.h"
 
 namespace zorcollab {
+
+bool hasDwxExtension(const std::wstring& path) {
+  return path.size() >= 4 && wcscasecmp(path.c_str() + path.size() - 4, L".dwx") == 0;
+}
 
 std::wstring trimmed(const std::wstring& text) {
   size_t first = 0, last = text.size();

@@ -9,6 +9,8 @@ namespace zorcollab {
 // The last "/"-separated part of a project path, a final "/" dropped first;
 // a path without "/" whole.
 std::wstring pathLeafName(const std::wstring& path);
+// The path ends with ".dwx", in any case: a collaborative drawing.
+bool hasDwxExtension(const std::wstring& path);
 // The text without the white space at its ends.
 std::wstring trimmed(const std::wstring& text);
 // Selects the characters first..last of the edit and scrolls the caret

@@ -5,6 +5,7 @@
 
 class OdDbDatabase;
 class CDomainMgr;
+class IDwx;
 
 class CWorkArea {
 public:
@@ -19,4 +20,7 @@ public:
   // With null: whether any collaborative drawing is open; with a folder:
   // whether one of that work folder (ignoring case) is.
   virtual bool isDwxOpen(const wchar_t* folder) = 0;
+  // The open collaborative drawing of the file (compared ignoring case),
+  // or null.
+  virtual IDwx* getDwx(const wchar_t* path) = 0;
 };

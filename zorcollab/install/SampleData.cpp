@@ -9,6 +9,7 @@
 #include <git2.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,15 +105,29 @@ int main(int argc, char** argv) {
                             L"},\"path\":{\"root\":\"" + wide(root.string()) +
                             L"\"},\"auth\":{\"database\":\"zorauth.db\"}}";
   gJson* configuration = gJsonReadTextual(text.c_str());
-  std::thread serving([configuration] {
+  std::atomic<bool> ended(false);
+  std::thread serving([configuration, &ended] {
     gThreadInit();
     gServerStartup(configuration);
     gThreadCleanup();
+    ended = true;
   });
-  for (int i = 0; i < 500 && !zorcollab::acceptsConnections("127.0.0.1", port); ++i)
+  // A stop asked before the server listens would be lost and the join
+  // below would wait for ever: wait until it listens or gives up, however
+  // slow a loaded build machine is.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  bool listening = false;
+  while (!ended && !(listening = zorcollab::acceptsConnections("127.0.0.1", port)) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  int result = makeSample(port, copy);
-  gServerShutdown();
+  if (!listening && !ended) {
+    fail("the sample server did not start");
+    std::_Exit(1);
+  }
+  int result = listening ? makeSample(port, copy) : fail("the sample server did not start");
+  // A stop that finds the server busy is asked again; each waits a while.
+  for (int tries = 0; listening && !gServerShutdown() && tries < 60; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   serving.join();
   gJsonFree(configuration);
   gGlobalCleanup();

@@ -21,6 +21,7 @@ std::wstring clientKey() {
 
 std::atomic<int> g_refresh{-1};
 std::atomic<int> g_sync{-1};
+std::atomic<int> g_debug{-1};
 
 std::set<CConfigReactor*>& reactors() {
   static std::set<CConfigReactor*> set;
@@ -112,6 +113,10 @@ int syncInterval() {
   return cached(g_sync, L"SYNCINTEVAL", 1);
 }
 
+int debugConfig() {
+  return cached(g_debug, L"DEBUGCFG", 0);
+}
+
 void setIntervals(int refreshMinutes, int syncSeconds) {
   g_refresh.store(refreshMinutes);
   g_sync.store(syncSeconds);
@@ -120,6 +125,7 @@ void setIntervals(int refreshMinutes, int syncSeconds) {
 void forgetIntervals() {
   g_refresh.store(-1);
   g_sync.store(-1);
+  g_debug.store(-1);
 }
 
 void addConfigReactor(CConfigReactor* reactor) {

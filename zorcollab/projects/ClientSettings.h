@@ -31,7 +31,9 @@ std::wstring getWorkPath();
 int refreshInterval();
 int syncInterval();
 void setIntervals(int refreshMinutes, int syncSeconds);
-// Forgets the cached intervals (a new load of the plug-in).
+// The debugging switches (DEBUGCFG), read once and cached.
+int debugConfig();
+// Forgets the cached intervals and switches (a new load of the plug-in).
 void forgetIntervals();
 
 class CConfigReactor {

@@ -31,6 +31,7 @@ public:
   }
   CDomainMgr* currentDomainMgr() override { return nullptr; }
   bool isDwxOpen(const wchar_t*) override { return false; }
+  IDwx* getDwx(const wchar_t*) override { return nullptr; }
   std::vector<std::wstring> saved;
 };
 

@@ -116,7 +116,7 @@ void CGsPreviewCtrl::redraw() {
 
 bool CGsPreviewCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int command = LOWORD(wParam);
-  if (command <= kOrbitCommand)
+  if (command <= static_cast<int>(kOrbitCommand))
     m_navigationCommand = command;
   else
     m_visualStyle = command;

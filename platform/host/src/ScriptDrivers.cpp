@@ -12,6 +12,7 @@
 #include "mfc/Controls.h"
 #include "mfc/DialogDriver.h"
 #include "mfc/Menu.h"
+#include "win/Message.h"
 #include "win/Shell.h"
 
 namespace {
@@ -176,23 +177,89 @@ bool answerLine(const std::vector<std::wstring>& w) {
   return true;
 }
 
+std::wstring titleOf(HWND window) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+// The first window below this one, depth first, that the test accepts.
+HWND findDescendant(HWND window, const std::function<bool(HWND)>& accepts) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (accepts(child))
+      return child;
+    if (HWND below = findDescendant(child, accepts))
+      return below;
+  }
+  return nullptr;
+}
+
+// A top-level window of the title, else a window of that title inside
+// one (a pane of a palette).
 HWND windowTitled(const std::wstring& title) {
   struct Search {
     std::wstring title;
     HWND found = nullptr;
+    std::vector<HWND> tops;
   } search{title};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
-        wchar_t text[1024] = L"";
-        GetWindowTextW(window, text, 1024);
-        if (s->title != text)
+        s->tops.push_back(window);
+        if (s->title != titleOf(window))
           return TRUE;
         s->found = window;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
+  for (size_t i = 0; !search.found && i < search.tops.size(); ++i)
+    search.found = findDescendant(search.tops[i], [&](HWND child) { return titleOf(child) == title; });
   return search.found;
+}
+
+// The window's descendant of the control id; null when none.
+HWND descendant(HWND window, int id) {
+  return findDescendant(window, [id](HWND child) { return GetDlgCtrlID(child) == id; });
+}
+
+// Each item of the tree on a line of its own, two blanks a level.
+void printTree(CTreeCtrl& tree) {
+  for (HTREEITEM item : tree.GetItemsInOrder()) {
+    int depth = 0;
+    for (HTREEITEM up = tree.GetParentItem(item); up; up = tree.GetParentItem(up))
+      ++depth;
+    const std::wstring indent(static_cast<size_t>(depth) * 2, L' ');
+    QvHostConsole::instance().print(L"\n" + indent + tree.GetItemText(item));
+  }
+}
+
+bool hasTreePath(CTreeCtrl& tree, const std::wstring& path) {
+  for (HTREEITEM item : tree.GetItemsInOrder()) {
+    std::wstring full = tree.GetItemText(item);
+    for (HTREEITEM up = tree.GetParentItem(item); up; up = tree.GetParentItem(up))
+      full = tree.GetItemText(up) + L"/" + full;
+    if (full == path)
+      return true;
+  }
+  return false;
+}
+
+// Lets the window's timers and messages run, a second of the timer clock
+// at a time, until the tree holds the path; false after the steps.
+bool waitForTreePath(HWND treeWindow, const std::wstring& path, int steps) {
+  CTempWnd tree(treeWindow);
+  auto* control = static_cast<CTreeCtrl*>(tree.get());
+  for (int step = 0; step <= steps; ++step) {
+    if (hasTreePath(*control, path))
+      return true;
+    qvwin::advanceTimerClock(1000);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return false;
 }
 
 bool windowLine(const std::vector<std::wstring>& w) {
@@ -200,6 +267,22 @@ bool windowLine(const std::vector<std::wstring>& w) {
   int id = 0;
   if (!window)
     return false;
+  if (w.size() == 3 && w[1] == L"items" && number(w[2], id)) {
+    HWND control = descendant(window, id);
+    if (!control)
+      return false;
+    CTempWnd tree(control);
+    printTree(*static_cast<CTreeCtrl*>(tree.get()));
+    return true;
+  }
+  int steps = 0;
+  if (w.size() == 5 && w[1] == L"wait" && number(w[2], id) && number(w[4], steps) && steps >= 0 && steps <= 3600) {
+    HWND control = descendant(window, id);
+    if (control && waitForTreePath(control, w[3], steps))
+      return true;
+    report(L"The tree item \"" + w[3] + L"\" did not appear.");
+    return true;
+  }
   if (w.size() == 3 && w[1] == L"command" && number(w[2], id)) {
     ::SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
     return true;

@@ -14,8 +14,6 @@
 
 namespace {
 
-int g_done = 0;
-
 TEST(DclBinding, TheEngineBindsTheRuntimeByNameAndRunsADialog) {
   char folder[] = "/tmp/dcl-binding-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

@@ -342,3 +342,41 @@ bool CTabCtrl::GetItemRect(int index, RECT* rect) const {
 bool CTabCtrl::DeleteAllItems() {
   return SendMessage(TCM_DELETEALLITEMS) != 0;
 }
+
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+
+bool CToolTipCtrl::Create(CWnd* owner, DWORD style) {
+  return CreateEx(0, L"tooltips_class32", L"", WS_POPUP | style, RECT{0, 0, 0, 0}, owner, 0);
+}
+
+bool CToolTipCtrl::AddTool(CWnd* tool, const wchar_t* text) {
+  if (!tool || !tool->m_hWnd)
+    return false;
+  m_tools.emplace_back(tool->m_hWnd, text ? text : L"");
+  return true;
+}
+
+std::wstring CToolTipCtrl::toolText(const CWnd* tool) const {
+  for (const auto& [window, text] : m_tools)
+    if (tool && window == tool->m_hWnd)
+      return text;
+  return std::wstring();
+}
+
+void CToolTipCtrl::RelayEvent(const MSG* message) {
+  if (!message || !m_active || message->message != WM_MOUSEMOVE)
+    return;
+  m_shown.clear();
+  for (const auto& [window, text] : m_tools)
+    if (window == message->hwnd)
+      m_shown = text;
+}
+
+void CToolTipCtrl::SetDelayTime(DWORD which, int milliseconds) {
+  m_delays[which] = milliseconds;
+}
+
+int CToolTipCtrl::delayTime(DWORD which) const {
+  auto found = m_delays.find(which);
+  return found == m_delays.end() ? 0 : found->second;
+}

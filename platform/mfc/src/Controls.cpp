@@ -1,5 +1,7 @@
 #include "mfc/Controls.h"
 
+#include <cstring>
+
 #include "mfc/DialogDriver.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -288,6 +290,66 @@ bool CTreeCtrl::Expand(HTREEITEM item, UINT code) {
 }
 
 unsigned CTreeCtrl::GetCount() const { return static_cast<unsigned>(send(this, TVM_GETCOUNT)); }
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const { return nextItem(this, TVGN_PREVIOUS, item); }
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT relation) const { return nextItem(this, relation, item); }
+
+HTREEITEM CTreeCtrl::GetDropHilightItem() const { return nextItem(this, TVGN_DROPHILITE, nullptr); }
+
+bool CTreeCtrl::SelectDropTarget(HTREEITEM item) {
+  return send(this, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item)) != 0;
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
+  TVITEMW asked{};
+  asked.mask = TVIF_STATE;
+  asked.hItem = item;
+  asked.stateMask = mask;
+  send(this, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked));
+  return asked.state & mask;
+}
+
+bool CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
+  TVITEMW changed{};
+  changed.mask = TVIF_STATE;
+  changed.hItem = item;
+  changed.state = state;
+  changed.stateMask = mask;
+  return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
+}
+
+bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+  TVITEMW changed{};
+  changed.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  changed.hItem = item;
+  changed.iImage = image;
+  changed.iSelectedImage = selectedImage;
+  return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
+}
+
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr; }
+
+HTREEITEM CTreeCtrl::HitTest(POINT point, UINT* flags) const {
+  TVHITTESTINFO hit{point, 0, nullptr};
+  send(this, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  if (flags)
+    *flags = hit.flags;
+  return hit.hItem;
+}
+
+bool CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const {
+  if (!rect)
+    return false;
+  std::memcpy(rect, &item, sizeof item);
+  return send(this, TVM_GETITEMRECT, labelOnly ? 1 : 0, reinterpret_cast<LPARAM>(rect)) != 0;
+}
+
+UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(send(this, TVM_GETVISIBLECOUNT)); }
+
+bool CTreeCtrl::EnsureVisible(HTREEITEM item) {
+  return send(this, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) != 0;
+}
 
 std::vector<HTREEITEM> CTreeCtrl::GetItemsInOrder() const {
   std::vector<HTREEITEM> order;

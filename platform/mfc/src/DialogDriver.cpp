@@ -174,9 +174,9 @@ void pumpMessages() {
   kickIdle();
 }
 
-void passTime() {
-  while (qvwin::fireTimers())
-    pumpMessages();
+void passTime(unsigned milliseconds) {
+  qvwin::advanceTimerClock(milliseconds);
+  pumpMessages();
 }
 
 bool clickControl(CDialog& dialog, const std::wstring& name) {

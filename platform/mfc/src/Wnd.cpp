@@ -6,7 +6,6 @@
 
 #include "mfc/DataExchange.h"
 #include "mfc/DialogDriver.h"
-#include "win/Timer.h"
 #include "win/Controls.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -98,11 +97,16 @@ bool CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   cs.hMenu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)) : nullptr;
   if (!PreCreateWindow(cs))
     return false;
+  // The object takes the window before WM_CREATE, as MFC's creation hook
+  // does, so that its maps see the creation.
+  qvwin::hookNextWindowCreate([](HWND made, void* object) { static_cast<CWnd*>(object)->SubclassWindow(made); },
+                              this);
   HWND window = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                   cs.cx, cs.cy, cs.hwndParent, cs.hMenu, nullptr, nullptr);
+  qvwin::hookNextWindowCreate(nullptr, nullptr);
   if (!window)
     return false;
-  if (!SubclassWindow(window)) {
+  if (m_hWnd != window && !SubclassWindow(window)) {
     ::DestroyWindow(window);
     return false;
   }
@@ -111,6 +115,14 @@ bool CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 
 bool CWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CreateEx(0, className, windowName, style, rect, parent, id);
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void* procedure) {
+  return ::SetTimer(m_hWnd, id, elapse, procedure);
+}
+
+bool CWnd::KillTimer(UINT_PTR id) {
+  return ::KillTimer(m_hWnd, id) != 0;
 }
 
 bool CWnd::DestroyWindow() {
@@ -423,9 +435,6 @@ int CWnd::RunModalLoop(DWORD) {
     ::SendMessageW(m_hWnd, WM_KICKIDLE, 0, idleTurns);
     if (!ContinueModal())
       break;
-    // Time passes while the user does nothing: due timers fire first.
-    if (qvwin::fireTimers())
-      continue;
     switch (idleTurns++) {
       case 0:
         driven = qvmfc::driveModalLoop(*this);

@@ -394,6 +394,11 @@ OdString OdUnitsFormatter::formatLinear(double value, int units, int precision, 
   precision = std::clamp(precision, 0, 16);
   if (!std::isfinite(value))
     return printed(L"%.*f", precision, value);
+  // Feet, inches and fractions count in whole 256ths; a value too large for
+  // that count to hold exactly is written in decimals.
+  const bool counted = units == kEngineering || units == kArchitectural || units == kFractional;
+  if (counted && std::fabs(value) >= 1e15)
+    return decimalText(value, precision, dimzin);
   switch (units) {
     case kScientific:
       return suppressZeros(printed(L"%.*E", precision, value), dimzin & kNoTrailingZeros);

@@ -12,7 +12,7 @@
 
 namespace {
 
-OdDbObjectId append(OdDbDatabase& db, const OdDbObjectId& block, OdDbEntity* entity) {
+OdDbObjectId append(const OdDbObjectId& block, OdDbEntity* entity) {
   OdDbBlockTableRecord* owner = nullptr;
   EXPECT_EQ(oddbOpenObjectAs(owner, block, OdDb::kForWrite), eOk);
   OdDbObjectId id = owner->appendOdDbEntity(entity);
@@ -25,7 +25,7 @@ TEST(EntityCopies, ACloneTakesTheFieldsButNotTheOwnedObjectsOrThePlace) {
   auto* line = new OdDbLine;
   line->setEndPoint({3, 4, 0});
   line->setLineWeight(OdDb::kLnWt050);
-  append(db, db.getModelSpaceId(), line);
+  append(db.getModelSpaceId(), line);
   std::unique_ptr<OdDbObject> copy(line->clone());
   line->close();
   auto* copied = odrxCast<OdDbLine>(copy.get());
@@ -36,7 +36,7 @@ TEST(EntityCopies, ACloneTakesTheFieldsButNotTheOwnedObjectsOrThePlace) {
   EXPECT_EQ(copied->lineWeight(), OdDb::kLnWt050);
 
   auto* polyline = new OdDb3dPolyline;
-  append(db, db.getModelSpaceId(), polyline);
+  append(db.getModelSpaceId(), polyline);
   OdDbObjectId vertexId;
   auto* vertex = new OdDb3dPolylineVertex({1, 1, 1});
   polyline->appendVertex(vertexId, vertex);
@@ -78,7 +78,7 @@ TEST(EntityCopies, ABlockReferencePlacesItsBlockFromTheBasePoint) {
   auto* line = new OdDbLine;
   line->setStartPoint({1, 0, 0});
   line->setEndPoint({3, 0, 0});
-  append(db, blockId, line);
+  append(blockId, line);
   line->close();
 
   OdDbBlockReference reference;

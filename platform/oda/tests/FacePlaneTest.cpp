@@ -31,8 +31,9 @@ TEST(FacePlane, CornersGiveThePlaneOrSayWhyNot) {
     OdDb::Planarity planarity = OdDb::kNonPlanar;
     EXPECT_EQ(face.getPlane(plane, planarity), c.result) << c.name;
     EXPECT_EQ(planarity, c.planarity) << c.name;
-    if (c.planarity == OdDb::kPlanar)
+    if (c.planarity == OdDb::kPlanar) {
       EXPECT_TRUE(plane.normal().isEqualTo(c.normal)) << c.name;
+    }
   }
 }
 

@@ -150,8 +150,9 @@ TEST(LoftedSolid, VolumesOfRuledSmoothClosedAndPointedLofts) {
       EXPECT_NEAR(volumeOf(solid), c.volume, 1e-6 * c.volume) << c.name;
     else
       EXPECT_GT(volumeOf(solid), 0) << c.name;
-    if (c.faces > 0)
+    if (c.faces > 0) {
       EXPECT_EQ(solid.numFaces(), c.faces) << c.name;
+    }
     EXPECT_TRUE(solid.primitiveClassName().isEmpty()) << c.name;
   }
 }

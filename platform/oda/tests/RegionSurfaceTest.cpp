@@ -350,8 +350,9 @@ TEST(Surface, CreateFromFacesClosedCurvesAndRegions) {
     EXPECT_EQ(OdDbSurface::createFrom(c.polyline.polyline, made), c.result);
     std::unique_ptr<OdDbSurface> surface(made);
     double area = 0;
-    if (surface && surface->getArea(area) == eOk)
+    if (surface && surface->getArea(area) == eOk) {
       EXPECT_NEAR(area, 6 * std::sqrt(2.0), 1e-6);
+    }
   }
 }
 

@@ -25,6 +25,9 @@ TEST(Units, LinearFormsInEachUnitWithZeroSuppression) {
       {12, 4, 4, 3, L"1'-0\""},             {-14.5, 4, 4, 0, L"-1'-2 1/2\""},
       {0.5, 5, 4, 0, L"1/2"},               {14.5, 5, 4, 0, L"14 1/2"},
       {14.5, 5, 0, 0, L"15"},               {2.0 / 3.0, 5, 3, 0, L"5/8"},
+      // Too large to count in feet, inches or fractions: decimals.
+      {2.5e23, 3, 0, 0, L"249999999999999995805696"}, {-2.5e23, 4, 0, 0, L"-249999999999999995805696"},
+      {2.5e23, 5, 0, 0, L"249999999999999995805696"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(OdUnitsFormatter::formatLinear(c.value, c.units, c.precision, c.dimzin), OdString(c.text))

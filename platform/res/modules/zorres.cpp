@@ -40,6 +40,12 @@ const QvResControl kCommit[] = {
     {IDOK, L"Button", L"提交", 330, 343, 75, 24, kDefault},
     {IDCANCEL, L"Button", L"取消", 415, 343, 75, 24, kTab},
 };
+const QvResControl kRevert[] = {
+    {5292, L"SysListView32", L"", 10, 10, 480, 320, kReport},
+    {5293, L"Button", L"全选", 10, 345, 100, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"还原", 330, 343, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 415, 343, 75, 24, kTab},
+};
 const QvResControl kProgress[] = {
     {5283, L"SysListView32", L"", 10, 10, 480, 220, kReport},
     {5294, L"msctls_progress32", L"", 10, 240, 480, 16, 0},
@@ -269,6 +275,7 @@ const QvResControl kAdminGroupPicker[] = {
 const QvResDialog kDialogs[] = {
     {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
     {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
+    {5266, L"还原", 0, 0, 500, 380, kRevert, COUNT(kRevert), kSizable},
     {5267, L"", 0, 0, 500, 300, kProgress, COUNT(kProgress), kSizable},
     {5270, L"项目列表", 0, 0, 520, 335, kProjects, COUNT(kProjects), kSizable},
     {5271, L"检出项目", 0, 0, 510, 415, kAddProject, COUNT(kAddProject), kSizable},

@@ -65,6 +65,8 @@ int GetSystemMetrics(int index) {
     case SM_CYDLGFRAME: return 3;
     case SM_CXFRAME:
     case SM_CYFRAME: return 4;
+    case SM_CXDRAG:
+    case SM_CYDRAG: return 4;
     default: return 0;
   }
 }

@@ -1,60 +1,76 @@
-// Timers without a clock (win/Window.h): each is due once per SetTimer.
-#include <map>
+// Window timers on a clock that only the caller moves, so that what a
+// timer does can be driven step by step without waiting.
+#include <algorithm>
 #include <mutex>
-#include <utility>
 
-#include "WindowTable.h"
 #include "win/Message.h"
-#include "win/Timer.h"
-#include "win/Thread.h"
+#include "win/Window.h"
 
-namespace qvwin {
 namespace {
 
-struct Timers {
-  std::mutex lock;
-  // By window and id: whether the timer is due.
-  std::map<std::pair<HWND, UINT_PTR>, bool> due;
+struct Timer {
+  HWND window;
+  UINT_PTR id;
+  UINT interval;
+  uint64_t due;
 };
 
-Timers& timers() {
-  static auto* instance = new Timers;
-  return *instance;
-}
+std::mutex g_timerLock;
+std::vector<Timer> g_timers;
+uint64_t g_now = 0;
 
 }  // namespace
 
-bool fireTimers() {
-  std::vector<std::pair<HWND, UINT_PTR>> firing;
-  {
-    Timers& all = timers();
-    std::lock_guard<std::mutex> guard(all.lock);
-    for (auto& [key, due] : all.due) {
-      DWORD processId = 0;
-      if (due && GetWindowThreadProcessId(key.first, &processId) == GetCurrentThreadId()) {
-        firing.push_back(key);
-        due = false;
-      }
-    }
-  }
-  for (const auto& [window, id] : firing)
-    PostMessageW(window, WM_TIMER, id, 0);
-  return !firing.empty();
-}
-
-}  // namespace qvwin
-
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT, void*) {
-  if (!IsWindow(window) || id == 0)
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void*) {
+  if (!window || !IsWindow(window))
     return 0;
-  qvwin::Timers& all = qvwin::timers();
-  std::lock_guard<std::mutex> guard(all.lock);
-  all.due[{window, id}] = true;
-  return id;
+  std::lock_guard<std::mutex> guard(g_timerLock);
+  const uint64_t interval = std::max<UINT>(elapse, 1);
+  auto found = std::find_if(g_timers.begin(), g_timers.end(),
+                            [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+  if (found != g_timers.end())
+    *found = Timer{window, id, elapse, g_now + interval};
+  else
+    g_timers.push_back(Timer{window, id, elapse, g_now + interval});
+  return id ? id : 1;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-  qvwin::Timers& all = qvwin::timers();
-  std::lock_guard<std::mutex> guard(all.lock);
-  return all.due.erase({window, id}) ? TRUE : FALSE;
+  std::lock_guard<std::mutex> guard(g_timerLock);
+  auto gone = std::remove_if(g_timers.begin(), g_timers.end(),
+                             [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+  const bool found = gone != g_timers.end();
+  g_timers.erase(gone, g_timers.end());
+  return found ? TRUE : FALSE;
 }
+
+namespace qvwin {
+
+void advanceTimerClock(uint64_t milliseconds) {
+  std::vector<std::pair<HWND, UINT_PTR>> fired;
+  {
+    std::lock_guard<std::mutex> guard(g_timerLock);
+    g_now += milliseconds;
+    auto gone = [](const Timer& timer) { return !IsWindow(timer.window); };
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), gone), g_timers.end());
+    for (Timer& timer : g_timers)
+      if (timer.due <= g_now) {
+        fired.emplace_back(timer.window, timer.id);
+        const uint64_t interval = std::max<UINT>(timer.interval, 1);
+        timer.due += ((g_now - timer.due) / interval + 1) * interval;
+      }
+  }
+  for (const auto& [window, id] : fired)
+    PostMessageW(window, WM_TIMER, id, 0);
+}
+
+std::vector<std::pair<UINT_PTR, UINT>> runningTimers(HWND window) {
+  std::lock_guard<std::mutex> guard(g_timerLock);
+  std::vector<std::pair<UINT_PTR, UINT>> running;
+  for (const Timer& timer : g_timers)
+    if (timer.window == window)
+      running.emplace_back(timer.id, timer.interval);
+  return running;
+}
+
+}  // namespace qvwin

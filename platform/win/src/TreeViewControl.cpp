@@ -1,16 +1,24 @@
-// The "SysTreeView32" class: items kept in insertion order with their
-// parents; the caret item is the selection.
+// The "SysTreeView32" class: items kept with their parents, siblings in
+// the order they were inserted at; the caret item, the drop-highlighted
+// item and each item's states. The layout is the one win/Controls.h gives.
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 #include "ControlProcedures.h"
 #include "win/CommonControls.h"
+#include "win/Icon.h"
 
 namespace qvwin {
 
 namespace {
 
 using TreeItem = ControlState::TreeItem;
+
+constexpr int kRowHeight = 20;
+constexpr int kIndent = 19;
+constexpr int kIconEnd = 32;
+constexpr int kCharWidth = 8;
 
 uintptr_t handleOf(HTREEITEM item) {
   return item == TVI_ROOT ? 0 : reinterpret_cast<uintptr_t>(item);
@@ -21,11 +29,40 @@ HTREEITEM itemOf(uintptr_t handle) {
 }
 
 TreeItem* find(ControlState& control, uintptr_t handle) {
+  if (!handle)
+    return nullptr;
   auto it = std::find_if(control.treeItems.begin(), control.treeItems.end(),
                          [handle](const TreeItem& item) { return item.handle == handle; });
   return it == control.treeItems.end() ? nullptr : &*it;
 }
 
+uintptr_t firstChild(const ControlState& control, uintptr_t parent) {
+  for (const TreeItem& item : control.treeItems)
+    if (item.parent == parent)
+      return item.handle;
+  return 0;
+}
+
+std::vector<uintptr_t> children(const ControlState& control, uintptr_t parent) {
+  std::vector<uintptr_t> found;
+  for (const TreeItem& item : control.treeItems)
+    if (item.parent == parent)
+      found.push_back(item.handle);
+  return found;
+}
+
+uintptr_t sibling(ControlState& control, uintptr_t handle, int step) {
+  const TreeItem* item = find(control, handle);
+  if (!item)
+    return 0;
+  std::vector<uintptr_t> row = children(control, item->parent);
+  auto at = std::find(row.begin(), row.end(), handle) - row.begin();
+  const auto wanted = at + step;
+  return wanted >= 0 && wanted < static_cast<long>(row.size()) ? row[static_cast<size_t>(wanted)] : 0;
+}
+
+// Siblings follow the order of the list, so an item goes in after its
+// predecessor (or before its parent's first child).
 LRESULT insert(ControlState& control, const TVINSERTSTRUCTW* insert) {
   if (!insert)
     return 0;
@@ -33,11 +70,26 @@ LRESULT insert(ControlState& control, const TVINSERTSTRUCTW* insert) {
   if (parent && !find(control, parent))
     return 0;
   const TVITEMW& item = insert->item;
-  TreeItem added{control.nextTreeItem++, parent, (item.mask & TVIF_TEXT) && item.pszText ? item.pszText : L"",
+  TreeItem added{control.nextTreeItem++,
+                 parent,
+                 (item.mask & TVIF_TEXT) && item.pszText ? item.pszText : L"",
                  (item.mask & TVIF_IMAGE) ? item.iImage : 0,
                  (item.mask & TVIF_SELECTEDIMAGE) ? item.iSelectedImage : 0,
-                 (item.mask & TVIF_PARAM) ? item.lParam : 0, false};
-  control.treeItems.push_back(added);
+                 (item.mask & TVIF_PARAM) ? item.lParam : 0,
+                 false,
+                 (item.mask & TVIF_STATE) ? (item.state & item.stateMask & (TVIS_SELECTED | TVIS_DROPHILITED)) : 0};
+  auto& items = control.treeItems;
+  auto position = items.end();
+  if (insert->hInsertAfter == TVI_FIRST) {
+    if (uintptr_t first = firstChild(control, parent))
+      position = std::find_if(items.begin(), items.end(), [first](const TreeItem& i) { return i.handle == first; });
+  } else if (insert->hInsertAfter != TVI_LAST && insert->hInsertAfter != TVI_ROOT && insert->hInsertAfter) {
+    const uintptr_t after = handleOf(insert->hInsertAfter);
+    auto found = std::find_if(items.begin(), items.end(), [after](const TreeItem& i) { return i.handle == after; });
+    if (found != items.end() && found->parent == parent)
+      position = found + 1;
+  }
+  items.insert(position, added);
   return static_cast<LRESULT>(added.handle);
 }
 
@@ -57,37 +109,69 @@ void remove(ControlState& control, uintptr_t handle) {
     control.treeCaret = 0;
 }
 
-uintptr_t firstChild(const ControlState& control, uintptr_t parent) {
-  for (const TreeItem& item : control.treeItems)
-    if (item.parent == parent)
-      return item.handle;
-  return 0;
+int depthOf(ControlState& control, const TreeItem* item) {
+  int depth = 0;
+  for (const TreeItem* up = find(control, item->parent); up; up = find(control, up->parent))
+    ++depth;
+  return depth;
 }
 
-uintptr_t nextSibling(ControlState& control, uintptr_t handle) {
-  const TreeItem* item = find(control, handle);
-  if (!item)
+// The items a user sees, in display order: those whose ancestors are all
+// expanded.
+std::vector<uintptr_t> shownItems(ControlState& control) {
+  std::vector<uintptr_t> shown;
+  std::vector<uintptr_t> stack;
+  std::vector<uintptr_t> top = children(control, 0);
+  stack.assign(top.rbegin(), top.rend());
+  while (!stack.empty()) {
+    uintptr_t handle = stack.back();
+    stack.pop_back();
+    shown.push_back(handle);
+    if (!find(control, handle)->expanded)
+      continue;
+    std::vector<uintptr_t> below = children(control, handle);
+    stack.insert(stack.end(), below.rbegin(), below.rend());
+  }
+  return shown;
+}
+
+uintptr_t shownNeighbour(ControlState& control, uintptr_t handle, int step) {
+  std::vector<uintptr_t> shown = shownItems(control);
+  auto at = std::find(shown.begin(), shown.end(), handle);
+  if (at == shown.end())
     return 0;
-  auto it = std::find_if(control.treeItems.begin(), control.treeItems.end(),
-                         [handle](const TreeItem& other) { return other.handle == handle; });
-  for (++it; it != control.treeItems.end(); ++it)
-    if (it->parent == item->parent)
-      return it->handle;
-  return 0;
+  const auto wanted = (at - shown.begin()) + step;
+  return wanted >= 0 && wanted < static_cast<long>(shown.size()) ? shown[static_cast<size_t>(wanted)] : 0;
 }
 
 LRESULT nextItem(ControlState& control, WPARAM relation, uintptr_t handle) {
   switch (relation) {
     case TVGN_ROOT:
+    case TVGN_FIRSTVISIBLE:
       return static_cast<LRESULT>(firstChild(control, 0));
     case TVGN_NEXT:
-      return static_cast<LRESULT>(nextSibling(control, handle));
+      return static_cast<LRESULT>(sibling(control, handle, 1));
+    case TVGN_PREVIOUS:
+      return static_cast<LRESULT>(sibling(control, handle, -1));
     case TVGN_PARENT: {
       const TreeItem* item = find(control, handle);
       return item ? static_cast<LRESULT>(item->parent) : 0;
     }
     case TVGN_CHILD:
       return static_cast<LRESULT>(firstChild(control, handle));
+    case TVGN_NEXTVISIBLE:
+      return static_cast<LRESULT>(shownNeighbour(control, handle, 1));
+    case TVGN_PREVIOUSVISIBLE:
+      return static_cast<LRESULT>(shownNeighbour(control, handle, -1));
+    case TVGN_LASTVISIBLE: {
+      std::vector<uintptr_t> shown = shownItems(control);
+      return shown.empty() ? 0 : static_cast<LRESULT>(shown.back());
+    }
+    case TVGN_DROPHILITE:
+      for (const TreeItem& item : control.treeItems)
+        if (item.state & TVIS_DROPHILITED)
+          return static_cast<LRESULT>(item.handle);
+      return 0;
     case TVGN_CARET:
       return static_cast<LRESULT>(control.treeCaret);
     default:
@@ -95,12 +179,17 @@ LRESULT nextItem(ControlState& control, WPARAM relation, uintptr_t handle) {
   }
 }
 
+UINT statesOf(const TreeItem& item) {
+  return item.state | (item.expanded ? TVIS_EXPANDED : 0);
+}
+
 void describe(const TreeItem* item, TVITEMW& out) {
   out = TVITEMW{};
   if (!item)
     return;
-  out.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  out.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
   out.hItem = itemOf(item->handle);
+  out.state = statesOf(*item);
   out.iImage = item->image;
   out.iSelectedImage = item->selectedImage;
   out.lParam = item->data;
@@ -120,6 +209,9 @@ LRESULT getItem(ControlState& control, TVITEMW* asked) {
     asked->iSelectedImage = item->selectedImage;
   if (asked->mask & TVIF_PARAM)
     asked->lParam = item->data;
+  if (asked->mask & TVIF_STATE)
+    asked->state = statesOf(*item) & asked->stateMask;
+  asked->cChildren = firstChild(control, item->handle) ? 1 : 0;
   return TRUE;
 }
 
@@ -135,36 +227,74 @@ LRESULT setItem(ControlState& control, const TVITEMW* changed) {
     item->selectedImage = changed->iSelectedImage;
   if (changed->mask & TVIF_PARAM)
     item->data = changed->lParam;
+  if (changed->mask & TVIF_STATE) {
+    const UINT mask = changed->stateMask & (TVIS_SELECTED | TVIS_DROPHILITED);
+    item->state = (item->state & ~mask) | (changed->state & mask);
+    if (changed->stateMask & TVIS_EXPANDED)
+      item->expanded = (changed->state & TVIS_EXPANDED) != 0;
+  }
   return TRUE;
 }
 
-struct ShownItem {
-  uintptr_t handle;
-  std::wstring text;
-  LPARAM data;
-  bool selected;
-};
+// The item's row and the parts of it, in client coordinates; false for an
+// item not shown.
+bool layoutOf(ControlState& control, uintptr_t handle, RECT& row, int& indent, int& labelRight) {
+  std::vector<uintptr_t> shown = shownItems(control);
+  auto at = std::find(shown.begin(), shown.end(), handle);
+  if (at == shown.end())
+    return false;
+  const TreeItem* item = find(control, handle);
+  const int line = static_cast<int>(at - shown.begin());
+  indent = depthOf(control, item) * kIndent;
+  labelRight = indent + kIconEnd + kCharWidth * static_cast<int>(item->text.size());
+  row = RECT{0, line * kRowHeight, 0, (line + 1) * kRowHeight};
+  return true;
+}
 
-// The items a user sees, in display order: those whose ancestors are all
-// expanded.
-std::vector<ShownItem> shownItems(ControlState& control) {
-  std::vector<ShownItem> shown;
-  std::vector<uintptr_t> stack;
-  for (uintptr_t item = firstChild(control, 0); item; item = nextSibling(control, item))
-    stack.insert(stack.begin(), item);
-  while (!stack.empty()) {
-    uintptr_t handle = stack.back();
-    stack.pop_back();
-    const TreeItem* item = find(control, handle);
-    shown.push_back({handle, item->text, item->data, handle == control.treeCaret});
-    if (!item->expanded)
-      continue;
-    std::vector<uintptr_t> children;
-    for (uintptr_t child = firstChild(control, handle); child; child = nextSibling(control, child))
-      children.push_back(child);
-    stack.insert(stack.end(), children.rbegin(), children.rend());
-  }
-  return shown;
+LRESULT hitTest(ControlState& control, TVHITTESTINFO* info) {
+  if (!info)
+    return 0;
+  info->hItem = nullptr;
+  info->flags = TVHT_NOWHERE;
+  std::vector<uintptr_t> shown = shownItems(control);
+  if (info->pt.y < 0 || info->pt.x < 0)
+    return 0;
+  const size_t line = static_cast<size_t>(info->pt.y / kRowHeight);
+  if (line >= shown.size())
+    return 0;
+  RECT row;
+  int indent = 0, labelRight = 0;
+  layoutOf(control, shown[line], row, indent, labelRight);
+  const int x = info->pt.x;
+  const bool hasChildren = firstChild(control, shown[line]) != 0;
+  if (x < indent)
+    info->flags = TVHT_ONITEMINDENT;
+  else if (x < indent + 16)
+    info->flags = hasChildren ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+  else if (x < indent + kIconEnd)
+    info->flags = TVHT_ONITEMICON;
+  else if (x < labelRight)
+    info->flags = TVHT_ONITEMLABEL;
+  else
+    info->flags = TVHT_ONITEMRIGHT;
+  info->hItem = itemOf(shown[line]);
+  return static_cast<LRESULT>(shown[line]);
+}
+
+// The row of the item (wParam false) or its label (true); the item's
+// handle comes in the rectangle's first bytes.
+LRESULT itemRect(const WindowEntry& tree, ControlState& control, WPARAM labelOnly, RECT* rect) {
+  if (!rect)
+    return FALSE;
+  HTREEITEM asked;
+  std::memcpy(&asked, rect, sizeof asked);
+  RECT row;
+  int indent = 0, labelRight = 0;
+  if (!layoutOf(control, handleOf(asked), row, indent, labelRight))
+    return FALSE;
+  const LONG width = tree.rect.right - tree.rect.left;
+  *rect = labelOnly ? RECT{indent + kIconEnd, row.top, labelRight, row.bottom} : RECT{0, row.top, width, row.bottom};
+  return TRUE;
 }
 
 LRESULT notifyParent(HWND tree, NMHDR& header, UINT code) {
@@ -178,69 +308,177 @@ LRESULT notifyParent(HWND tree, NMHDR& header, UINT code) {
 // Each shown item's text on a row of its own, in the colours the parent
 // gives through the custom-draw stages.
 void paint(HWND tree) {
+  struct Row {
+    uintptr_t handle;
+    std::wstring text;
+    LPARAM data;
+    bool selected;
+  };
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(tree, &ps);
-  std::vector<ShownItem> shown =
-      withControl(tree, std::vector<ShownItem>(), [](ControlState& control, WindowEntry&) { return shownItems(control); });
+  std::vector<Row> rows = withControl(tree, std::vector<Row>(), [](ControlState& control, WindowEntry&) {
+    std::vector<Row> found;
+    for (uintptr_t handle : shownItems(control)) {
+      const TreeItem* item = find(control, handle);
+      found.push_back({handle, item->text, item->data, (item->state & TVIS_SELECTED) != 0});
+    }
+    return found;
+  });
   NMTVCUSTOMDRAW draw{};
   draw.nmcd.dwDrawStage = CDDS_PREPAINT;
   draw.nmcd.hdc = dc;
   GetClientRect(tree, &draw.nmcd.rc);
   LRESULT wants = notifyParent(tree, draw.nmcd.hdr, NM_CUSTOMDRAW);
   RECT client = draw.nmcd.rc;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    RECT row{0, static_cast<LONG>(i) * 20, client.right, static_cast<LONG>(i + 1) * 20};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    RECT row{0, static_cast<LONG>(i) * kRowHeight, client.right, static_cast<LONG>(i + 1) * kRowHeight};
     NMTVCUSTOMDRAW item{};
     item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
     item.nmcd.hdc = dc;
     item.nmcd.rc = row;
-    item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(shown[i].handle);
-    item.nmcd.uItemState = shown[i].selected ? CDIS_SELECTED : 0;
-    item.nmcd.lItemlParam = shown[i].data;
+    item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(rows[i].handle);
+    item.nmcd.uItemState = rows[i].selected ? CDIS_SELECTED : 0;
+    item.nmcd.lItemlParam = rows[i].data;
     item.clrText = GetSysColor(COLOR_WINDOWTEXT);
     item.clrTextBk = GetSysColor(COLOR_WINDOW);
     if ((wants & CDRF_NOTIFYITEMDRAW) && (notifyParent(tree, item.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_SKIPDEFAULT))
       continue;
     SetTextColor(dc, item.clrText);
-    DrawTextW(dc, shown[i].text.c_str(), static_cast<int>(shown[i].text.size()), &row, DT_LEFT | DT_SINGLELINE);
+    DrawTextW(dc, rows[i].text.c_str(), static_cast<int>(rows[i].text.size()), &row, DT_LEFT | DT_SINGLELINE);
   }
   EndPaint(tree, &ps);
+}
+
+// Moves the caret (the selected state goes with it) and tells the parent.
+LRESULT selectCaret(HWND window, uintptr_t handle, UINT action) {
+  NMTREEVIEWW change{};
+  bool changed = false;
+  const LRESULT found = withControl(window, LRESULT(FALSE), [&](ControlState& control, WindowEntry& entry) {
+    if (handle && !find(control, handle))
+      return LRESULT(FALSE);
+    changed = handle != control.treeCaret;
+    if (!changed)
+      return LRESULT(TRUE);
+    TreeItem* old = find(control, control.treeCaret);
+    describe(old, change.itemOld);
+    if (old)
+      old->state &= ~static_cast<UINT>(TVIS_SELECTED);
+    if (TreeItem* now = find(control, handle))
+      now->state |= TVIS_SELECTED;
+    describe(find(control, handle), change.itemNew);
+    control.treeCaret = handle;
+    change.hdr = NMHDR{window, static_cast<UINT_PTR>(entry.id), TVN_SELCHANGEDW};
+    change.action = action;
+    return LRESULT(TRUE);
+  });
+  if (found && changed)
+    if (HWND parent = GetParent(window))
+      SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
+  return found;
+}
+
+LRESULT selectDropTarget(HWND window, uintptr_t handle) {
+  return withControl(window, LRESULT(FALSE), [&](ControlState& control, WindowEntry&) {
+    if (handle && !find(control, handle))
+      return LRESULT(FALSE);
+    for (TreeItem& item : control.treeItems) {
+      item.state &= ~static_cast<UINT>(TVIS_DROPHILITED);
+      if (item.handle == handle)
+        item.state |= TVIS_DROPHILITED;
+    }
+    return LRESULT(TRUE);
+  });
+}
+
+// A user's expansion: the state changes and the parent hears of it.
+void toggleByUser(HWND window, uintptr_t handle, UINT code) {
+  NMTREEVIEWW change{};
+  const bool changed = withControl(window, false, [&](ControlState& control, WindowEntry& entry) {
+    TreeItem* item = find(control, handle);
+    if (!item || !firstChild(control, handle))
+      return false;
+    const bool expand = code == TVE_TOGGLE ? !item->expanded : code == TVE_EXPAND;
+    if (expand == item->expanded)
+      return false;
+    item->expanded = expand;
+    describe(item, change.itemNew);
+    change.hdr = NMHDR{window, static_cast<UINT_PTR>(entry.id), TVN_ITEMEXPANDEDW};
+    change.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+    return true;
+  });
+  if (changed)
+    if (HWND parent = GetParent(window))
+      SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+LRESULT keyDown(HWND window, WPARAM key) {
+  uintptr_t caret = 0, target = 0;
+  withControl(window, 0, [&](ControlState& control, WindowEntry&) {
+    caret = control.treeCaret;
+    std::vector<uintptr_t> shown = shownItems(control);
+    if (shown.empty())
+      return 0;
+    switch (key) {
+      case VK_UP:
+        target = caret ? shownNeighbour(control, caret, -1) : shown.front();
+        break;
+      case VK_DOWN:
+        target = caret ? shownNeighbour(control, caret, 1) : shown.front();
+        break;
+      case VK_HOME:
+        target = shown.front();
+        break;
+      case VK_END:
+        target = shown.back();
+        break;
+      default:
+        break;
+    }
+    return 0;
+  });
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    if (caret)
+      toggleByUser(window, caret, key == VK_LEFT ? TVE_COLLAPSE : TVE_EXPAND);
+  } else if (target) {
+    selectCaret(window, target, TVC_UNKNOWN);
+  }
+  return 0;
+}
+
+LRESULT leftButtonDown(HWND window, LPARAM lParam) {
+  TVHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};
+  withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) { return hitTest(control, &hit); });
+  if (!hit.hItem)
+    return 0;
+  if (hit.flags & TVHT_ONITEMBUTTON)
+    toggleByUser(window, handleOf(hit.hItem), TVE_TOGGLE);
+  else if (hit.flags & TVHT_ONITEM)
+    selectCaret(window, handleOf(hit.hItem), TVC_BYMOUSE);
+  return 0;
 }
 
 }  // namespace
 
 LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    paint(window);
-    return 0;
-  }
-  if (message == WM_LBUTTONDBLCLK) {
-    NMHDR header{};
-    notifyParent(window, header, NM_DBLCLK);
-    return 0;
-  }
-  if (message == TVM_SELECTITEM) {
-    // The caret moves under the lock; the parent hears of it after.
-    NMTREEVIEWW change{};
-    bool changed = false;
-    const LRESULT found = withControl(window, LRESULT(FALSE), [&](ControlState& control, WindowEntry& entry) {
-      const uintptr_t handle = handleOf(reinterpret_cast<HTREEITEM>(lParam));
-      if (wParam != TVGN_CARET || (handle && !find(control, handle)))
-        return LRESULT(FALSE);
-      changed = handle != control.treeCaret;
-      describe(find(control, control.treeCaret), change.itemOld);
-      describe(find(control, handle), change.itemNew);
-      control.treeCaret = handle;
-      change.hdr = NMHDR{window, static_cast<UINT_PTR>(entry.id), TVN_SELCHANGEDW};
-      change.action = TVC_UNKNOWN;
-      return LRESULT(TRUE);
-    });
-    if (found && changed)
-      if (HWND parent = GetParent(window))
-        SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
-    return found;
-  }
   switch (message) {
+    case WM_PAINT:
+      paint(window);
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      NMHDR header{};
+      notifyParent(window, header, NM_DBLCLK);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      return leftButtonDown(window, lParam);
+    case WM_KEYDOWN:
+      return keyDown(window, wParam);
+    case TVM_SELECTITEM:
+      if (wParam == TVGN_CARET)
+        return selectCaret(window, handleOf(reinterpret_cast<HTREEITEM>(lParam)), TVC_UNKNOWN);
+      if (wParam == TVGN_DROPHILITE)
+        return selectDropTarget(window, handleOf(reinterpret_cast<HTREEITEM>(lParam)));
+      return FALSE;
     case TVM_INSERTITEMW:
     case TVM_DELETEITEM:
     case TVM_EXPAND:
@@ -248,11 +486,18 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case TVM_GETNEXTITEM:
     case TVM_GETITEMW:
     case TVM_SETITEMW:
+    case TVM_HITTEST:
+    case TVM_GETITEMRECT:
+    case TVM_GETVISIBLECOUNT:
+    case TVM_ENSUREVISIBLE:
+    case TVM_SETIMAGELIST:
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR:
       break;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
   }
-  return withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) -> LRESULT {
+  return withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry& entry) -> LRESULT {
     switch (message) {
       case TVM_INSERTITEMW:
         return insert(control, reinterpret_cast<const TVINSERTSTRUCTW*>(lParam));
@@ -272,7 +517,7 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         TreeItem* item = find(control, handleOf(reinterpret_cast<HTREEITEM>(lParam)));
         if (!item)
           return FALSE;
-        item->expanded = (wParam & TVE_EXPAND) != 0;
+        item->expanded = (wParam & TVE_TOGGLE) == TVE_TOGGLE ? !item->expanded : (wParam & TVE_EXPAND) != 0;
         return TRUE;
       }
       case TVM_GETCOUNT:
@@ -281,6 +526,27 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return nextItem(control, wParam, handleOf(reinterpret_cast<HTREEITEM>(lParam)));
       case TVM_SETITEMW:
         return setItem(control, reinterpret_cast<const TVITEMW*>(lParam));
+      case TVM_HITTEST:
+        return hitTest(control, reinterpret_cast<TVHITTESTINFO*>(lParam));
+      case TVM_GETITEMRECT:
+        return itemRect(entry, control, wParam, reinterpret_cast<RECT*>(lParam));
+      case TVM_GETVISIBLECOUNT:
+        return (entry.rect.bottom - entry.rect.top) / kRowHeight;
+      case TVM_ENSUREVISIBLE:
+        return TRUE;
+      case TVM_SETBKCOLOR:
+      case TVM_SETTEXTCOLOR: {
+        LPARAM& kept = control.treeColours[message == TVM_SETBKCOLOR ? 0 : 1];
+        const LPARAM previous = kept;
+        kept = lParam;
+        return previous;
+      }
+      case TVM_SETIMAGELIST: {
+        void*& kept = control.imageLists[wParam == TVSIL_NORMAL ? 0 : 1];
+        void* previous = kept;
+        kept = reinterpret_cast<void*>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+      }
       default:
         return getItem(control, reinterpret_cast<TVITEMW*>(lParam));
     }

@@ -104,6 +104,25 @@ std::vector<HWND> windowsOfThread(DWORD threadId) {
   return owned;
 }
 
+namespace {
+struct CreateHook {
+  void (*hook)(HWND, void*) = nullptr;
+  void* context = nullptr;
+};
+thread_local CreateHook t_createHook;
+}  // namespace
+
+void hookNextWindowCreate(void (*hook)(HWND window, void* context), void* context) {
+  t_createHook = CreateHook{hook, context};
+}
+
+void runCreateHook(HWND window) {
+  CreateHook pending = t_createHook;
+  t_createHook = CreateHook();
+  if (pending.hook)
+    pending.hook(window, pending.context);
+}
+
 }  // namespace qvwin
 
 using qvwin::WindowEntry;
@@ -153,6 +172,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   entry->update = qvwin::clientRect(*entry);
   qvwin::currentQueue();  // the owner thread takes the window's messages
   HWND window = qvwin::addWindow(std::move(entry));
+  qvwin::runCreateHook(window);
   CREATESTRUCTW create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                        className, exStyle};
   if (qvwin::callWindow(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {

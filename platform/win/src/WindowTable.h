@@ -37,7 +37,7 @@ struct ControlState {
   // List, combo box and list view items' data, beside their items.
   std::vector<LPARAM> itemData;
   bool dropped = false;
-  // Tree views: items in insertion order (each with its parent), the
+  // Tree views: items (each with its parent; siblings in list order), the
   // item with the caret, the next item's handle.
   struct TreeItem {
     uintptr_t handle;
@@ -46,10 +46,13 @@ struct ControlState {
     int image, selectedImage;
     LPARAM data;
     bool expanded;
+    UINT state;  // TVIS_SELECTED, TVIS_DROPHILITED
   };
   std::vector<TreeItem> treeItems;
   uintptr_t treeCaret = 0;
   uintptr_t nextTreeItem = 1;
+  // The tree's background and text colours; -1 for the system's.
+  LPARAM treeColours[2] = {-1, -1};
   // List views: columns, rows (texts by column), extended styles, groups,
   // image lists, the header window; with LVS_OWNERDATA only the rows'
   // states are kept.
@@ -131,6 +134,8 @@ WindowTable& windowTable();
 WindowEntry* findWindowLocked(HWND window);
 std::shared_ptr<WindowEntry> findWindow(HWND window);
 HWND addWindow(std::shared_ptr<WindowEntry> entry);
+// Hands a new window to the thread's pending creation hook, if any.
+void runCreateHook(HWND window);
 // The window procedure of the class name (null for the default one).
 WNDPROC classProcedure(const std::wstring& className);
 // The windows that the thread owns, children after their parents.

@@ -112,6 +112,38 @@ TEST(WindowMessages, SendingToAnotherThreadsWindowRunsItsProcedureOnThatThread) 
   UnregisterClassW(L"QvTestRecording", nullptr);
 }
 
+// The WM_TIMER messages waiting for the window, by timer id.
+std::vector<WPARAM> takeTimerMessages(HWND window) {
+  std::vector<WPARAM> ids;
+  MSG message;
+  while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+    ids.push_back(message.wParam);
+  return ids;
+}
+
+TEST(Timers, ATimerFiresOnceEachTimeTheClockPassesItsIntervalUntilKilled) {
+  HWND window = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(SetTimer(window, 2, 1000, nullptr), 2u);
+  ASSERT_EQ(SetTimer(window, 1, 300, nullptr), 1u);
+  qvwin::advanceTimerClock(999);
+  EXPECT_EQ(takeTimerMessages(window), (std::vector<WPARAM>{1}));
+  qvwin::advanceTimerClock(1);
+  EXPECT_EQ(takeTimerMessages(window), (std::vector<WPARAM>{2}));
+  qvwin::advanceTimerClock(5000);
+  EXPECT_EQ(takeTimerMessages(window), (std::vector<WPARAM>{2, 1})) << "one message a timer, however late";
+  // Setting it again starts the interval over.
+  qvwin::advanceTimerClock(600);
+  EXPECT_EQ(takeTimerMessages(window), (std::vector<WPARAM>{1}));
+  SetTimer(window, 2, 1000, nullptr);
+  KillTimer(window, 1);
+  qvwin::advanceTimerClock(900);
+  EXPECT_TRUE(takeTimerMessages(window).empty());
+  EXPECT_EQ(qvwin::runningTimers(window), (std::vector<std::pair<UINT_PTR, UINT>>{{2, 1000}}));
+  DestroyWindow(window);
+  qvwin::advanceTimerClock(1000);
+  EXPECT_TRUE(qvwin::runningTimers(window).empty()) << "a window's timers go with it";
+}
+
 TEST(Painting, TextIsMeasuredOnFixedMetricsAndWhatAPaintDrawsIsRecorded) {
   HWND window = CreateWindowExW(0, L"Static", L"", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   LOGFONTW font{};

@@ -117,8 +117,14 @@ Transaction::Transaction(Database &database) : database_(database), begun_(datab
 
 Transaction::~Transaction()
 {
+    rollback();
+}
+
+void Transaction::rollback()
+{
     if (begun_ && !done_)
         database_.exec("ROLLBACK");
+    done_ = true;
 }
 
 bool Transaction::commit()

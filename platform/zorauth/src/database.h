@@ -59,6 +59,8 @@ public:
     ~Transaction();
     bool ok() const { return begun_; }
     bool commit();
+    // Rolls back now what is not committed.
+    void rollback();
 
 private:
     Database &database_;

@@ -31,10 +31,10 @@ gJson *Store::roleMembers(int64_t role)
 
 int32_t Store::roleCreate(gRepository *repository, const wchar_t *role)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty() || blank(role))
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     if (!transaction.ok())
         return kStorageFailed;
     if (roleId(key, role) >= 0)
@@ -47,10 +47,10 @@ int32_t Store::roleCreate(gRepository *repository, const wchar_t *role)
 
 int32_t Store::roleDelete(gRepository *repository, const wchar_t *role)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty())
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     if (!transaction.ok())
         return kStorageFailed;
     int64_t id = roleId(key, role);
@@ -64,10 +64,10 @@ int32_t Store::roleDelete(gRepository *repository, const wchar_t *role)
 
 int32_t Store::roleRename(gRepository *repository, const wchar_t *role, const wchar_t *newName)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty() || blank(newName))
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     if (!transaction.ok())
         return kStorageFailed;
     int64_t id = roleId(key, role);
@@ -105,10 +105,10 @@ int32_t Store::roleList(gRepository *repository, gJson **roles)
 int32_t Store::changeRoleMember(gRepository *repository, const wchar_t *role, int64_t member, bool memberMissing,
                                 const char *sql, bool adding)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty())
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     int64_t id = roleId(key, role);
     if (!transaction.ok())
         return kStorageFailed;
@@ -160,10 +160,10 @@ int32_t Store::roleMemberList(gRepository *repository, const wchar_t *role, gJso
 
 int32_t Store::roleMemberPurge(gRepository *repository, const wchar_t *role)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty())
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     int64_t id = roleId(key, role);
     if (!transaction.ok())
         return kStorageFailed;

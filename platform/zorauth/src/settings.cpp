@@ -34,10 +34,10 @@ JsonPtr settingItem(const std::string &path, int64_t privilege)
 
 int32_t Store::settingsSetDefault(gRepository *repository, int32_t privilege)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty())
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     Statement change(database_.connection(), "UPDATE repositories SET privilege = ? WHERE rid = ?");
     if (!transaction.ok() || !change.bind(static_cast<int64_t>(privilege)).bind(key).run())
         return kStorageFailed;
@@ -63,10 +63,10 @@ int32_t Store::settingsGetDefault(gRepository *repository, int32_t *privilege)
 
 int32_t Store::settingsAdd(gRepository *repository, const wchar_t *path, const wchar_t *role, int32_t privilege)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty() || blank(path))
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     int64_t id = roleId(key, role);
     if (!transaction.ok())
         return kStorageFailed;
@@ -81,10 +81,10 @@ int32_t Store::settingsAdd(gRepository *repository, const wchar_t *path, const w
 
 int32_t Store::settingsRemove(gRepository *repository, const wchar_t *path, const wchar_t *role)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty() || blank(path))
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     int64_t id = roleId(key, role);
     if (!transaction.ok())
         return kStorageFailed;
@@ -100,10 +100,10 @@ int32_t Store::settingsRemove(gRepository *repository, const wchar_t *path, cons
 
 int32_t Store::settingsClear(gRepository *repository, const wchar_t *path)
 {
+    Transaction transaction(database_);
     std::string key = repositoryKey(repository);
     if (key.empty() || blank(path))
         return keyFailure(key, repository);
-    Transaction transaction(database_);
     Statement remove(database_.connection(), "DELETE FROM role_settings WHERE path = ? AND role_id IN "
                                              "(SELECT role_id FROM roles WHERE rid = ?)");
     if (!transaction.ok() || !remove.bind(settingPath(path)).bind(key).run())

@@ -5,6 +5,8 @@
 #include <openssl/rand.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "passcode.h"
 #include "text.h"
 #include "zor/oid.h"
@@ -186,27 +188,39 @@ std::string Store::repositoryKey(gRepository *repository)
         return key;
     if (!find.ok())
         return std::string();
-    Transaction transaction(database_);
+    // Inside a change the registration is part of it, and goes with it
+    // when the change fails; alone it is a change of its own.
+    std::optional<Transaction> alone;
+    if (sqlite3_get_autocommit(database_.connection()))
+        alone.emplace(database_);
     Statement add(database_.connection(), "INSERT INTO repositories(rid, privilege) VALUES(?, ?)");
     add.bind(key).bind(static_cast<int64_t>(kNewRepositoryDefault));
-    if (!transaction.ok() || !add.run() || !adoptSummary(key, repository) ||
-        finishRepositoryChange(transaction, key, repository) != kOk)
+    if ((alone && !alone->ok()) || !add.run() || !adoptSummary(key, repository) ||
+        (alone && finishRepositoryChange(*alone, key, repository) != kOk))
         return std::string();
     return key;
 }
 
+// A change whose commit fails leaves the data as it was, and the summary
+// as it was with it.
 int32_t Store::finishServerChange(Transaction &transaction)
 {
-    if (!writeServerSummary() || !transaction.commit())
-        return kStorageFailed;
-    return kOk;
+    KeptSummary before(settings_.summaryFolder.c_str());
+    if (writeServerSummary() && transaction.commit())
+        return kOk;
+    transaction.rollback();
+    before.putBack();
+    return kStorageFailed;
 }
 
 int32_t Store::finishRepositoryChange(Transaction &transaction, const std::string &key, gRepository *repository)
 {
-    if (!writeRepositorySummary(key, repository) || !transaction.commit())
-        return kStorageFailed;
-    return kOk;
+    KeptSummary before(gRepositoryPath(repository));
+    if (writeRepositorySummary(key, repository) && transaction.commit())
+        return kOk;
+    transaction.rollback();
+    before.putBack();
+    return kStorageFailed;
 }
 
 int32_t Store::verify(const wchar_t *login, const wchar_t *code, bool power, int64_t *user)
@@ -241,6 +255,14 @@ int32_t Store::verify(const wchar_t *login, const wchar_t *code, bool power, int
     if (user)
         *user = found.uid;
     return kOk;
+}
+
+Store::Generation Store::generation()
+{
+    Statement version(database_.connection(), "PRAGMA data_version");
+    if (!version.step())
+        return {-1, --unreadable_};
+    return {sqlite3_total_changes64(database_.connection()), version.integer(0)};
 }
 
 bool Store::account(const std::string &key, Account &out)

@@ -104,8 +104,8 @@ private:
     bool groupExists(int64_t id);
     int64_t roleId(const std::string &repository, const wchar_t *role);
     // The repository's key in the data, registering it (and adopting the
-    // roles of a rights summary copied in from a template) on first sight;
-    // empty on failure.
+    // roles of a rights summary copied in from a template) on first sight,
+    // as part of the change under way if any; empty on failure.
     std::string repositoryKey(gRepository *repository);
     bool adoptSummary(const std::string &key, gRepository *repository);
     // The status when an operation cannot start: the repository's key could
@@ -123,6 +123,19 @@ private:
 
     bool writeServerSummary();
     bool writeRepositorySummary(const std::string &key, gRepository *repository);
+    // The summary in a folder as it was before a change: put back whole
+    // (or removed, when there was none) when the change fails.
+    class KeptSummary {
+    public:
+        explicit KeptSummary(const wchar_t *folder);
+        void putBack() const;
+
+    private:
+        std::wstring path_;
+        bool read_ = false;
+        bool existed_ = false;
+        std::string bytes_;
+    };
     // Commits a change after rewriting its summary; the change is rolled
     // back when either fails.
     int32_t finishServerChange(Transaction &transaction);
@@ -140,8 +153,9 @@ private:
     std::unordered_map<std::string, std::array<unsigned char, 32>> verified_;
 
     // What the requests of a running server ask most is answered from
-    // memory: an answer is kept with the number of rows changed so far, and
-    // asked of the database again once any row has changed since.
+    // memory: an answer is kept with the state of the data it was read
+    // from, and asked of the database again once any row has changed since,
+    // through this connection or another.
     struct Account {
         bool found = false;
         int64_t uid = -1;
@@ -149,13 +163,23 @@ private:
         bool locked = false;
         std::string hash;
     };
+    // The state of the data an answer was read from: the rows this
+    // connection changed, and SQLite's count of what other connections
+    // (another server on the same data) committed.
+    struct Generation {
+        int64_t own, others;
+        bool operator==(const Generation &other) const { return own == other.own && others == other.others; }
+        bool operator!=(const Generation &other) const { return !(*this == other); }
+    };
     template <typename Value> struct Kept {
-        uint64_t generation;
+        Generation generation;
         Value value;
     };
     bool account(const std::string &key, Account &out);
     bool grantsOf(int64_t user, const std::string &key, std::map<std::string, int64_t> &granted);
-    uint64_t generation() const { return static_cast<uint64_t>(sqlite3_total_changes64(database_.connection())); }
+    // A state no kept answer has when the count cannot be read.
+    Generation generation();
+    int64_t unreadable_ = 0;
     std::unordered_map<std::string, Kept<Account>> accounts_;
     std::unordered_map<std::string, Kept<std::map<std::string, int64_t>>> grants_;
     std::unordered_map<std::string, Kept<int32_t>> defaults_;

@@ -3,6 +3,12 @@
 // roles, members and settings). The server's rights routes stamp them by
 // their hashes; a repository made from a template brings the template's
 // summary along, and its roles are adopted from it.
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "jsonmake.h"
 #include "store.h"
 #include "text.h"
@@ -21,7 +27,62 @@ bool summaryPath(wchar_t *path, const wchar_t *folder)
     return folder && *folder && gPathBuild(path, folder, kSummaryName, NULL);
 }
 
+// A summary is replaced whole, written beside and renamed over, so that a
+// write that fails leaves the one before.
+std::wstring siblingOf(const wchar_t *path)
+{
+    return std::wstring(path) + L".new-" + std::to_wstring(getpid());
+}
+
+bool installed(const std::wstring &sibling, const wchar_t *path, bool written)
+{
+    if (written && gMove(sibling.c_str(), path, true))
+        return true;
+    unlink(utf8(sibling).c_str());
+    return false;
+}
+
+bool writeWhole(const gJson *summary, const wchar_t *path)
+{
+    std::wstring sibling = siblingOf(path);
+    return installed(sibling, path, gJsonWriteFile(summary, sibling.c_str()));
+}
+
+bool writeWhole(const std::string &bytes, const wchar_t *path)
+{
+    std::wstring sibling = siblingOf(path);
+    FILE *file = gFileOpen(sibling.c_str(), L"wb");
+    bool written = file && gFileWrite(file, bytes.data(), bytes.size()) == bytes.size();
+    written = file && gFileClose(file) && written;
+    return installed(sibling, path, written);
+}
+
 } // namespace
+
+Store::KeptSummary::KeptSummary(const wchar_t *folder)
+{
+    wchar_t path[G_PATH_MAX];
+    if (!summaryPath(path, folder))
+        return;
+    path_ = path;
+    std::ifstream in(utf8(path_), std::ios::binary);
+    existed_ = in.is_open();
+    std::ostringstream bytes;
+    if (existed_)
+        bytes << in.rdbuf();
+    read_ = !existed_ || !in.bad();
+    bytes_ = bytes.str();
+}
+
+void Store::KeptSummary::putBack() const
+{
+    if (!read_)
+        return;
+    if (existed_)
+        writeWhole(bytes_, path_.c_str());
+    else
+        unlink(utf8(path_).c_str());
+}
 
 bool Store::writeServerSummary()
 {
@@ -60,7 +121,7 @@ bool Store::writeServerSummary()
     }
     JsonPtr summary = newObject();
     return userRows.ok() && groupRows.ok() && put(summary.get(), L"users", std::move(users)) &&
-           put(summary.get(), L"groups", std::move(groups)) && gJsonWriteFile(summary.get(), path);
+           put(summary.get(), L"groups", std::move(groups)) && writeWhole(summary.get(), path);
 }
 
 bool Store::writeRepositorySummary(const std::string &key, gRepository *repository)
@@ -95,8 +156,7 @@ bool Store::writeRepositorySummary(const std::string &key, gRepository *reposito
             !put(role.get(), L"settings", std::move(settings)) || !push(roles.get(), std::move(role)))
             return false;
     }
-    return roleRows.ok() && put(summary.get(), L"roles", std::move(roles)) &&
-           gJsonWriteFile(summary.get(), path);
+    return roleRows.ok() && put(summary.get(), L"roles", std::move(roles)) && writeWhole(summary.get(), path);
 }
 
 bool Store::adoptSummary(const std::string &key, gRepository *repository)

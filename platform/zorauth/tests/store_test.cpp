@@ -180,6 +180,38 @@ TEST_F(StoreTest, LoginAndCheck)
     EXPECT_EQ(store_->userCheck(L"ann", fresh.c_str(), false), kOk);
 }
 
+// Two servers may share the data: what one changes, the other answers at
+// its next request, though it keeps answers of its own in memory.
+TEST_F(StoreTest, ChangesMadeByAnotherServerAreSeenAtOnce)
+{
+    addUser(L"ann");
+    auto repo = repository("ann/plan");
+    ASSERT_EQ(store_->roleCreate(repo.get(), L"team"), kOk);
+    ASSERT_EQ(store_->roleAddUser(repo.get(), L"team", L"ann"), kOk);
+    ASSERT_EQ(store_->settingsAdd(repo.get(), L"/", L"team", 0x30), kOk);
+    std::unique_ptr<Store> other = open(L"rerir", L"rerir");
+    ASSERT_TRUE(other);
+    int32_t privilege = 0;
+    gJson *granted = nullptr;
+    // Answers kept: the account, the default, the grants.
+    ASSERT_EQ(store_->userCheck(L"ann", code_.c_str(), false), kOk);
+    ASSERT_EQ(store_->settingsGetDefault(repo.get(), &privilege), kOk);
+    ASSERT_EQ(store_->settingsOfUser(repo.get(), L"ann", &granted), kOk);
+    EXPECT_EQ(gJsonArraySize(granted), 1u);
+    gJsonFree(granted);
+
+    ASSERT_EQ(other->userModify(L"ann", nullptr, nullptr, nullptr, false, true), kOk);
+    ASSERT_EQ(other->settingsSetDefault(repo.get(), 0x10), kOk);
+    ASSERT_EQ(other->roleRemoveUser(repo.get(), L"team", L"ann"), kOk);
+    EXPECT_EQ(store_->userCheck(L"ann", code_.c_str(), false), kLocked);
+    ASSERT_EQ(store_->settingsGetDefault(repo.get(), &privilege), kOk);
+    EXPECT_EQ(privilege, 0x10);
+    granted = nullptr;
+    ASSERT_EQ(store_->settingsOfUser(repo.get(), L"ann", &granted), kOk);
+    EXPECT_EQ(gJsonArraySize(granted), 0u);
+    gJsonFree(granted);
+}
+
 TEST_F(StoreTest, UsersAreCreatedModifiedListedAndDeleted)
 {
     addUser(L"ann");

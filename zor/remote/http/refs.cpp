@@ -215,12 +215,13 @@ bool gHttpRemoteFetchBranches(gRemote *remote, gPathSpec *spec, uint8_t pruneFla
     if (pruneFlag && !local)
         return xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToFetchBranches");
     bool fetched = true;
+    bool everyNameRead = true;
     std::set<std::wstring> served;
     for (uint64_t i = 0; i < gJsonArraySize(entries.get()); ++i) {
         gJson *entry = gJsonArrayAt(entries.get(), i);
         const wchar_t *name = gJsonPathGetString(entry, L"name");
         if (!name) {
-            fetched = false;
+            fetched = everyNameRead = false;
             continue;
         }
         served.insert(lower(name));
@@ -238,7 +239,9 @@ bool gHttpRemoteFetchBranches(gRemote *remote, gPathSpec *spec, uint8_t pruneFla
             fetched = false;
         }
     }
-    if (local && !prune(remote, local.get(), served))
+    // A branch whose name could not be read may be one of ours: pruning
+    // against that list would drop its tracking branch and settings.
+    if (local && (!everyNameRead || !prune(remote, local.get(), served)))
         fetched = false;
     return fetched || xHttpRemoteOops(remote, __LINE__, L"odb.eFailedToFetchBranches");
 }

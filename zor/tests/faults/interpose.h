@@ -1,5 +1,5 @@
-// The fault switch below the library: libgit2's and LevelDB's file calls
-// count on it too (see interpose.cpp).
+// The fault switch below the library: libgit2's, LevelDB's and SQLite's
+// file calls count on it too (see interpose.cpp).
 #ifndef ZOR_TESTS_FAULTS_INTERPOSE_H
 #define ZOR_TESTS_FAULTS_INTERPOSE_H
 
@@ -7,7 +7,7 @@
 
 // Syncs asked for since the program started, by who asked.
 struct SyncCounts {
-    uint64_t library, git, tables;
+    uint64_t library, git, tables, rights;
 };
 SyncCounts xInterposeSyncs();
 

@@ -262,15 +262,18 @@ void freshCopy(const std::string &templateFolder)
     fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
-// A fresh copy of the template and its companions, the template opened;
-// the folders go with the run.
+// A fresh copy of the template and its companions, the stores put back,
+// the template opened; the folders go with the run.
 struct Run {
-    Run(const std::string &templateFolder, const std::vector<std::string> &companions)
+    Run(const std::string &templateFolder, const std::vector<std::string> &companions,
+        const std::vector<WalkStore> &stores)
         : folder(xRunFolderOf(templateFolder)), companions(companions)
     {
         freshCopy(templateFolder);
         for (const std::string &companion : companions)
             freshCopy(companion);
+        for (const WalkStore &store : stores)
+            store.restore();
         std::wstring wide(folder.begin(), folder.end());
         repository = gRepositoryOpen(wide.c_str());
     }
@@ -363,10 +366,10 @@ bool locksLeft(const std::string &folder)
 // the cleanup, which must leave no lock file; git must find the
 // repository whole.
 void checkPoint(const std::string &templateFolder, const std::vector<std::string> &companions,
-                const Operation &operation, uint64_t n, int error, const Judge &judge, WalkReport &report,
-                FsckOnce &fsck)
+                const std::vector<WalkStore> &stores, const Operation &operation, uint64_t n, int error,
+                const Judge &judge, WalkReport &report, FsckOnce &fsck)
 {
-    Run run(templateFolder, companions);
+    Run run(templateFolder, companions, stores);
     bool fired;
     std::string thrown;
     bool done = armedRun(run, operation, n, error, fired, thrown);
@@ -454,6 +457,17 @@ bool xFsckClean(const std::string &folder, std::string &complaint)
     return xGitPasses(folder, "fsck --full --strict --no-dangling --no-progress", &complaint);
 }
 
+std::string xRecoversWhole(const std::string &folder, FsckOnce &fsck)
+{
+    if (locksLeft(folder)) {
+        cleanUp(folder);
+        if (locksLeft(folder))
+            return "lock files are left after the cleanup";
+    }
+    std::string complaint;
+    return fsck.clean(folder, complaint) ? std::string() : "git fsck after the cleanup: " + complaint;
+}
+
 bool FsckOnce::clean(const std::string &folder, std::string &complaint)
 {
     size_t input = std::hash<std::string>()(fsckInput(folder));
@@ -481,13 +495,14 @@ uint64_t strideFor(uint64_t count, uint64_t cap)
 } // namespace
 
 WalkReport xWalkJudged(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
-                       const Judge &judge, const std::vector<std::string> &companions, uint64_t fileCap)
+                       const Judge &judge, const std::vector<std::string> &companions, uint64_t fileCap,
+                       const std::vector<WalkStore> &stores)
 {
     WalkReport report;
     uint64_t counts[2] = {0, 0};
     const int kinds[2] = {EIO, ENOMEM};
     for (int kind = 0; kind < 2; ++kind) {
-        Run run(templateFolder, companions);
+        Run run(templateFolder, companions, stores);
         bool fired;
         std::string thrown;
         bool done = armedRun(run, operation, UINT64_MAX, kinds[kind], fired, thrown);
@@ -500,13 +515,13 @@ WalkReport xWalkJudged(const std::string &templateFolder, const Operation &opera
     FsckOnce fsck;
     report.fileStride = strideFor(counts[0], fileCap);
     for (uint64_t n = 1; n <= counts[0]; n += report.fileStride) {
-        checkPoint(templateFolder, companions, operation, n, report.filePoints % 2 ? ENOSPC : EIO, judge, report,
-                   fsck);
+        checkPoint(templateFolder, companions, stores, operation, n, report.filePoints % 2 ? ENOSPC : EIO, judge,
+                   report, fsck);
         ++report.filePoints;
     }
     report.allocationStride = strideFor(counts[1], allocationCap);
     for (uint64_t n = 1; n <= counts[1]; n += report.allocationStride) {
-        checkPoint(templateFolder, companions, operation, n, ENOMEM, judge, report, fsck);
+        checkPoint(templateFolder, companions, stores, operation, n, ENOMEM, judge, report, fsck);
         ++report.allocationPoints;
     }
     return report;
@@ -588,21 +603,28 @@ bool asBefore(const WorkState &end, const WorkState &before, const WorkState &co
 } // namespace
 
 WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
-                 const std::vector<std::string> &companions, uint64_t fileCap)
+                 const std::vector<std::string> &companions, uint64_t fileCap, const std::vector<WalkStore> &stores)
 {
     WorkState before = xCaptureState(templateFolder);
     WorkState completed;
-    std::vector<WorkState> companionsBefore, companionsCompleted;
+    std::vector<WorkState> companionsBefore, companionsCompleted, storesBefore, storesCompleted;
     for (const std::string &companion : companions)
         companionsBefore.push_back(xCaptureRepositories(companion));
+    if (!stores.empty()) {
+        Run run(templateFolder, companions, stores);
+        for (const WalkStore &store : stores)
+            storesBefore.push_back(store.capture());
+    }
     {
-        Run run(templateFolder, companions);
+        Run run(templateFolder, companions, stores);
         bool fired;
         std::string thrown;
         if (armedRun(run, operation, UINT64_MAX, EIO, fired, thrown))
             completed = xCaptureState(run.folder);
         for (const std::string &companion : companions)
             companionsCompleted.push_back(xCaptureRepositories(xRunFolderOf(companion)));
+        for (const WalkStore &store : stores)
+            storesCompleted.push_back(store.capture());
     }
     FsckOnce fsck;
     return xWalkJudged(
@@ -627,7 +649,14 @@ WalkReport xWalk(const std::string &templateFolder, const Operation &operation, 
                         return "git fsck of " + repository + ": " + complaint;
                 }
             }
+            for (size_t i = 0; i < stores.size(); ++i) {
+                WorkState end = stores[i].capture();
+                if (done && !(end == storesCompleted[i]))
+                    return "success reported, but the store" + end.differences(storesCompleted[i]);
+                if (!(end == storesBefore[i]) && !(end == storesCompleted[i]))
+                    return "the store is neither as before nor completed:" + end.differences(storesBefore[i]);
+            }
             return std::string();
         },
-        companions, fileCap);
+        companions, fileCap, stores);
 }

@@ -55,6 +55,14 @@ struct WalkReport {
 
 using Operation = std::function<bool(gRepository *repository)>;
 
+// A store beside the folders that an operation changes (a server's rights
+// data): put back before every run, with the switch off, and captured as
+// its users see it.
+struct WalkStore {
+    std::function<void()> restore;
+    std::function<WorkState()> capture;
+};
+
 // Whether what a run left in its folder is acceptable: empty when it is,
 // else what is wrong. done tells whether the operation reported success.
 using Judge = std::function<std::string(const std::string &folder, bool done)>;
@@ -65,10 +73,11 @@ using Judge = std::function<std::string(const std::string &folder, bool done)>;
 // judge must accept the folder, and again after the cleanup when locks
 // were left; the cleanup must leave none, and git's fsck must pass.
 // Companion folders (a server's repositories that the operation talks to)
-// are copied afresh to "<companion>.run" for every run as well.
+// are copied afresh to "<companion>.run" for every run as well, and the
+// stores put back.
 WalkReport xWalkJudged(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
                        const Judge &judge, const std::vector<std::string> &companions = {},
-                       uint64_t fileCap = UINT64_MAX);
+                       uint64_t fileCap = UINT64_MAX, const std::vector<WalkStore> &stores = {});
 
 // The walk judged by the working copy's state: as before the operation or
 // as the operation leaves it when nothing fails. Each companion's
@@ -76,9 +85,16 @@ WalkReport xWalkJudged(const std::string &templateFolder, const Operation &opera
 // a client then failed to note; each drawing table may be as completed
 // while the rest is as before: rows sent ahead of a commit that failed),
 // success means completed everywhere, and git's fsck must find each
-// companion repository whole.
+// companion repository whole. Each store must be as before or as completed
+// as a whole, on its own.
 WalkReport xWalk(const std::string &templateFolder, const Operation &operation, uint64_t allocationCap,
-                 const std::vector<std::string> &companions = {}, uint64_t fileCap = UINT64_MAX);
+                 const std::vector<std::string> &companions = {}, uint64_t fileCap = UINT64_MAX,
+                 const std::vector<WalkStore> &stores = {});
+
+// Whether a working copy left by a run is sound once recovered: the
+// cleanup, run when lock files are left, must leave none, and git's fsck
+// must pass; empty when it is, else what is wrong.
+std::string xRecoversWhole(const std::string &folder, FsckOnce &fsck);
 
 // Tells what the walk reached and fails the running test on each finding.
 void xExpectWalkSound(const std::string &name, const WalkReport &report);

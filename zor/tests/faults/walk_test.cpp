@@ -242,6 +242,9 @@ void killAtWorkingFile(const char *path)
 // A checkout killed as it opens its first, second, ... working file, as an
 // update is killed in its checkout: the recovery puts the working files back
 // with the index, so nothing the checkout wrote looks like the user's edit.
+// Forced, the checkout notes each file as it reaches it; unforced, it notes
+// the files it adds and updates all at once, their bytes in the journal's
+// record.
 TEST_F(Walks, TreeCheckoutKilledAtEachWorkingFileRecoversToBefore)
 {
     write("a.dwg", "a target");
@@ -252,46 +255,51 @@ TEST_F(Walks, TreeCheckoutKilledAtEachWorkingFileRecoversToBefore)
     repository = nullptr;
     WorkState before = xCaptureState(folder);
     std::string run = folder + ".killed";
-    // Runs the checkout in a child killed at the given working-file open;
-    // whether it was killed before it ended.
-    auto checkOut = [&](int opensBefore) {
-        fs::remove_all(run);
-        fs::copy(folder, run, fs::copy_options::recursive);
-        pid_t child = fork();
-        if (child == 0) {
-            killFolder = run + "/";
-            opensBeforeKill = opensBefore;
-            xInterposeOnOpen(killAtWorkingFile);
+    for (bool force : {true, false}) {
+        // Runs the checkout in a child killed at the given working-file
+        // open; whether it was killed before it ended.
+        auto checkOut = [&](int opensBefore) {
+            fs::remove_all(run);
+            fs::copy(folder, run, fs::copy_options::recursive);
+            pid_t child = fork();
+            if (child == 0) {
+                killFolder = run + "/";
+                opensBeforeKill = opensBefore;
+                xInterposeOnOpen(killAtWorkingFile);
+                gRepository *copy = gRepositoryOpen(std::wstring(run.begin(), run.end()).c_str());
+                gCheckoutOpts *options = gCheckoutOptsNew();
+                if (force)
+                    gCheckoutOptsSetOn(options, gCheckoutForce);
+                _exit(copy && gTreeCheckout(copy, (const gOid *)&target, options) ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the checkout failed unkilled";
+            return WIFSIGNALED(status);
+        };
+        ASSERT_FALSE(checkOut(-1));
+        WorkState completed = xCaptureState(run);
+        int kills = 0;
+        while (checkOut(kills)) {
+            ++kills;
             gRepository *copy = gRepositoryOpen(std::wstring(run.begin(), run.end()).c_str());
-            gCheckoutOpts *options = gCheckoutOptsNew();
-            gCheckoutOptsSetOn(options, gCheckoutForce);
-            _exit(copy && gTreeCheckout(copy, (const gOid *)&target, options) ? 0 : 1);
+            gCleanupOpts *options = gCleanupOptsNew();
+            gCleanupOptsSetOn(options, gCleanupSkipUntracked);
+            EXPECT_TRUE(gRepositoryCleanup(copy, options));
+            gCleanupOptsFree(options);
+            gRepositoryFree(copy);
+            WorkState after = xCaptureState(run);
+            EXPECT_TRUE(after == before || after == completed)
+                << (force ? "forced, " : "") << "killed at working-file open " << kills << ":"
+                << after.differences(before) << "\nfrom completed:" << after.differences(completed);
+            EXPECT_FALSE(fs::exists(run + "/.git/journal") && !fs::is_empty(run + "/.git/journal"))
+                << "a journal is left after the recovery, kill " << kills;
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the checkout failed unkilled";
-        return WIFSIGNALED(status);
-    };
-    ASSERT_FALSE(checkOut(-1));
-    WorkState completed = xCaptureState(run);
-    int kills = 0;
-    while (checkOut(kills)) {
-        ++kills;
-        gRepository *copy = gRepositoryOpen(std::wstring(run.begin(), run.end()).c_str());
-        gCleanupOpts *options = gCleanupOptsNew();
-        gCleanupOptsSetOn(options, gCleanupSkipUntracked);
-        EXPECT_TRUE(gRepositoryCleanup(copy, options));
-        gCleanupOptsFree(options);
-        gRepositoryFree(copy);
-        WorkState after = xCaptureState(run);
-        EXPECT_TRUE(after == before || after == completed)
-            << "killed at working-file open " << kills << ":" << after.differences(before) << "\nfrom completed:" << after.differences(completed);
-        EXPECT_FALSE(fs::exists(run + "/.git/journal") && !fs::is_empty(run + "/.git/journal"))
-            << "a journal is left after the recovery, kill " << kills;
+        fs::remove_all(run);
+        EXPECT_GT(kills, 2);
+        std::cout << (force ? "forced" : "unforced") << " tree checkout killed at " << kills
+                  << " working-file opens\n";
     }
-    fs::remove_all(run);
-    EXPECT_GT(kills, 2);
-    std::cout << "tree checkout killed at " << kills << " working-file opens\n";
 }
 
 // The covering commit's tree, on master's tip.

@@ -55,6 +55,7 @@ protected:
         if (server_ == 0) {
             close(ready[0]);
             RepositoryTest::SetUp();
+            KeepServerLinesAside();
             std::string line = HasFailure() ? std::string("failed\n") : std::to_string(port()) + " " + root() + "\n";
             (void)!::write(ready[1], line.data(), line.size());
             for (;;)
@@ -86,6 +87,18 @@ protected:
         gLoginInfoClear();
         if (!root_.empty())
             std::filesystem::remove_all(root_);
+    }
+
+    // The server's lines of every connection go to a file in the root, so
+    // that a failure's message is not buried among them.
+    void KeepServerLinesAside() const
+    {
+        int lines = open((root() + "/server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (lines >= 0) {
+            fflush(stdout);
+            dup2(lines, STDOUT_FILENO);
+            close(lines);
+        }
     }
 
     std::wstring Copy(const char *name) const { return Widen(root_ + "/" + name); }
@@ -323,6 +336,7 @@ protected:
     // tells through the pipe when it serves; the child never returns.
     [[noreturn]] void Serve(int steps)
     {
+        KeepServerLinesAside();
         bool serving = Start(Configuration(), port());
         char byte = 1;
         for (int i = 0; serving && i < 3; ++i)

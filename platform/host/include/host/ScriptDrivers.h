@@ -22,9 +22,14 @@
 // - queues an answer: "@messagebox ok|cancel|yes|no" for the next message
 //   box, "@folder PATH" for the next folder picker ("" for the path
 //   cancels), "@menu ID" for the next pop-up menu;
-// - acts at once on a window found by its title: "@!TITLE command ID"
+// - acts at once on a window found by its title (a top-level window, else
+//   one inside a top-level window): "@!TITLE command ID"
 //   sends it the command, "@!TITLE tree CONTROL PATH" selects an item of
-//   its tree control.
+//   its tree control, "@!TITLE items CONTROL" prints the items of the tree
+//   control among its descendants (two blanks a level), and
+//   "@!TITLE wait CONTROL PATH SECONDS" lets the timer clock run a second
+//   at a time, with the messages it brings, until that tree holds the item
+//   (texts joined by "/"), for at most the seconds given (up to 3600).
 // Words with blanks are written in double quotes. A line that cannot be
 // taken is reported on the command line.
 #pragma once

@@ -3,7 +3,10 @@
 // feature pack's list: a list control that also marks its sort column in
 // the header.
 #pragma once
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mfc/GdiObjects.h"
 #include "mfc/Wnd.h"
@@ -143,4 +146,29 @@ public:
   void GetRange(int& lower, int& upper) const;
   int SetPos(int position);
   int GetPos() const;
+};
+
+// A tool-tip control: the text of each tool (a window) is kept; relayed
+// mouse moves over a tool make its text the one shown.
+#define TTS_ALWAYSTIP 0x01
+#define TTDT_AUTOPOP 2
+class QVMFC_API CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+
+public:
+  bool Create(CWnd* owner, DWORD style = 0);
+  bool AddTool(CWnd* tool, const wchar_t* text);
+  std::wstring toolText(const CWnd* tool) const;
+  void RelayEvent(const MSG* message);
+  // The text of the tool the mouse is over, empty when none.
+  const std::wstring& shownText() const { return m_shown; }
+  void SetDelayTime(DWORD which, int milliseconds);
+  int delayTime(DWORD which) const;
+  void Activate(bool active) { m_active = active; }
+
+private:
+  std::vector<std::pair<HWND, std::wstring>> m_tools;
+  std::map<DWORD, int> m_delays;
+  std::wstring m_shown;
+  bool m_active = true;
 };

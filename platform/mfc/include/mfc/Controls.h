@@ -137,6 +137,19 @@ public:
   void SetImageList(void* images) { m_images = images; }
   void* GetImageList() const { return m_images; }
   unsigned GetCount() const;
+  HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
+  // TVGN_* relations (next visible, drop highlight, ...).
+  HTREEITEM GetNextItem(HTREEITEM item, UINT relation) const;
+  HTREEITEM GetDropHilightItem() const;
+  bool SelectDropTarget(HTREEITEM item);
+  UINT GetItemState(HTREEITEM item, UINT mask) const;
+  bool SetItemState(HTREEITEM item, UINT state, UINT mask);
+  bool SetItemImage(HTREEITEM item, int image, int selectedImage);
+  bool ItemHasChildren(HTREEITEM item) const;
+  HTREEITEM HitTest(POINT point, UINT* flags = nullptr) const;
+  bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const;
+  UINT GetVisibleCount() const;
+  bool EnsureVisible(HTREEITEM item);
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
 

@@ -227,6 +227,11 @@ protected:                                       \
      static_cast<ThisClass*>(w)->OnKeyDown(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));                \
      return 0;                                                                                            \
    }},
+#define ON_WM_TIMER()                                                   \
+  {WM_TIMER, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM) -> LRESULT {      \
+     static_cast<ThisClass*>(w)->OnTimer(static_cast<UINT_PTR>(wp));     \
+     return 0;                                                           \
+   }},
 #define ON_WM_SYSCOLORCHANGE()                                         \
   {WM_SYSCOLORCHANGE, 0, 0, 0, [](CCmdTarget* w, WPARAM, LPARAM) -> LRESULT { \
      static_cast<ThisClass*>(w)->OnSysColorChange();                   \

@@ -103,6 +103,8 @@ public:
   void InvalidateRect(const RECT* rect, bool erase = true);
   void UpdateWindow();
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* procedure = nullptr);
+  bool KillTimer(UINT_PTR id);
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   bool UpdateData(bool saveAndValidate = true);
@@ -176,18 +178,19 @@ protected:
   HBRUSH OnCtlColor(class CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
   void OnHScroll(UINT, int, CWnd*) { Default(); }
   void OnVScroll(UINT, int, CWnd*) { Default(); }
+  void OnTimer(UINT_PTR) { Default(); }
 
 private:
   WNDPROC m_superProcedure = nullptr;
 };
 
-// Stands for a window for the length of a call: its object when one holds
-// it, else a temporary object attached to it (null for no window).
 namespace qvmfc {
 // Sends WM_KICKIDLE to the window of the innermost modal loop running.
 QVMFC_API void kickIdle();
 }  // namespace qvmfc
 
+// Stands for a window for the length of a call: its object when one holds
+// it, else a temporary object attached to it (null for no window).
 class QVMFC_API CTempWnd {
 public:
   explicit CTempWnd(HWND window);

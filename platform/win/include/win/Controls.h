@@ -124,6 +124,8 @@ struct DRAWITEMSTRUCT {
 // the list.
 #define CBS_DROPDOWN 0x0002
 #define CBS_DROPDOWNLIST 0x0003
+#define CBS_OWNERDRAWFIXED 0x0010
+#define CBS_HASSTRINGS 0x0200
 
 #define CB_LIMITTEXT 0x0141
 #define CB_GETLBTEXT 0x0148
@@ -180,46 +182,94 @@ struct DRAWITEMSTRUCT {
 #define SS_NOTIFY 0x0100
 
 // Tree views ("SysTreeView32"): items under the root or under other
-// items, in insertion order; TVM_SELECTITEM with TVGN_CARET moves the caret
-// and sends the parent WM_NOTIFY with TVN_SELCHANGEDW (an NMTREEVIEWW).
-// Deleting TVI_ROOT deletes every item. Only the members of TVIF_TEXT,
-// TVIF_IMAGE, TVIF_SELECTEDIMAGE and TVIF_PARAM are kept. A double click
-// sends NM_DBLCLK; painting shows the items whose ancestors are expanded,
-// one row of 20 pixels each, through the custom-draw stages
-// (NM_CUSTOMDRAW with an NMTVCUSTOMDRAW, win/CommonControls.h).
+// items, in the order they were inserted at (TVI_FIRST, TVI_LAST or after a
+// sibling); TVM_SELECTITEM with TVGN_CARET moves the caret, moves the
+// selected state from the old caret to the new one and sends the parent
+// WM_NOTIFY with TVN_SELCHANGEDW (an NMTREEVIEWW); with TVGN_DROPHILITE it
+// moves the drop highlight. Deleting TVI_ROOT deletes every item. Items keep
+// text, images, data and the states TVIS_SELECTED, TVIS_DROPHILITED and
+// TVIS_EXPANDED. TVM_EXPAND changes the state quietly, as Windows does; a
+// click on an item's button toggles it and notifies TVN_ITEMEXPANDEDW.
+// Layout: the shown items (those whose ancestors are all expanded) are rows
+// of 20 pixels from the top; an item at depth d (0 at the top level) has
+// its button at x 19d..19d+15 (when it has children), its icon up to
+// 19d+31 and its label from 19d+32, 8 pixels a character (TVM_HITTEST,
+// TVM_GETITEMRECT). TVM_SETIMAGELIST keeps the image list, TVM_SETBKCOLOR
+// and TVM_SETTEXTCOLOR the colours (the previous one answered). Up, Down, Home
+// and End move the caret through the shown items; Left collapses, Right
+// expands. A double click sends NM_DBLCLK; painting shows the shown items
+// through the custom-draw stages (NM_CUSTOMDRAW with an NMTVCUSTOMDRAW,
+// win/CommonControls.h).
 #define WC_TREEVIEWW L"SysTreeView32"
 struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
 #define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
 #define TVIF_TEXT 0x0001
 #define TVIF_IMAGE 0x0002
 #define TVIF_PARAM 0x0004
+#define TVIF_STATE 0x0008
 #define TVIF_HANDLE 0x0010
 #define TVIF_SELECTEDIMAGE 0x0020
+#define TVIS_SELECTED 0x0002
+#define TVIS_DROPHILITED 0x0008
+#define TVIS_EXPANDED 0x0020
 #define TVM_INSERTITEMW 0x1132
 #define TVM_DELETEITEM 0x1101
 #define TVM_EXPAND 0x1102
+#define TVM_GETITEMRECT 0x1104
 #define TVM_GETCOUNT 0x1105
 #define TVM_GETNEXTITEM 0x110A
 #define TVM_SELECTITEM 0x110B
+#define TVM_GETVISIBLECOUNT 0x1110
+#define TVM_HITTEST 0x1111
+#define TVM_ENSUREVISIBLE 0x1114
+#define TVM_SETIMAGELIST 0x1109
+#define TVM_SETBKCOLOR 0x111D
+#define TVM_SETTEXTCOLOR 0x111E
+#define TVSIL_NORMAL 0
 #define TVM_GETITEMW 0x113E
 #define TVM_SETITEMW 0x113F
 #define TVS_HASBUTTONS 0x0001
 #define TVS_HASLINES 0x0002
 #define TVS_LINESATROOT 0x0004
+#define TVS_EDITLABELS 0x0008
 #define TVS_SHOWSELALWAYS 0x0020
 #define TVGN_ROOT 0x0000
 #define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
 #define TVGN_PARENT 0x0003
 #define TVGN_CHILD 0x0004
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVGN_NEXTVISIBLE 0x0006
+#define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_DROPHILITE 0x0008
 #define TVGN_CARET 0x0009
+#define TVGN_LASTVISIBLE 0x000A
 #define TVE_COLLAPSE 0x0001
 #define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
 #define TVC_UNKNOWN 0x0000
 #define TVC_BYMOUSE 0x0001
+#define TVHT_NOWHERE 0x0001
+#define TVHT_ONITEMICON 0x0002
+#define TVHT_ONITEMLABEL 0x0004
+#define TVHT_ONITEMINDENT 0x0008
+#define TVHT_ONITEMBUTTON 0x0010
+#define TVHT_ONITEMRIGHT 0x0020
+#define TVHT_ONITEMSTATEICON 0x0040
+#define TVHT_ONITEM (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON)
 #define TVN_FIRST (0U - 400U)
 #define TVN_SELCHANGEDW (TVN_FIRST - 51)
+#define TVN_ITEMEXPANDEDW (TVN_FIRST - 55)
+#define TVN_BEGINDRAGW (TVN_FIRST - 56)
+
+struct TVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  HTREEITEM hItem;
+};
 
 struct TVITEMW {
   UINT mask;

@@ -3,6 +3,10 @@
 // until that thread takes the message out of its queue (in GetMessage,
 // PeekMessage or a SendMessage of its own) and answers it.
 #pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "win/Handle.h"
 
 #define WM_NULL 0x0000
@@ -35,6 +39,7 @@
 #define WM_NCDESTROY 0x0082
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
+#define WM_TIMER 0x0113
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_KEYLAST 0x0109
@@ -82,6 +87,17 @@
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_ESCAPE 0x1B
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_DELETE 0x2E
+#define VK_APPS 0x5D
+#define VK_F2 0x71
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -116,6 +132,19 @@ QVWIN_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM 
 QVWIN_API LRESULT DispatchMessageW(const MSG* message);
 QVWIN_API BOOL TranslateMessage(const MSG* message);
 QVWIN_API void PostQuitMessage(int exitCode);
+
+// Window timers run on the process's timer clock, which only moves when a
+// test or script advances it (qvwin::advanceTimerClock): each timer due by
+// then posts one WM_TIMER (wParam the timer's id) to its window. Setting an
+// existing id again restarts it.
+QVWIN_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void* procedure);
+QVWIN_API BOOL KillTimer(HWND window, UINT_PTR id);
+namespace qvwin {
+// Moves the timer clock on; a timer fires at most once per call.
+QVWIN_API void advanceTimerClock(uint64_t milliseconds);
+// The window's running timers: id and interval.
+QVWIN_API std::vector<std::pair<UINT_PTR, UINT>> runningTimers(HWND window);
+}  // namespace qvwin
 // Also returns WAIT_OBJECT_0 + count when the thread's queue holds a
 // message (posted or sent) at the call or later.
 QVWIN_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,

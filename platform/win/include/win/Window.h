@@ -126,6 +126,8 @@ struct CREATESTRUCTW {
 #define SM_CYFRAME 33
 #define SM_CXEDGE 45
 #define SM_CYEDGE 46
+#define SM_CXDRAG 68
+#define SM_CYDRAG 69
 
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
@@ -244,4 +246,8 @@ namespace qvwin {
 // What was done to the window: "restore", "minimize", "activate",
 // "topmost", "notopmost", "top", in order.
 QVWIN_API std::vector<std::wstring> windowJournal(HWND window);
+// Calls the hook with the next window this thread creates, before the
+// window sees WM_CREATE (once; as a creation hook of Windows does), so
+// that a framework object can take the window's messages from the start.
+QVWIN_API void hookNextWindowCreate(void (*hook)(HWND window, void* context), void* context);
 }  // namespace qvwin

@@ -153,29 +153,35 @@ gHttpResponse *xList(gHttpServer *server, gHttpRequest *request)
 }
 
 // The creator becomes the new repository's only administrator, with every
-// right on the whole repository.
-void xSetUpRights(gHttpServer *server, gHttpRequest *request, gRepository *repository)
+// right on the whole repository; false when the rights could not all be
+// set, and the repository is then not made.
+bool xSetUpRights(gHttpServer *server, gHttpRequest *request, gRepository *repository)
 {
     gAuthService *rights = gHttpServerAuth(server);
     const wchar_t *login = gHttpRequestUser(request);
     if (!rights || !login)
-        return;
-    if (rights->roleCreate(repository, kAdministratorRole) == gAuthExists) {
+        return true;
+    int32_t made = rights->roleCreate(repository, kAdministratorRole);
+    if (made == gAuthExists) {
         gJson *members = nullptr;
-        if (rights->roleMemberList(repository, kAdministratorRole, &members) == gAuthOk) {
-            for (uint64_t i = 0; i < gJsonArraySize(members); ++i) {
-                const gJson *member = gJsonArrayAt(members, i);
-                if (gJsonPathGetBool(member, L"isgroup"))
-                    rights->roleRemoveGroup(repository, kAdministratorRole,
-                                            static_cast<int32_t>(gJsonPathGetInt(member, L"id")));
-                else
-                    rights->roleRemoveUser(repository, kAdministratorRole, gJsonPathGetString(member, L"username"));
-            }
+        bool cleared = rights->roleMemberList(repository, kAdministratorRole, &members) == gAuthOk;
+        for (uint64_t i = 0; cleared && i < gJsonArraySize(members); ++i) {
+            const gJson *member = gJsonArrayAt(members, i);
+            if (gJsonPathGetBool(member, L"isgroup"))
+                cleared = rights->roleRemoveGroup(repository, kAdministratorRole,
+                                                  static_cast<int32_t>(gJsonPathGetInt(member, L"id"))) == gAuthOk;
+            else
+                cleared = rights->roleRemoveUser(repository, kAdministratorRole,
+                                                 gJsonPathGetString(member, L"username")) == gAuthOk;
         }
         gJsonFree(members);
+        if (!cleared)
+            return false;
+    } else if (made != gAuthOk) {
+        return false;
     }
-    rights->roleAddUser(repository, kAdministratorRole, login);
-    rights->settingsAdd(repository, L"/", kAdministratorRole, gPrivAll);
+    return rights->roleAddUser(repository, kAdministratorRole, login) == gAuthOk &&
+           rights->settingsAdd(repository, L"/", kAdministratorRole, gPrivAll) == gAuthOk;
 }
 
 xRepositoryPtr xTemplate(const wchar_t *repos, const gJson *query)
@@ -246,7 +252,8 @@ gHttpResponse *xCreate(gHttpServer *server, gHttpRequest *request)
     xRepositoryPtr model = repository ? xTemplate(repos, query.get()) : nullptr;
     if (!repository || (model && !gRepositoryInitFrom(repository.get(), model.get())))
         return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
-    xSetUpRights(server, request, repository.get());
+    if (!xSetUpRights(server, request, repository.get()))
+        return X_HTTP_ERROR(request, 500, L"srv.eInternalError");
     xForgetOwnerOf(repos, owner);
     xJsonPtr record = xRecord(repository.get(), base, owner, name);
     gHttpResponse *reply = record ? gHttpResponseJson(200, record.get()) : nullptr;
