@@ -7,6 +7,7 @@
 #include "mfc/Controls.h"
 #include "mfc/Menu.h"
 #include "mfc/TimerDriver.h"
+#include "mfc/WorkDriver.h"
 #include "win/CommonControls.h"
 #include "win/Icon.h"
 #include "win/Text.h"
@@ -172,6 +173,14 @@ void pumpMessages() {
     }
   }
   kickIdle();
+}
+
+void waitForWork(CWnd& window) {
+  while (window.m_hWnd && window.HasPendingWork()) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    pumpMessages();
+  }
+  pumpMessages();
 }
 
 void passTime(unsigned milliseconds) {

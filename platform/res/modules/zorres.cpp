@@ -271,6 +271,24 @@ const QvResControl kAdminGroupPicker[] = {
     {IDOK, L"Button", L"确定", 155, 315, 75, 24, kDefault},
     {IDCANCEL, L"Button", L"取消", 235, 315, 75, 24, kTab},
 };
+const QvResControl kAdminUserExport[] = {
+    {0xFFFF, L"Static", L"文件：", 10, 12, 50, 16, 0},
+    {1125, L"Edit", L"", 60, 10, 270, 22, ES_AUTOHSCROLL | kTab},
+    {1126, L"Button", L"...", 335, 9, 35, 24, kTab},
+    {0xFFFF, L"Static", L"格式：", 10, 45, 50, 16, 0},
+    {1127, L"ComboBox", L"", 60, 42, 310, 200, kListCombo},
+    {1128, L"Button", L"完成后打开文件", 10, 75, 200, 20, BS_AUTOCHECKBOX | kTab},
+    {1129, L"msctls_progress32", L"", 10, 105, 360, 16, 0},
+    {IDOK, L"Button", L"导出", 295, 130, 75, 24, kDefault},
+};
+const QvResControl kAdminUserImport[] = {
+    {0xFFFF, L"Static", L"文件：", 10, 10, 50, 16, 0},
+    {1130, L"Static", L"", 60, 10, 310, 16, 0},
+    {1131, L"Static", L"", 10, 35, 360, 32, 0},
+    {1132, L"Button", L"覆盖已有的用户和部门", 10, 75, 250, 20, BS_AUTOCHECKBOX | kTab},
+    {1133, L"msctls_progress32", L"", 10, 105, 360, 16, 0},
+    {IDOK, L"Button", L"导入", 295, 130, 75, 24, kDefault},
+};
 
 const QvResDialog kDialogs[] = {
     {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
@@ -295,6 +313,8 @@ const QvResDialog kDialogs[] = {
     {138, L"修改用户", 0, 0, 320, 160, kAdminModifyUser, COUNT(kAdminModifyUser), kFrame},
     {139, L"重置密码", 0, 0, 320, 135, kAdminResetPassword, COUNT(kAdminResetPassword), kFrame},
     {140, L"选择用户", 0, 0, 600, 350, kAdminUserChooser, COUNT(kAdminUserChooser), kSizable},
+    {147, L"导出用户和部门", 0, 0, 380, 165, kAdminUserExport, COUNT(kAdminUserExport), kFrame},
+    {148, L"导入用户和部门", 0, 0, 380, 165, kAdminUserImport, COUNT(kAdminUserImport), kFrame},
     {142, L"添加权限设置", 0, 0, 320, 135, kAdminAddSetting, COUNT(kAdminAddSetting), kFrame},
     {134, L"", 0, 0, 745, 485, kAdminUsers, COUNT(kAdminUsers), WS_CHILD},
     {135, L"", 0, 0, 745, 485, kAdminGroups, COUNT(kAdminGroups), WS_CHILD},
