@@ -9,6 +9,8 @@
 #include "mfc/DialogDriver.h"
 #include "pages/NameInputDlg.h"
 #include "pages/UserDialogs.h"
+#include "transfer/UserExportDlg.h"
+#include "transfer/UserImportDlg.h"
 #include "zor/admin.h"
 
 namespace {
@@ -20,6 +22,7 @@ const int kInvalidName = 106;
 const ToolButton kButtons[] = {
     {4010, 10, 2233, L"创建新部门"}, {4012, 11, 2234, L"删除选中部门"},     {4011, 12, 2235, L"重命名"},
     {4013, 13, 2236, L"添加已有的人员"}, {4015, 5, 2237, L"新建人员并添加到部门"}, {4014, 14, 2238, L"移除人员"},
+    {4016, 31, 2343, L"将用户信息和部门设置导出为表格文件"}, {4017, 32, 2344, L"从表格文件导入用户信息和部门设置"},
 };
 
 // A department's name refused by the server: its message.
@@ -35,13 +38,15 @@ std::wstring nameRefusal(int32_t result, int otherId, const wchar_t* other) {
 
 BEGIN_MESSAGE_MAP(CZorPageGroup, CZorPropertyPage)
   ON_WM_SIZE()
-  ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kCreate, kNewUser, OnToolTip)
+  ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kCreate, kImport, OnToolTip)
   ON_COMMAND(kCreate, OnCreate)
   ON_COMMAND(kRename, OnRename)
   ON_COMMAND(kDelete, OnDelete)
   ON_COMMAND(kAddMembers, OnAddMembers)
   ON_COMMAND(kRemoveMember, OnRemoveMember)
   ON_COMMAND(kNewUser, OnNewUser)
+  ON_COMMAND(kExport, OnExport)
+  ON_COMMAND(kImport, OnImport)
 END_MESSAGE_MAP()
 
 CZorPageGroup::CZorPageGroup() : CZorPropertyPage(kTemplateId) {}
@@ -182,4 +187,13 @@ void CZorPageGroup::OnNewUser() {
       gAdminGroupAddUser(Session(), static_cast<int32_t>(m_tree.GetItemData(department)), dialog.login.c_str()) ==
           kAccepted)
     InsertUser(department, dialog.login);
+}
+
+void CZorPageGroup::OnExport() {
+  ExportUsers(Session());
+}
+
+void CZorPageGroup::OnImport() {
+  if (ImportUsers(Session()) && Main())
+    m_tree.Fill(Session(), &Main()->Images());
 }

@@ -20,6 +20,8 @@ public:
     kAddMembers = 4013,
     kRemoveMember = 4014,
     kNewUser = 4015,
+    kExport = 4016,
+    kImport = 4017,
   };
 
   CZorPageGroup();
@@ -38,6 +40,8 @@ protected:
   void OnAddMembers();
   void OnRemoveMember();
   void OnNewUser();
+  void OnExport();
+  void OnImport();
   CZorMainDialog* Main() const;
   gAdminSession* Session() const;
   // The selected item when it is a department, else null.

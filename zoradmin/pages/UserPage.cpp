@@ -8,6 +8,8 @@
 #include "main/MainDialog.h"
 #include "mfc/DialogDriver.h"
 #include "pages/UserDialogs.h"
+#include "transfer/UserExportDlg.h"
+#include "transfer/UserImportDlg.h"
 #include "win/Message.h"
 #include "zor/admin.h"
 #include "zor/json.h"
@@ -19,6 +21,8 @@ const ToolButton kButtons[] = {
     {3011, 6, 2317, L"修改选定用户信息"},
     {3012, 7, 2318, L"删除选定用户"},
     {3013, 8, 2319, L"重置用户的登录密码"},
+    {3014, 31, 2343, L"将用户信息和部门设置导出为表格文件"},
+    {3015, 32, 2344, L"从表格文件导入用户信息和部门设置"},
 };
 
 }  // namespace
@@ -28,12 +32,14 @@ BEGIN_MESSAGE_MAP(CZorPageUser, CZorPropertyPage)
   ON_EN_CHANGE(kSearchEdit, OnSearchChanged)
   ON_BN_CLICKED(kSearchButton, OnSearchButton)
   ON_MESSAGE(WM_TIMER, OnTimer)
-  ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kNewUser, kResetPassword, OnToolTip)
+  ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kNewUser, kImport, OnToolTip)
   ON_NOTIFY(NM_DBLCLK, kList, OnDoubleClick)
   ON_COMMAND(kNewUser, OnNewUser)
   ON_COMMAND(kModifyUser, OnModifyUser)
   ON_COMMAND(kDeleteUsers, OnDeleteUsers)
   ON_COMMAND(kResetPassword, OnResetPassword)
+  ON_COMMAND(kExport, OnExport)
+  ON_COMMAND(kImport, OnImport)
 END_MESSAGE_MAP()
 
 CZorPageUser::CZorPageUser() : CZorPropertyPage(kTemplateId) {}
@@ -163,4 +169,16 @@ void CZorPageUser::OnResetPassword() {
   if (row < 0)
     return;
   CRestPwdDlg(m_list.ShownRecord(row), m_list.Session()).DoModal();
+}
+
+void CZorPageUser::OnExport() {
+  if (Main())
+    ExportUsers(Main()->Session());
+}
+
+void CZorPageUser::OnImport() {
+  if (!Main() || !ImportUsers(Main()->Session()))
+    return;
+  m_list.LoadUsers(Main()->Session(), &Main()->Images());
+  Main()->groupTreeStale = true;
 }

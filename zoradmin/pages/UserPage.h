@@ -20,6 +20,8 @@ public:
     kModifyUser,
     kDeleteUsers,
     kResetPassword,
+    kExport,
+    kImport,
     kSearchTimer = 102,
   };
   // How long typing must pause before the list is searched, in milliseconds.
@@ -46,6 +48,8 @@ protected:
   void OnModifyUser();
   void OnDeleteUsers();
   void OnResetPassword();
+  void OnExport();
+  void OnImport();
   CZorMainDialog* Main() const;
   // The one selected row, or -1.
   int SingleSelection() const;
