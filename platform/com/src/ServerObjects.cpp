@@ -393,7 +393,9 @@ private:
     case Cell::kNumber: return putDouble(result, cell->number);
     case Cell::kBool: return putBool(result, cell->number != 0);
     case Cell::kString:
-    case Cell::kError: return putString(result, cell->text);
+    case Cell::kError:
+    // Nothing here computes: a formula's value is its text.
+    case Cell::kFormula: return putString(result, cell->text);
     default: return S_OK;
     }
   }
