@@ -219,7 +219,8 @@ HWND windowTitled(const std::wstring& title) {
     std::wstring title;
     HWND found = nullptr;
     std::vector<HWND> tops;
-  } search{title};
+  } search;
+  search.title = title;
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);

@@ -96,7 +96,7 @@ std::map<std::wstring, Value> defaults() {
       {L"LUNITS", shortVar(2)},       {L"LUPREC", shortVar(4)},
       {L"MENUECHO", rangedVar(0, 0, 15)}, {L"REFEDITNAME", textVar(L"")},
       {L"ERHIGHLIGHT", rangedVar(1, 0, 1)}, {L"BLOCKEDITOR", shortVar(0)},
-      {L"ARRAYEDITSTATE", shortVar(0)},
+      {L"ARRAYEDITSTATE", shortVar(0)}, {L"MEASUREINIT", rangedVar(1, 0, 1)},
       {L"ORTHOMODE", shortVar(0)},    {L"OSMODE", shortVar(4133)},
       {L"SHOWHIST", shortVar(1)},     {L"SMOOTHMESHMAXLEV", shortVar(4)},
       {L"SOLIDHIST", shortVar(0)},    {L"UNDOMARKS", shortVar(0)},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mfc/DialogDriver.h"
+#include "win/TreeLabelEdit.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -350,6 +351,14 @@ UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(send(this, TV
 bool CTreeCtrl::EnsureVisible(HTREEITEM item) {
   return send(this, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) != 0;
 }
+
+HWND CTreeCtrl::EditLabel(HTREEITEM item) {
+  return reinterpret_cast<HWND>(send(this, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+HWND CTreeCtrl::GetEditControl() const { return reinterpret_cast<HWND>(send(this, TVM_GETEDITCONTROL)); }
+
+bool CTreeCtrl::EndEditLabelNow(bool cancel) { return send(this, TVM_ENDEDITLABELNOW, cancel ? 1 : 0) != 0; }
 
 std::vector<HTREEITEM> CTreeCtrl::GetItemsInOrder() const {
   std::vector<HTREEITEM> order;

@@ -46,6 +46,11 @@ const QvResControl kRevert[] = {
     {IDOK, L"Button", L"还原", 330, 343, 75, 24, kDefault},
     {IDCANCEL, L"Button", L"取消", 415, 343, 75, 24, kTab},
 };
+const QvResControl kSelectFile[] = {
+    {5296, L"SysTreeView32", L"", 10, 10, 300, 340, kTab},
+    {IDOK, L"Button", L"确定", 150, 360, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 360, 75, 24, kTab},
+};
 const QvResControl kProgress[] = {
     {5283, L"SysListView32", L"", 10, 10, 480, 220, kReport},
     {5294, L"msctls_progress32", L"", 10, 240, 480, 16, 0},
@@ -295,6 +300,7 @@ const QvResDialog kDialogs[] = {
     {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
     {5266, L"还原", 0, 0, 500, 380, kRevert, COUNT(kRevert), kSizable},
     {5267, L"", 0, 0, 500, 300, kProgress, COUNT(kProgress), kSizable},
+    {5268, L"选择文件", 0, 0, 320, 395, kSelectFile, COUNT(kSelectFile), kSizable},
     {5270, L"项目列表", 0, 0, 520, 335, kProjects, COUNT(kProjects), kSizable},
     {5271, L"检出项目", 0, 0, 510, 415, kAddProject, COUNT(kAddProject), kSizable},
     {5272, L"登录", 0, 0, 420, 145, kLogin, COUNT(kLogin), kFrame},

@@ -6,6 +6,7 @@
 
 #include "ControlProcedures.h"
 #include "win/Icon.h"
+#include "win/TreeLabelEdit.h"
 
 namespace qvwin {
 
@@ -106,6 +107,18 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       typeCharacter(window, static_cast<wchar_t>(wParam));
       return 0;
+    case WM_KEYDOWN: {
+      // The label edit box of a tree ends the edit on Enter and Escape.
+      HWND tree = GetParent(window);
+      const bool labelBox = (wParam == VK_RETURN || wParam == VK_ESCAPE) && tree &&
+                            withControl(tree, false, [window](ControlState& control, WindowEntry&) {
+                              return control.treeEdit == window;
+                            });
+      if (!labelBox)
+        return DefWindowProcW(window, message, wParam, lParam);
+      SendMessageW(tree, TVM_ENDEDITLABELNOW, wParam == VK_ESCAPE, 0);
+      return 0;
+    }
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcW(window, message, wParam, lParam);
       withWindow(window, [](WindowEntry& entry) { entry.control.selectionStart = entry.control.selectionEnd = 0; });

@@ -50,6 +50,9 @@ struct ControlState {
   };
   std::vector<TreeItem> treeItems;
   uintptr_t treeCaret = 0;
+  // The label being edited and its edit box.
+  uintptr_t treeEditItem = 0;
+  HWND treeEdit = nullptr;
   uintptr_t nextTreeItem = 1;
   // The tree's background and text colours; -1 for the system's.
   LPARAM treeColours[2] = {-1, -1};

@@ -150,6 +150,11 @@ public:
   bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const;
   UINT GetVisibleCount() const;
   bool EnsureVisible(HTREEITEM item);
+  // Starts editing the item's label (the parent may refuse): the edit box,
+  // or null. The edit ends as win/Controls.h says.
+  HWND EditLabel(HTREEITEM item);
+  HWND GetEditControl() const;
+  bool EndEditLabelNow(bool cancel);
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
 
