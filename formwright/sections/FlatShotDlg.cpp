@@ -97,12 +97,17 @@ void CFlatShotDlg::updateControls() {
   const bool replace = m_destination == 1;
   const bool toFile = m_destination == 2;
   const bool chosen = m_replaceBlockId.isValid();
-  GetDlgItem(kPickBlock)->EnableWindow(replace);
-  GetDlgItem(kNoBlockSign)->ShowWindow(replace && !chosen ? SW_SHOW : SW_HIDE);
-  GetDlgItem(kBlockLabel)->EnableWindow(replace);
-  GetDlgItem(kBlockStatus)->EnableWindow(replace);
-  GetDlgItem(kFileList)->EnableWindow(toFile);
-  GetDlgItem(kBrowse)->EnableWindow(toFile);
+  auto enable = [this](UINT id, bool on) {
+    if (CWnd* control = GetDlgItem(id))
+      control->EnableWindow(on);
+  };
+  enable(kPickBlock, replace);
+  if (CWnd* sign = GetDlgItem(kNoBlockSign))
+    sign->ShowWindow(replace && !chosen ? SW_SHOW : SW_HIDE);
+  enable(kBlockLabel, replace);
+  enable(kBlockStatus, replace);
+  enable(kFileList, toFile);
+  enable(kBrowse, toFile);
   SetDlgItemText(kBlockStatus, chosen ? message(2822, L"(Block selected)").c_str()
                                       : message(2821, L"(No block selected)").c_str());
 }

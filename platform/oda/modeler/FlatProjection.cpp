@@ -31,7 +31,9 @@ namespace {
 bool finite(const OdGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// The bodies of the entities in one compound; a mesh counts as the solid it
+// Working copies of the entities' bodies in one compound: adding a shape to
+// a compound marks it as no longer free, and meshing writes triangulations
+// into it, so the stored shapes never go in. A mesh counts as the solid it
 // converts to.
 TopoDS_Compound bodiesOf(const OdArray<OdDbEntity*>& entities) {
   TopoDS_Compound bodies;
@@ -43,12 +45,12 @@ TopoDS_Compound bodiesOf(const OdArray<OdDbEntity*>& entities) {
       if (mesh->convertToSolid(false, true, solid) == eOk && solid) {
         std::unique_ptr<OdDb3dSolid> owned(solid);
         if (const TopoDS_Shape* shape = odBodyShapeOf(solid); shape && !shape->IsNull())
-          builder.Add(bodies, *shape);
+          builder.Add(bodies, qvoda::workingCopy(*shape));
       }
       continue;
     }
     if (const TopoDS_Shape* shape = odBodyShapeOf(entity); shape && !shape->IsNull())
-      builder.Add(bodies, *shape);
+      builder.Add(bodies, qvoda::workingCopy(*shape));
   }
   return bodies;
 }
@@ -101,7 +103,7 @@ Sides meshProjection(const TopoDS_Shape& bodies, const gp_Ax2& frame, const OdDb
   Bnd_Box box;
   BRepBndLib::Add(bodies, box);
   const double size = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
-  BRepMesh_IncrementalMesh(bodies, size * 1e-4, false, 0.05);
+  BRepMesh_IncrementalMesh(bodies, size * 1e-3, false, 0.1);
   Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
   algo->Load(bodies);
   algo->Projector(HLRAlgo_Projector(frame));
@@ -137,9 +139,7 @@ OdResult oddbFlatProjection(const OdArray<OdDbEntity*>& entities, const OdDbFlat
     return eGeneralModelingFailure;
   std::vector<std::unique_ptr<OdDbEntity>> front, behind;
   const OdResult result = qvoda::kernelCall([&] {
-    // Meshing writes triangulations into the shapes it is given: the
-    // bodies are working copies, never the stored shapes.
-    const TopoDS_Shape bodies = qvoda::workingCopy(bodiesOf(entities));
+    const TopoDS_Shape bodies = bodiesOf(entities);
     if (TopExp_Explorer(bodies, TopAbs_EDGE).More()) {
       const gp_Ax2 frame = viewFrame(view);
       const Sides sides = view.smooth ? meshProjection(bodies, frame, view) : exactProjection(bodies, frame, view);
