@@ -12,9 +12,9 @@ namespace {
 const int kNormal = 5100;
 const int kError = -5001;
 
-// Appends the entities in order, each closed at once; one that cannot be
-// appended is deleted.
-void appendAll(OdDbBlockTableRecord* block, OdArray<OdDbEntity*>& entities) {
+}  // namespace
+
+void appendEntities(OdDbBlockTableRecord* block, OdArray<OdDbEntity*>& entities) {
   for (OdDbEntity* entity : entities) {
     if (!entity)
       continue;
@@ -25,8 +25,6 @@ void appendAll(OdDbBlockTableRecord* block, OdArray<OdDbEntity*>& entities) {
   }
   entities.clear();
 }
-
-}  // namespace
 
 uint32_t freshGuidNumber() {
   GUID guid{};
@@ -72,7 +70,7 @@ OdDbObjectId createGeneratedBlock(OdDbDatabase* database, OdArray<OdDbEntity*>& 
     deleteEntities(entities);
     return OdDbObjectId();
   }
-  appendAll(block, entities);
+  appendEntities(block, entities);
   block->close();
   return id;
 }
@@ -94,7 +92,7 @@ int replaceBlockContents(const OdDbObjectId& blockId, OdArray<OdDbEntity*>& enti
     }
     delete iterator;
   }
-  appendAll(block, entities);
+  appendEntities(block, entities);
   block->close();
   OdDbObjectIdArray ids;
   ids.append(blockId);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "oda/DbDatabase.h"
+#include "oda/DbSymbolTable.h"
 #include "oda/OdArray.h"
 
 // Where the number of a generated name comes from: the first field of a
@@ -29,6 +30,11 @@ OdDbObjectId createGeneratedBlock(OdDbDatabase* database, OdArray<OdDbEntity*>& 
 // regenerate the block's references: 5100. -5001 (the entities deleted,
 // nothing changed) when the definition cannot be opened for write.
 int replaceBlockContents(const OdDbObjectId& blockId, OdArray<OdDbEntity*>& entities);
+
+// Appends the entities to the block (open for write) in list order, each
+// closed at once; one that cannot be appended is deleted. The list is
+// empty afterwards.
+void appendEntities(OdDbBlockTableRecord* block, OdArray<OdDbEntity*>& entities);
 
 // Deletes what the list still holds and empties it.
 void deleteEntities(OdArray<OdDbEntity*>& entities);

@@ -4,6 +4,7 @@
 #include "core/ResString.h"
 #include "mfc/DialogDriver.h"
 #include "oda/DbSymbolTable.h"
+#include "sections/GeneratedBlock.h"
 
 namespace {
 
@@ -48,20 +49,10 @@ OdDbObjectId GeometryDrawing::linetypeFor(const OdDbObjectId& working) {
 int GeometryDrawing::write(const OdString& path, OdArray<OdDbEntity*>& entities, unsigned failureMessageId) {
   OdDbBlockTableRecord* space = nullptr;
   if (openObjectAs(space, m_drawing->getModelSpaceId(), OdDb::kForWrite) == eOk) {
-    for (OdDbEntity* entity : entities) {
-      if (!entity)
-        continue;
-      if (space->appendOdDbEntity(entity).isNull())
-        delete entity;
-      else
-        entity->close();
-    }
-    entities.clear();
+    appendEntities(space, entities);
     space->close();
   }
-  for (OdDbEntity* entity : entities)
-    delete entity;
-  entities.clear();
+  deleteEntities(entities);
   if (m_drawing->saveAs(path) != eOk)
     AfxMessageBox(loadResString(failureMessageId, L"Error writing/closing file.").text(), MB_OK);
   return kNormal;
