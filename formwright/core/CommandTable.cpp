@@ -39,6 +39,7 @@
 #include "transforms/Rotate3dCmd.h"
 #include "transforms/Scale3dCmd.h"
 #include "transforms/VPointCmd.h"
+#include "sections/FlatShotCmd.h"
 #include "sections/LiveSectionCmd.h"
 #include "sections/SectionCmd.h"
 #include "sections/SectionPlaneCmd.h"
@@ -116,6 +117,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SectionPlaneJog", 64391, L"SectionPlaneJog", 6, CQvSectionPlaneJogCmd),
       QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
       QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
+      QV_COMMAND_ROW(L"FLATSHOT", 63391, L"FLATSHOT", 64, CQvFlatShotCmd),
   };
   return rows;
 }

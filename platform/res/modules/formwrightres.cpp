@@ -1,5 +1,5 @@
 // The modelling module's resources: its texts are the built-in defaults;
-// the templates of the mesh options and loft settings dialogs hold the
+// the templates of the mesh options, loft settings and flat shot dialogs hold the
 // controls the dialogs bind.
 #include "res/DialogTemplate.h"
 #include "win/Controls.h"
@@ -44,11 +44,30 @@ const QvResControl kLoftSettingsControls[] = {
     {IDOK, L"Button", L"OK", 40, 255, 75, 24, BS_DEFPUSHBUTTON | kTab},
     {IDCANCEL, L"Button", L"Cancel", 125, 255, 75, 24, kTab},
 };
+const QvResControl kFlatShotControls[] = {
+    {2801, L"Button", L"", 10, 10, 200, 20, kRadio},
+    {2802, L"Button", L"", 10, 35, 200, 20, kRadio},
+    {2803, L"Button", L"", 10, 60, 200, 20, kRadio},
+    {2804, L"Button", L"", 220, 35, 24, 24, kTab},
+    {2805, L"Static", L"", 250, 35, 16, 16, 0},
+    {2806, L"Static", L"", 270, 35, 80, 16, 0},
+    {2807, L"Static", L"", 270, 55, 120, 16, 0},
+    {2809, L"ComboBox", L"", 30, 85, 300, 24, CBS_DROPDOWN | kTab},
+    {2810, L"Button", L"", 340, 85, 30, 24, kTab},
+    {2811, L"Button", L"", 10, 120, 200, 20, kToggle},
+    {2812, L"Button", L"", 10, 145, 200, 20, kToggle},
+    {2817, L"Button", L"", 10, 170, 200, 20, kToggle},
+    {IDOK, L"Button", L"OK", 200, 210, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"Cancel", 285, 210, 75, 24, kTab},
+};
 const QvResDialog kDialogs[] = {{3600, L"", 0, 0, 640, 490, kMeshOptionsControls,
                                  sizeof kMeshOptionsControls / sizeof kMeshOptionsControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
                                 {2500, L"", 0, 0, 230, 290, kLoftSettingsControls,
                                  sizeof kLoftSettingsControls / sizeof kLoftSettingsControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {2800, L"", 0, 0, 380, 250, kFlatShotControls,
+                                 sizeof kFlatShotControls / sizeof kFlatShotControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME}};
 }  // namespace
 
