@@ -258,7 +258,7 @@ const std::wstring& QvLispInterpreter::Frame::name() const {
   return function->name.empty() ? lambda : function->name;
 }
 
-inline LispValue QvLispInterpreter::runUsubr(LispUsubr* function, const LispValue* args, size_t count) {
+__attribute__((always_inline)) inline LispValue QvLispInterpreter::runUsubr(LispUsubr* function, const LispValue* args, size_t count) {
   if (count < function->parameters.size())
     lispFail(L"too few arguments");
   if (count > function->parameters.size())
