@@ -124,39 +124,39 @@ void CDdvPointDlg::OnLButtonDown(UINT flags, CPoint point) {
 
 void CDdvPointDlg::onKillFocusXYAngle() {
   double value = 0;
-  if (!angleIn(m_xyAngle, 0, kLargestXyAngle, value)) {
-    m_xyAngleValid = 0;
-    setMessage(invalidXyAngleText());
-    return;
+  if (acceptEditedAngle(m_xyAngle, 0, kLargestXyAngle, m_xyAngleValid, m_elevationValid, invalidXyAngleText(), value)) {
+    double xy = 0, elevation = 0;
+    m_picture.getChosenAngles(xy, elevation);
+    m_picture.setChosenAngles(value, elevation);
   }
-  m_xyAngleValid = 1;
-  // 359.95 and above would show as 360.0, which OK refuses: such a value
-  // keeps its text.
-  if (std::stod(oneDecimal(value)) <= kLargestXyAngle)
-    m_xyAngle.SetWindowText(oneDecimal(value).c_str());
-  double xy = 0, elevation = 0;
-  m_picture.getChosenAngles(xy, elevation);
-  m_picture.setChosenAngles(value, elevation);
-  if (m_elevationValid)
-    setMessage(L"");
-  Invalidate(false);
 }
 
 void CDdvPointDlg::onKillFocusElevation() {
   double value = 0;
-  if (!angleIn(m_elevation, -90, 90, value)) {
-    m_elevationValid = 0;
-    setMessage(invalidElevationText());
-    return;
+  if (acceptEditedAngle(m_elevation, -90, 90, m_elevationValid, m_xyAngleValid, invalidElevationText(), value)) {
+    double xy = 0, elevation = 0;
+    m_picture.getChosenAngles(xy, elevation);
+    m_picture.setChosenAngles(xy, value);
   }
-  m_elevationValid = 1;
-  m_elevation.SetWindowText(oneDecimal(value).c_str());
-  double xy = 0, elevation = 0;
-  m_picture.getChosenAngles(xy, elevation);
-  m_picture.setChosenAngles(xy, value);
-  if (m_xyAngleValid)
+}
+
+bool CDdvPointDlg::acceptEditedAngle(CEdit& edit, double lowest, double highest, int& valid, int otherValid,
+                                     const wchar_t* refusal, double& value) {
+  if (!angleIn(edit, lowest, highest, value)) {
+    valid = 0;
+    setMessage(refusal);
+    return false;
+  }
+  valid = 1;
+  // A value whose one-decimal text would lie outside the range (359.95 and
+  // above shows as 360.0, which OK refuses) keeps the text typed.
+  const double shown = std::stod(oneDecimal(value));
+  if (shown >= lowest && shown <= highest)
+    edit.SetWindowText(oneDecimal(value).c_str());
+  if (otherValid)
     setMessage(L"");
   Invalidate(false);
+  return true;
 }
 
 void CDdvPointDlg::onPlanView() {

@@ -32,6 +32,11 @@ private:
   void onPlanView();
   void onKillFocusXYAngle();
   void onKillFocusElevation();
+  // The angle of an edit the focus left: when valid, its text in one
+  // decimal and the message line cleared if the other angle is valid too;
+  // else the refusal in the message line.
+  bool acceptEditedAngle(CEdit& edit, double lowest, double highest, int& valid, int otherValid,
+                         const wchar_t* refusal, double& value);
   void setMessage(const wchar_t* text) { m_message.SetWindowText(text); }
   void paintPicture();
 
