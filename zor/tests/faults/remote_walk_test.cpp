@@ -129,6 +129,19 @@ TEST_F(RemoteWalks, Checkout)
     const std::string clones = root_ + "/clones";
     fs::remove_all(clones);
     fs::create_directories(clones);
+    // The branches' tip gets a parent no working copy makes itself: a new
+    // copy's own first commit is the server's first when both are made in
+    // the same second, and a copy would then hold the tip's parent by
+    // chance, unlike the copies made in other seconds.
+    gRepository *served = gRepositoryOpenBare(Widen(xRunFolderOf(repos()) + "/ann/plan").c_str());
+    gTree *tree = served ? gTreeByref(served, L"refs/heads/master") : nullptr;
+    gCommit *tip = tree ? gCommitCreate(served, L"refs/heads/master", L"maker", L"second", tree) : nullptr;
+    gBranch *side = tip ? gBranchCreate(served, L"side", tip, true) : nullptr;
+    EXPECT_NE(side, nullptr);
+    gBranchFree(side);
+    gCommitFree(tip);
+    gTreeFree(tree);
+    gRepositoryFree(served);
     fs::copy(xRunFolderOf(repos()), repos(), fs::copy_options::recursive);
     WorkState server = xCaptureRepositories(repos());
     ASSERT_TRUE(checkOut(root_ + "/whole"));
