@@ -47,7 +47,7 @@ gBranch *face(const gBranchEntry *entry, uint64_t line)
     return branch;
 }
 
-// Whether the branch belongs in the list: matched by the spec and not
+// Whether the branch belongs in the list: matched by the path pattern (if any) and not
 // listed yet. A branch whose name cannot be read fails the list instead.
 bool wanted(gBranch *branch, const wchar_t *name, gPathSpec *spec, const gBranchList *list)
 {

@@ -96,7 +96,8 @@ DWORD CTransferDlg::WorkerMain(void* parameter) {
   CoUninitialize();
   const std::wstring close = closeText();
   ::SendMessageW(::GetDlgItem(dialog->m_hWnd, IDOK), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(close.c_str()));
-  dialog->m_running = false;
+  // The work counts as running until the dialog has taken the done message,
+  // so whoever waits for it also sees the last count shown.
   ::PostMessageW(dialog->m_hWnd, kWorkerDone, 0, 0);
   return 0;
 }
@@ -112,6 +113,7 @@ LRESULT CTransferDlg::OnTimer(WPARAM id, LPARAM) {
 }
 
 LRESULT CTransferDlg::OnWorkerDone(WPARAM, LPARAM) {
+  m_running = false;
   // The last count is shown whether or not a tick came after it.
   m_progress.SetPos(m_state.counter);
   Finished();
