@@ -15,6 +15,14 @@ echo "Built into $build/bin:"
 ls "$build/bin"
 
 "$build/bin/qvad" --load formwright.qmx formwright/examples/primitives.scr
+# The transform commands on a box and a small DXB file, which DXBIN finds
+# in the current folder.
+(cd formwright/examples && "../../$build/bin/qvad" --load formwright.qmx transforms.scr)
+
+# Sections: an orthographic section plane through a box, the box sectioned
+# at half height and sliced in two, keeping both halves.
+echo
+"$build/bin/qvad" --load formwright.qmx formwright/examples/sections.scr
 
 # A LISP dialog program: PIZZA shows the order dialog of
 # examples/lisp/pizza.dcl, which the user of examples/lisp/pizza.drivers

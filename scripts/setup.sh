@@ -11,6 +11,9 @@ packages=(
   libhttp-parser-dev zlib1g-dev libssl-dev libjsoncpp-dev libmuparser-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libminizip-dev
+  # the spreadsheet stand-in reads .xlsx parts with libxml2 and .xls with libfreexl; the
+  # data-link tests write their fixture workbooks with libxlsxwriter
+  libxml2-dev libfreexl-dev libxlsxwriter-dev
   # ships NCollection_AliasedArray.hxx, which the modelling headers include
   libocct-visualization-dev
   # the DCL grammar is generated for the C target at build time

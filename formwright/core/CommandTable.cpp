@@ -31,6 +31,19 @@
 #include "primitives/torus/TorusCmd.h"
 #include "primitives/wedge/WedgeCmd.h"
 #include "revolve/RevolveCmd.h"
+#include "transforms/DxbinCmd.h"
+#include "transforms/Mirror3dCmd.h"
+#include "transforms/GizmoRotateCmd.h"
+#include "transforms/Move3dCmd.h"
+#include "transforms/Regen3Cmd.h"
+#include "transforms/Rotate3dCmd.h"
+#include "transforms/Scale3dCmd.h"
+#include "transforms/VPointCmd.h"
+#include "sections/LiveSectionCmd.h"
+#include "sections/SectionCmd.h"
+#include "sections/SectionPlaneCmd.h"
+#include "sections/SectionPlaneJogCmd.h"
+#include "sections/SliceCmd.h"
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
 #include "solidedit/SolidEditCmd.h"
@@ -75,6 +88,16 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SOLIDEDIT", 63022, L"SOLIDEDIT", 0, CTvSolidEditCmd),
       QV_COMMAND_ROW(L"LOFT", 63014, L"LOFT", 2, CQvLoftCmd),
       QV_COMMAND_ROW(L"SWEEP", 63013, L"SWEEP", 6, CTvSweepCmd),
+      QV_COMMAND_ROW(L"3DMOVE", 63049, L"3DMOVE", 65602, CQv3dMoveCmd),
+      QV_COMMAND_ROW(L"3DROTATE", 63048, L"3DROTATE", 65602, CQv3dRotateCmd),
+      QV_COMMAND_ROW(L"ROTATE3d", 63047, L"ROTATE3d", 0x2000002, CQvRotate3dCmd),
+      // The host's string tables stop at 65535, so this id always falls
+      // back to the global name.
+      QV_COMMAND_ROW(L"3DSCALE", 630491, L"3DSCALE", 65602, CQv3dScaleCmd),
+      QV_COMMAND_ROW(L"Mirror3d", 63085, L"Mirror3d", 0x2000002, Mirror3dCmd),
+      QV_COMMAND_ROW(L"-VPoint", 63207, L"-VPoint", 65600, CQvSubVPointCmd),
+      QV_COMMAND_ROW(L"REGEN3", 64438, L"REGEN3", 33619988, CQvRegen3Cmd),
+      QV_COMMAND_ROW(L"Dxbin", 63256, L"Dxbin", 0, CQvDxbinCmd),
       QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
       QV_COMMAND_ROW(L"SUBTRACT", 63020, L"SUBTRACT", 0, CQvSubtractCmd),
       QV_COMMAND_ROW(L"Intersect", 63021, L"Intersect", 0, CTvIntersectCmd),
@@ -88,6 +111,11 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"CVSHOW", 64447, L"CVSHOW", 6, CQvCvShowCmd),
       QV_COMMAND_ROW(L"CVHIDE", 64448, L"CVHIDE", 6, CQvCvHideCmd),
       QV_COMMAND_ROW(L"CVADD", 64439, L"CVADD", 6, CQvCvaddCmd),
+      QV_COMMAND_ROW(L"SectionPlane", 63284, L"SectionPlane", 64, CQvSectionPlaneCmd),
+      QV_COMMAND_ROW(L"LiveSection", 64392, L"LiveSection", 6, CQvLiveSectionCmd),
+      QV_COMMAND_ROW(L"SectionPlaneJog", 64391, L"SectionPlaneJog", 6, CQvSectionPlaneJogCmd),
+      QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
+      QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
   };
   return rows;
 }

@@ -1,5 +1,5 @@
-// The question the solid-editing commands ask when subdivision meshes are
-// in their selection: leave them out, or convert them into smooth or
+// The question the solid-editing, slicing and interference commands ask
+// when subdivision meshes are in their selection: leave them out, or convert them into smooth or
 // faceted solids (closed meshes) and surfaces (open ones) and go on.
 #pragma once
 #include "oda/DbObjectId.h"
@@ -10,5 +10,5 @@
 // mesh that converts is replaced in the drawing by its solid or surface
 // (which takes the mesh's properties) and the new id is appended to
 // solids or surfaces; a mesh that fails to convert stays as it is.
-bool askConvertMeshesInSelection(const OdDbObjectIdArray& meshes, OdDbObjectIdArray& solids,
+bool convertMeshSelection(const OdDbObjectIdArray& meshes, OdDbObjectIdArray& solids,
                                  OdDbObjectIdArray& surfaces);

@@ -25,10 +25,6 @@ OdRxClass* g_protocolClass = nullptr;
 
 const int kRefused = 3;
 
-OdGeVector3d ucsNormalVector() {
-  return ucsXDir().crossProduct(ucsYDir()).normal();
-}
-
 // The profile's system with Z along z and X by the arbitrary-axis rule.
 void setSystemAlong(ExtrudeProfile& profile, const OdGePoint3d& origin, const OdGeVector3d& z) {
   const OdGeVector3d x = z.perpVector();

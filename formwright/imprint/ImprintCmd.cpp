@@ -84,7 +84,7 @@ bool offerMeshConversion(const OdDbObjectId& mesh, OdDbObjectIdArray& solids, Od
     return false;
   OdDbObjectIdArray meshes;
   meshes.push_back(mesh);
-  return askConvertMeshesInSelection(meshes, solids, surfaces);
+  return convertMeshSelection(meshes, solids, surfaces);
 }
 
 }  // namespace

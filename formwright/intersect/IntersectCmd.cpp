@@ -35,7 +35,7 @@ int CTvIntersectCmd::selectOperands() {
     return RTCAN;
   for (const OdDbObjectId& id : ids)
     classifyOperands(id, m_operands);
-  if (!askConvertMeshesInSelection(m_operands.meshes, m_operands.solids, m_operands.surfaces))
+  if (!convertMeshSelection(m_operands.meshes, m_operands.solids, m_operands.surfaces))
     return RTCAN;
   const size_t solids = m_operands.solids.size(), regions = m_operands.regions.size(),
                surfaces = m_operands.surfaces.size();

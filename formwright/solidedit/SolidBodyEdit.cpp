@@ -101,7 +101,7 @@ int selectSolid3d(OdDbObjectId& id) {
     if (kind && kind->isDerivedFrom(OdDbSubDMesh::desc())) {
       OdDbObjectIdArray meshes, solids, surfaces;
       meshes.push_back(id);
-      if (!askConvertMeshesInSelection(meshes, solids, surfaces))
+      if (!convertMeshSelection(meshes, solids, surfaces))
         return RTNONE;
       if (solids.isEmpty())
         continue;

@@ -141,7 +141,7 @@ int CTvSolidEdgeEdit::selectEdges(OdDbObjectId& solidId, OdArray<OdDbFullSubentP
       if (kind && kind->isDerivedFrom(OdDbSubDMesh::desc()) && chosen.isNull()) {
         OdDbObjectIdArray meshes, solids, surfaces;
         meshes.push_back(pick.id);
-        if (!askConvertMeshesInSelection(meshes, solids, surfaces))
+        if (!convertMeshSelection(meshes, solids, surfaces))
           return RTNORM;
         if (!solids.isEmpty())
           chosen = solids.first();

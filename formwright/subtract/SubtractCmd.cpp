@@ -172,7 +172,7 @@ bool CQvSubtractCmd::selectOperandSet(OdDbObjectIdArray& solids, OdDbObjectIdArr
     if (!picked.meshes.isEmpty() && tvutads::isCalledLispOrArx())
       return false;
     OdDbObjectIdArray newSolids, newSurfaces;
-    if (!askConvertMeshesInSelection(picked.meshes, newSolids, newSurfaces))
+    if (!convertMeshSelection(picked.meshes, newSolids, newSurfaces))
       return false;
     keep(picked.solids, excludedSolids, solids);
     keep(picked.surfaces, excludedSurfaces, surfaces);

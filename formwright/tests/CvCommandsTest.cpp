@@ -9,7 +9,7 @@
 #include "cv/CvPreviewEntities.h"
 #include "host/Graphics.h"
 #include "host/Selection.h"
-#include "host/SysVars.h"
+#include "host/Views.h"
 #include "mfc/DialogDriver.h"
 #include "oda/DbHelix.h"
 #include "oda/DbNurbSurface.h"

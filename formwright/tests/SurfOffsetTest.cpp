@@ -7,7 +7,7 @@
 #include "TestEntities.h"
 #include "host/CommandContext.h"
 #include "host/Graphics.h"
-#include "host/SysVars.h"
+#include "host/Views.h"
 #include "host/TvSystem.h"
 #include "oda/DbExtrudedSurface.h"
 #include "oda/DbNurbSurface.h"

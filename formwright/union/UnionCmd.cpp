@@ -44,7 +44,7 @@ int CQvUnionCmd::execute() {
       break;
     if (tvutads::isCalledLispOrArx())
       return RTNORM;
-    if (!askConvertMeshesInSelection(m_operands.meshes, m_operands.solids, m_operands.surfaces))
+    if (!convertMeshSelection(m_operands.meshes, m_operands.solids, m_operands.surfaces))
       return RTCAN;
     m_operands.meshes.clear();
     if (!m_operands.combinableEmpty())

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/ResText.h"
+#include "datalink/DataLinkUpdateCmd.h"
 #include "tablecmds/SubTableCmd.h"
 #include "tablecmds/TableditCmd.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 void tableditEntry() {
   RxCmdManager::cmdEntryPoint(createTableditCmd);
+}
+
+void dataLinkUpdateEntry() {
+  RxCmdManager::cmdEntryPoint(createDataLinkUpdateCmd);
 }
 
 void subTableEntry() {
@@ -22,6 +27,7 @@ const std::vector<STableCommandRow>& tableCommands() {
   static const std::vector<STableCommandRow> rows = {
       {L"TABLEDIT", 64654, L"Tabledit", 0, createTableditCmd, tableditEntry},
       {L"-TABLE", 64658, L"-Table", 0, createSubTableCmd, subTableEntry},
+      {L"DATALINKUPDATE", 64406, L"DataLinkUpdate", 0, createDataLinkUpdateCmd, dataLinkUpdateEntry},
   };
   return rows;
 }

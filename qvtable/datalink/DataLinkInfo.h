@@ -9,6 +9,9 @@
 
 class OdDbDatabase;
 class OdDbDataLink;
+class OdDbEntity;
+class OdDbTable;
+struct OdCellRange;
 class OdDbObject;
 class OdRxClass;
 
@@ -79,6 +82,23 @@ struct SDataLinkInfo {
   // succeeded, else 653).
   bool writeToDataLink(OdDbDataLink* link, bool stampUpdate, bool succeeded) const;
   bool writeToDataLinkId(const OdDbObjectId& id, bool stampUpdate, bool succeeded) const;
+
+  // Reads the workbook's sheets when the linked file is there, then the
+  // range of a whole-sheet link (the sheet's used size) or of a range link
+  // (its range text). False only for an incomplete record.
+  bool loadSheetInfo();
+  // A new table from the linked range (null when the record is not ready,
+  // there is no drawing or the file is missing); at the UCS origin, or
+  // else coloured white when it is open for write.
+  void createTable(OdDbEntity*& table, bool placeAtOrigin) const;
+  // Refreshes a linked range of a table open for write from the file,
+  // keeping the table's formatting, and stamps the link's update time and
+  // status. False when the file is missing or the refresh failed.
+  bool updateTable(OdDbTable* table, const OdCellRange& range);
+  // Writes the table's cells of a linked range into the linked sheet where
+  // they differ, saving the workbook when a cell changed or force is set.
+  // False for a data-extraction link, a protected sheet or a failed save.
+  bool writeRangeToExcel(OdDbTable* table, const OdCellRange& range, bool force);
 };
 
 class CDataLinkInfoList {
@@ -112,6 +132,9 @@ bool parseRangeText(const OdString& text, int& firstRow, int& lastRow, int& firs
 bool parseCellRef(const OdString& text, int& row, int& column);
 // 1 "A", 26 "Z", 27 "AA"; false for a negative column.
 bool columnLetters(int column, OdString& out);
+
+// The sheets of an existing workbook; false (and none) otherwise.
+bool readSheetList(const OdString& file, std::vector<SExcelSheetInfo>& sheets);
 
 // Where the linked file is: as written, in the drawing's folder, in the
 // user's documents folder, by the path type's rules.

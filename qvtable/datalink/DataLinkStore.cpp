@@ -8,6 +8,7 @@
 #include "host/DocManager.h"
 #include "oda/DbDataLink.h"
 #include "oda/DbDatabase.h"
+#include "util/DrawingTools.h"
 #include "oda/DbDictionary.h"
 #include "oda/RxClass.h"
 #include "util/TextTools.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int kUpdateFailed = 653;
 
-OdDbDatabase* currentDatabase() {
-  QvApDocument* document = qvDocManagerPtr() ? qvDocManagerPtr()->curDocument() : nullptr;
-  return document ? document->database() : nullptr;
-}
-
-bool isFile(const OdString& path) {
-  return !path.isEmpty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 OdString linkDetails(const SDataLinkInfo& info) {
   if (info.linkType == SDataLinkInfo::kWholeSheet)
@@ -63,7 +56,7 @@ bool SDataLinkInfo::writeToDataLinkId(const OdDbObjectId& id, bool stampUpdate, 
 bool CDataLinkInfoList::loadFromDrawing(bool includeExtraction) {
   m_records.clear();
   std::vector<OdDbObjectId> ids;
-  TableCmdUtil::getDictionaryEntries(kDataLinkDictionary, OdDbDataLink::desc(), ids, currentDatabase());
+  TableCmdUtil::getDictionaryEntries(kDataLinkDictionary, OdDbDataLink::desc(), ids, TableCmdUtil::currentDatabase());
   for (const OdDbObjectId& id : ids) {
     OdDbDataLink* link = nullptr;
     if (openObjectById(link, id, OdDb::kForRead) != eOk)
@@ -125,7 +118,7 @@ bool dataLinkToInfo(OdDbObject* object, SDataLinkInfo& info, bool includeExtract
 bool addToNamedDictionary(const OdString& dictionaryName, const SDataLinkInfo& info, OdDbObject* object,
                           OdDbObjectId& newId) {
   newId = OdDbObjectId();
-  OdDbDatabase* database = currentDatabase();
+  OdDbDatabase* database = TableCmdUtil::currentDatabase();
   if (dictionaryName.isEmpty() || info.name.isEmpty() || !object || !database)
     return false;
   OdDbDictionary* named = nullptr;
@@ -180,7 +173,7 @@ bool getDictionaryEntries(const OdString& dictionaryName, OdRxClass* cls, std::v
 bool createExtractionDataLink(const OdString& file, OdDbObjectId& id) {
   id = OdDbObjectId();
   OdString folder, fileName;
-  if (!isFile(file) || !splitFilePath(file, folder, fileName))
+  if (!TableCmdUtil::pathExists(file) || !splitFilePath(file, folder, fileName))
     return false;
   SDataLinkInfo info;
   info.name = tableText(10145, L"Data Extraction") + L" - " + fileName;
@@ -219,7 +212,7 @@ bool isExtractionDataLink(const OdDbObjectId& id, bool& fileExists) {
   ClosedOnExit<OdDbDataLink> closed(link);
   if (link->dataAdapterId().iCompare(kExcelAdapterId) == 0)
     return false;
-  fileExists = isFile(link->connectionString());
+  fileExists = TableCmdUtil::pathExists(link->connectionString());
   return link->dataAdapterId().iCompare(kExtractionAdapterId) == 0;
 }
 

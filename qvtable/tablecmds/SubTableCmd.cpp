@@ -508,10 +508,42 @@ bool CQvsubTableCmd::askYesNo(const OdString& question) {
 }
 
 int CQvsubTableCmd::insertFromDataLink() {
-  // The drawing's data links come with the data-link commands; until then a
-  // drawing has none.
-  qvutPrintf(L"%ls", tableText(10451, L"\nNo data links exist in the current drawing.\nTo create a data link, use the "
-                                      L"DATALINK command.")
-                         .c_str());
+  dataLinks.loadFromDrawing(false);
+  if (dataLinks.isEmpty()) {
+    qvutPrintf(L"%ls", tableText(10451, L"\nNo data links exist in the current drawing.\nTo create a data link, use "
+                                        L"the DATALINK command.")
+                           .c_str());
+    return RTNORM;
+  }
+  const OdString prompt = tableText(10456, L"\nEnter data link name or [?]:");
+  wchar_t answer[512] = L"";
+  while (qvedGetString(1, prompt, answer, 512) == RTNORM) {
+    const OdString name(answer);
+    if (name.isEmpty() || name.iCompare(L"?") == 0) {
+      OdString names = tableText(10457, L"\nData links in Drawing:\n----------------------\n");
+      for (const SDataLinkInfo& info : dataLinks.records())
+        names += info.name + L"\n";
+      qvutPrintf(L"%ls", names.c_str());
+      continue;
+    }
+    SDataLinkInfo link;
+    if (!dataLinks.findByName(name, link)) {
+      qvutPrintf(L"%ls", TableCmdUtil::filled(tableText(10460, L"\nData link %s does not exist.\n"), {name}).c_str());
+      continue;
+    }
+    if (!link.isReady())
+      link.loadSheetInfo();
+    OdDbEntity* made = nullptr;
+    link.createTable(made, true);
+    if (auto* table = odrxCast<OdDbTable>(made)) {
+      CTableJigInsertExcelData jig;
+      jig.table = table;
+      OdDbObjectId id;
+      dragDataLinkTable(jig, id);
+    } else {
+      delete made;
+    }
+    return RTNORM;
+  }
   return RTNORM;
 }

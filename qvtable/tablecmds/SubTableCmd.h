@@ -4,6 +4,7 @@
 #pragma once
 #include "cells/TableSettings.h"
 #include "core/CmdManager.h"
+#include "datalink/DataLinkInfo.h"
 #include "tablecmds/TableJigs.h"
 
 class OdDbTableTemplate;
@@ -36,6 +37,7 @@ public:
   int insertFromDataLink();
 
   TableCellUtil::TableStyleNameMap styleNames;
+  CDataLinkInfoList dataLinks;
   OdDbObjectId tableStyleId;
   STableSizeData size;
   int32_t copyOptions = OdDb::kTableCopyConvertFormatToOverrides;

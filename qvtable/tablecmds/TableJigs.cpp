@@ -272,6 +272,42 @@ void dragInsertTable(CJigImp& jig, OdDbObjectId& id) {
   jig.table = nullptr;
 }
 
+QvEdJig::DragStatus CsubTableJigInsertExcelDataLink::sampler() {
+  setUserInputControls(224);
+  OdGePoint3d point;
+  DragStatus status = acquirePoint(point);
+  if (status == kNormal)
+    insertionPoint = point;
+  return status;
+}
+
+bool CsubTableJigInsertExcelDataLink::update() {
+  if (!table)
+    return false;
+  table->setPosition(insertionPoint);
+  return true;
+}
+
+void dragDataLinkTable(CsubTableJigInsertExcelDataLink& jig, OdDbObjectId& id) {
+  id = OdDbObjectId();
+  if (!jig.table)
+    return;
+  jig.setDispPrompt(tableText(10113, L"\n指定插入点: "));
+  for (;;) {
+    QvEdJig::DragStatus status = jig.drag();
+    if (status == QvEdJig::kNormal)
+      break;
+    if (status == QvEdJig::kCancel) {
+      delete jig.table;
+      jig.table = nullptr;
+      return;
+    }
+  }
+  OdDbEntity* table = jig.table;
+  id = tvutads::postToDb(table, nullptr, nullptr, true);
+  jig.table = nullptr;
+}
+
 bool fillTableWindow(OdDbTable* table, double dx, double dy) {
   int rows = table->numRows(), columns = table->numColumns();
   double height = std::trunc(table->height());

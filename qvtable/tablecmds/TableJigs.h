@@ -95,9 +95,23 @@ public:
 
 class CTableJigInsertTemplate : public CsubTableJigInsertTemplate {};
 
+// A table made from a data link, placed by its insertion point only.
+class CsubTableJigInsertExcelDataLink : public CJigImp {
+public:
+  DragStatus sampler() override;
+  bool update() override;
+
+  OdGePoint3d insertionPoint;
+};
+
+class CTableJigInsertExcelData : public CsubTableJigInsertExcelDataLink {};
+
 // Prompts for the insertion point and drags; on a point the table is
 // appended to the current space and closed. The new id, or null.
 void dragInsertTable(CJigImp& jig, OdDbObjectId& id);
+// Drags until a point or a cancel: a point appends and closes the table
+// (its id in id); a cancel deletes it. Null id without a table.
+void dragDataLinkTable(CsubTableJigInsertExcelDataLink& jig, OdDbObjectId& id);
 // The two corners of a window; a count that follows the window adds the
 // rows and columns the window holds. A window asking for more than a table
 // holds is refused (-5001, nothing appended). The drag status (5100 when

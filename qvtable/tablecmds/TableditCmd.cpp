@@ -9,6 +9,7 @@
 #include "cells/HostCells.h"
 #include "core/OpenTable.h"
 #include "core/ResText.h"
+#include "datalink/LinkedRanges.h"
 #include "host/DrawingView.h"
 #include "host/EdInput.h"
 #include "host/Tables.h"
@@ -18,7 +19,6 @@
 #include "sharedkit/tvutads.h"
 #include "util/CellRanges.h"
 #include "util/CellValues.h"
-#include "util/EditedCells.h"
 
 RXCOMMAND_DEFINE_DESC(CQvTableditCmd)
 
@@ -246,9 +246,9 @@ int CQvTableditCmd::runTextEditor(OdDbMText* mtext, OdDbTable* table, int conten
       acceptedByEsc = accepted && endedOnEsc;
       if (!accepted)
         accepted = table->textString(row, column, content).iCompare(mtext->contentsText()) != 0;
-      OdCellRange cell(row, column, row, column);
-      if (TableCmdUtil::isValidCellRange(table, cell))
-        TableCmdUtil::editedCells()[TableCmdUtil::getCellKey(table, cell)] = true;
+      // A linked range edited here is written back even when its texts
+      // match the spreadsheet's.
+      TableCmdUtil::markEditedCell(table, row, column);
     }
     table->upgradeOpen();
     bool cancelled = !accepted;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "util/TextTools.h"
+#include "win/Shell.h"
 
 namespace {
 
@@ -54,6 +55,30 @@ TEST(TextTools, RelativePathsResolveAgainstAnExistingDrawing) {
   EXPECT_EQ(stamp.getLength(), 17);
   getFileTimeStamp(L"\\no\\such\\a.dwg", stamp);
   EXPECT_TRUE(stamp.isEmpty());
+  std::filesystem::remove_all(home);
+}
+
+TEST(TextTools, OnlyExistingWorkbooksAreOpenedInTheShell) {
+  char made[] = "/tmp/qv-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  std::filesystem::path home(made);
+  setenv("QV_HOME", made, 1);
+  const char* files[] = {"a.XLSX", "b.xls", "c.csv", "d.exe", "e.bat", "f.txt", "g"};
+  for (const char* name : files)
+    std::ofstream(home / name) << "x";
+  struct Case {
+    const char* name;
+    bool opened;
+  } cases[] = {{"a.XLSX", true}, {"b.xls", true},  {"c.csv", true},        {"d.exe", false},
+               {"e.bat", false}, {"f.txt", false}, {"missing.csv", false}, {"g", false}};
+  size_t expected = qvwin::shellOpened().size();
+  for (const Case& c : cases) {
+    std::wstring path = (home / c.name).wstring();
+    EXPECT_EQ(openFileInShell(path.c_str()), c.opened) << c.name;
+    expected += c.opened ? 1 : 0;
+    EXPECT_EQ(qvwin::shellOpened().size(), expected) << c.name;
+  }
+  unsetenv("QV_HOME");
   std::filesystem::remove_all(home);
 }
 

@@ -8,6 +8,14 @@
 
 namespace TableCmdUtil {
 
+bool isWritable(const OdDbObject* object) {
+  return object && (object->isWriteEnabled() || object->objectId().isNull());
+}
+
+bool hasNegativeBound(const OdCellRange& range) {
+  return range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 || range.rightColumn < 0;
+}
+
 namespace {
 
 OdString ownOrFallback(const OdDbTable* table, int row, int column) {
@@ -70,7 +78,7 @@ void clipRangeToBreak(OdCellRange& out, const OdDbTable* table, const OdCellRang
 }
 
 void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange) {
-  if (!table || !table->isWriteEnabled() || oldRange.topRow < 0 || oldRange.leftColumn < 0 || oldRange.bottomRow < 0 ||
+  if (!table || !isWritable(table) || oldRange.topRow < 0 || oldRange.leftColumn < 0 || oldRange.bottomRow < 0 ||
       oldRange.rightColumn < 0 || newRange.topRow < 0 || newRange.leftColumn < 0 || newRange.bottomRow < 0 ||
       newRange.rightColumn < 0)
     return;
@@ -125,8 +133,82 @@ void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCell
     }
 }
 
+namespace {
+
+bool rowEmptyBetween(const OdDbTable* table, int row, int left, int right) {
+  for (int c = left; c <= std::min(right, table->numColumns() - 1); ++c)
+    if (!table->isEmpty(row, c))
+      return false;
+  return true;
+}
+
+bool columnEmptyBetween(const OdDbTable* table, int column, int top, int bottom) {
+  for (int r = top; r <= std::min(bottom, table->numRows() - 1); ++r)
+    if (!table->isEmpty(r, column))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void moveLinkedRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange) {
+  if (!table || newRange == oldRange || hasNegativeBound(oldRange) || hasNegativeBound(newRange) ||
+      !isWritable(table) || oldRange.topRow >= table->numRows() || oldRange.leftColumn >= table->numColumns())
+    return;
+  if (!table->isLinked(oldRange.topRow, oldRange.leftColumn) ||
+      table->getDataLink(oldRange.topRow, oldRange.leftColumn).isNull() ||
+      table->getDataLinkRange(oldRange.topRow, oldRange.leftColumn) != oldRange)
+    return;
+  try {
+    int dR = (newRange.bottomRow - newRange.topRow) - (oldRange.bottomRow - oldRange.topRow);
+    int dC = (newRange.rightColumn - newRange.leftColumn) - (oldRange.rightColumn - oldRange.leftColumn);
+    int rowsLeft = dR;
+    if (dR > 0) {
+      int row = oldRange.bottomRow + 1;
+      while (rowsLeft > 0 && row < table->numRows() &&
+             rowEmptyBetween(table, row, oldRange.leftColumn, oldRange.rightColumn + dC)) {
+        --rowsLeft;
+        ++row;
+      }
+      if (rowsLeft > 0)
+        table->insertRowsAndInherit(row, -1, rowsLeft);
+    }
+    if (dC > 0) {
+      int extraRows = dR > 0 ? rowsLeft : dR;
+      int column = oldRange.rightColumn + 1, columnsLeft = dC;
+      while (columnsLeft > 0 && column < table->numColumns() &&
+             columnEmptyBetween(table, column, oldRange.topRow, oldRange.bottomRow + extraRows)) {
+        --columnsLeft;
+        ++column;
+      }
+      if (columnsLeft > 0)
+        table->insertColumnsAndInherit(column, -1, columnsLeft);
+    }
+    unlockCellRange(table, newRange);
+    for (int r = newRange.bottomRow + 1; r <= std::min(oldRange.bottomRow, table->numRows() - 1); ++r)
+      for (int c = oldRange.leftColumn; c <= std::min(oldRange.rightColumn, table->numColumns() - 1); ++c)
+        table->deleteContent(r, c);
+    for (int c = newRange.rightColumn + 1; c <= std::min(oldRange.rightColumn, table->numColumns() - 1); ++c)
+      for (int r = oldRange.topRow; r <= std::min(oldRange.bottomRow, table->numRows() - 1); ++r)
+        table->deleteContent(r, c);
+    if (dC < 0)
+      for (int c = std::min(oldRange.rightColumn, table->numColumns() - 1); c > newRange.rightColumn; --c) {
+        if (!columnEmptyBetween(table, c, 0, table->numRows() - 1))
+          break;
+        table->deleteColumns(c, 1);
+      }
+    if (dR < 0)
+      for (int r = std::min(oldRange.bottomRow, table->numRows() - 1); r > newRange.bottomRow; --r) {
+        if (!rowEmptyBetween(table, r, 0, table->numColumns() - 1))
+          break;
+        table->deleteRows(r, 1);
+      }
+  } catch (const OdError&) {
+  }
+}
+
 void unlockCellRange(OdDbTable* table, const OdCellRange& range) {
-  if (!table || !table->isWriteEnabled() || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
+  if (!table || !isWritable(table) || range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < 0 ||
       range.rightColumn < 0)
     return;
   int bottom = std::min(range.bottomRow, table->numRows() - 1), right = std::min(range.rightColumn, table->numColumns() - 1);
@@ -167,7 +249,7 @@ void applyDataRowStyles(OdDbTable* table, const OdCellRange& range, bool rows) {
 
 void setCellStateRange(OdDbObject* object, int row, int column, int state, bool wholeMergedBlock) {
   auto* table = odrxCast<OdDbTable>(object);
-  if (!table || !table->isWriteEnabled() || row < 0 || column < 0 || row >= table->numRows() ||
+  if (!table || !isWritable(table) || row < 0 || column < 0 || row >= table->numRows() ||
       column >= table->numColumns())
     return;
   OdCellRange block = wholeMergedBlock ? table->getMergeRange(row, column) : OdCellRange(row, column, row, column);

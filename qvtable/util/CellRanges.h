@@ -12,6 +12,11 @@ class OdDbDatabase;
 
 namespace TableCmdUtil {
 
+// Open for write, or not in any database yet (a table being built is its
+// maker's to change).
+bool isWritable(const OdDbObject* object);
+bool hasNegativeBound(const OdCellRange& range);
+
 // Top not below bottom, left not right of right, all inside the table.
 bool isValidCellRange(const OdDbTable* table, const OdCellRange& range);
 // Bounds pulled into the table, then widened over the merged blocks the
@@ -23,6 +28,10 @@ void clipRangeToBreak(OdCellRange& out, const OdDbTable* table, const OdCellRang
 // writing over other cells, then clears the new range's overrides,
 // background, merges and locks.
 void fitTableToRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange);
+// Resizes a linked range in place: rows and columns are taken from the
+// empty ones after it, or inserted; cells that leave it are emptied, and
+// freed rows and columns deleted when empty across the whole table.
+void moveLinkedRange(OdDbTable* table, const OdCellRange& oldRange, const OdCellRange& newRange);
 // Clears the content locks of the range and unmerges its merged blocks.
 void unlockCellRange(OdDbTable* table, const OdCellRange& range);
 // Unmerges the block of the range's top left cell; its cells take the text

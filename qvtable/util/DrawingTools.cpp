@@ -52,10 +52,15 @@ resbuf* keywordCallback(const wchar_t* typed) {
 
 }  // namespace
 
-int getCurMeasurement() {
+OdDbDatabase* currentDatabase() {
   QvApDocManager* manager = qvDocManagerPtr();
   QvApDocument* document = manager ? manager->curDocument() : nullptr;
-  return document ? document->database()->getMEASUREMENT() : -1;
+  return document ? document->database() : nullptr;
+}
+
+int getCurMeasurement() {
+  OdDbDatabase* database = currentDatabase();
+  return database ? database->getMEASUREMENT() : -1;
 }
 
 bool isOnLockedLayer(const OdDbObjectId& entityId) {

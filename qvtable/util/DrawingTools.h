@@ -9,9 +9,13 @@
 
 class OdRxClass;
 
+class OdDbDatabase;
+
 namespace TableCmdUtil {
 
 // MEASUREMENT of the current drawing (0 imperial, 1 metric); -1 without one.
+// The current document's database; null without a document.
+OdDbDatabase* currentDatabase();
 int getCurMeasurement();
 // The entity's layer is locked (off); false when it cannot be told.
 bool isOnLockedLayer(const OdDbObjectId& entityId);

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <cwchar>
+#include <cwctype>
 
 #include "core/MessageDlg.h"
 #include "core/ResText.h"
@@ -31,7 +32,7 @@ std::wstring backslashed(const OdString& path) {
   return text;
 }
 
-bool pathExists(const std::wstring& path) {
+bool pathExistsAt(const std::wstring& path) {
   return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -73,7 +74,7 @@ bool checkNameChars(const OdString& name, const wchar_t* caption) {
 
 OdString getPathRoot(const OdString& path, bool mustExist) {
   std::wstring text = path.str();
-  if (text.empty() || (mustExist && !pathExists(text)))
+  if (text.empty() || (mustExist && !pathExistsAt(text)))
     return OdString();
   size_t colon = text.find(L':');
   if (colon != std::wstring::npos)
@@ -127,9 +128,9 @@ OdString makeRelativePath(const OdString& base, const OdString& target) {
 }
 
 OdString resolveRelativePath(const OdString& base, const OdString& relative) {
-  if (base.isEmpty() || relative.isEmpty() || !pathExists(base.str()))
+  if (base.isEmpty() || relative.isEmpty() || !pathExistsAt(base.str()))
     return OdString();
-  if (pathExists(relative.str()) && !getPathRoot(relative, false).isEmpty())
+  if (pathExistsAt(relative.str()) && !getPathRoot(relative, false).isEmpty())
     return relative;
   if (relative.getAt(0) != L'.')
     return OdString();
@@ -165,11 +166,26 @@ bool isDrawingSaved() {
   return qvedGetVar(L"DWGTITLED", &rb) == RTNORM && rb.restype == RTSHORT && rb.resval.rint == 1;
 }
 
+bool pathExists(const OdString& path) {
+  return pathExistsAt(path.str());
+}
+
 bool openFileInShell(const wchar_t* path) {
   if (!path)
     return false;
   std::wstring file = backslashed(path);
-  if (!pathExists(file))
+  // A drawing's link may name any file; only workbooks are handed to the
+  // program the shell associates with them.
+  size_t dot = file.find_last_of(L'.');
+  size_t slash = file.find_last_of(L'\\');
+  std::wstring extension = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)
+                             ? std::wstring()
+                             : file.substr(dot + 1);
+  for (wchar_t& c : extension)
+    c = static_cast<wchar_t>(std::towlower(c));
+  if (extension != L"xls" && extension != L"xlsx" && extension != L"csv")
+    return false;
+  if (!pathExistsAt(file))
     return false;
   ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return true;

@@ -36,7 +36,10 @@ OdString resolveRelativePath(const OdString& base, const OdString& relative);
 OdString getDrawingFileName();
 // DWGTITLED is 1.
 bool isDrawingSaved();
-// Opens an existing file with its program; false when it is not there.
+// A file or folder is there ("\\" or "/" separated).
+bool pathExists(const OdString& path);
+// Opens an existing workbook (.xls, .xlsx or .csv, case ignored) with its
+// program; false for any other file or one that is not there.
 bool openFileInShell(const wchar_t* path);
 // The file's last change in local time as "YYYYMMDDhhmmssmmm"; empty for a
 // file that is not there or does not open.

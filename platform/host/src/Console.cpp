@@ -47,6 +47,8 @@ bool QvHostConsole::nextInput(std::wstring& line) {
 
 void QvHostConsole::pushFront(const std::vector<std::wstring>& lines) {
   m_inputs.insert(m_inputs.begin(), lines.begin(), lines.end());
+  if (m_lispPending > 0)
+    m_lispPending += lines.size();
 }
 
 void QvHostConsole::pushLispInputs(const std::vector<std::wstring>& answers) {

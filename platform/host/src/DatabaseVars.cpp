@@ -4,6 +4,7 @@
 
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
+#include "oda/DbMLeaderStyle.h"
 #include "oda/DbTableStyle.h"
 
 namespace qvhost {
@@ -45,6 +46,24 @@ OdDbObjectId tableStyleNamed(OdDbDatabase* database, const wchar_t* name) {
   return id;
 }
 
+OdString mleaderStyleName(OdDbDatabase* database) {
+  OdDbMLeaderStyle* style = nullptr;
+  if (oddbOpenObjectAs(style, database->mleaderstyle(), OdDb::kForRead) != eOk)
+    return OdString();
+  OdString name = style->getName();
+  style->close();
+  return name;
+}
+
+OdDbObjectId mleaderStyleNamed(OdDbDatabase* database, const wchar_t* name) {
+  OdDbDictionary* styles = nullptr;
+  if (oddbOpenObjectAs(styles, database->getMLeaderStyleDictionaryId(false), OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId id = styles->getAt(name);
+  styles->close();
+  return id;
+}
+
 OdDbObjectId textStyleNamed(OdDbDatabase* database, const wchar_t* name) {
   OdDbTextStyleTable* styles = nullptr;
   if (database->getSymbolTable(styles, OdDb::kForRead) != eOk)
@@ -67,7 +86,7 @@ void setText(resbuf* result, const OdString& text) {
 }  // namespace
 
 bool isDatabaseVar(const wchar_t* name) {
-  for (const wchar_t* variable : {L"CTABLESTYLE", L"TEXTSTYLE", L"CELWEIGHT", L"MEASUREMENT", L"DWGTITLED"})
+  for (const wchar_t* variable : {L"CTABLESTYLE", L"CMLEADERSTYLE", L"TEXTSTYLE", L"CELWEIGHT", L"MEASUREMENT", L"DWGTITLED"})
     if (is(name, variable))
       return true;
   return false;
@@ -79,6 +98,8 @@ int getDatabaseVar(const wchar_t* name, resbuf* result) {
     return RTERROR;
   if (is(name, L"CTABLESTYLE"))
     setText(result, tableStyleName(database));
+  else if (is(name, L"CMLEADERSTYLE"))
+    setText(result, mleaderStyleName(database));
   else if (is(name, L"TEXTSTYLE"))
     setText(result, textStyleName(database));
   else if (is(name, L"CELWEIGHT"))
@@ -104,6 +125,11 @@ int setDatabaseVar(const wchar_t* name, const resbuf* value) {
     if (style.isNull())
       return RTERROR;
     database->setTablestyle(style);
+  } else if (is(name, L"CMLEADERSTYLE") && text) {
+    OdDbObjectId style = mleaderStyleNamed(database, value->resval.rstring);
+    if (style.isNull())
+      return RTERROR;
+    database->setMLeaderstyle(style);
   } else if (is(name, L"TEXTSTYLE") && text) {
     OdDbObjectId style = textStyleNamed(database, value->resval.rstring);
     if (style.isNull())

@@ -58,8 +58,11 @@ bool QvEdJig::commonAnswer(DragStatus& status) {
   return true;
 }
 
+// Under kAcceptOtherInputString the sampler hands such input back as
+// kOther; otherwise the drag says so and asks again.
 QvEdJig::DragStatus QvEdJig::refuse() {
-  m_refused = true;
+  if (!(m_controls & kAcceptOtherInputString) || m_input.empty())
+    m_refused = true;
   return kOther;
 }
 

@@ -63,3 +63,7 @@ int qvdbAngToF(const wchar_t* text, int unit, double* result) {
     unit = shortVar(L"AUNITS", 0);
   return OdUnitsFormatter::unformatAngle(text, unit, *result) ? RTNORM : RTERROR;
 }
+
+int qvdbAngToF2(int, const wchar_t* text, int unit, double* result) {
+  return qvdbAngToF(text, unit, result);
+}

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "host/Graphics.h"
-#include "host/SysVars.h"
+#include "host/Views.h"
 #include "oda/DbCurve.h"
 #include "oda/GiWorldDraw.h"
 #include "oda/RxClass.h"

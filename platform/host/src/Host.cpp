@@ -56,6 +56,8 @@ QvHost::QvHost() {
   addHostCommand(L"ARC", qvhost::drawArc);
   addHostCommand(L"PLINE", qvhost::drawPolyline);
   addHostCommand(L"REGION", qvhost::makeRegions);
+  addHostCommand(L"ZOOM", qvhost::zoom);
+  addHostCommand(L"AUDIT", qvhost::audit);
   qvhost::registerDocumentCommands();
   qvhost::registerOptionsCommands();
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { QvHostConsole::instance().print(text.str()); });
@@ -129,6 +131,14 @@ bool QvHost::unloadModule(const OdString& fileName) {
 
 void QvHost::addHostCommand(const std::wstring& name, std::function<void()> body) {
   m_hostCommands[upper(name)] = std::move(body);
+}
+
+bool QvHost::runHostCommand(const std::wstring& name) {
+  auto it = m_hostCommands.find(upper(name[0] == L'_' ? name.substr(1) : name));
+  if (it == m_hostCommands.end())
+    return false;
+  it->second();
+  return true;
 }
 
 bool QvHost::runCommand(const std::wstring& typed) {

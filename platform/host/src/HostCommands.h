@@ -24,6 +24,10 @@ void drawPolyline();
 // REGION: the closed loops among the selected curves become regions, one
 // per loop; DELOBJ decides whether the curves of the loops go.
 void makeRegions();
+// ZOOM: Extents (and All) fit the current view to the drawing's extents.
+void zoom();
+// AUDIT: the drawing is checked; it never holds errors to fix.
+void audit();
 // QSAVE, SAVEAS, SAVEALL, CLOSE, CLOSEALL, CLOSEOTHERS and QUIT on the
 // command stack (group "QVAD"), and OPTIONS and +OPTIONS.
 void registerDocumentCommands();

@@ -1,6 +1,7 @@
 #include "host/InPlaceTextEditor.h"
 
 #include "host/Console.h"
+#include "host/TvSystem.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbField.h"
 #include "oda/DbMText.h"
@@ -52,4 +53,11 @@ int CTvInPlaceTextEditor::edit(OdDbMText* mtext, bool, bool, bool, const OdDbObj
   m_lastKey = result == 0 ? 13 : 27;
   m_active = false;
   return result;
+}
+
+int qvedEditMTextInteractive(OdDbMText* mtext, bool wordWrap, bool showRuler) {
+  if (!mtext)
+    return 0;
+  CTvInPlaceTextEditor* editor = CTvSystem::instance()->inPlaceTextEditor();
+  return editor->edit(mtext, wordWrap, showRuler, false, OdDbObjectId(), -1, -1, 0, false) == 0 ? 1 : 0;
 }

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "host/DocManager.h"
 #include "host/ResBuf.h"
 #include "oda/DbDatabase.h"
-#include "win/FileAttributes.h"
+#include "win/CurrentDirectory.h"
+#include "win/File.h"
 #include "win/Home.h"
 #include "win/Text.h"
 
@@ -19,11 +21,6 @@ int copyOut(const std::wstring& text, wchar_t* buffer, int size) {
   text.copy(buffer, text.size());
   buffer[text.size()] = L'\0';
   return RTNORM;
-}
-
-bool isFile(const std::wstring& path) {
-  DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The folder of a path, "/" read as "\".
@@ -52,6 +49,10 @@ int qvutCombinePath(wchar_t* result, int size, const wchar_t* folder, const wcha
   return copyOut(joined + L"\\" + rest, result, size);
 }
 
+std::wstring qvutSupportFolder() {
+  return qvwin::wide(qvwin::homeFolder() + "/Support");
+}
+
 int qvutGetUserDocumentDir(wchar_t* path, int size) {
   std::string folder = qvwin::homeFolder() + "/Documents";
   mkdir(folder.c_str(), 0700);
@@ -61,18 +62,26 @@ int qvutGetUserDocumentDir(wchar_t* path, int size) {
 int qvedFindFile(const wchar_t* name, wchar_t* result, int size) {
   if (!name || !*name)
     return RTERROR;
-  std::wstring given = name;
-  if (isFile(given))
-    return copyOut(given, result, size);
-  // A name with a folder is looked for there only.
-  if (given.find_first_of(L"\\/") != std::wstring::npos)
-    return RTERROR;
-  QvApDocument* document = qvDocManagerPtr() ? qvDocManagerPtr()->curDocument() : nullptr;
-  std::wstring drawingFolder = document ? folderOf(document->database()->getFilename().str()) : std::wstring();
-  if (!drawingFolder.empty()) {
-    std::wstring candidate = drawingFolder + L"\\" + given;
-    if (isFile(candidate))
-      return copyOut(candidate, result, size);
+  const std::wstring typed = name;
+  std::vector<std::wstring> candidates;
+  if (typed.find_first_of(L"\\/") != std::wstring::npos) {
+    candidates.push_back(typed);
+  } else {
+    wchar_t current[4096];
+    const DWORD length = GetCurrentDirectoryW(4096, current);
+    if (length > 0 && length < 4096)
+      candidates.push_back(std::wstring(current) + L"/" + typed);
+    QvApDocument* document = qvDocManagerPtr() ? qvDocManagerPtr()->curDocument() : nullptr;
+    const std::wstring drawingFolder = document ? folderOf(document->database()->getFilename().str()) : std::wstring();
+    if (!drawingFolder.empty())
+      candidates.push_back(drawingFolder + L"/" + typed);
+    candidates.push_back(qvutSupportFolder() + L"/" + typed);
+  }
+  for (const std::wstring& candidate : candidates) {
+    const std::string found = qvwin::existingPathIgnoringCase(qvwin::localPath(candidate));
+    struct stat info {};
+    if (stat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      return copyOut(qvwin::wide(found), result, size);
   }
   return RTERROR;
 }

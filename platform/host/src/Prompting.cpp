@@ -160,10 +160,17 @@ Answer ask(const wchar_t* prompt, Want want, const OdGePoint3d* baseUcs) {
       // Anything but a pick of an entity selects nothing: the caller says so.
       QvEdPick pick;
       if (!readPick(input, pick)) {
+        // ERRNO 7: the pick found nothing.
+        resbuf code{};
+        code.restype = RTSHORT;
+        code.resval.rint = 7;
+        qvedSetVar(L"ERRNO", &code);
         answer.status = RTERROR;
         return answer;
       }
       answer.picked = pick.id;
+      answer.nested = pick.nested;
+      answer.nestedPlacement = pick.nestedPlacement;
       if (pick.hasPickPoint)
         answer.point = wcsToUcs(pick.pickPoint);
       return answer;
@@ -264,6 +271,32 @@ int qvedEntSel(const wchar_t* prompt, ads_name entity, qv_point point) {
   return RTNORM;
 }
 
+int qvedNEntSelP(const wchar_t* prompt, ads_name entity, qv_point point, bool, OdGeMatrix3d& nesting,
+                 std::vector<OdDbObjectId>& containers) {
+  Answer answer = ask(prompt ? prompt : L"\nSelect object: ", Want::Entity, nullptr);
+  if (answer.status != RTNORM)
+    return answer.status;
+  containers.clear();
+  nesting = OdGeMatrix3d::kIdentity;
+  OdDbObjectId picked = answer.picked;
+  if (!answer.nested.empty()) {
+    // The innermost entity; its containers from the one holding it out to
+    // the reference in the current space.
+    picked = answer.nested.back();
+    containers.assign(answer.nested.rbegin() + 1, answer.nested.rend());
+    containers.push_back(answer.picked);
+    nesting = answer.nestedPlacement;
+  }
+  if (entity && oddbGetAdsName(entity, picked) != eOk)
+    return RTERROR;
+  if (point) {
+    point[0] = answer.point.x;
+    point[1] = answer.point.y;
+    point[2] = answer.point.z;
+  }
+  return RTNORM;
+}
+
 int qvedGetIntInRange(const wchar_t* prompt, int, int, int* result) {
   Answer answer = ask(prompt, Want::Integer, nullptr);
   if (answer.status == RTNORM && result)
@@ -285,6 +318,14 @@ int qvedGetAngle(const qv_point base, const wchar_t* prompt, double* result) {
   if (answer.status == RTNORM && result)
     *result = answer.number;
   return answer.status;
+}
+
+int qvedGetOrient(const qv_point base, const wchar_t* prompt, double* result) {
+  return qvedGetAngle(base, prompt, result);
+}
+
+int qvedGetRawAngle(const qv_point base, const wchar_t* prompt, double* result) {
+  return qvedGetAngle(base, prompt, result);
 }
 
 int qvedGetReal(const wchar_t* prompt, double* result) {
@@ -322,5 +363,19 @@ int qvedGetInput(wchar_t* result, size_t size) {
 int qvedPrompt(const wchar_t* text) {
   if (text)
     qvhost::say(text);
+  return RTNORM;
+}
+
+int qvedGrRead(int track, int* type, resbuf* result) {
+  if (track != 1 || !result)
+    return RTERROR;
+  if (qvedGetVar(L"LASTPOINT", result) != RTNORM)
+    return RTERROR;
+  if (type)
+    *type = 5;
+  return RTNORM;
+}
+
+int qvedEatCommandThroat() {
   return RTNORM;
 }

@@ -1,8 +1,10 @@
 // One question on the command line, shared by the input functions.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "oda/DbObjectId.h"
+#include "oda/GeMatrix3d.h"
 #include "oda/GePoint3d.h"
 
 namespace qvhost {
@@ -14,6 +16,9 @@ struct Answer {
   int status;
   OdGePoint3d point;  // UCS
   OdDbObjectId picked;  // PointOrPick, Entity: the entity picked
+  // Entity: a pick inside block references (see QvEdPick).
+  std::vector<OdDbObjectId> nested;
+  OdGeMatrix3d nestedPlacement;
   double number = 0;
   std::wstring text;
 };

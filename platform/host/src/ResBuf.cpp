@@ -6,8 +6,47 @@
 
 namespace {
 
+enum class Kind { kText, kReal, kPoint, kShort, kLong, kNone };
+
+Kind kindOf(int type) {
+  if (type == RTSTR || type == RTDXF0 || type == -4 || (type >= 1 && type <= 9))
+    return Kind::kText;
+  if (type == RTREAL || type == RTANG || (type >= 38 && type <= 59))
+    return Kind::kReal;
+  if (type == RTPOINT || type == RT3DPOINT || (type >= 10 && type <= 18) || type == 210)
+    return Kind::kPoint;
+  if (type == RTSHORT || (type >= 60 && type <= 79))
+    return Kind::kShort;
+  if (type == RTLONG || (type >= 90 && type <= 99))
+    return Kind::kLong;
+  return Kind::kNone;
+}
+
 bool ownsText(short type) {
-  return type == RTSTR || type == 0 || type == -4;
+  return type == 0 || kindOf(type) == Kind::kText;
+}
+
+// Reads the value of one pair into `rb`; false when the type takes none or
+// a text could not be copied.
+bool readValue(resbuf* rb, int type, va_list& values) {
+  switch (kindOf(type)) {
+    case Kind::kText: {
+      const wchar_t* text = va_arg(values, const wchar_t*);
+      rb->resval.rstring = wcsdup(text ? text : L"");
+      return rb->resval.rstring != nullptr;
+    }
+    case Kind::kReal: rb->resval.rreal = va_arg(values, double); return true;
+    case Kind::kPoint: {
+      const double* point = va_arg(values, const double*);
+      for (int i = 0; i < 3; ++i)
+        rb->resval.rpoint[i] = point[i];
+      return true;
+    }
+    case Kind::kShort: rb->resval.rint = static_cast<short>(va_arg(values, int)); return true;
+    case Kind::kLong: rb->resval.rlong = va_arg(values, int32_t); return true;
+    case Kind::kNone: break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -36,28 +75,11 @@ resbuf* odutBuildList(int type, ...) {
   resbuf** tail = &head;
   for (; type != 0; type = va_arg(values, int)) {
     resbuf* rb = odutNewRb(type == RTDXF0 ? 0 : type);
-    if (!rb) {
-      odutRelRb(head);
-      head = nullptr;
-      break;
+    if (rb) {
+      *tail = rb;
+      tail = &rb->rbnext;
     }
-    *tail = rb;
-    tail = &rb->rbnext;
-    if (type == RTSTR || type == RTDXF0 || type == -4) {
-      const wchar_t* text = va_arg(values, const wchar_t*);
-      rb->resval.rstring = wcsdup(text ? text : L"");
-      if (!rb->resval.rstring) {
-        odutRelRb(head);
-        head = nullptr;
-        break;
-      }
-    } else if (type == RTSHORT) {
-      rb->resval.rint = static_cast<short>(va_arg(values, int));
-    } else if (type == RTLONG) {
-      rb->resval.rlong = va_arg(values, int32_t);
-    } else if (type == RTREAL) {
-      rb->resval.rreal = va_arg(values, double);
-    } else {
+    if (!rb || !readValue(rb, type, values)) {
       odutRelRb(head);
       head = nullptr;
       break;

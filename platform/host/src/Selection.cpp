@@ -10,6 +10,7 @@
 #include "Pick.h"
 #include "Prompting.h"
 #include "host/Console.h"
+#include "host/EntGet.h"
 #include "host/DocManager.h"
 #include "host/EntityName.h"
 #include "host/Keywords.h"
@@ -369,10 +370,15 @@ bool typeListed(const wchar_t* names, const OdString& dxfName) {
   return false;
 }
 
+// Groups of whole numbers held as shorts, which filters compare.
+bool isShortGroup(int code) {
+  return (code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 299);
+}
+
 // Evaluates the filter from rb up to the end of its group (a "-4 ...>"
 // entry or the chain's end), combining as the group's operator says;
-// rb is left after the group.
-bool groupPasses(const resbuf*& rb, const OdString& dxfName, const std::wstring& op) {
+// rb is left after the group. data is the entity's data list.
+bool groupPasses(const resbuf*& rb, const OdString& dxfName, const resbuf* data, const std::wstring& op) {
   bool result = op != L"OR";
   bool any = false;
   while (rb) {
@@ -383,9 +389,11 @@ bool groupPasses(const resbuf*& rb, const OdString& dxfName, const std::wstring&
       const std::wstring text = entry->resval.rstring ? entry->resval.rstring : L"";
       if (!text.empty() && text.back() == L'>')
         break;
-      value = groupPasses(rb, dxfName, text.size() > 1 ? OdString(text.c_str() + 1).makeUpper().str() : L"AND");
+      value = groupPasses(rb, dxfName, data, text.size() > 1 ? OdString(text.c_str() + 1).makeUpper().str() : L"AND");
     } else if (entry->restype == 0) {
       value = typeListed(entry->resval.rstring, dxfName);
+    } else if (const resbuf* held = isShortGroup(entry->restype) ? qvhostFindGroup(data, entry->restype) : nullptr) {
+      value = held->resval.rint == entry->resval.rint;
     } else {
       continue;
     }
@@ -515,8 +523,12 @@ bool qvhostPassesFilter(const resbuf* filter, const OdDbObjectId& id) {
     return false;
   const OdString dxfName = entity->isA()->dxfName();
   entity->close();
+  ads_name name;
+  resbuf* data = oddbGetAdsName(name, id) == eOk ? qvdbEntGet(name) : nullptr;
   const resbuf* rb = filter;
-  return groupPasses(rb, dxfName, L"AND");
+  const bool passes = groupPasses(rb, dxfName, data, L"AND");
+  odutRelRb(data);
+  return passes;
 }
 
 int qvedGetSelectPoint(const ads_name set, int32_t index, qv_point point, qv_point direction) {

@@ -1,5 +1,7 @@
 #include "host/Services.h"
 
+#include "host/DimAssoc.h"
+
 void CTvSlide::drawLibrarySlide(const wchar_t* library, const wchar_t* slide, HDC, const int* rect) {
   drawn.push_back({library ? library : L"", slide ? slide : L"", {rect[0], rect[1], rect[2], rect[3]}});
 }
@@ -18,4 +20,12 @@ void CTvServiceRegistry::add(const std::wstring& name, std::shared_ptr<CTvServic
     m_services[name] = std::move(service);
   else
     m_services.erase(name);
+}
+
+void CTvDimAssoc::recordPoints(SDimAssocPointRefArray& records, int lineIndex, int bit, int kind) {
+  calls.push_back({1, OdDbObjectId(), lineIndex, bit, kind, records.size(), false});
+}
+
+void CTvDimAssoc::attachPoints(const OdDbObjectId& entity, int kind, SDimAssocPointRefArray& records, bool erase) {
+  calls.push_back({2, entity, -1, 0, kind, records.size(), erase});
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "DatabaseVars.h"
+#include "host/Views.h"
+#include "oda/DbDatabase.h"
 #include "oda/OdString.h"
 
 namespace {
@@ -101,7 +103,9 @@ std::map<std::wstring, Value> defaults() {
       {L"VIEWDIR", pointVar(0, 0, 1)},       {L"ISOLINES", rangedVar(4, 0, 2047)},
       {L"ANGBASE", angleVar(0)},      {L"ANGDIR", rangedVar(0, 0, 1)},
       {L"ERRNO", shortVar(0)},        {L"CECOLOR", textVar(L"BYLAYER")}, {L"TRUSTEDPATHS", textVar(L"")},        {L"SNAPANG", angleVar(0)},
-      {L"THICKNESS", realVar(0)},     {L"PLINETYPE", rangedVar(2, 0, 2)},
+      {L"THICKNESS", realVar(0)},     {L"MLEADERSCALE", realVar(1)},
+      {L"CANNOSCALE", textVar(L"1:1")}, {L"CANNOSCALEVALUE", realVar(1)},
+      {L"VIEWCTR", pointVar(0, 0, 0)},     {L"PLINETYPE", rangedVar(2, 0, 2)},
       {L"DONUTID", realVar(0.5)},     {L"DONUTOD", realVar(1)},
       {L"SURFTAB1", rangedVar(6, 2, 32766)}, {L"SURFTAB2", rangedVar(6, 2, 32766)},
       {L"MESHTYPE", rangedVar(1, 0, 1)},    {L"PICKADD", rangedVar(2, 0, 2)},
@@ -122,9 +126,12 @@ std::map<std::wstring, Value> defaults() {
       {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},
-      {L"SMOOTHMESHCONVERT", rangedVar(0, 0, 3)}, {L"VIEWSIZE", readOnlyRealVar(100)},
-      {L"TABLETOOLBAR", rangedVar(2, 0, 2)},   {L"QTEXTMODE", rangedVar(0, 0, 1)},
-      {L"CMDECHO", rangedVar(1, 0, 1)},
+      {L"CVPORT", rangedVar(2, 1, 32767)},     {L"WORLDVIEW", rangedVar(1, 0, 1)},
+      {L"VPROTATEASSOC", rangedVar(1, 0, 1)},  {L"CMDECHO", rangedVar(1, 0, 1)},
+      {L"FILEDIA", rangedVar(1, 0, 1)},        {L"SMOOTHMESHCONVERT", rangedVar(0, 0, 3)},
+      // Without a drawing; a drawing's current viewport has its own.
+      {L"VIEWSIZE", readOnlyRealVar(100)},     {L"TABLETOOLBAR", rangedVar(2, 0, 2)},
+      {L"QTEXTMODE", rangedVar(0, 0, 1)},
   };
 }
 
@@ -149,9 +156,16 @@ bool isReal(short type) {
   return type == RTREAL || type == RTANG;
 }
 
+// The view variables follow the working drawing while there is one.
+bool isDrawingView(const wchar_t* name) {
+  return qvhost::isViewVar(name) && oddbHostApplicationServices()->workingDatabase();
+}
+
 }  // namespace
 
 int qvedGetVar(const wchar_t* name, resbuf* result) {
+  if (isDrawingView(name))
+    return qvhost::getViewVar(name, result);
   if (qvhost::isDatabaseVar(name))
     return qvhost::getDatabaseVar(name, result);
   const Value* value = find(name);
@@ -181,6 +195,8 @@ int qvedGetVar(const wchar_t* name, resbuf* result) {
 }
 
 int qvedSetVar(const wchar_t* name, const resbuf* value) {
+  if (isDrawingView(name))
+    return qvhost::setViewVar(name, value);
   if (qvhost::isDatabaseVar(name))
     return qvhost::setDatabaseVar(name, value);
   Value* target = find(name);
@@ -235,24 +251,4 @@ void qvhostSetCmdActiveFlag(int flag, bool on) {
     return;
   rb.resval.rint = static_cast<short>(on ? (rb.resval.rint | flag) : (rb.resval.rint & ~flag));
   qvedSetVar(L"CMDACTIVE", &rb);
-}
-
-namespace {
-
-// Rows of pixels of the headless screen.
-const double kScreenPixelsHigh = 1000;
-
-}  // namespace
-
-int qvhostZoom(double factor) {
-  Value* size = find(L"VIEWSIZE");
-  if (!size || !std::isfinite(factor) || factor <= 0)
-    return RTERROR;
-  size->real /= factor;
-  return RTNORM;
-}
-
-double qvhostPixelsPerUnit() {
-  const Value* size = find(L"VIEWSIZE");
-  return size && size->real > 0 ? kScreenPixelsHigh / size->real : 1.0;
 }

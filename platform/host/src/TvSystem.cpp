@@ -1,5 +1,6 @@
 #include "host/TvSystem.h"
 
+#include "host/DimAssoc.h"
 #include "host/Host.h"
 #include "host/TabDialog.h"
 #include "oda/OdString.h"
@@ -14,6 +15,7 @@ std::wstring folded(const wchar_t* text) {
 
 CTvSystem::CTvSystem() {
   m_services.add(L"CTvSlide", std::make_shared<CTvSlide>());
+  m_services.add(L"CTvDimAssoc", std::make_shared<CTvDimAssoc>());
   m_hostValues[L"option pages number"] = CQvOptionsDialog::kHostPageCount;
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "host/Graphics.h"
+#include "host/Host.h"
 #include "host/SysVars.h"
+#include "host/Views.h"
 #include "oda/DbLine.h"
 #include "oda/GiWorldDraw.h"
 
@@ -88,8 +90,8 @@ private:
 
 }  // namespace
 
-TEST(ViewRecord, ViewSizeIsTheHostsAndPreviewsDrawInTheZoomedView) {
-  qvhostResetSysVars();
+TEST(ViewRecord, ViewSizeIsTheCurrentViewsAndPreviewsDrawInTheZoomedView) {
+  QvHost::instance().startUp();
   qvhostClearDrawnPrimitives();
   resbuf size{};
   ASSERT_EQ(qvedGetVar(L"VIEWSIZE", &size), RTNORM);
@@ -101,12 +103,17 @@ TEST(ViewRecord, ViewSizeIsTheHostsAndPreviewsDrawInTheZoomedView) {
   EXPECT_EQ(qvhostZoom(0), RTERROR);
   qvedGetVar(L"VIEWSIZE", &size);
   EXPECT_DOUBLE_EQ(size.resval.rreal, 50);
+  QvHostView view;
+  ASSERT_TRUE(qvhostCurrentView(view));
+  EXPECT_DOUBLE_EQ(view.height, 50) << "the zoom changed the drawing's view";
+  EXPECT_DOUBLE_EQ(view.width, 80);
   qvhostDrawEntity(&marker);
   const auto& drawn = qvhostDrawnPrimitives();
   ASSERT_EQ(drawn.size(), 6u);
   EXPECT_EQ(drawn[0].kind, QvDrawnPrimitive::kCircle);
-  EXPECT_DOUBLE_EQ(drawn[0].radius, 1.0);
-  EXPECT_DOUBLE_EQ(drawn[3].radius, 0.5);
+  // 10 pixels at 800 rows for 100 units, then for 50.
+  EXPECT_DOUBLE_EQ(drawn[0].radius, 1.25);
+  EXPECT_DOUBLE_EQ(drawn[3].radius, 0.625);
   EXPECT_EQ(drawn[0].colorIndex, 11);
   EXPECT_EQ(drawn[0].fillType, kOdGiFillAlways);
   EXPECT_EQ(drawn[1].kind, QvDrawnPrimitive::kPolyline);
@@ -116,5 +123,5 @@ TEST(ViewRecord, ViewSizeIsTheHostsAndPreviewsDrawInTheZoomedView) {
   ASSERT_EQ(drawn[2].points.size(), 2u);
   EXPECT_TRUE(drawn[2].points[1].isEqualTo(OdGePoint3d(1, 0, 0)));
   qvhostClearDrawnPrimitives();
-  qvhostResetSysVars();
+  QvHost::instance().shutDown();
 }

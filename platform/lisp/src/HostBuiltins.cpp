@@ -5,18 +5,14 @@
 
 #include "host/DocManager.h"
 #include "host/EdInput.h"
+#include "host/EntGet.h"
 #include "host/EntityName.h"
 #include "host/LispCall.h"
 #include "host/SysVars.h"
 #include "lisp/Engine.h"
 #include "lisp/Printer.h"
 #include "mfc/DialogDriver.h"
-#include "oda/DbArc.h"
-#include "oda/DbCircle.h"
 #include "oda/DbDatabase.h"
-#include "oda/DbLine.h"
-#include "oda/DbPoint.h"
-#include "oda/RxClass.h"
 
 namespace {
 
@@ -287,40 +283,29 @@ LispValue dotted(int code, LispValue value) {
   return lispCons(LispValue::integer(code), std::move(value));
 }
 
+LispValue groupValue(const resbuf& group) {
+  const int code = group.restype;
+  if (code == -1)
+    return LispValue(new LispName(LispType::Ename, group.resval.rlname));
+  if (code >= 0 && code <= 9)
+    return lispString(group.resval.rstring ? group.resval.rstring : L"");
+  if ((code >= 10 && code <= 39) || (code >= 110 && code <= 139))
+    return pointList(group.resval.rpoint);
+  if (code >= 40 && code <= 59)
+    return LispValue::real(group.resval.rreal);
+  return LispValue::integer(group.resval.rint);
+}
+
 LispValue entget(QvLispInterpreter&, const LispArgs& args) {
   if (args[0].type() != LispType::Ename)
     lispBadArgument(L"lentityp", args[0]);
-  OdDbObjectId id;
-  OdDbEntity* entity = nullptr;
-  if (oddbGetObjectId(id, args[0].as<LispName>()->id) != eOk ||
-      oddbOpenObjectAs(entity, id, OdDb::kForRead) != eOk)
+  resbuf* data = qvdbEntGet(args[0].as<LispName>()->id);
+  if (!data)
     return LispValue();
   LispListBuilder list;
-  wchar_t handle[32];
-  id.getHandle().getIntoAsciiBuffer(handle, 32);
-  list.add(dotted(-1, args[0]));
-  list.add(dotted(0, lispString(entity->isA()->dxfName().str())));
-  list.add(dotted(5, lispString(handle)));
-  list.add(dotted(8, lispString(entity->layer().str())));
-  auto point = [&](int code, const OdGePoint3d& p) {
-    const double xyz[3] = {p.x, p.y, p.z};
-    list.add(lispCons(LispValue::integer(code), pointList(xyz)));
-  };
-  if (auto* line = OdDbLine::cast(entity).get()) {
-    point(10, line->startPoint());
-    point(11, line->endPoint());
-  } else if (auto* arc = OdDbArc::cast(entity).get()) {
-    point(10, arc->center());
-    list.add(dotted(40, LispValue::real(arc->radius())));
-    list.add(dotted(50, LispValue::real(arc->startAngle())));
-    list.add(dotted(51, LispValue::real(arc->endAngle())));
-  } else if (auto* circle = OdDbCircle::cast(entity).get()) {
-    point(10, circle->center());
-    list.add(dotted(40, LispValue::real(circle->radius())));
-  } else if (auto* dot = OdDbPoint::cast(entity).get()) {
-    point(10, dot->position());
-  }
-  entity->close();
+  for (const resbuf* group = data; group; group = group->rbnext)
+    list.add(dotted(group->restype, groupValue(*group)));
+  odutRelRb(data);
   return list.take();
 }
 

@@ -182,21 +182,24 @@ OdResult OdDb3dSolid::getGeomExtents(OdGeExtents3d& extents) const {
 OdResult OdDb3dSolid::transformBy(const OdGeMatrix3d& transform) {
   gp_Trsf trsf;
   if (!toTrsf(transform, trsf))
-    return eInvalidInput;
+    return std::fabs(transform.det()) < 1e-12 ? eInvalidInput : eCannotScaleNonUniformly;
   assertWriteEnabled();
   if (isNull())
     return eOk;
-  const OdResult moved = qvoda::kernelCall([&] {
-    // A rigid motion only moves the shape's location; a scale rebuilds it.
-    TopoDS_Shape shape = BRepBuilderAPI_Transform(m_shape->shape, trsf, false).Shape();
-    if (!qvoda::finiteSized(shape))
-      return eGeneralModelingFailure;
-    m_shape->shape = shape;
-    m_shape->measures = OdDbShapeMeasures();
-    return eOk;
-  });
-  if (moved != eOk)
-    return moved;
+  TopoDS_Shape moved;
+  // A rigid motion only moves the shape's location; a scale or a mirror
+  // rebuilds it, and the rebuilt shape must check valid.
+  const OdResult result = qvoda::guardedShape(
+      [&] {
+        BRepBuilderAPI_Transform algorithm(m_shape->shape, trsf, false);
+        return qvoda::doneShape(algorithm);
+      },
+      moved);
+  if (result != eOk)
+    return result;
+  m_shape->shape = moved;
+  m_shape->measures = OdDbShapeMeasures();
+  m_shape->noteChecked();
   m_primitive.placement.preMultBy(transform);
   return eOk;
 }

@@ -3,12 +3,14 @@
 #include "DbStub.h"
 #include "DbUndo.h"
 #include "oda/DbDictionary.h"
+#include "oda/DbMLeaderStyle.h"
 #include "oda/DbDimStyleTableRecord.h"
 #include "oda/DbMlineStyle.h"
 #include "oda/DbTableStyle.h"
 #include "oda/DbTextStyleTableRecord.h"
 #include "oda/DbVertex.h"
 #include "oda/DbViewportTableRecord.h"
+#include "oda/DbVisualStyle.h"
 #include "oda/RxClass.h"
 
 #include <algorithm>
@@ -83,7 +85,10 @@ void OdDbDatabase::createTables() {
   layerZero->close();
   newRecord<OdDbTextStyleTableRecord>(textStyles, L"Standard")->close();
   newRecord<OdDbDimStyleTableRecord>(dimStyles, L"Standard")->close();
-  newRecord<OdDbViewportTableRecord>(viewports, L"*Active")->close();
+  auto* active = newRecord<OdDbViewportTableRecord>(viewports, L"*Active");
+  // A new drawing shows 100 units high on the host's 1280 x 800 screen.
+  active->setHeight(100);
+  active->setWidth(160);
 
   auto* mlineStyles = new OdDbDictionary;
   namedObjects->setAt(L"ACAD_MLINESTYLE", mlineStyles);
@@ -95,6 +100,17 @@ void OdDbDatabase::createTables() {
   standard->close();
   mlineStyles->close();
   addTableStyles(namedObjects, textStyles->getAt(L"Standard"));
+
+  auto* visualStyles = new OdDbDictionary;
+  namedObjects->setAt(L"ACAD_VISUALSTYLE", visualStyles);
+  for (const OdString& name : odBuiltinVisualStyleNames()) {
+    OdDbVisualStyle* style = odNewBuiltinVisualStyle(name);
+    visualStyles->setAt(name, style);
+    style->close();
+  }
+  active->setVisualStyle(visualStyles->getAt(L"2dWireframe"));
+  active->close();
+  visualStyles->close();
 
   for (OdDbObject* table : std::initializer_list<OdDbObject*>{blocks, layers, textStyles, linetypes, views, ucss,
                                                               viewports, dimStyles, namedObjects})
@@ -108,6 +124,30 @@ OdDbObjectId OdDbDatabase::getMLStyleDictionaryId() const {
   if (oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk)
     return OdDbObjectId();
   OdDbObjectId id = named->getAt(L"ACAD_MLINESTYLE");
+  named->close();
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::getPaperSpaceId() const {
+  OdDbBlockTable* blocks = nullptr;
+  if (oddbOpenObjectAs(blocks, m_blockTable, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId id = blocks->getAt(L"*Paper_Space");
+  blocks->close();
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::currentSpaceId() const {
+  if (m_tilemode)
+    return m_modelSpace;
+  return m_currentLayoutBlock.isNull() || m_currentLayoutBlock.isErased() ? getPaperSpaceId() : m_currentLayoutBlock;
+}
+
+OdDbObjectId OdDbDatabase::getVisualStyleDictionaryId() const {
+  OdDbDictionary* named = nullptr;
+  if (oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbObjectId id = named->getAt(L"ACAD_VISUALSTYLE");
   named->close();
   return id;
 }
@@ -133,6 +173,31 @@ OdDbObjectId OdDbDatabase::tablestyle() const {
   OdDbObjectId standard = styles->getAt(L"Standard");
   styles->close();
   return standard;
+}
+
+OdDbObjectId OdDbDatabase::getMLeaderStyleDictionaryId(bool createIfNotFound) const {
+  OdDbDictionary* named = nullptr;
+  if (oddbOpenObjectAs(named, m_namedObjects, createIfNotFound ? OdDb::kForWrite : OdDb::kForRead) != eOk &&
+      (!createIfNotFound || oddbOpenObjectAs(named, m_namedObjects, OdDb::kForRead) != eOk))
+    return OdDbObjectId();
+  OdDbObjectId id = named->getAt(L"ACAD_MLEADERSTYLE");
+  if (id.isNull() && createIfNotFound && named->isWriteEnabled()) {
+    auto* styles = new OdDbDictionary;
+    id = named->setAt(L"ACAD_MLEADERSTYLE", styles);
+    auto* standard = new OdDbMLeaderStyle;
+    standard->setDatabaseDefaults(const_cast<OdDbDatabase*>(this));
+    styles->setAt(OdDbMLeaderStyle::standardStr(), standard);
+    standard->close();
+    styles->close();
+  }
+  named->close();
+  return id;
+}
+
+OdDbObjectId OdDbDatabase::mleaderstyle() const {
+  if (m_mleaderStyle.isValid() && !m_mleaderStyle.isErased())
+    return m_mleaderStyle;
+  return OdDbObjectId();
 }
 
 OdDbObjectId OdDbDatabase::textstyle() const {

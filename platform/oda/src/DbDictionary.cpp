@@ -1,8 +1,10 @@
 #include "oda/DbDictionary.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Builtin.h"
+#include "DictionaryNames.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbMlineStyle.h"
 #include "oda/DbRasterImageDef.h"
@@ -62,6 +64,38 @@ OdDbObjectId OdDbDictionary::setAt(const OdString& name, OdDbObject* object) {
   return id;
 }
 
+OdResult OdDbDictionary::remove(const OdString& name, OdDbObjectId& id) {
+  auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                         [&](const auto& entry) { return entry.first.iCompare(name) == 0; });
+  if (it == m_entries.end())
+    return eKeyNotFound;
+  assertWriteEnabled();
+  id = it->second;
+  m_entries.erase(it);
+  return eOk;
+}
+
+OdResult OdDbDictionary::setName(const OdString& oldName, const OdString& newName) {
+  if (newName.isEmpty())
+    return eInvalidInput;
+  auto named = [&](const OdString& name) {
+    return std::find_if(m_entries.begin(), m_entries.end(),
+                        [&](const auto& entry) { return entry.first.iCompare(name) == 0; });
+  };
+  auto it = named(oldName);
+  if (it == m_entries.end())
+    return eKeyNotFound;
+  auto taken = named(newName);
+  if (taken != m_entries.end() && taken != it && !taken->second.isErased())
+    return eDuplicateKey;
+  assertWriteEnabled();
+  it->first = newName;
+  // An erased object's entry under the new name gives way.
+  if (taken != m_entries.end() && taken != it)
+    m_entries.erase(taken);
+  return eOk;
+}
+
 OdDbDictionaryIterator* OdDbDictionary::newIterator(OdRx::DictIterType type) const {
   auto entries = m_entries;
   if (type == OdRx::kDictSorted)
@@ -102,3 +136,19 @@ int OdDbMlineStyle::addElement(double offset, const OdCmColor& color, const OdDb
 
 ODDB_DEFINE_FILING(OdDbMlineStyle, OdDbObject, ODDB_MLINE_STYLE_FIELDS)
 ODDB_DEFINE_FILING(OdDbRasterImageDef, OdDbObject, ODDB_RASTER_IMAGE_DEF_FIELDS)
+
+OdString odDictionaryEntryName(const OdDbObject* object) {
+  OdDbDictionary* dictionary = nullptr;
+  if (!object || object->ownerId().isNull() ||
+      oddbOpenObjectAs(dictionary, object->ownerId(), OdDb::kForRead) != eOk)
+    return OdString();
+  OdString found;
+  std::unique_ptr<OdDbDictionaryIterator> entries(dictionary->newIterator());
+  for (; !entries->done(); entries->next())
+    if (entries->objectId() == object->objectId()) {
+      found = entries->name();
+      break;
+    }
+  dictionary->close();
+  return found;
+}

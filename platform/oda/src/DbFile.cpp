@@ -38,6 +38,7 @@ void OdDbDatabase::writeContent(OdDbDwgFiler& filer) const {
   filer.wrSoftPointerId(m_textStyle);
   filer.wrInt32(m_celweight);
   filer.wrInt16(m_measurement);
+  filer.wrSoftPointerId(m_mleaderStyle);
 }
 
 // Makes every object first (so that ids resolve), then reads their fields.
@@ -86,6 +87,9 @@ void OdDbDatabase::readContent(OdDbDwgFiler& filer) {
   m_textStyle = filer.rdSoftPointerId();
   m_celweight = static_cast<OdDb::LineWeight>(filer.rdInt32());
   m_measurement = filer.rdInt16();
+  if (memory && memory->atEnd())
+    return;
+  m_mleaderStyle = filer.rdSoftPointerId();
 }
 
 OdResult OdDbDatabase::saveAs(const OdString& path, OdDb::DwgVersion, bool) const {
@@ -139,6 +143,7 @@ OdResult OdDbDatabase::readDwgFile(const OdString& path) {
   m_textStyle = incoming.m_textStyle;
   m_celweight = incoming.m_celweight;
   m_measurement = incoming.m_measurement;
+  m_mleaderStyle = incoming.m_mleaderStyle;
   m_classes = std::move(incoming.m_classes);
   m_undoRecords.clear();
   m_undoBlockOpen = false;

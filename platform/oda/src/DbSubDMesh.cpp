@@ -1,6 +1,7 @@
 // The subdivision mesh's data and its checks.
 #include "oda/DbSubDMesh.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -72,6 +73,26 @@ OdResult OdDbSubDMesh::isWatertight(bool& watertight) const {
   watertight = true;
   for (const auto& edge : edges)
     watertight = watertight && edge.second == 2;
+  return eOk;
+}
+
+OdResult OdDbSubDMesh::computeVolume(double& volume) const {
+  volume = 0;
+  bool closed = false;
+  const OdResult tested = isWatertight(closed);
+  if (tested != eOk)
+    return tested;
+  if (!closed)
+    return eOk;
+  // The divergence theorem over the cage's faces, each fanned from its
+  // first corner.
+  double sum = 0;
+  walkFaces(m_faces, numOfVertices(), [&](const std::vector<int32_t>& corners) {
+    const OdGeVector3d a = m_vertices[corners[0]].asVector();
+    for (size_t k = 1; k + 1 < corners.size(); ++k)
+      sum += a.dotProduct(m_vertices[corners[k]].asVector().crossProduct(m_vertices[corners[k + 1]].asVector()));
+  });
+  volume = std::fabs(sum) / 6;
   return eOk;
 }
 

@@ -181,12 +181,23 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* filer) const {
   OdDbSymbolTableRecord::dwgOutFields(filer);
   odWriteField(filer, m_entities);
   ODDB_BLOCK_RECORD_FIELDS(ODDB_WRITE_FIELD)
+  // Four bytes, so that a record cut short is refused rather than taken
+  // for one filed before the flag was kept.
+  filer->wrInt32(m_annotative ? 1 : 0);
+}
+
+void OdDbBlockTableRecord::setAnnotative(bool annotative) {
+  assertWriteEnabled();
+  m_annotative = annotative;
 }
 
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* filer) {
   OdDbSymbolTableRecord::dwgInFields(filer);
   odReadField(filer, m_entities);
   ODDB_BLOCK_RECORD_FIELDS(ODDB_READ_FIELD)
+  // Records filed before the flag was kept end here.
+  auto* memory = dynamic_cast<OdDbMemoryFiler*>(filer);
+  m_annotative = !(memory && memory->atEnd()) && filer->rdInt32() != 0;
   return eOk;
 }
 

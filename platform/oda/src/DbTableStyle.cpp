@@ -1,6 +1,7 @@
 #include "oda/DbTableStyle.h"
 
 #include "Builtin.h"
+#include "DictionaryNames.h"
 #include "TableModel.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
@@ -17,20 +18,8 @@ OdDbTableStyle::OdDbTableStyle() {
 OdDbTableStyle::~OdDbTableStyle() = default;
 
 OdString OdDbTableStyle::getName() const {
-  OdDbDictionary* dictionary = nullptr;
-  if (!ownerId().isNull() && oddbOpenObjectAs(dictionary, ownerId(), OdDb::kForRead) == eOk) {
-    OdString found;
-    std::unique_ptr<OdDbDictionaryIterator> entries(dictionary->newIterator());
-    for (; !entries->done(); entries->next())
-      if (entries->objectId() == objectId()) {
-        found = entries->name();
-        break;
-      }
-    dictionary->close();
-    if (!found.isEmpty())
-      return found;
-  }
-  return m_name;
+  OdString filed = odDictionaryEntryName(this);
+  return filed.isEmpty() ? m_name : filed;
 }
 
 void OdDbTableStyle::setName(const OdString& name) {

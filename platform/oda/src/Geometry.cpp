@@ -170,6 +170,15 @@ double OdGeVector3d::angleTo(const OdGeVector3d& v, const OdGeVector3d& referenc
   return angle >= 2 * M_PI ? 0 : angle;
 }
 
+OdGeVector3d OdGeVector3d::project(const OdGeVector3d& planeNormal, const OdGeVector3d& projectDirection) const {
+  const double across = projectDirection.dotProduct(planeNormal);
+  if (std::fabs(across) <= 1e-12 * projectDirection.length() * planeNormal.length()) {
+    const double squared = planeNormal.lengthSqrd();
+    return squared == 0 ? *this : *this - planeNormal * (dotProduct(planeNormal) / squared);
+  }
+  return *this - projectDirection * (dotProduct(planeNormal) / across);
+}
+
 OdGeVector3d& OdGeVector3d::rotateBy(double angle, const OdGeVector3d& axis) {
   return transformBy(OdGeMatrix3d::rotation(angle, axis));
 }
@@ -244,6 +253,16 @@ OdGeVector3d OdGeMatrix3d::getCsYAxis() const {
 
 OdGeVector3d OdGeMatrix3d::getCsZAxis() const {
   return {entry[0][2], entry[1][2], entry[2][2]};
+}
+
+OdGeMatrix3d OdGeMatrix3d::scaling(double factor, const OdGePoint3d& center) {
+  OdGeMatrix3d m;
+  const double c[3] = {center.x, center.y, center.z};
+  for (int i = 0; i < 3; ++i) {
+    m.entry[i][i] = factor;
+    m.entry[i][3] = (1 - factor) * c[i];
+  }
+  return m;
 }
 
 bool OdGeMatrix3d::isUniScaledOrtho(const OdGeTol& tol) const {

@@ -9,6 +9,7 @@
 #include "SolidProbes.h"
 #include "oda/Db3dSolid.h"
 #include "oda/DbDatabase.h"
+#include "oda/ModellerFaults.h"
 
 namespace {
 
@@ -45,9 +46,25 @@ TEST(Solid, BoxIsCentredAndKeepsItsVolumeThroughMotionsAndMirrors) {
   expectPoint(extents.minPoint(), 9, -1.5, 0);
   expectPoint(extents.maxPoint(), 11, 1.5, 4);
 
+}
+
+// A stretch is refused with its own code and a modeller failure of a
+// scale or mirror is passed on; either way the solid files as before.
+TEST(Solid, AFailedTransformLeavesTheSolidAsItWas) {
+  OdDb3dSolid solid;
+  ASSERT_EQ(solid.createBox(2, 3, 4), eOk);
+  const std::vector<uint8_t> before = solid_probes::filerImage(solid);
   OdGeMatrix3d stretch;
   stretch.entry[0][0] = 2;
-  EXPECT_EQ(solid.transformBy(stretch), eInvalidInput);
+  EXPECT_EQ(solid.transformBy(stretch), eCannotScaleNonUniformly);
+  EXPECT_EQ(solid_probes::filerImage(solid), before);
+  odFailNextModellerStep();
+  EXPECT_EQ(solid.transformBy(OdGeMatrix3d::scaling(2, OdGePoint3d(1, 0, 0))), eGeneralModelingFailure);
+  EXPECT_EQ(solid_probes::filerImage(solid), before);
+  ASSERT_EQ(solid.transformBy(OdGeMatrix3d::scaling(2, OdGePoint3d(1, 0, 0))), eOk);
+  OdGeExtents3d extents;
+  EXPECT_NEAR(volumeOf(solid, extents), 8 * 24.0, 1e-6);
+  expectPoint(extents.minPoint(), -3, -3, -4);
 }
 
 // Measures are kept between questions; each way the shape can change must

@@ -22,8 +22,7 @@ QvGlobalVarManager::~QvGlobalVarManager() {
 int QvGlobalVarManager::reg(int kind, const wchar_t* key) {
   if (!key || !*key)
     return kNoValue;
-  m_entries.emplace(OdString(key), Entry{kind, Value()});
-  return kOk;
+  return m_entries.emplace(OdString(key), Entry{kind, Value()}).second ? kOk : kAlreadyRegistered;
 }
 
 template <class T>
@@ -49,7 +48,9 @@ int QvGlobalVarManager::get(const wchar_t* key, short& value) const { return rea
 int QvGlobalVarManager::get(const wchar_t* key, OdString& value) const { return read(key, value); }
 int QvGlobalVarManager::get(const wchar_t* key, OdGePoint3d& value) const { return read(key, value); }
 int QvGlobalVarManager::get(const wchar_t* key, OdGeVector3d& value) const { return read(key, value); }
+int QvGlobalVarManager::get(const wchar_t* key, void*& value) const { return read(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, double value) { return write(key, value); }
+int QvGlobalVarManager::set(const wchar_t* key, void* value) { return write(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, short value) { return write(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, const OdString& value) { return write(key, value); }
 int QvGlobalVarManager::set(const wchar_t* key, const OdGePoint3d& value) { return write(key, value); }

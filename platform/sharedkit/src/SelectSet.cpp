@@ -6,12 +6,31 @@
 #include "host/EdInput.h"
 #include "host/SysVars.h"
 #include "oda/DbEntity.h"
+#include "oda/DbViewport.h"
+#include "oda/RxClass.h"
 #include "sharedkit/tvutads.h"
 
+namespace {
+
+bool isSheetViewport(const OdDbObjectId& id) {
+  OdDbViewport* viewport = nullptr;
+  if (!id.objectClass() || !id.objectClass()->isDerivedFrom(OdDbViewport::desc()) ||
+      oddbOpenObjectAs(viewport, id, OdDb::kForRead) != eOk)
+    return false;
+  const bool sheet = viewport->number() == 1;
+  viewport->close();
+  return sheet;
+}
+
+}  // namespace
 
 bool RxSelectSet::accepts(const OdDbObjectId& id, void* self) {
   auto* set = static_cast<RxSelectSet*>(self);
   if (set->m_filter && !qvhostPassesFilter(set->m_filter, id))
+    return false;
+  if (set->m_rejectViewports && isSheetViewport(id))
+    return false;
+  if (set->m_rejectNonCurrentSpace && !tvutads::isInCurrentSpace(id))
     return false;
   if (set->m_filterLocked && tvutads::isObjLocked(id, 0)) {
     if (set->m_reportLocked)

@@ -85,6 +85,13 @@ int setVar(const wchar_t* name, const OdGePoint3d& value) {
   return setBuffer(name, rb);
 }
 
+int setVar(const wchar_t* name, const OdString& value) {
+  resbuf rb{};
+  rb.restype = RTSTR;
+  rb.resval.rstring = const_cast<wchar_t*>(value.c_str());
+  return setBuffer(name, rb);
+}
+
 int getCurViewDirection(OdGeVector3d& direction) {
   OdGeVector3d viewDir;
   if (getVar(L"VIEWDIR", viewDir) != RTNORM)

@@ -1,6 +1,7 @@
 // A block is a POSIX shared-memory object whose first page counts the
 // handles open on it in all processes; the last one to close unlinks it.
-// Views map from the second page on.
+// Views map from the second page on. A mapping of a regular file is read
+// only: its views map the file's own bytes.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "IoObject.h"
 #include "KernelObject.h"
 #include "win/FileMapping.h"
 #include "win/Text.h"
@@ -50,6 +52,35 @@ public:
   BlockHeader* const header;
 };
 
+class FileMappingObject : public KernelObject {
+public:
+  FileMappingObject(int fd, uint64_t size) : fd(fd), size(size) {}
+  ~FileMappingObject() override { close(fd); }
+  const int fd;
+  const uint64_t size;
+};
+
+// A read-only mapping of the whole regular file behind the handle.
+HANDLE mapFile(HANDLE file, DWORD protect) {
+  auto io = findHandleAs<IoObject>(file);
+  struct stat info {};
+  if (!io || io->descriptor() < 0 || protect != PAGE_READONLY || fstat(io->descriptor(), &info) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (info.st_size == 0) {
+    SetLastError(ERROR_FILE_INVALID);
+    return nullptr;
+  }
+  const int fd = fcntl(io->descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return addHandle(std::make_shared<FileMappingObject>(fd, static_cast<uint64_t>(info.st_size)));
+}
+
 struct Views {
   std::mutex lock;
   std::map<const void*, size_t> sizes;
@@ -79,9 +110,11 @@ HANDLE handleFor(int fd, const std::string& name, bool created, uint64_t size) {
 
 using namespace qvwin;
 
-HANDLE CreateFileMappingW(HANDLE file, void*, DWORD, DWORD sizeHigh, DWORD sizeLow, LPCWSTR name) {
+HANDLE CreateFileMappingW(HANDLE file, void*, DWORD protect, DWORD sizeHigh, DWORD sizeLow, LPCWSTR name) {
+  if (file != INVALID_HANDLE_VALUE)
+    return mapFile(file, protect);
   uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
-  if (file != INVALID_HANDLE_VALUE || !name || !*name || size == 0) {
+  if (!name || !*name || size == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -125,20 +158,32 @@ HANDLE OpenFileMappingW(DWORD, BOOL, LPCWSTR name) {
 }
 
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t size) {
-  auto object = findHandleAs<MappingObject>(mapping);
-  if (!object)
+  int fd = -1;
+  uint64_t total = 0, start = 0;
+  bool readOnly = (access & (FILE_MAP_WRITE | FILE_MAP_ALL_ACCESS)) == FILE_MAP_READ;
+  if (auto block = findHandleAs<MappingObject>(mapping)) {
+    fd = block->fd;
+    total = block->header->size;
+    start = pageSize();
+  } else if (auto file = findHandleAs<FileMappingObject>(mapping)) {
+    if (!readOnly) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    fd = file->fd;
+    total = file->size;
+  } else {
     return nullptr;
+  }
   uint64_t offset = (static_cast<uint64_t>(offsetHigh) << 32) | offsetLow;
-  uint64_t total = object->header->size;
   if (offset % pageSize() != 0 || offset >= total || size > total - offset) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (size == 0)
     size = static_cast<size_t>(total - offset);
-  int protection = (access & (FILE_MAP_WRITE | FILE_MAP_ALL_ACCESS)) == FILE_MAP_READ ? PROT_READ
-                                                                                       : PROT_READ | PROT_WRITE;
-  void* view = mmap(nullptr, size, protection, MAP_SHARED, object->fd, static_cast<off_t>(pageSize() + offset));
+  int protection = readOnly ? PROT_READ : PROT_READ | PROT_WRITE;
+  void* view = mmap(nullptr, size, protection, MAP_SHARED, fd, static_cast<off_t>(start + offset));
   if (view == MAP_FAILED) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;

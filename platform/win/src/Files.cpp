@@ -38,6 +38,7 @@ public:
   explicit FileObject(int fd) : m_fd(fd) {}
   ~FileObject() override { close(m_fd); }
   int fd() const { return m_fd; }
+  int descriptor() const override { return m_fd; }
 
   BOOL read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override {
     ssize_t n;
@@ -181,6 +182,20 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD creation, DWO
   else if (creation == CREATE_ALWAYS)
     fchmod(fd, (st.st_mode & 0777) | S_IWUSR);
   return qvwin::addHandle(std::make_shared<qvwin::FileObject>(fd));
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+  auto io = qvwin::findHandleAs<qvwin::IoObject>(file);
+  struct stat st;
+  if (!io || io->descriptor() < 0 || fstat(io->descriptor(), &st) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_FILE_SIZE;
+  }
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (sizeHigh)
+    *sizeHigh = static_cast<DWORD>(size >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size);
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, OVERLAPPED* overlapped) {

@@ -14,6 +14,8 @@ public:
   // The operation in progress that writes into the record, or null.
   virtual std::shared_ptr<PendingIo> pendingFor(const OVERLAPPED*) { return nullptr; }
   virtual void cancel() {}
+  // The descriptor of a regular file, -1 for a pipe end.
+  virtual int descriptor() const { return -1; }
 };
 
 // Fills the record for an operation that completed at once and sets its

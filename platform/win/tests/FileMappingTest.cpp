@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "win/File.h"
 #include "win/FileMapping.h"
+#include "win/Handle.h"
 
 namespace {
 
@@ -51,6 +54,41 @@ TEST(FileMappingTest, OnlyPageFileBlocksWithANameAndASize) {
   EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, uniqueName("zero").c_str()),
             nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// A regular file maps read only, whole, and outlives its file handle; a
+// write view and an empty file are refused.
+TEST(FileMappingTest, RegularFileMapsReadOnly) {
+  char folder[] = "/tmp/qv-mapping-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/data.bin";
+  const std::wstring widePath(path.begin(), path.end());
+  FILE* out = std::fopen(path.c_str(), "wb");
+  std::fputs("mapped bytes", out);
+  std::fclose(out);
+  HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD high = 7;
+  EXPECT_EQ(GetFileSize(file, &high), 12u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+  const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::string(view, 12), "mapped bytes");
+  EXPECT_TRUE(UnmapViewOfFile(view));
+  CloseHandle(mapping);
+
+  std::fclose(std::fopen(path.c_str(), "wb"));
+  HANDLE empty = CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(CreateFileMappingW(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  CloseHandle(empty);
+  std::remove(path.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

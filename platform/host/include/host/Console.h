@@ -13,7 +13,9 @@ public:
   static QvHostConsole& instance();
 
   void pushInput(const std::wstring& line) { m_inputs.push_back(line); }
-  // Inputs that come before everything queued (a menu macro's).
+  // Inputs that come before everything queued (a menu macro's, a host
+  // command's own answers); a LISP call's pending answers count them, as
+  // they are read first.
   void pushFront(const std::vector<std::wstring>& lines);
   // Splits the text at line ends; a trailing line end adds no empty input.
   void pushScript(const std::wstring& text);

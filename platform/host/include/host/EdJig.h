@@ -20,6 +20,7 @@ public:
     kNoZeroResponseAccepted = 0x20,
     kNoNegativeResponseAccepted = 0x40,
     kAccept3dCoordinates = 0x80,
+    kAcceptOtherInputString = 0x800,
   };
 
   QvEdJig();

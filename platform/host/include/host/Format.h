@@ -18,3 +18,5 @@ QVHOST_API int qvdbRawAngToF(const wchar_t* text, int unit, double* result);
 QVHOST_API int qvdbDisToF(const wchar_t* text, int unit, double* result);
 // An angle in the unit, in radians (ANGBASE and ANGDIR play no part).
 QVHOST_API int qvdbAngToF(const wchar_t* text, int unit, double* result);
+// The same; the mode argument (how a bare number is read) is not used here.
+QVHOST_API int qvdbAngToF2(int mode, const wchar_t* text, int unit, double* result);

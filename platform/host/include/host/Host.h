@@ -51,6 +51,10 @@ public:
   // Ends the script after the command that runs.
   void endScript();
 
+  // Runs a command of the host itself inside the running command (no undo
+  // record of its own). False when there is none of that name.
+  bool runHostCommand(const std::wstring& name);
+
   void setLispEngine(QvHostLispEngine* engine) { m_lispEngine = engine; }
   QvHostLispEngine* lispEngine() const { return m_lispEngine; }
 

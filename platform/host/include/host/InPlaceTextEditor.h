@@ -45,3 +45,7 @@ private:
   int m_edits = 0;
   int m_row = -1, m_column = -1;
 };
+
+// The in-place editor on a text outside any table: 1 when the edit was
+// accepted, 0 when it was cancelled (or there is no text).
+QVHOST_API int qvedEditMTextInteractive(OdDbMText* mtext, bool wordWrap, bool showRuler);

@@ -10,6 +10,7 @@ class QVHOST_API QvKeywordList {
 public:
   explicit QvKeywordList(const std::wstring& text = L"");
   bool empty() const { return m_locals.empty(); }
+  int size() const { return static_cast<int>(m_globals.size()); }
   // Index of the keyword the input names: a local keyword, or with a
   // leading underscore a global one, whole or shortened no further than its
   // leading capitals and digits, ignoring case; -1 when none.

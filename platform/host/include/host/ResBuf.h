@@ -17,7 +17,7 @@ enum {
   RTLONG = 5010,
   RTLB = 5016,
   RTLE = 5017,
-  RTDXF0 = 5020,
+  RTDXF0 = 5020,  // DXF group 0 (an entity's type) when building a list
   RTNORM = 5100,
   RTERROR = -5001,
   RTCAN = -5002,
@@ -42,10 +42,13 @@ struct resbuf {
 
 // A zeroed buffer of the type; release the chain with odutRelRb.
 QVHOST_API resbuf* odutNewRb(int type);
-// Releases a whole chain, with the texts it owns.
+// Releases a whole chain, with the texts it owns (RTSTR and DXF groups 0
+// to 9 and -4).
 QVHOST_API void odutRelRb(resbuf* chain);
-// A chain from (type, value) pairs ended by a type 0: texts for RTSTR,
-// RTDXF0 (stored as group 0) and -4; a short for RTSHORT, a 32-bit number
-// for RTLONG, a double for RTREAL. Null for a type it does not take or
-// when memory runs out (nothing kept).
+// A chain from (type, value) pairs ended by a type 0: a wide text for RTSTR,
+// RTDXF0 (stored as group 0), -4 and groups 1-9; a double for RTREAL, RTANG
+// and groups 38-59; three doubles (a pointer) for RTPOINT, RT3DPOINT and
+// groups 10-18 and 210; an int for RTSHORT and groups 60-79; a 32-bit number
+// for RTLONG and groups 90-99. Null for a type it does not take or when
+// memory runs out (nothing kept).
 QVHOST_API resbuf* odutBuildList(int type, ...);

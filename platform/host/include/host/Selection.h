@@ -82,8 +82,10 @@ QVHOST_API int qvedSSGet(const wchar_t* mode, const void* prompts, const void* k
 // Whether the entity passes a selection filter: a chain of entity types
 // (group 0: a name such as "SPLINE", or several separated by commas) that
 // must all hold, with groups between -4 entries "<OR" and "OR>" (any holds),
-// "<AND" and "AND>", "<NOT" and "NOT>". Other group codes are not looked
-// at. A null filter passes everything.
+// "<AND" and "AND>", "<NOT" and "NOT>". A whole-number group (60-79,
+// 170-179, 270-299) that the entity's data list holds (host/EntGet.h) must
+// equal it there; other groups are not looked at. A null filter passes
+// everything.
 QVHOST_API bool qvhostPassesFilter(const resbuf* filter, const OdDbObjectId& id);
 // Where the set's member was picked and the view direction it was picked
 // along (world). RTERROR for a member chosen without a pick point, an index

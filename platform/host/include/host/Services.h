@@ -29,6 +29,16 @@ public:
   std::vector<Drawn> drawn;
 };
 
+class OdDbMLeader;
+
+// The content editor of multileaders, published by the multileader module:
+// the host hands it a multileader open for write; 1 when the content was
+// edited (or needs no editing), 0 otherwise. The multileader stays open.
+class QVHOST_API CTvContentEditInteractive : public CTvService {
+public:
+  virtual int editContent(OdDbMLeader* leader) = 0;
+};
+
 class QVHOST_API CTvServiceRegistry {
 public:
   // Null when no service has the name.

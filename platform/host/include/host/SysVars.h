@@ -19,10 +19,3 @@ QVHOST_API void qvhostResetSysVars();
 // CMDACTIVE's bits: a command runs (1), a LISP evaluation runs (0x20).
 enum { kCmdActiveCommand = 0x1, kCmdActiveLisp = 0x20 };
 QVHOST_API void qvhostSetCmdActiveFlag(int flag, bool on);
-
-// The current view: VIEWSIZE is its height in drawing units, shown on a
-// screen 1000 pixels high. A factor above 1 zooms in (the height shrinks);
-// RTERROR for a factor that is not positive and finite.
-QVHOST_API int qvhostZoom(double factor);
-// Pixels per drawing unit in the current view.
-QVHOST_API double qvhostPixelsPerUnit();

@@ -30,7 +30,7 @@ public:
 
   CTvCommandContextManager* commandContextManager() { return &m_commandContexts; }
 
-  // Holds "CTvSlide" from the start.
+  // Holds "CTvSlide" and "CTvDimAssoc" from the start.
   CTvServiceRegistry* serviceRegistry() { return &m_services; }
 
   // The selection of table cells and the in-place text editor.

@@ -27,6 +27,7 @@ public:
   void makeClosed() { setClosed(true); }
   void makeOpen() { setClosed(false); }
   bool isClosed() const override { return m_closed; }
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   // REQUIRES: the polyline is open for write (see OdDbVertexList).
   OdResult appendVertex(OdDbObjectId& id, OdDb2dVertex* vertex) { return appendOwned(this, vertex, id); }
   // One line or arc per segment that has length, in order.

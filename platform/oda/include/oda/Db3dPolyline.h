@@ -18,6 +18,7 @@ class QVODA_API OdDb3dPolyline : public OdDbCurve, public OdDbVertexList {
   ODDB_3D_POLYLINE_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   bool isClosed() const override { return m_closed; }
   void makeClosed() { setClosed(true); }
   void makeOpen() { setClosed(false); }

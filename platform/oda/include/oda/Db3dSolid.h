@@ -14,6 +14,8 @@
 #include "oda/ShHistory.h"
 
 class OdDbCurve;
+class OdDbRegion;
+class OdDbSurface;
 
 class QVODA_API OdDb3dSolid : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDb3dSolid);
@@ -97,10 +99,17 @@ public:
   OdResult createFrom(const OdDbEntity* fromEntity);
   // Cuts the solid by the plane: this solid keeps the part on the side the
   // normal points to; with getNegHalfToo the part on the other side comes
-  // back as a new solid (null when there is none; the caller owns it). A
-  // solid entirely on the other side becomes empty. Both lose the primitive
+  // back as a new solid (the caller owns it). A plane that misses the
+  // solid leaves it whole and gives no other half. Both lose the primitive
   // record.
   OdResult getSlice(const OdGePlane& plane, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
+  // The same cut by a surface: this solid keeps the part on the side the
+  // surface's face normals point to. eSectionMissesObject when the surface
+  // does not divide the solid; the solid stays as it was on any failure.
+  OdResult getSlice(const OdDbSurface* surface, bool getNegHalfToo, OdDb3dSolid*& negHalfSolid);
+  // Where the plane cuts the solid, as a new region the caller owns.
+  // eSectionMissesObject (and no region) when the plane misses the solid.
+  OdResult getSection(const OdGePlane& plane, OdDbRegion*& sectionRegion) const;
   // Where the entity (a curve, region, surface, solid, 3D face, 2D solid
   // or trace) meets the solid's faces becomes new edges of them, splitting
   // faces where the new edges close an area. eNoIntersections when it

@@ -29,6 +29,7 @@ public:
   // world: scaled, turned by the rotation in the plane of the normal and
   // placed at the position.
   OdGeMatrix3d blockTransform() const;
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
 
   // The plane through the position across the normal.
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;

@@ -19,6 +19,7 @@ struct OdDbSummaryInfo {
 };
 
 class OdDbDictionary;
+class OdDbSectionManager;
 
 class QVODA_API OdDbDatabase {
 public:
@@ -40,6 +41,8 @@ public:
   OdDbObjectId getNamedObjectsDictionaryId() const { return m_namedObjects; }
   // The "ACAD_MLINESTYLE" entry of the named-objects dictionary.
   OdDbObjectId getMLStyleDictionaryId() const;
+  // The "ACAD_VISUALSTYLE" entry: the visual styles by name.
+  OdDbObjectId getVisualStyleDictionaryId() const;
 
   // Opens a symbol table. REQUIRES: the caller closes it.
   OdResult getSymbolTable(OdDbBlockTable*& table, OdDb::OpenMode mode) const;
@@ -51,6 +54,9 @@ public:
   OdResult getSymbolTable(OdDbViewTable*& table, OdDb::OpenMode mode) const;
   OdResult getSymbolTable(OdDbViewportTable*& table, OdDb::OpenMode mode) const;
   OdResult getNamedObjectsDictionary(OdDbDictionary*& dictionary, OdDb::OpenMode mode) const;
+  // The section manager ("ACAD_SECTION_MANAGER" of the named-objects
+  // dictionary), made on first ask. REQUIRES: the caller closes it.
+  OdResult getSectionManager(OdDbSectionManager*& manager, OdDb::OpenMode mode) const;
 
   // Whether the address is the record of one of this database's objects.
   // The address is compared, never followed.
@@ -59,7 +65,13 @@ public:
   // How many objects the database holds, erased ones included.
   int approxNumObjects() const { return static_cast<int>(m_stubs.size()); }
   OdDbObjectId getModelSpaceId() const { return m_modelSpace; }
-  OdDbObjectId currentSpaceId() const { return m_modelSpace; }
+  // The block of the first layout, "*Paper_Space".
+  OdDbObjectId getPaperSpaceId() const;
+  // Model space while TILEMODE is 1, else the block of the current layout.
+  OdDbObjectId currentSpaceId() const;
+  // The layout whose sheet is current while TILEMODE is 0 (a paper space
+  // block; null means the first layout). Kept for the session.
+  void setCurrentLayoutBlockId(const OdDbObjectId& block) { m_currentLayoutBlock = block; }
   OdDbObjectId getCLAYER() const { return m_currentLayer; }
   void setCLAYER(const OdDbObjectId& layer) { m_currentLayer = layer; }
   // The colour new entities take (by layer at first); kept for the
@@ -76,6 +88,14 @@ public:
   // (the null id when the drawing has no table styles).
   OdDbObjectId tablestyle() const;
   void setTablestyle(const OdDbObjectId& style) { m_tableStyle = style; }
+  // The "ACAD_MLEADERSTYLE" entry of the named-objects dictionary, with the
+  // multileader style "Standard" (made on first use with createIfNotFound).
+  OdDbObjectId getMLeaderStyleDictionaryId(bool createIfNotFound = true) const;
+  // CMLEADERSTYLE: the current multileader style; the null id until one is
+  // set, or once it is erased.
+  OdDbObjectId mleaderstyle() const;
+  void setMLeaderstyle(const OdDbObjectId& style) { m_mleaderStyle = style; }
+  void setCMLEADERSTYLE(const OdDbObjectId& style) { m_mleaderStyle = style; }
   // TEXTSTYLE: the current text style, "Standard" until another is set.
   OdDbObjectId textstyle() const;
   void setTextstyle(const OdDbObjectId& style) { m_textStyle = style; }
@@ -165,10 +185,11 @@ private:
   OdDbObjectId m_textStyleTable, m_dimStyleTable, m_ucsTable, m_viewTable, m_viewportTable, m_namedObjects;
   // Header values filed after the header ids (files without them keep the
   // defaults).
-  OdDbObjectId m_tableStyle, m_textStyle;
+  OdDbObjectId m_tableStyle, m_textStyle, m_mleaderStyle;
   OdDb::LineWeight m_celweight = OdDb::kLnWtByLayer;
   int16_t m_measurement = 1;
   OdCmColor m_currentColor;
+  OdDbObjectId m_currentLayoutBlock;
   std::vector<std::unique_ptr<UndoRecord>> m_undoRecords;
   // Opens of objects so far: each object keeps the count of its latest.
   uint64_t m_opens = 0;

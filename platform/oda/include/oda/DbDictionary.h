@@ -47,6 +47,12 @@ public:
   // for write and resident. A new object is left open for write. Returns
   // the object's id, or the null id for an empty name.
   OdDbObjectId setAt(const OdString& name, OdDbObject* object);
+  // Takes the entry out (the object stays, ownerless to the dictionary);
+  // eKeyNotFound when there is none. The dictionary must be open for write.
+  OdResult remove(const OdString& name, OdDbObjectId& id);
+  // Files the entry under a new name; eKeyNotFound for an unknown old name,
+  // eDuplicateKey when another entry has the new one (letter case ignored).
+  OdResult setName(const OdString& oldName, const OdString& newName);
   // A new iterator that the caller deletes.
   OdDbDictionaryIterator* newIterator(OdRx::DictIterType type = OdRx::kDictCollated) const;
 

@@ -67,6 +67,7 @@ public:
   ODDB_MTEXT_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   // A copy of the contents, format codes included, that the caller
   // releases with odutDelBuffer.
   wchar_t* contents() const;

@@ -15,6 +15,7 @@ public:
   OdDbPoint() = default;
   explicit OdDbPoint(const OdGePoint3d& position) : m_position(position) {}
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
 };

@@ -8,6 +8,7 @@ class QVODA_API OdDbPolyFaceMesh : public OdDbEntity, public OdDbVertexList {
   ODRX_DECLARE_MEMBERS(OdDbPolyFaceMesh);
 
 public:
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   int16_t numVertices() const { return static_cast<int16_t>(countOwned(OdDbPolyFaceMeshVertex::desc())); }
   int16_t numFaces() const { return static_cast<int16_t>(countOwned(OdDbFaceRecord::desc())); }
   // REQUIRES: the mesh is open for write (see OdDbVertexList).

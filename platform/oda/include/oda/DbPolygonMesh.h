@@ -20,6 +20,7 @@ class QVODA_API OdDbPolygonMesh : public OdDbEntity, public OdDbVertexList {
   ODDB_POLYGON_MESH_FIELDS(ODDB_DECLARE_FIELD)
 
 public:
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
   void makeMClosed() { setMClosed(true); }
   void makeMOpen() { setMClosed(false); }
   void makeNClosed() { setNClosed(true); }

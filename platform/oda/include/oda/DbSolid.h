@@ -18,6 +18,7 @@ public:
   // Index 0 to 3; eInvalidInput otherwise.
   OdResult getPointAt(int index, OdGePoint3d& point) const;
   OdResult setPointAt(int index, const OdGePoint3d& point);
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

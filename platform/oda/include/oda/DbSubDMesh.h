@@ -65,6 +65,9 @@ public:
   int32_t numOfFaces() const;
   // True when every edge is shared by exactly two faces.
   OdResult isWatertight(bool& watertight) const;
+  // The volume the control cage encloses; 0 for a cage that does not
+  // close.
+  OdResult computeVolume(double& volume) const;
   // The mesh as a solid (a watertight mesh only) or as a surface: one
   // planar facet per face (a face whose corners leave its plane as
   // triangles), sewn together. convertAsSmooth first refines the cage by

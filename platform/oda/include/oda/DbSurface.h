@@ -90,6 +90,22 @@ public:
   OdResult booleanSubtract(const OdDb3dSolid* solid, OdDbSurface*& newSurface) const;
   OdResult booleanIntersect(const OdDbSurface* otherSurface, std::vector<OdDbEntity*>& intersectionEntities) const;
   OdResult booleanIntersect(const OdDb3dSolid* solid, std::vector<OdDbEntity*>& intersectionEntities) const;
+  // Cuts the surface in two: the part on the side the plane's normal (or
+  // the slicing surface's face normals) points to stays, the other comes
+  // back as negHalfSurface (null when nothing lies there). A surface of a
+  // kind that keeps how it was made (extruded, lofted ...) stays as it was
+  // and its kept part comes back as newSurface, a plain surface to take its
+  // place; a plain surface is cut in place (newSurface null). Both new
+  // surfaces belong to the caller. eSectionMissesObject when the cut
+  // leaves nothing on one side; the surface stays as it was on any
+  // failure.
+  OdResult sliceByPlane(const OdGePlane& plane, OdDbSurface*& negHalfSurface, OdDbSurface*& newSurface);
+  OdResult sliceBySurface(const OdDbSurface* slicingSurface, OdDbSurface*& negHalfSurface,
+                          OdDbSurface*& newSurface);
+  // The curves (lines, arcs, circles, ellipses, splines) where the plane
+  // crosses the surface, new and the caller's. eSectionMissesObject (and
+  // none) when the plane misses it.
+  OdResult getSection(const OdGePlane& plane, std::vector<OdDbEntity*>& sectionCurves) const;
   // What the surface has in common with a solid, region or surface, as
   // the intersections above give it; flags are not used.
   OdResult createInterferenceObjects(std::vector<OdDbEntity*>& interferenceObjects, const OdDbEntity* entity,

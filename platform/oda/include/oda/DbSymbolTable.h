@@ -123,6 +123,10 @@ public:
   OdResult newIterator(OdDbBlockTableRecordIterator*& iterator, bool atBeginning = true,
                        bool skipDeleted = true) const;
 
+  // An annotative block scales with the annotation scale; the drawing's
+  // protocol extension for it reads and sets this flag.
+  bool isAnnotative() const { return m_annotative; }
+  void setAnnotative(bool annotative);
   // Model space and paper space are the layout blocks.
   bool isLayout() const;
   bool isAnonymous() const;
@@ -144,6 +148,7 @@ public:
 
 private:
   std::vector<OdDbObjectId> m_entities;
+  bool m_annotative = false;
 };
 
 #define ODDB_LAYER_FIELDS(X)                                        \

@@ -10,6 +10,7 @@ public:
   // Index 0 to 3; eInvalidInput otherwise.
   OdResult getPointAt(int index, OdGePoint3d& point) const;
   OdResult setPointAt(int index, const OdGePoint3d& point);
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
 
   // The plane through the first corner across the normal.
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;

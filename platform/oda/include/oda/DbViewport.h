@@ -91,6 +91,7 @@ public:
   // axis, and which of the six orthographic views that is.
   bool isUcsOrthographic(OdDb::OrthographicView& view, const OdDbDatabase* database = nullptr) const;
   bool isViewOrthographic(OdDb::OrthographicView& view) const;
+  OdResult transformBy(const OdGeMatrix3d& transform) override;
 
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

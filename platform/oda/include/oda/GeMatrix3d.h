@@ -34,6 +34,8 @@ public:
   OdGeVector3d getCsXAxis() const;
   OdGeVector3d getCsYAxis() const;
   OdGeVector3d getCsZAxis() const;
+  // Scales uniformly by factor about center.
+  static OdGeMatrix3d scaling(double factor, const OdGePoint3d& center = OdGePoint3d::kOrigin);
   // The three axis columns are orthogonal and of one length (a rigid motion
   // with a uniform, possibly mirroring, scale).
   bool isUniScaledOrtho(const OdGeTol& tol = OdGeContext::gTol) const;

@@ -53,6 +53,10 @@ public:
   // [0, 2 pi).
   double angleTo(const OdGeVector3d& v, const OdGeVector3d& reference) const;
   OdGeVector3d& rotateBy(double angle, const OdGeVector3d& axis);
+  // The vector moved along projectDirection into the plane through the
+  // origin with the normal; straight along the normal when the direction
+  // runs in the plane.
+  OdGeVector3d project(const OdGeVector3d& planeNormal, const OdGeVector3d& projectDirection) const;
 
   OdGeVector3d operator-() const { return {-x, -y, -z}; }
   OdGeVector3d operator+(const OdGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }

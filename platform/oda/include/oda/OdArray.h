@@ -29,6 +29,7 @@ public:
   }
   T& first() { return m_items.front(); }
   T& last() { return m_items.back(); }
+  const T& last() const { return m_items.back(); }
 
   size_type append(const T& value) {
     m_items.push_back(value);

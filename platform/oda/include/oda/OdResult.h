@@ -27,6 +27,8 @@ enum OdResult {
   eMissingObjectRecord = 59,  // the record of an object loaded late is gone
   eInvalidIndex = 113,     // a row, column or entry the object does not have
   eOutOfRange = 114,       // a size or count beyond what the object holds
+  eCannotScaleNonUniformly = 136,  // a solid takes uniform scales only
   eNoIntersections = 150,  // what an imprint was given meets nothing of the target
   eThickenSelfIntersects = 150,  // the same code: a thickening whose offset crosses itself
+  eSectionMissesObject = 551,  // a cutting plane or surface that meets nothing of the object
 };

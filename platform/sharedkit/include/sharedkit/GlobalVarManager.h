@@ -10,7 +10,7 @@
 
 class QVSHAREDKIT_API QvGlobalVarManager {
 public:
-  enum { kOk = 0, kNoValue = 4 };
+  enum { kOk = 0, kAlreadyRegistered = 2, kNoValue = 4 };
 
   // The store, made on first use.
   static QvGlobalVarManager* instance();
@@ -20,6 +20,7 @@ public:
   ~QvGlobalVarManager();
 
   // Declares a key before its first write; the kind is kept, not judged.
+  // kOk for a new key, kAlreadyRegistered for one declared before.
   int reg(int kind, const wchar_t* key);
   // kOk with the value when the key holds one of that type; otherwise
   // kNoValue and the argument is left as it was.
@@ -28,16 +29,20 @@ public:
   int get(const wchar_t* key, OdString& value) const;
   int get(const wchar_t* key, OdGePoint3d& value) const;
   int get(const wchar_t* key, OdGeVector3d& value) const;
+  // An opaque record of the caller's: the store keeps the address and
+  // never frees what it points to.
+  int get(const wchar_t* key, void*& value) const;
   // kOk, or kNoValue (and nothing kept) for a key that was not declared.
   int set(const wchar_t* key, double value);
   int set(const wchar_t* key, short value);
   int set(const wchar_t* key, const OdString& value);
   int set(const wchar_t* key, const OdGePoint3d& value);
   int set(const wchar_t* key, const OdGeVector3d& value);
+  int set(const wchar_t* key, void* value);
 
 private:
   QvGlobalVarManager() = default;
-  using Value = std::variant<std::monostate, double, short, OdString, OdGePoint3d, OdGeVector3d>;
+  using Value = std::variant<std::monostate, double, short, OdString, OdGePoint3d, OdGeVector3d, void*>;
   struct Entry {
     int kind;
     Value value;

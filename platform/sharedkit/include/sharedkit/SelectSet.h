@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Selection.h"
+#include "oda/DbEntity.h"
 #include "sharedkit/Export.h"
 
 class QVSHAREDKIT_API RxSelectSet {
@@ -20,6 +21,13 @@ public:
   // With sub-entity selection on, picks of faces and edges keep them (see
   // getEntitySubPaths); off, such a pick selects its entity whole.
   void setSubentity(bool subentity) { m_subentity = subentity; }
+  // Refuses objects that are not in the current space.
+  void setRejectNonCurrentSpace(bool reject) { m_rejectNonCurrentSpace = reject; }
+  // Refuses the viewport of a layout's sheet itself (number 1); the
+  // viewports placed on the sheet stay selectable.
+  void setRejectPaperSpaceViewport(bool reject) { m_rejectViewports = reject; }
+  // The maker's further option of the selection; nothing here reads it.
+  unsigned char m_option = 0;
   // Keywords of the list typed during userSelect go to the callback; one it
   // does not answer ends the selection with RTKWORD (ERRNO 2).
   void setKeywordCallback(const wchar_t* keywords, QvEdSSKwordCallback callback) {
@@ -47,6 +55,30 @@ public:
   // nearest the pick point first). False when it has none of them.
   bool getEntitySubPaths(int index, OdDb::SubentType type, OdDbFullSubentPathArray& paths) const;
 
+  // Editing the members (SelectSetEdits.cpp).
+  OdDbObjectIdArray asIdArray() const;
+  // Adds an object as a member without a pick; false when it is one.
+  bool add(const OdDbObjectId& id);
+  // Drops members that were erased meanwhile.
+  void updateObjIds();
+  // Member i opened in the mode (eInvalidInput out of range); the caller
+  // closes it.
+  OdResult getEntityAt(int index, OdDbEntity*& entity, OdDb::OpenMode mode) const;
+  // Transforms every member that opens for write; members that refuse the
+  // matrix stay as they were. RTNORM when all took it, else RTERROR. The
+  // flag (whether the set's sub-entity picks move alone) is not used here.
+  int transformBy(const OdGeMatrix3d& matrix, bool subentities);
+  // Copies of the members appended to the space (null: the current space
+  // of the members' drawing), each transformed by the matrix, in member
+  // order; a copied viewport whose clip boundary was copied too is clipped
+  // by that copy. RTNORM with their ids; RTERROR when a copy failed (those
+  // made stay).
+  int deepClone(const OdDbObjectId& space, OdDbObjectIdArray& newIds, const OdGeMatrix3d& matrix);
+  // Adds the layout viewports whose clip boundary is a member.
+  void addAssocViewportToSSget();
+  // Highlights (or clears) every member; the index (-1 all) is not used.
+  void hilight(bool on, int index);
+
 private:
   static bool accepts(const OdDbObjectId& id, void* self);
   // Drops the picked sub-entities and repeated entities.
@@ -54,6 +86,8 @@ private:
 
   bool m_single = false;
   bool m_subentity = false;
+  bool m_rejectNonCurrentSpace = false;
+  bool m_rejectViewports = false;
   const wchar_t* m_keywords = nullptr;
   QvEdSSKwordCallback m_callback = nullptr;
   bool m_filterLocked = false;

@@ -12,6 +12,9 @@
 
 class OdDbDatabase;
 class OdDbSpline;
+class OdDbAbstractViewTableRecord;
+class OdDbViewport;
+class OdDbViewportTableRecord;
 class OdGeNurbCurve3d;
 
 namespace tvutads {
@@ -25,6 +28,7 @@ QVSHAREDKIT_API int getVar(const wchar_t* name, OdString& value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, short value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, double value);
 QVSHAREDKIT_API int setVar(const wchar_t* name, const OdGePoint3d& value);
+QVSHAREDKIT_API int setVar(const wchar_t* name, const OdString& value);
 
 // The view direction (VIEWDIR) as a world vector: RTNORM, or RTERROR (and
 // the direction left alone) when it can't be read.
@@ -70,7 +74,38 @@ QVSHAREDKIT_API void releaseAcdbVoidPtrArray(OdArray<OdDbEntity*>& entities);
 // else null while there is none.
 QVSHAREDKIT_API OdRxDictionaryPtr get_QVAD_CMDS_EXT_DICT(bool create);
 
+// Whether the object lies in the current space of its drawing.
+QVSHAREDKIT_API bool isInCurrentSpace(const OdDbObjectId& id);
+
+// The current viewport opened in the mode: the "*Active" record (TILEMODE
+// 1) or the current layout viewport (TILEMODE 0). The caller closes it.
+QVSHAREDKIT_API OdResult openCurViewPortTableRecord(OdDbViewportTableRecord*& record, OdDb::OpenMode mode);
+QVSHAREDKIT_API OdResult openCurViewPort(OdDbViewport*& viewport, OdDb::OpenMode mode);
+// World to display coordinates of the record's or the viewport's view:
+// RTNORM, or RTERROR for a null pointer.
+QVSHAREDKIT_API int qvdbGetWcs2DcsMatrix(const OdDbAbstractViewTableRecord* record, OdGeMatrix3d& matrix);
+QVSHAREDKIT_API int qvdbGetWcs2DcsMatrix(const OdDbViewport* viewport, OdGeMatrix3d& matrix);
+// An angle in the current angular units and precision: RTNORM, or RTERROR
+// when the text does not fit.
+QVSHAREDKIT_API int FormatAngle(double angle, wchar_t* buffer, size_t size);
+
 }  // namespace tvutads
+
+// Asks the host to regenerate the display of the objects; the flags say
+// how (kept here with the ids for whoever looks). True when something was
+// posted.
+QVSHAREDKIT_API bool acedPostRegen(unsigned long flags, const OdDbObjectIdArray& ids, int);
+struct QvPostedRegen {
+  unsigned long flags = 0;
+  OdDbObjectIdArray ids;
+  int count = 0;  // how many regenerations were posted since the host started
+};
+QVSHAREDKIT_API const QvPostedRegen& qvLastPostedRegen();
+
+// The file-name part of a path (after the last "\\" or "/").
+QVSHAREDKIT_API OdString QvGetFileNameByFilePathName(const OdString& path);
+// Tells the user where the host looked for a file it did not find.
+QVSHAREDKIT_API void QvShowSearchFilePath(const wchar_t* name);
 
 // True when the current input point came from an object snap; the
 // headless host has no object snaps.

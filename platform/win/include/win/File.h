@@ -63,6 +63,11 @@ struct WIN32_FIND_DATAW {
 // the hidden, system and archive bits have no meaning here.
 QVWIN_API HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, void* security, DWORD creation,
                              DWORD flagsAndAttributes, HANDLE templateFile);
+#define INVALID_FILE_SIZE 0xFFFFFFFFu
+
+// The size of a regular file: its low 32 bits, the high ones in sizeHigh
+// (when given); INVALID_FILE_SIZE for another handle.
+QVWIN_API DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 QVWIN_API BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, OVERLAPPED* overlapped);
 QVWIN_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* written, OVERLAPPED* overlapped);
 QVWIN_API BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait);

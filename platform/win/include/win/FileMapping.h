@@ -9,8 +9,10 @@
 #define FILE_MAP_READ 0x0004
 #define FILE_MAP_ALL_ACCESS 0x000F001F
 
-// Only page-file-backed blocks (file INVALID_HANDLE_VALUE). An existing
-// block of the name is opened instead, with ERROR_ALREADY_EXISTS.
+// A page-file-backed block (file INVALID_HANDLE_VALUE): an existing block of
+// the name is opened instead, with ERROR_ALREADY_EXISTS. A regular file's
+// handle maps the whole file, read only (PAGE_READONLY; the size and name
+// are not used); an empty file can't be mapped (ERROR_FILE_INVALID).
 QVWIN_API HANDLE CreateFileMappingW(HANDLE file, void* attributes, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
                                     LPCWSTR name);
 // Null with ERROR_FILE_NOT_FOUND when no block has the name.

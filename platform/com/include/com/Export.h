@@ -1,0 +1,2 @@
+#pragma once
+#define QVCOM_API __attribute__((visibility("default")))
