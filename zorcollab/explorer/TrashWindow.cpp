@@ -161,45 +161,34 @@ std::vector<int> CTrashListCtrl::selectedRows() const {
   return rows;
 }
 
-bool CTrashListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  auto* header = reinterpret_cast<NMHDR*>(lParam);
-  if (message == WM_NOTIFY && header && header->code == LVN_GETDISPINFOW) {
-    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-      const std::wstring cell = cellText(item.iItem, item.iSubItem);
-      const size_t size = std::min<size_t>(cell.size(), static_cast<size_t>(item.cchTextMax - 1));
-      std::copy_n(cell.begin(), size, item.pszText);
-      item.pszText[size] = L'\0';
-    }
-    if (item.mask & LVIF_IMAGE) {
-      const gTrashEntry* entry = entryAt(item.iItem);
-      item.iImage = !entry ? 0
-                    : gTrashEntryIsDir(entry) ? CIconList::kOpenFolder
-                                              : icons()->getIconIndex(text(gTrashEntryName(entry)));
-    }
-    *result = 0;
-    return true;
+void CTrashListCtrl::answerDisplayInfo(NMLVDISPINFOW* info) {
+  LVITEMW& item = info->item;
+  if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+    const std::wstring cell = cellText(item.iItem, item.iSubItem);
+    const size_t size = std::min<size_t>(cell.size(), static_cast<size_t>(item.cchTextMax - 1));
+    std::copy_n(cell.begin(), size, item.pszText);
+    item.pszText[size] = L'\0';
   }
-  if (message == WM_NOTIFY && header && header->code == NM_CUSTOMDRAW) {
-    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
-    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
-      *result = CDRF_NOTIFYITEMDRAW;
-      return true;
-    }
-    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-      *result = CDRF_NOTIFYSUBITEMDRAW;
-      return true;
-    }
-    // A selected row keeps its colours when the list loses the focus.
-    if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) &&
-        GetItemState(static_cast<int>(draw->nmcd.dwItemSpec), LVIS_SELECTED)) {
-      draw->clrText = RGB(255, 255, 255);
-      draw->clrTextBk = RGB(49, 106, 197);
-    }
-    *result = CDRF_DODEFAULT;
-    return true;
+  if (item.mask & LVIF_IMAGE) {
+    const gTrashEntry* entry = entryAt(item.iItem);
+    item.iImage = !entry                     ? 0
+                  : gTrashEntryIsDir(entry) ? CIconList::kOpenFolder
+                                            : icons()->getIconIndex(text(gTrashEntryName(entry)));
   }
-  return CMFCListCtrl::OnChildNotify(message, wParam, lParam, result);
+}
+
+LRESULT CTrashListCtrl::answerCustomDraw(NMLVCUSTOMDRAW* draw) {
+  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+    return CDRF_NOTIFYITEMDRAW;
+  if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+    return CDRF_NOTIFYSUBITEMDRAW;
+  // A selected row keeps its colours when the list loses the focus.
+  if (draw->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) &&
+      GetItemState(static_cast<int>(draw->nmcd.dwItemSpec), LVIS_SELECTED)) {
+    draw->clrText = RGB(255, 255, 255);
+    draw->clrTextBk = RGB(49, 106, 197);
+  }
+  return CDRF_DODEFAULT;
 }
 
 BEGIN_MESSAGE_MAP(CTrashWindow, CAcUiDialogEx)
@@ -213,6 +202,8 @@ BEGIN_MESSAGE_MAP(CTrashWindow, CAcUiDialogEx)
   ON_NOTIFY(LVN_ITEMCHANGED, CTrashWindow::kList, onItemChanged)
   ON_NOTIFY(NM_DBLCLK, CTrashWindow::kList, onDoubleClick)
   ON_NOTIFY(NM_RCLICK, CTrashWindow::kList, onRightClick)
+  ON_NOTIFY(LVN_GETDISPINFOW, CTrashWindow::kList, onGetDisplayInfo)
+  ON_NOTIFY(NM_CUSTOMDRAW, CTrashWindow::kList, onCustomDraw)
   ON_COMMAND(CTrashWindow::kUp, onUp)
   ON_COMMAND(CTrashWindow::kRefresh, onRefresh)
   ON_COMMAND(CTrashWindow::kRestore, onRestore)
@@ -468,6 +459,14 @@ void CTrashWindow::onRightClick(NMHDR*, LRESULT*) {
   POINT cursor{};
   ::GetCursorPos(&cursor);
   menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, this);
+}
+
+void CTrashWindow::onGetDisplayInfo(NMHDR* header, LRESULT*) {
+  list.answerDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(header));
+}
+
+void CTrashWindow::onCustomDraw(NMHDR* header, LRESULT* result) {
+  *result = list.answerCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
 }
 
 void CTrashWindow::onUp() {

@@ -38,7 +38,11 @@ public:
   std::vector<int> selectedRows() const;
   CIconList* icons();
 
-  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // The list's notifications its window hands on: the texts and images of
+  // rows (LVN_GETDISPINFOW) and the colours of selected rows
+  // (NM_CUSTOMDRAW).
+  void answerDisplayInfo(NMLVDISPINFOW* info);
+  LRESULT answerCustomDraw(NMLVCUSTOMDRAW* draw);
 
 private:
   std::unique_ptr<CIconList> iconList;
@@ -90,6 +94,8 @@ protected:
   void onItemChanged(NMHDR* header, LRESULT* result);
   void onDoubleClick(NMHDR* header, LRESULT* result);
   void onRightClick(NMHDR* header, LRESULT* result);
+  void onGetDisplayInfo(NMHDR* header, LRESULT* result);
+  void onCustomDraw(NMHDR* header, LRESULT* result);
   void onUp();
   void onRefresh();
   void onRestore();

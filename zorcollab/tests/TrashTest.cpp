@@ -34,12 +34,18 @@ protected:
     project = checkout(manager(), L"roads");
     ASSERT_TRUE(project);
     folder = projectFolder("roads");
-    fs::create_directories(folder / "docs");
-    std::ofstream(folder / "docs" / "c.txt") << "c";
-    std::ofstream(folder / "docs" / ".gitkeep") << "";
-    std::ofstream(folder / "notes.txt") << "notes";
-    std::ofstream(folder / "run.bat") << "echo";
-    ASSERT_TRUE(commitAll(project->workDir(), L"files"));
+    // The server keeps the files a test before this one committed.
+    if (!fs::exists(folder / "notes.txt")) {
+      fs::create_directories(folder / "docs");
+      std::ofstream(folder / "docs" / "c.txt") << "c";
+      std::ofstream(folder / "docs" / ".gitkeep") << "";
+      std::ofstream(folder / "notes.txt") << "notes";
+      std::ofstream(folder / "run.bat") << "echo";
+      const std::vector<std::wstring> files{L"docs/c.txt", L"docs/.gitkeep", L"notes.txt", L"run.bat"};
+      for (const std::wstring& file : files)
+        ASSERT_TRUE(project->add(file));
+      ASSERT_TRUE(project->commit(files, L"files", nullptr));
+    }
     ASSERT_TRUE(project->reload(L""));
     ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 300, 500}, &host, 5296));
     tree.currentChanged();
@@ -103,6 +109,7 @@ TEST_F(Trash, ListsSortsFiltersAndBrowsesTheTrashedEntries) {
   // A filter applies after its pause and looks inside trashed folders.
   ::SetWindowTextW(::GetDlgItem(bin->m_hWnd, CTrashWindow::kFilterBox), L"c.t");
   EXPECT_EQ(names().size(), 4u) << "not before the pause";
+  EXPECT_EQ(qvwin::runningTimers(bin->m_hWnd).size(), 1u);
   qvwin::advanceTimerClock(500);
   qvmfc::pumpMessages();
   EXPECT_EQ(names(), std::vector<std::wstring>{L"c.txt"});

@@ -593,6 +593,18 @@ LRESULT headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == LVM_GETITEMTEXTW && lParam &&
+      withControl(window, false, [](ControlState&, WindowEntry& entry) { return ownerData(entry); })) {
+    // An owner-data list asks its parent, outside the table's lock.
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    if (!withControl(window, false, [wParam](ControlState& control, WindowEntry&) {
+          return inRange(control, static_cast<int>(wParam));
+        }))
+      return 0;
+    const std::wstring text = ownerText(window, static_cast<int>(wParam), item->iSubItem);
+    copyText(text, item->pszText, item->cchTextMax);
+    return static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(std::max(item->cchTextMax - 1, 0))));
+  }
   if (isListMessage(message)) {
     std::vector<StateChange> changes;
     LRESULT result = withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry& entry) {
