@@ -107,7 +107,9 @@ TEST_F(Trash, ListsSortsFiltersAndBrowsesTheTrashedEntries) {
   EXPECT_EQ(names().size(), 4u);
 
   // A filter applies after its pause and looks inside trashed folders.
-  ::SetWindowTextW(::GetDlgItem(bin->m_hWnd, CTrashWindow::kFilterBox), L"c.t");
+  HWND filter = ::GetDlgItem(bin->m_hWnd, CTrashWindow::kFilterBox);
+  ASSERT_TRUE(filter);
+  ::SetWindowTextW(filter, L"c.t");
   EXPECT_EQ(names().size(), 4u) << "not before the pause";
   EXPECT_EQ(qvwin::runningTimers(bin->m_hWnd).size(), 1u);
   qvwin::advanceTimerClock(500);
