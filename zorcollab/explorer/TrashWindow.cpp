@@ -1,7 +1,9 @@
 #include "explorer/TrashWindow.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <iterator>
 
 #include "core/Collab.h"
 #include "core/ResText.h"
@@ -30,6 +32,10 @@ namespace {
 
 constexpr UINT kFilterDelayMs = 500;
 constexpr int kColumns = 6;
+constexpr int kButtonCount = 5;
+const UINT kButtons[kButtonCount] = {CTrashWindow::kUp, CTrashWindow::kRefresh, CTrashWindow::kRestore,
+                                     CTrashWindow::kDelete, CTrashWindow::kEmpty};
+const wchar_t* const kButtonTips[kButtonCount] = {L"进入上一级目录", L"刷新", L"还原", L"删除", L"清空回收站"};
 
 std::wstring text(const wchar_t* value) {
   return value ? value : L"";
@@ -204,6 +210,7 @@ BEGIN_MESSAGE_MAP(CTrashWindow, CAcUiDialogEx)
   ON_NOTIFY(NM_RCLICK, CTrashWindow::kList, onRightClick)
   ON_NOTIFY(LVN_GETDISPINFOW, CTrashWindow::kList, onGetDisplayInfo)
   ON_NOTIFY(NM_CUSTOMDRAW, CTrashWindow::kList, onCustomDraw)
+  ON_NOTIFY_RANGE(TTN_NEEDTEXTW, CTrashWindow::kUp, CTrashWindow::kEmpty, onToolTip)
   ON_COMMAND(CTrashWindow::kUp, onUp)
   ON_COMMAND(CTrashWindow::kRefresh, onRefresh)
   ON_COMMAND(CTrashWindow::kRestore, onRestore)
@@ -251,16 +258,15 @@ bool CTrashWindow::OnInitDialog() {
   CAcUiDialogEx::OnInitDialog();
   const DLGCTLINFO anchors[] = {{kList, QDUI_ELASTICX, 100}, {kList, QDUI_ELASTICY, 100}};
   SetControlProperty(anchors, 2);
-  toolbar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS);
-  toolbarImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 5, 0);
-  const UINT buttons[] = {kUp, kRefresh, kRestore, kDelete, kEmpty};
-  const wchar_t* tips[] = {L"进入上一级目录", L"刷新", L"还原", L"删除", L"清空回收站"};
-  for (int i = 0; i < 5; ++i) {
-    toolbarImages.Add(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(2700 + i)));
-    toolbar.SetToolTip(buttons[i], resText(2800 + i, tips[i]));
-  }
-  toolbar.SetButtons(buttons, 5);
+  toolbar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT | TBSTYLE_TOOLTIPS,
+                   WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS);
+  toolbarImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, kButtonCount, 0);
+  std::vector<int> images;
+  for (int i = 0; i < kButtonCount; ++i)
+    images.push_back(toolbarImages.Add(::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(2700 + i))));
+  toolbar.SetButtons(kButtons, kButtonCount);
   toolbar.SetImageList(&toolbarImages);
+  toolbar.SetButtonImages(images);
   pathBox.SubclassDlgItem(kPathBox, this);
   filterBox.SubclassDlgItem(kFilterBox, this);
   filterBox.loadIcons();
@@ -287,6 +293,18 @@ bool CTrashWindow::OnInitDialog() {
   toolbar.EnableButton(kUp, false);
   list.SetFocus();
   return true;
+}
+
+void CTrashWindow::onToolTip(UINT id, NMHDR* header, LRESULT*) {
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (kButtons[i] != id)
+      continue;
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+    const std::wstring tip = resText(2800 + static_cast<UINT>(i), kButtonTips[i]);
+    wcsncpy(info->szText, tip.c_str(), std::size(info->szText) - 1);
+    info->szText[std::size(info->szText) - 1] = L'\0';
+    info->lpszText = info->szText;
+  }
 }
 
 void CTrashWindow::layOut() {
@@ -358,7 +376,10 @@ void CTrashWindow::refresh() {
 }
 
 void CTrashWindow::clearFilter() {
+  if (filterBox.GetWindowText().empty())
+    return;
   filterBox.SetWindowText(L"");
+  startFilterTimer();
 }
 
 void CTrashWindow::startFilterTimer() {

@@ -96,6 +96,7 @@ protected:
   void onRightClick(NMHDR* header, LRESULT* result);
   void onGetDisplayInfo(NMHDR* header, LRESULT* result);
   void onCustomDraw(NMHDR* header, LRESULT* result);
+  void onToolTip(UINT id, NMHDR* header, LRESULT* result);
   void onUp();
   void onRefresh();
   void onRestore();

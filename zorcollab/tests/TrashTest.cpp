@@ -73,7 +73,7 @@ protected:
     auto found = std::find(shown.begin(), shown.end(), name);
     return found == shown.end() ? -1 : static_cast<int>(found - shown.begin());
   }
-  void press(UINT button) { ::SendMessageW(bin->toolbar.GetButton(button), BM_CLICK, 0, 0); }
+  void press(UINT button) { ::SendMessageW(::GetDlgItem(bin->toolbar.m_hWnd, static_cast<int>(button)), BM_CLICK, 0, 0); }
 
   FakeWorkArea workArea;
   CProject* project = nullptr;
@@ -89,6 +89,7 @@ TEST_F(Trash, ListsSortsFiltersAndBrowsesTheTrashedEntries) {
   EXPECT_EQ(bin->list.GetItemText(rowOf(L"docs"), 4), L"文件夹");
   EXPECT_EQ(bin->list.GetItemText(rowOf(L"notes.txt"), 3), L"5 Bytes");
   EXPECT_FALSE(bin->toolbar.IsButtonEnabled(CTrashWindow::kRestore));
+  EXPECT_EQ(bin->toolbar.GetToolTipText(CTrashWindow::kEmpty), L"清空回收站");
 
   // The name column twice: descending, then ascending again.
   NMLISTVIEW click{};
@@ -107,9 +108,7 @@ TEST_F(Trash, ListsSortsFiltersAndBrowsesTheTrashedEntries) {
   EXPECT_EQ(names().size(), 4u);
 
   // A filter applies after its pause and looks inside trashed folders.
-  HWND filter = ::GetDlgItem(bin->m_hWnd, CTrashWindow::kFilterBox);
-  ASSERT_TRUE(filter);
-  ::SetWindowTextW(filter, L"c.t");
+  ASSERT_TRUE(qvmfc::typeText(*bin, L"2011", L"c.t"));
   EXPECT_EQ(names().size(), 4u) << "not before the pause";
   EXPECT_EQ(qvwin::runningTimers(bin->m_hWnd).size(), 1u);
   qvwin::advanceTimerClock(500);

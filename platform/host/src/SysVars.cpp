@@ -122,7 +122,7 @@ std::map<std::wstring, Value> defaults() {
       {L"DIVMESHWEDGEBASE", rangedVar(1, 1, 64)},   {L"DIVMESHTORUSPATH", rangedVar(8, 3, 512)},
       {L"DIVMESHTORUSSECTION", rangedVar(8, 3, 512)},
       {L"CHAMFERA", realVar(0)},      {L"CHAMFERB", realVar(0)},       {L"FILLETRAD", realVar(0)},
-      {L"SOLIDCHECK", rangedVar(1, 0, 1)},
+      {L"SOLIDCHECK", rangedVar(1, 0, 1)},     {L"FSSMOOTH", rangedVar(0, 0, 1)},
       {L"LOFTNORMALS", rangedVar(1, 0, 6)},    {L"LOFTPARAM", rangedVar(7, 0, 15)},
       {L"LOFTANG1", angleVar(M_PI / 2)},       {L"LOFTANG2", angleVar(M_PI / 2)},
       {L"LOFTMAG1", rangedRealVar(0, 0, 10)},  {L"LOFTMAG2", rangedRealVar(0, 0, 10)},

@@ -97,6 +97,13 @@ void paint(HWND window) {
 
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CREATE:
+      // A password field hides its text from the start.
+      withWindow(window, [](WindowEntry& entry) {
+        if (entry.style & ES_PASSWORD)
+          entry.control.passwordChar = L'*';
+      });
+      return 0;
     case WM_CHAR:
       typeCharacter(window, static_cast<wchar_t>(wParam));
       return 0;

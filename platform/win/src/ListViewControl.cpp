@@ -593,13 +593,14 @@ LRESULT headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // An owner-data list asks its parent for the cell's text, as Windows does.
   if (message == LVM_GETITEMTEXTW && lParam &&
       withControl(window, false, [](ControlState&, WindowEntry& entry) { return ownerData(entry); })) {
-    // An owner-data list asks its parent, outside the table's lock.
     auto* item = reinterpret_cast<LVITEMW*>(lParam);
-    if (!withControl(window, false, [wParam](ControlState& control, WindowEntry&) {
-          return inRange(control, static_cast<int>(wParam));
-        }))
+    const int rows = withControl(window, 0, [](ControlState& control, WindowEntry&) {
+      return static_cast<int>(control.rows.size());
+    });
+    if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= rows)
       return 0;
     const std::wstring text = ownerText(window, static_cast<int>(wParam), item->iSubItem);
     copyText(text, item->pszText, item->cchTextMax);

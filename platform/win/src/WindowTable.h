@@ -110,6 +110,7 @@ struct WindowEntry {
   std::vector<TextDraw> drawn;
   std::vector<PaintOperation> operations;
   std::vector<std::wstring> journal;
+  std::map<std::wstring, HANDLE> props;
 
   bool visible() const { return (style & WS_VISIBLE) != 0; }
   bool minimised() const { return (style & WS_MINIMIZE) != 0; }
@@ -126,6 +127,9 @@ struct WindowTable {
   HWND focus = nullptr;
   uintptr_t next = 0x10000;
 };
+
+// The desktop window's handle (win/Window.h).
+extern const HWND kDesktopWindow;
 
 WindowTable& windowTable();
 // A copy of the entry's pointer, or null (and ERROR_INVALID_WINDOW_HANDLE).

@@ -127,18 +127,23 @@ public:
   std::wstring GetItemText(HTREEITEM item) const;
   DWORD_PTR GetItemData(HTREEITEM item) const;
   bool SetItemData(HTREEITEM item, DWORD_PTR data);
+  bool SetItemText(HTREEITEM item, const wchar_t* text);
+  // The item's image and selected image; false for no such item.
+  bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+  // Removes the item with the items under it.
+  bool DeleteItem(HTREEITEM item);
   bool Expand(HTREEITEM item, UINT code);
+  // The image list items draw from (kept for the record: nothing is drawn).
+  void SetImageList(void* images) { m_images = images; }
+  void* GetImageList() const { return m_images; }
   unsigned GetCount() const;
   HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
   // TVGN_* relations (next visible, drop highlight, ...).
   HTREEITEM GetNextItem(HTREEITEM item, UINT relation) const;
   HTREEITEM GetDropHilightItem() const;
   bool SelectDropTarget(HTREEITEM item);
-  bool DeleteItem(HTREEITEM item);
-  bool SetItemText(HTREEITEM item, const wchar_t* text);
   UINT GetItemState(HTREEITEM item, UINT mask) const;
   bool SetItemState(HTREEITEM item, UINT state, UINT mask);
-  bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
   bool SetItemImage(HTREEITEM item, int image, int selectedImage);
   bool ItemHasChildren(HTREEITEM item) const;
   HTREEITEM HitTest(POINT point, UINT* flags = nullptr) const;
@@ -152,4 +157,7 @@ public:
   bool EndEditLabelNow(bool cancel);
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
+
+private:
+  void* m_images = nullptr;
 };

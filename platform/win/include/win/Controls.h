@@ -27,6 +27,7 @@
 #define BS_AUTORADIOBUTTON 0x9
 #define BS_OWNERDRAW 0xB
 #define BS_TYPEMASK 0xF
+#define BS_BITMAP 0x0080
 #define BS_NOTIFY 0x4000
 
 #define BM_GETCHECK 0x00F0
