@@ -10,7 +10,11 @@
 namespace zorcollab {
 
 bool hasDwxExtension(const std::wstring& path) {
-  return path.size() >= 4 && wcscasecmp(path.c_str() + path.size() - 4, L".dwx") == 0;
+  return endsWithNoCase(path, L".dwx");
+}
+
+bool endsWithNoCase(const std::wstring& text, const std::wstring& ending) {
+  return text.size() >= ending.size() && wcscasecmp(text.c_str() + text.size() - ending.size(), ending.c_str()) == 0;
 }
 
 std::wstring trimmed(const std::wstring& text) {

@@ -11,6 +11,8 @@ namespace zorcollab {
 std::wstring pathLeafName(const std::wstring& path);
 // The path ends with ".dwx", in any case: a collaborative drawing.
 bool hasDwxExtension(const std::wstring& path);
+// The text ends with the ending, in any case.
+bool endsWithNoCase(const std::wstring& text, const std::wstring& ending);
 // The text without the white space at its ends.
 std::wstring trimmed(const std::wstring& text);
 // Selects the characters first..last of the edit and scrolls the caret

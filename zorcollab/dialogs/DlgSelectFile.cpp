@@ -67,9 +67,7 @@ void CDlgSelectFile::OnGetMinMaxInfo(MINMAXINFO* info) {
 }
 
 bool CDlgSelectFile::isWanted(const std::wstring& path) const {
-  return path.size() >= extension.size() &&
-         std::equal(extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
-                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+  return zorcollab::endsWithNoCase(path, extension);
 }
 
 std::wstring CDlgSelectFile::pathOf(HTREEITEM item) const {

@@ -12,6 +12,7 @@
 #include "dialogs/DlgRevertList.h"
 #include "explorer/ExplorerTasks.h"
 #include "explorer/MenuMacro.h"
+#include "explorer/TrashWindow.h"
 #include "host/Applications.h"
 #include "projects/ClientSettings.h"
 #include "explorer/DwxTree.h"
@@ -41,6 +42,7 @@ enum : UINT {
   kResolveCommand = 5434,
   kGreyOnCommand = 5460,
   kGreyOffCommand = 5461,
+  kTrashCommand = 5462,
 };
 
 // DEBUGCFG bit 0: the update only brings the references up to date.
@@ -188,6 +190,9 @@ bool CExplorerOps::onCommand(UINT command) {
     case kResolveCommand:
       if (project() && ownerTree.getSelected().size() == 1)
         resolveConflicts(project()->workDir(), itemPath(caret));
+      return false;
+    case kTrashCommand:
+      showTrash();
       return false;
     case kGreyOnCommand:
     case kGreyOffCommand:

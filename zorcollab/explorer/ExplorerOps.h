@@ -2,6 +2,7 @@
 // the user starts on the tree's selection comes through onCommand.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "win/Controls.h"
 
 class CDwxTree;
+class CTrashWindow;
 class CZORProject;
 
 class CExplorerOps {
@@ -52,6 +54,9 @@ public:
   bool open();
   // Points the caret reference at another drawing of the project.
   void relocate();
+  // Shows the project's recycle bin (made on first use).
+  void showTrash();
+  CTrashWindow* trashWindow() const { return trash.get(); }
 
   // The folder monitor reports only while this is set: operations that
   // change the work folder themselves clear it while they run.
@@ -79,4 +84,5 @@ public:
 
 private:
   CDwxTree& ownerTree;
+  std::unique_ptr<CTrashWindow> trash;
 };

@@ -16,7 +16,9 @@
 #include "explorer/ExplorerTasks.h"
 #include "explorer/FileTransfer.h"
 #include "explorer/MenuMacro.h"
+#include "explorer/TrashWindow.h"
 #include "explorer/TreeFlags.h"
+#include "host/Host.h"
 #include "host/Paths.h"
 #include "host/ResBuf.h"
 #include "mfc/DialogDriver.h"
@@ -38,19 +40,7 @@ private:
   CExplorerOps& ops;
 };
 
-bool endsWithNoCase(const std::wstring& text, const std::wstring& end) {
-  return text.size() >= end.size() &&
-         std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-}
 
-std::wstring trimmedName(std::wstring name) {
-  const size_t first = name.find_first_not_of(L" \t");
-  if (first == std::wstring::npos)
-    return std::wstring();
-  const size_t last = name.find_last_not_of(L" \t");
-  return name.substr(first, last - first + 1);
-}
 
 void say(int id, const wchar_t* text) {
   AfxMessageBox(resText(id, text).c_str(), MB_OK);
@@ -129,9 +119,9 @@ bool CExplorerOps::rename(const std::wstring& parentPath, const std::wstring& ol
   HTREEITEM caret = ownerTree.GetSelectedItem();
   if (!shown || !caret)
     return false;
-  std::wstring newName = trimmedName(newText);
+  std::wstring newName = zorcollab::trimmed(newText);
   if (!newName.empty() && newName.back() == L'.')
-    newName = trimmedName(newName.substr(0, newName.size() - 1));
+    newName = zorcollab::trimmed(newName.substr(0, newName.size() - 1));
   const auto refuse = [&](int id, const wchar_t* text) {
     say(id, text);
     beginRename(caret);
@@ -141,8 +131,8 @@ bool CExplorerOps::rename(const std::wstring& parentPath, const std::wstring& ol
     return refuse(3232, L"名称不能为空。");
   if (CDlgInput::nameError(newName))
     return refuse(3026, L"名称包含非法字符。");
-  const bool wasDrawing = endsWithNoCase(oldName, L".dwx");
-  const bool isDrawing = endsWithNoCase(newName, L".dwx");
+  const bool wasDrawing = zorcollab::endsWithNoCase(oldName, L".dwx");
+  const bool isDrawing = zorcollab::endsWithNoCase(newName, L".dwx");
   if (!wasDrawing && isDrawing)
     return refuse(3233, L"不能将文件改成dwx类型。");
   if (wasDrawing && !isDrawing)
@@ -211,6 +201,8 @@ bool CExplorerOps::remove() {
     ownerTree.clearSelection();
     ownerTree.selectItem(next ? next : ownerTree.GetRootItem());
   }
+  if (trash && trash->m_hWnd)
+    trash->refresh();
   return true;
 }
 
@@ -236,7 +228,7 @@ void CExplorerOps::newDrawing() {
       say(3150, L"文件名无效。");
       continue;
     }
-    if (!endsWithNoCase(name, L".dwx"))
+    if (!zorcollab::endsWithNoCase(name, L".dwx"))
       name += L".dwx";
     if (findChild(folder, name)) {
       say(3211, L"名称已存在。");
@@ -315,7 +307,7 @@ bool CExplorerOps::open() {
   if (zorcollab::hasDwxExtension(path)) {
     if (CWorkArea* workArea = theCollab().workArea)
       workArea->openDwx(shown->workDir().c_str(), path.c_str(), 0);
-  } else if (endsWithNoCase(path, L".drf")) {
+  } else if (zorcollab::endsWithNoCase(path, L".drf")) {
     if (zorcollab::isDrawingOpen() && !zorcollab::isCommandActive() && !zorcollab::isEditingBlocked()) {
       const std::wstring drawing = chooseDrawing(3239, L"选择参照文件");
       if (!drawing.empty())
@@ -336,4 +328,23 @@ void CExplorerOps::relocate() {
   const std::wstring drawing = chooseDrawing(3280, L"重新定位");
   if (!drawing.empty())
     zorcollab::runMenuMacro(L"GRELOC", {ownerTree.referencePath(ownerTree.GetSelectedItem()), drawing});
+}
+
+void CExplorerOps::showTrash() {
+  if (!trash) {
+    CZORProject* shown = project();
+    gRepository* repository = shown ? gRepositoryDiscover(shown->workDir().c_str(), nullptr) : nullptr;
+    if (!repository)
+      return;
+    trash = std::make_unique<CTrashWindow>(this, repository);
+  }
+  if (!trash->m_hWnd) {
+    zorcollab::CResourceScope resources;
+    if (!trash->Create(CTrashWindow::kTemplateId, QvHost::instance().mainFrame()))
+      return;
+  }
+  trash->clearFilter();
+  trash->refresh();
+  if (!trash->IsWindowVisible())
+    trash->ShowWindow(SW_SHOW);
 }

@@ -5,6 +5,7 @@
 
 #include "core/Collab.h"
 #include "core/ResText.h"
+#include "core/SharedFunctions.h"
 #include "dwx/WorkArea.h"
 #include "mfc/DialogDriver.h"
 #include "win/FileAttributes.h"
@@ -12,13 +13,6 @@
 
 namespace zorcollab {
 namespace {
-
-bool endsWith(const std::wstring& text, const wchar_t* tail) {
-  const std::wstring end = tail;
-  return text.size() >= end.size() &&
-         std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-}
 
 std::wstring backslashed(std::wstring path) {
   std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -39,9 +33,9 @@ int copyOrImportFile(const std::wstring& sourcePath, const std::wstring& targetP
   const std::wstring target = backslashed(targetPath);
   if (wcscasecmp(source.c_str(), target.c_str()) == 0)
     return kCopyDone;
-  const bool hostDrawing = endsWith(source, L".dwg") || endsWith(source, L".dws") || endsWith(source, L".dwt") ||
-                           endsWith(source, L".dxf");
-  if (hostDrawing && endsWith(target, L".dwx")) {
+  const bool hostDrawing = endsWithNoCase(source, L".dwg") || endsWithNoCase(source, L".dws") ||
+                           endsWithNoCase(source, L".dwt") || endsWithNoCase(source, L".dxf");
+  if (hostDrawing && endsWithNoCase(target, L".dwx")) {
     CWorkArea* workArea = theCollab().workArea;
     return workArea && workArea->importFileTo(source.c_str(), target.c_str()) ? kCopyDone : kConversionFailed;
   }
@@ -66,7 +60,7 @@ bool isExecutableFile(const std::wstring& path) {
   while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
     name.pop_back();
   return std::any_of(std::begin(kRunnable), std::end(kRunnable),
-                     [&](const wchar_t* extension) { return endsWith(name, extension); });
+                     [&](const wchar_t* extension) { return endsWithNoCase(name, extension); });
 }
 
 bool openInShell(HWND owner, const std::wstring& file) {

@@ -51,6 +51,11 @@ const QvResControl kSelectFile[] = {
     {IDOK, L"Button", L"确定", 150, 360, 75, 24, kDefault},
     {IDCANCEL, L"Button", L"取消", 235, 360, 75, 24, kTab},
 };
+const QvResControl kTrash[] = {
+    {2009, L"Edit", L"", 10, 10, 300, 22, ES_AUTOHSCROLL},
+    {2011, L"Edit", L"", 400, 10, 190, 22, ES_AUTOHSCROLL | kTab},
+    {2013, L"SysListView32", L"", 10, 40, 580, 320, kReport | LVS_OWNERDATA},
+};
 const QvResControl kProgress[] = {
     {5283, L"SysListView32", L"", 10, 10, 480, 220, kReport},
     {5294, L"msctls_progress32", L"", 10, 240, 480, 16, 0},
@@ -308,6 +313,7 @@ const QvResDialog kDialogs[] = {
     {5273, L"修改密码", 0, 0, 360, 140, kPassword_, COUNT(kPassword_), kFrame},
     {5274, L"更改工作目录", 0, 0, 320, 105, kMethod, COUNT(kMethod), kFrame},
     {5330, L"", 0, 0, 660, 420, kOptions, COUNT(kOptions), WS_CHILD},
+    {132, L"回收站", 0, 0, 600, 370, kTrash, COUNT(kTrash), kSizable},
     {130, L"冲突处理", 0, 0, 600, 375, kConflicts, COUNT(kConflicts), kSizable},
     {131, L"冲突详情", 0, 0, 600, 370, kConflictDetail, COUNT(kConflictDetail), kSizable},
     {128, L"服务器管理", 0, 0, 420, 135, kAdminLogin, COUNT(kAdminLogin), kFrame},
@@ -356,6 +362,7 @@ const QvResMenu kMenus[] = {{5210, kCommandMenus, COUNT(kCommandMenus)}};
 const unsigned char kIconBytes[] = {0};
 #define ICON(id) {L"ICON", id, kIconBytes, 1}
 const QvResResource kResources[] = {
+    ICON(2700), ICON(2701), ICON(2702), ICON(2703), ICON(2704),
     ICON(100),  ICON(5001), ICON(5002), ICON(5003), ICON(5004), ICON(5005), ICON(5006), ICON(5007), ICON(5008),
     ICON(5009), ICON(5010), ICON(5011), ICON(5012), ICON(5013), ICON(5014), ICON(5015), ICON(5016), ICON(5017),
     ICON(5018), ICON(5019), ICON(5020), ICON(5021), ICON(5022), ICON(5023), ICON(5024), ICON(5025), ICON(5026),
