@@ -7,41 +7,7 @@
 #include "zor/admin.h"
 #include "zor/json.h"
 
-namespace {
-
 using namespace zoradmin;
-
-struct Format {
-  int textId;
-  const wchar_t* text;
-  const wchar_t* extension;
-  int32_t code;
-  const wchar_t* filter;
-};
-
-const Format kFormats[] = {
-    {1119, L"Excel 文件 (*.xlsx)", L".xlsx", kFormatXlsx, L"Excel file (*.xlsx)|*.xlsx||"},
-    {1120, L"Excel 97 - 2003 文件 (*.xls)", L".xls", kFormatXls, L"Excel 97-2003 file (*.xls)|*.xls||"},
-    {1121, L"逗号分隔文件 (*.csv)", L".csv", kFormatCsv, L"CSV file (*.csv)|*.csv||"},
-};
-
-const Format& formatAt(int index) {
-  return kFormats[index >= 0 && index < 3 ? index : 0];
-}
-
-// The path with its extension (from its last ".") made the format's.
-std::wstring withExtension(const std::wstring& path, const wchar_t* extension) {
-  const size_t dot = path.find_last_of(L'.');
-  return (dot == std::wstring::npos ? path : path.substr(0, dot)) + extension;
-}
-
-void saveAs(const QvDispatch& workbook, const std::wstring& path, int32_t format) {
-  const QvVariant missing = QvVariant::missing();
-  workbook.call(kXlSaveAs,
-                {path, format, missing, missing, missing, missing, 1, missing, missing, missing, missing, missing});
-}
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CUserExportDlg, CTransferDlg)
   ON_BN_CLICKED(kBrowse, OnBrowse)
@@ -57,7 +23,7 @@ CUserExportDlg::~CUserExportDlg() {
 bool CUserExportDlg::OnInitDialog() {
   CTransferDlg::OnInitDialog();
   m_formats.SubclassDlgItem(kFormat, this);
-  for (const Format& format : kFormats)
+  for (const SheetFormat& format : kSheetFormats)
     m_formats.AddString(text(format.textId, format.text).c_str());
   m_formats.SetCurSel(0);
   CheckDlgButton(kOpenAfter, BST_CHECKED);
@@ -73,7 +39,7 @@ bool CUserExportDlg::OnInitDialog() {
 }
 
 void CUserExportDlg::OnBrowse() {
-  const Format& format = formatAt(m_formats.GetCurSel());
+  const SheetFormat& format = FormatAt(m_formats.GetCurSel());
   CFileDialog dialog(false, format.extension + 1, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, format.filter,
                      this);
   const std::wstring title = text(2343, L"将用户信息和部门设置导出为表格文件");
@@ -88,7 +54,7 @@ void CUserExportDlg::OnBrowse() {
 void CUserExportDlg::OnFormatClosed() {
   if (m_target.empty())
     return;
-  m_target = withExtension(m_target, formatAt(m_formats.GetCurSel()).extension);
+  m_target = WithExtension(m_target, FormatAt(m_formats.GetCurSel()).extension);
   SetDlgItemText(kTarget, m_target.c_str());
 }
 
@@ -102,16 +68,16 @@ void CUserExportDlg::OnOK() {
 }
 
 void CUserExportDlg::Save(const QvDispatch& workbook, const QvDispatch& worksheets) const {
-  const Format& format = formatAt(m_format);
+  const SheetFormat& format = FormatAt(m_format);
   if (format.code != kFormatCsv) {
-    saveAs(workbook, m_target, format.code);
+    SaveWorkbookAs(workbook, m_target, format.code);
     return;
   }
   // A comma-separated file takes the active sheet alone.
   worksheets.getObject(kXlItem, {L"Users"}).call(kXlActivate);
-  saveAs(workbook, m_target, kFormatCsv);
+  SaveWorkbookAs(workbook, m_target, kFormatCsv);
   worksheets.getObject(kXlItem, {L"Groups"}).call(kXlActivate);
-  saveAs(workbook, GroupsCsvPath(m_target), kFormatCsv);
+  SaveWorkbookAs(workbook, GroupsCsvPath(m_target), kFormatCsv);
 }
 
 void CUserExportDlg::Work() {

@@ -124,42 +124,12 @@ void renameRoot(gAdminSession* session, int32_t root, const std::wstring& name) 
 
 }  // namespace
 
-QvDispatch StartSpreadsheet() {
-  CLSID classId;
-  if (FAILED(CLSIDFromProgID(L"Excel.Application", &classId)))
-    return QvDispatch();
-  IDispatch* application = nullptr;
-  if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(&application))))
-    return QvDispatch();
-  return QvDispatch(application);
-}
-
 QvDispatch OpenWorkbook(const QvDispatch& application, const std::wstring& path) {
   const QvVariant missing = QvVariant::missing();
   return QvDispatch(application.getObject(kXlWorkbooks)
                         .call(kXlOpen, {path, QvVariant::boolean(true), QvVariant::boolean(true), missing, missing,
                                         missing, missing, missing, missing, missing, missing, missing, missing,
                                         missing, missing}));
-}
-
-void CloseAndQuit(const QvDispatch& application, QvDispatch& workbook) {
-  const QvVariant missing = QvVariant::missing();
-  try {
-    if (workbook) {
-      workbook.put(kXlSaved, QvVariant::boolean(true));
-      workbook.call(kXlClose, {QvVariant::boolean(false), missing, missing});
-    }
-  } catch (const QvComError&) {
-  }
-  workbook.release();
-  try {
-    if (application) {
-      application.put(kXlVisible, QvVariant::boolean(false));
-      application.call(kXlQuit);
-    }
-  } catch (const QvComError&) {
-  }
 }
 
 void FindImportSheets(const QvDispatch& application, const std::wstring& path, ImportSheets& sheets) {

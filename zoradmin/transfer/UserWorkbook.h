@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "SheetClient.h"
 #include "com/Dispatch.h"
 
 struct gAdminSession;
@@ -16,37 +17,9 @@ struct gJson;
 
 namespace zoradmin {
 
-// Members of the spreadsheet program's objects, by dispatch id.
-enum : DISPID {
-  kXlValue = 0x06,
-  kXlName = 0x6E,
-  kXlCount = 0x76,
-  kXlItem = 0xAA,
-  kXlAdd = 0xB5,
-  kXlNumberFormat = 0xC1,
-  kXlAutoFit = 0xED,
-  kXlCells = 0xEE,
-  kXlColumns = 0xF1,
-  kXlEntireColumn = 0xF6,
-  kXlRows = 0x102,
-  kXlClose = 0x115,
-  kXlSaved = 0x12A,
-  kXlQuit = 0x12E,
-  kXlActivate = 0x130,
-  kXlDisplayAlerts = 0x157,
-  kXlUsedRange = 0x19C,
-  kXlWorksheets = 0x1EE,
-  kXlVisible = 0x22E,
-  kXlWorkbooks = 0x23C,
-  kXlFreezePanes = 0x28A,
-  kXlSplitRow = 0x294,
-  kXlActiveWindow = 0x2F7,
-  kXlOpen = 0x783,
-  kXlSaveAs = 0x785,
-};
-
-// File formats of SaveAs.
-enum : int32_t { kFormatXlsx = 51, kFormatXls = 56, kFormatCsv = 6 };
+// The spreadsheet program's members, formats and life, shared with the
+// plug-in's log export.
+using namespace sheetclient;
 
 // What a dialog and its worker share: the user's cancel and the count of
 // users, departments or rows done.
@@ -68,12 +41,8 @@ struct ImportReport {
   std::vector<int> skippedRows;
 };
 
-// A new instance of the spreadsheet program; null when there is none.
-QvDispatch StartSpreadsheet();
 // Opens the file read-only: the workbook, or QvComError.
 QvDispatch OpenWorkbook(const QvDispatch& application, const std::wstring& path);
-// Closes without saving and quits; what fails on the way is let go.
-void CloseAndQuit(const QvDispatch& application, QvDispatch& workbook);
 
 // The sheets an import reads, with the workbooks holding them.
 struct ImportSheets {

@@ -291,6 +291,19 @@ const QvResControl kAdminUserExport[] = {
     {1129, L"msctls_progress32", L"", 10, 105, 360, 16, 0},
     {IDOK, L"Button", L"导出", 295, 130, 75, 24, kDefault},
 };
+const QvResControl kLogExport[] = {
+    {0xFFFF, L"Static", L"路径：", 10, 12, 50, 16, 0},
+    {1110, L"Static", L"", 60, 12, 310, 16, 0},
+    {1116, L"Static", L"", 10, 35, 360, 16, 0},
+    {0xFFFF, L"Static", L"格式：", 10, 60, 50, 16, 0},
+    {1113, L"ComboBox", L"", 60, 57, 310, 200, kListCombo},
+    {0xFFFF, L"Static", L"文件：", 10, 92, 50, 16, 0},
+    {1111, L"Edit", L"", 60, 90, 270, 22, ES_AUTOHSCROLL | kTab},
+    {1112, L"Button", L"...", 335, 89, 35, 24, kTab},
+    {1117, L"Button", L"完成后打开文件", 10, 122, 200, 20, BS_AUTOCHECKBOX | kTab},
+    {1114, L"msctls_progress32", L"", 10, 150, 360, 16, 0},
+    {1115, L"Button", L"导出", 295, 175, 75, 24, kTab},
+};
 const QvResControl kAdminUserImport[] = {
     {0xFFFF, L"Static", L"文件：", 10, 10, 50, 16, 0},
     {1130, L"Static", L"", 60, 10, 310, 16, 0},
@@ -327,6 +340,7 @@ const QvResDialog kDialogs[] = {
     {140, L"选择用户", 0, 0, 600, 350, kAdminUserChooser, COUNT(kAdminUserChooser), kSizable},
     {147, L"导出用户和部门", 0, 0, 380, 165, kAdminUserExport, COUNT(kAdminUserExport), kFrame},
     {148, L"导入用户和部门", 0, 0, 380, 165, kAdminUserImport, COUNT(kAdminUserImport), kFrame},
+    {146, L"日志导出", 0, 0, 380, 210, kLogExport, COUNT(kLogExport), kFrame},
     {142, L"添加权限设置", 0, 0, 320, 135, kAdminAddSetting, COUNT(kAdminAddSetting), kFrame},
     {134, L"", 0, 0, 745, 485, kAdminUsers, COUNT(kAdminUsers), WS_CHILD},
     {135, L"", 0, 0, 745, 485, kAdminGroups, COUNT(kAdminGroups), WS_CHILD},
