@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Console.h"
+#include "host/NavDialog.h"
 #include "host/TabDialog.h"
 #include "mfc/Controls.h"
 #include "mfc/DialogDriver.h"
@@ -116,6 +117,17 @@ Action dialogAction(const std::vector<std::wstring>& w) {
     return [control = w[2], index, column](CDialog& d) { return qvmfc::clickListItem(d, control, index, column); };
   if (verb == L"checkrow" && w.size() == 4 && number(w[3], index))
     return [control = w[2], index](CDialog& d) { return qvmfc::clickListCheck(d, control, index); };
+  if ((verb == L"item" || verb == L"ritem" || verb == L"ditem") && w.size() == 4 && number(w[3], index))
+    return [control = w[2], index, verb](CDialog& d) {
+      return qvmfc::clickTreeItem(d, control, index, verb == L"ritem" ? MK_RBUTTON : MK_LBUTTON, verb == L"ditem");
+    };
+  if (verb == L"choose" && w.size() == 3)
+    return [file = w[2]](CDialog& d) {
+      auto* navigation = dynamic_cast<CQvUiNavDialog*>(&d);
+      if (navigation)
+        navigation->chooseFiles({file});
+      return navigation != nullptr;
+    };
   if (verb == L"tree" && w.size() == 4)
     return [control = w[2], path = w[3]](CDialog& d) { return qvmfc::selectTreePath(d, control, path); };
   if (verb == L"tab" && w.size() == 3 && number(w[2], index))

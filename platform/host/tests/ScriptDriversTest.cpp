@@ -9,6 +9,7 @@
 
 #include "host/Console.h"
 #include "host/Host.h"
+#include "host/NavDialog.h"
 #include "host/ScriptDrivers.h"
 #include "host/TabDialog.h"
 #include "mfc/DialogDriver.h"
@@ -73,9 +74,20 @@ TEST_F(ScriptDrivers, AnswersAreGivenInTurnThenTheUsualOnes) {
   EXPECT_EQ(pickedFolder(), L"");
 }
 
+TEST_F(ScriptDrivers, AFileDialogTakesTheChosenFile) {
+  ASSERT_TRUE(qvhostScriptDriverLine(L"@BROWSEDialog choose \"/srv/work plans/book.xlsx\""));
+  for (INT_PTR expected : {IDOK, IDCANCEL}) {
+    CQvUiNavDialog dialog(L"Browse File", {{L"All Files", L"*.*"}}, 0, L"", L"", true, true);
+    dialog.SetDialogName(L"BROWSEDialog");
+    EXPECT_EQ(dialog.DoModal(), expected);
+    if (expected == IDOK)
+      EXPECT_EQ(dialog.chosenFiles(), std::vector<std::wstring>{L"/srv/work plans/book.xlsx"});
+  }
+}
+
 TEST_F(ScriptDrivers, LinesThatCannotBeTakenAreReported) {
   for (const wchar_t* line :
-       {L"@OptionsDialog fly 1", L"@OptionsDialog select 5 x", L"@OptionsDialog row 5 1234567890",
+       {L"@OptionsDialog fly 1", L"@OptionsDialog select 5 x", L"@OptionsDialog item 5 x", L"@OptionsDialog row 5 1234567890",
         L"@OptionsDialog tab", L"@OptionsDialog key space", L"@messagebox maybe", L"@menu 0", L"@folder a b",
         L"@!NoSuchWindow command 1", L"@ "}) {
     EXPECT_FALSE(qvhostScriptDriverLine(line));

@@ -349,6 +349,18 @@ bool CTreeCtrl::EnsureVisible(HTREEITEM item) {
   return send(this, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) != 0;
 }
 
+bool CTreeCtrl::EditLabel(HTREEITEM item) {
+  return SendMessage(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)) != 0;
+}
+
+bool CTreeCtrl::EndEditLabelNow(bool cancel) {
+  return SendMessage(TVM_ENDEDITLABELNOW, cancel ? TRUE : FALSE, 0) != 0;
+}
+
+bool CTreeCtrl::IsEditingLabel() const {
+  return ::SendMessageW(m_hWnd, TVM_GETEDITCONTROL, 0, 0) != 0;
+}
+
 std::vector<HTREEITEM> CTreeCtrl::GetItemsInOrder() const {
   std::vector<HTREEITEM> order;
   // Depth first: an item, then the items under it, then its next sibling.

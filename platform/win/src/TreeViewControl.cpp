@@ -445,16 +445,104 @@ LRESULT keyDown(HWND window, WPARAM key) {
   return 0;
 }
 
-LRESULT leftButtonDown(HWND window, LPARAM lParam) {
+TVHITTESTINFO hitAt(HWND window, LPARAM lParam) {
   TVHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};
   withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) { return hitTest(control, &hit); });
+  return hit;
+}
+
+LRESULT leftButtonDown(HWND window, LPARAM lParam) {
+  TVHITTESTINFO hit = hitAt(window, lParam);
   if (!hit.hItem)
     return 0;
-  if (hit.flags & TVHT_ONITEMBUTTON)
+  if (hit.flags & TVHT_ONITEMBUTTON) {
     toggleByUser(window, handleOf(hit.hItem), TVE_TOGGLE);
-  else if (hit.flags & TVHT_ONITEM)
+    return 0;
+  }
+  NMHDR click{};
+  if ((hit.flags & TVHT_ONITEM) && !notifyParent(window, click, NM_CLICK))
     selectCaret(window, handleOf(hit.hItem), TVC_BYMOUSE);
   return 0;
+}
+
+LRESULT rightButtonDown(HWND window, LPARAM lParam) {
+  TVHITTESTINFO hit = hitAt(window, lParam);
+  NMHDR click{};
+  if (hit.hItem && (hit.flags & TVHT_ONITEM))
+    notifyParent(window, click, NM_RCLICK);
+  return 0;
+}
+
+LRESULT beginLabelEdit(HWND window, uintptr_t handle) {
+  NMTVDISPINFOW info{};
+  std::wstring label;
+  const bool found = withControl(window, false, [&](ControlState& control, WindowEntry&) {
+    const TreeItem* item = find(control, handle);
+    if (!item)
+      return false;
+    describe(item, info.item);
+    label = item->text;
+    return true;
+  });
+  if (!found)
+    return 0;
+  info.item.pszText = label.data();
+  if (notifyParent(window, info.hdr, TVN_BEGINLABELEDITW))
+    return 0;
+  withControl(window, 0, [&](ControlState& control, WindowEntry&) {
+    control.treeEditItem = handle;
+    control.treeEditText = label;
+    control.treeEditSelected = true;
+    return 0;
+  });
+  return reinterpret_cast<LRESULT>(window);
+}
+
+LRESULT endLabelEdit(HWND window, bool cancel) {
+  NMTVDISPINFOW info{};
+  std::wstring text;
+  uintptr_t handle = 0;
+  withControl(window, 0, [&](ControlState& control, WindowEntry&) {
+    handle = control.treeEditItem;
+    text = control.treeEditText;
+    control.treeEditItem = 0;
+    control.treeEditText.clear();
+    describe(find(control, handle), info.item);
+    return 0;
+  });
+  if (!handle)
+    return FALSE;
+  info.item.pszText = cancel ? nullptr : text.data();
+  if (notifyParent(window, info.hdr, TVN_ENDLABELEDITW) && !cancel)
+    withControl(window, 0, [&](ControlState& control, WindowEntry&) {
+      if (TreeItem* item = find(control, handle))
+        item->text = text;
+      return 0;
+    });
+  return TRUE;
+}
+
+// Typing into the label being edited; false when no label is.
+bool typeIntoLabel(HWND window, UINT message, WPARAM wParam) {
+  return withControl(window, false, [&](ControlState& control, WindowEntry&) {
+    if (!control.treeEditItem)
+      return false;
+    if (message == EM_SETSEL) {
+      control.treeEditSelected = true;
+    } else if (wParam == L'\b') {
+      if (control.treeEditSelected)
+        control.treeEditText.clear();
+      else if (!control.treeEditText.empty())
+        control.treeEditText.pop_back();
+      control.treeEditSelected = false;
+    } else {
+      if (control.treeEditSelected)
+        control.treeEditText.clear();
+      control.treeEditText += static_cast<wchar_t>(wParam);
+      control.treeEditSelected = false;
+    }
+    return true;
+  });
 }
 
 }  // namespace
@@ -471,6 +559,22 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN:
       return leftButtonDown(window, lParam);
+    case WM_RBUTTONDOWN:
+      return rightButtonDown(window, lParam);
+    case TVM_EDITLABELW:
+      endLabelEdit(window, true);
+      return beginLabelEdit(window, handleOf(reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_ENDEDITLABELNOW:
+      return endLabelEdit(window, wParam != 0);
+    case TVM_GETEDITCONTROL:
+      return withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) {
+        return control.treeEditItem ? reinterpret_cast<LRESULT>(window) : LRESULT(0);
+      });
+    case WM_CHAR:
+    case EM_SETSEL:
+      if (typeIntoLabel(window, message, wParam))
+        return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYDOWN:
       return keyDown(window, wParam);
     case TVM_SELECTITEM:
@@ -506,6 +610,7 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (item == TVI_ROOT || !item) {
           control.treeItems.clear();
           control.treeCaret = 0;
+          control.treeEditItem = 0;
           return TRUE;
         }
         if (!find(control, handleOf(item)))

@@ -51,6 +51,11 @@ struct ControlState {
   std::vector<TreeItem> treeItems;
   uintptr_t treeCaret = 0;
   uintptr_t nextTreeItem = 1;
+  // The item whose label is edited (0: none), the text typed so far and
+  // whether the next character replaces it.
+  uintptr_t treeEditItem = 0;
+  std::wstring treeEditText;
+  bool treeEditSelected = false;
   // The tree's background and text colours; -1 for the system's.
   LPARAM treeColours[2] = {-1, -1};
   // List views: columns, rows (texts by column), extended styles, groups,

@@ -147,4 +147,9 @@ public:
   bool EnsureVisible(HTREEITEM item);
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
+  // Starts editing the item's label in place; false when the parent
+  // refuses. The edit ends with EndEditLabelNow (or the item's removal).
+  bool EditLabel(HTREEITEM item);
+  bool EndEditLabelNow(bool cancel);
+  bool IsEditingLabel() const;
 };
