@@ -2,6 +2,7 @@
 // name dialog, the link dialog with its file chooser, and the preview.
 
 #include <chrono>
+#include <fstream>
 
 #include "LinkFixture.h"
 #include "core/MessageDlg.h"
@@ -256,6 +257,32 @@ TEST_F(DataLinkDialogs, ThePreviewStopsAbove119CellsAndIsRebuiltOnlyForANewerFil
   });
   EXPECT_EQ(manager.DoModal(), IDCANCEL);
   EXPECT_EQ(builds, (std::vector<int>{1, 1, 2}));
+}
+
+// A link kept by file name is found beside the drawing: a workbook in
+// another folder is not previewed, one in the drawing's folder is.
+TEST_F(DataLinkDialogs, ANoPathLinkIsPreviewedOnlyBesideTheSavedDrawing) {
+  std::filesystem::create_directory(m_folder / "drawings");
+  const std::filesystem::path drawing = m_folder / "drawings" / "plan.dwg";
+  std::ofstream(drawing).put('x');
+  oddbUpdateDatabaseFileName(oddbHostApplicationServices()->workingDatabase(), OdString(drawing.wstring().c_str()));
+  std::vector<bool> previewed;
+  for (const char* folder : {"", "drawings"}) {
+    const std::filesystem::path file = m_folder / folder / "small.xlsx";
+    ASSERT_TRUE(qvcom::fixtures::makeGridWorkbook(file.string(), 2, 2));
+    CQvTableDataLinkNewDlg dialog(nullptr);
+    dialog.record = record("grid.xlsx", L"Sheet1");
+    dialog.record.filePath = OdString(file.wstring().c_str());
+    dialog.record.pathType = SDataLinkInfo::kFileNameOnly;
+    dialog.modifyMode = true;
+    qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [&](CDialog& d) {
+      setCheck(d, 20408, true);
+      previewed.push_back(shown(d, 20432) && !shown(d, 20431));
+      qvmfc::clickControl(d, L"20401");
+    });
+    dialog.DoModal();
+  }
+  EXPECT_EQ(previewed, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <vector>
@@ -82,7 +83,8 @@ void runQueued(const std::wstring& target, CDialog& dialog) {
   else
     qvmfc::setDialogDriver(target, nullptr);
   for (auto& [line, action] : actions) {
-    if (!dialog.m_hWnd || dialog.IsEnded())
+    // A dialog without a template (a file dialog) has no window to lose.
+    if (dialog.IsEnded() || (!dialog.m_hWnd && dialog.GetTemplateId() != 0))
       break;
     if (!action(dialog))
       report(L"The driver line \"" + line + L"\" found nothing to act on.");
@@ -124,8 +126,10 @@ Action dialogAction(const std::vector<std::wstring>& w) {
   if (verb == L"choose" && w.size() == 3)
     return [file = w[2]](CDialog& d) {
       auto* navigation = dynamic_cast<CQvUiNavDialog*>(&d);
+      // A file dialog hands back full paths.
+      std::error_code ignored;
       if (navigation)
-        navigation->chooseFiles({file});
+        navigation->chooseFiles({std::filesystem::absolute(file, ignored).wstring()});
       return navigation != nullptr;
     };
   if (verb == L"tree" && w.size() == 4)
