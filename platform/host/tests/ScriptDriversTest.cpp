@@ -83,11 +83,13 @@ TEST_F(ScriptDrivers, AFileDialogTakesTheChosenFile) {
     if (expected == IDOK)
       EXPECT_EQ(dialog.chosenFiles(), std::vector<std::wstring>{L"/srv/work plans/book.xlsx"});
   }
+  // A tree item is named by its number.
+  EXPECT_FALSE(qvhostScriptDriverLine(L"@BROWSEDialog item 5 x"));
 }
 
 TEST_F(ScriptDrivers, LinesThatCannotBeTakenAreReported) {
   for (const wchar_t* line :
-       {L"@OptionsDialog fly 1", L"@OptionsDialog select 5 x", L"@OptionsDialog item 5 x", L"@OptionsDialog row 5 1234567890",
+       {L"@OptionsDialog fly 1", L"@OptionsDialog select 5 x", L"@OptionsDialog row 5 1234567890",
         L"@OptionsDialog tab", L"@OptionsDialog key space", L"@messagebox maybe", L"@menu 0", L"@folder a b",
         L"@!NoSuchWindow command 1", L"@ "}) {
     EXPECT_FALSE(qvhostScriptDriverLine(line));

@@ -142,14 +142,14 @@ public:
   bool SetItemImage(HTREEITEM item, int image, int selectedImage);
   bool ItemHasChildren(HTREEITEM item) const;
   HTREEITEM HitTest(POINT point, UINT* flags = nullptr) const;
-  bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const;
-  UINT GetVisibleCount() const;
-  bool EnsureVisible(HTREEITEM item);
-  // The items in display order (each item, then the items under it).
-  std::vector<HTREEITEM> GetItemsInOrder() const;
   // Starts editing the item's label in place; false when the parent
   // refuses. The edit ends with EndEditLabelNow (or the item's removal).
   bool EditLabel(HTREEITEM item);
   bool EndEditLabelNow(bool cancel);
   bool IsEditingLabel() const;
+  bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const;
+  UINT GetVisibleCount() const;
+  bool EnsureVisible(HTREEITEM item);
+  // The items in display order (each item, then the items under it).
+  std::vector<HTREEITEM> GetItemsInOrder() const;
 };
