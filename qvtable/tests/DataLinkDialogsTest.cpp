@@ -100,11 +100,15 @@ TEST_F(DataLinkDialogs, DatalinkNamesANewLinkByTheRulesAndMakesItFromABrowsedWor
     filters = navigation.filters();
     navigation.chooseFiles({grid});
   });
-  int fileItems = 0;
+  int fileItems = 0, browsedFrom = -1;
   qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [&](CDialog& d) {
     auto* files = static_cast<CComboBox*>(d.GetDlgItem(CQvTableDataLinkNewDlg::kFileBox));
     fileItems = files->GetCount();
-    qvmfc::selectItem(d, L"20410", files->GetCount() - 1);
+    // The linked file, then a step down over the separator to the browse
+    // item, which opens the file dialog.
+    qvmfc::selectItem(d, L"20410", 0);
+    qvmfc::pressKey(d, VK_DOWN);
+    browsedFrom = files->GetCurSel();
     qvmfc::clickControl(d, L"20404");
   });
   run({L"DATALINK"});
@@ -114,6 +118,7 @@ TEST_F(DataLinkDialogs, DatalinkNamesANewLinkByTheRulesAndMakesItFromABrowsedWor
   EXPECT_EQ(notices, (std::vector<std::wstring>{L"Data link - Unsupported Characters", L"Datalink - Name is Already Exist."}));
   // The linked workbook, the separator and the browse item.
   EXPECT_EQ(fileItems, 3);
+  EXPECT_EQ(browsedFrom, 0) << "the browsed workbook is the linked one, selected again";
   ASSERT_EQ(filters.size(), 3u);
   EXPECT_EQ(filters[0].pattern, L"*.xls;*.xlsx");
   EXPECT_EQ(drawingLinkNames(), (std::vector<std::wstring>{L"Link", L"Sales"}));
