@@ -10,6 +10,7 @@
 #include "datalink/LinkNewDlg.h"
 #include "host/NavDialog.h"
 #include "mfc/DialogDriver.h"
+#include "mfc/Menu.h"
 #include "oda/DbDictionary.h"
 #include "win/Message.h"
 
@@ -179,6 +180,32 @@ TEST_F(DataLinkDialogs, RenamingRestartsOnATakenNameOrOuterSpacesAndKeepsTheNewN
   // Filed under the new name only, so a new link may take the old one.
   EXPECT_TRUE(filedUnder(L"Renamed"));
   EXPECT_FALSE(filedUnder(L"Spare"));
+}
+
+// A link opened for editing from the context menu, the edit cancelled:
+// after OK, DATALINK still refreshes the linked tables.
+TEST_F(DataLinkDialogs, AnEditEvenCancelledRefreshesTheLinkedTablesAfterOk) {
+  ASSERT_TRUE(qvcom::fixtures::makeGridWorkbook(path("grid.xlsx"), 3, 2));
+  saveLinks({{L"Link", nullptr}});
+  run({L"-TABLE", L"Link", L"Link", L"0,0"});
+  ASSERT_EQ(tables().size(), 1u);
+  ASSERT_TRUE(qvcom::fixtures::makeGridWorkbook(path("grid.xlsx"), 5, 2));
+  std::vector<std::vector<UINT>> menus;
+  qvmfc::setMenuDriver([&](const CMenu& menu) -> UINT {
+    std::vector<UINT> items;
+    for (const CMenu::Item& item : menu.items())
+      items.push_back(item.id);
+    menus.push_back(items);
+    return CQvTableDataLinkManagerDlg::kEditCmd;
+  });
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [](CDialog& d) {
+    clickItem(d, 1, MK_RBUTTON);
+    qvmfc::clickControl(d, L"20303");
+  });
+  qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [](CDialog& d) { qvmfc::clickControl(d, L"20401"); });
+  run({L"DATALINK"});
+  EXPECT_EQ(menus, (std::vector<std::vector<UINT>>{{1127, 1128, 1129, 0, 1130}}));
+  EXPECT_EQ(OpenedTable(tables()[0], OdDb::kForRead)->numRows(), 5);
 }
 
 TEST_F(DataLinkDialogs, WithoutTheSpreadsheetProgramNoLinkIsMade) {
