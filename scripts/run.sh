@@ -76,6 +76,46 @@ echo
 echo "GET /repos/demo/plans/commits"
 curl -s "${login[@]}" "http://$address/repos/demo/plans/commits"
 echo
+
+# The administration program against the same server, from driver lines:
+# it logs in as the administrator, makes the department "Drafting" with the
+# new user "dora" in it, gives the project the default privilege read and
+# export, exports the users to a comma-separated file and logs out.
+cat >"$work/admin.drivers" <<DRIVERS
+@128 type 1001 127.0.0.1
+@128 type 1000 ${address##*:}
+@128 type 1002 rerir
+@128 type 1003 rerir
+@128 click 1
+@133 tab 2
+@133 tree 2026 root
+@133 click 4010
+@141 type 2056 Drafting
+@141 click 1
+@133 click 4015
+@137 type 2040 dora
+@137 type 2041 "Dora Lee"
+@137 type 2043 Dora-pass-1
+@137 click 1
+@133 tab 0
+@133 select 2061 1
+@133 tab 1
+@133 click 3014
+@147 select 1127 2
+@file $work/users.csv
+@147 click 1126
+@147 check 1128 0
+@147 click 1
+@147 wait
+@147 click 1
+@133 click 2019
+DRIVERS
+echo "Administration program (zoradmin) on the same server:"
+QV_HOME="$work/admin" QV_UI="$work/admin.drivers" "$build/bin/zoradmin"
+echo "$work/users.csv:"
+cat "$work/users.csv"
+echo "$work/users-Groups.csv:"
+cat "$work/users-Groups.csv"
 kill -TERM "$server"
 if wait "$server"; then
   echo "Repository server stopped."

@@ -39,6 +39,8 @@
 #include "transforms/Rotate3dCmd.h"
 #include "transforms/Scale3dCmd.h"
 #include "transforms/VPointCmd.h"
+#include "transforms/VPointDialog.h"
+#include "sections/FlatShotCmd.h"
 #include "sections/LiveSectionCmd.h"
 #include "sections/SectionCmd.h"
 #include "sections/SectionPlaneCmd.h"
@@ -96,6 +98,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"3DSCALE", 630491, L"3DSCALE", 65602, CQv3dScaleCmd),
       QV_COMMAND_ROW(L"Mirror3d", 63085, L"Mirror3d", 0x2000002, Mirror3dCmd),
       QV_COMMAND_ROW(L"-VPoint", 63207, L"-VPoint", 65600, CQvSubVPointCmd),
+      QV_COMMAND_ROW(L"VPoint", 64426, L"VPoint", 64, CDdvPointCmd),
       QV_COMMAND_ROW(L"REGEN3", 64438, L"REGEN3", 33619988, CQvRegen3Cmd),
       QV_COMMAND_ROW(L"Dxbin", 63256, L"Dxbin", 0, CQvDxbinCmd),
       QV_COMMAND_ROW(L"Union", 63019, L"Union", 0, CQvUnionCmd),
@@ -116,6 +119,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SectionPlaneJog", 64391, L"SectionPlaneJog", 6, CQvSectionPlaneJogCmd),
       QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
       QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
+      QV_COMMAND_ROW(L"FLATSHOT", 63391, L"FLATSHOT", 64, CQvFlatShotCmd),
   };
   return rows;
 }

@@ -66,6 +66,8 @@ int CQvSectionCmd::execute() {
 int CQvSectionCmd::select(OdArray<OdDbObjectId>& ids) {
   RxSelectSet selection;
   selection.setFilterLockedLayer(true, true);
+  selection.setRejectNonCurrentSpace(true);
+  selection.setRejectPaperSpaceViewport(true);
   activeIPM();
   const int status = selection.userSelect(nullptr, loadResString(2702, L"\n选择对象: ").text());
   if (status != RTNORM && status != RTNONE)

@@ -19,18 +19,24 @@ namespace {
 
 const OdGeTol kOriginTolerance(1e-10, 1e-11);
 
-OdGeVector3d ucsDirectionToWorld(const OdGeVector3d& direction) {
-  qv_point from = {direction.x, direction.y, direction.z}, to;
-  qvdbUcs2Wcs(from, to, true);
-  return {to[0], to[1], to[2]};
-}
-
 const wchar_t* viewPointKeywords() {
   static const ResText keywords = loadKwResString(35083, L"Rotate Tripod _Rotate Tripod");
   return keywords.text();
 }
 
 }  // namespace
+
+OdGeVector3d ucsDirectionToWorld(const OdGeVector3d& direction) {
+  qv_point from = {direction.x, direction.y, direction.z}, to;
+  qvdbUcs2Wcs(from, to, true);
+  return {to[0], to[1], to[2]};
+}
+
+OdGeVector3d worldDirectionToUcs(const OdGeVector3d& direction) {
+  qv_point from = {direction.x, direction.y, direction.z}, to;
+  qvdbWcs2Ucs(from, to, true);
+  return {to[0], to[1], to[2]};
+}
 
 bool isCurrentViewportLocked() {
   short tilemode = 1;

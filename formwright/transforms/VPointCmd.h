@@ -18,6 +18,9 @@ OdGeVector3d* scaleToViewDirLength(OdGeVector3d& direction);
 // The XY angle (from the X axis) and the angle from the XY plane of a view
 // direction, as the rotate option and the dialog show them.
 void viewDirectionAngles(const OdGeVector3d& direction, double& xyAngle, double& fromXyPlane);
+// Directions between the current UCS and the world.
+OdGeVector3d ucsDirectionToWorld(const OdGeVector3d& direction);
+OdGeVector3d worldDirectionToUcs(const OdGeVector3d& direction);
 
 class CQvSubVPointCmd : public RxCommand {
   RXCOMMAND_DECLARE_DESC()

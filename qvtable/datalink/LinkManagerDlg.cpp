@@ -18,6 +18,7 @@
 #include "win/CommonControls.h"
 #include "win/Controls.h"
 #include "win/Message.h"
+#include "win/TreeLabelEdit.h"
 
 namespace {
 
@@ -390,12 +391,16 @@ void CQvTableDataLinkManagerDlg::onPreviewCheck() {
 
 bool CQvTableDataLinkManagerDlg::PreTranslateMessage(MSG* message) {
   const bool onTree = message->hwnd == m_tree.m_hWnd;
+  // Enter and Escape in the label's edit box end the edit rather than
+  // reaching the dialog's default and cancel buttons.
+  HWND labelBox = m_tree.GetEditControl();
+  if (labelBox && message->hwnd == labelBox && message->message == WM_KEYDOWN &&
+      (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) {
+    m_tree.EndEditLabelNow(message->wParam == VK_ESCAPE);
+    return true;
+  }
   if (onTree && message->message == WM_KEYDOWN) {
-    if (m_tree.IsEditingLabel() && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) {
-      m_tree.EndEditLabelNow(message->wParam == VK_ESCAPE);
-      return true;
-    }
-    if (!m_tree.IsEditingLabel() && isLinkSelected() && (message->wParam == VK_F2 || message->wParam == VK_DELETE)) {
+    if (!labelBox && isLinkSelected() && (message->wParam == VK_F2 || message->wParam == VK_DELETE)) {
       if (message->wParam == VK_F2)
         m_tree.EditLabel(m_tree.GetSelectedItem());
       else

@@ -78,6 +78,16 @@ protected:
     ASSERT_TRUE(qvmfc::clickTreeItem(dialog, L"20318", index, button));
   }
 
+  // Types into the box of the label being edited, its text selected first.
+  static void typeIntoLabel(CTreeCtrl& tree, const std::wstring& text) {
+    HWND box = tree.GetEditControl();
+    ASSERT_NE(box, nullptr);
+    ::SendMessageW(box, EM_SETSEL, 0, -1);
+    for (wchar_t character : text)
+      ::PostMessageW(box, WM_CHAR, character, 0);
+    qvmfc::pumpMessages();
+  }
+
   std::vector<std::wstring> boxes;
   std::vector<std::wstring> notices;
 };
@@ -164,13 +174,13 @@ TEST_F(DataLinkDialogs, RenamingRestartsOnATakenNameOrOuterSpacesAndKeepsTheNewN
     clickItem(d, 2);
     qvmfc::pressKey(d, VK_F2);
     for (const wchar_t* name : {L"LINK", L" Spare", L"Renamed"}) {
-      qvmfc::typeText(d, L"20318", name);
+      typeIntoLabel(*tree, name);
       qvmfc::pressKey(d, VK_RETURN);
-      editing.push_back(tree->IsEditingLabel());
+      editing.push_back(tree->GetEditControl() != nullptr);
     }
     // Labels of the root and the create item are not edited.
     tree->SelectItem(tree->GetRootItem());
-    editing.push_back(tree->EditLabel(tree->GetRootItem()));
+    editing.push_back(tree->EditLabel(tree->GetRootItem()) != nullptr);
     qvmfc::clickControl(d, L"20303");
   });
   run({L"DATALINK"});

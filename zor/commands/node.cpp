@@ -1,5 +1,7 @@
 #include "commands/node.h"
 
+#include <algorithm>
+
 #include "zor/strings.h"
 
 std::wstring gCommandNode::path() const
@@ -27,6 +29,16 @@ gCommandNode *findChild(gCommandNode *folder, const std::wstring &name, bool wan
 gCommandNode *insertSorted(gCommandNode *folder, std::unique_ptr<gCommandNode> node)
 {
     auto &children = folder->children;
+    // The siblings of a kind are in collating order, and the index lists
+    // its paths nearly in that order: a node that collates after the last
+    // of its kind goes to the end without a walk over every sibling.
+    auto last = std::find_if(children.rbegin(), children.rend(),
+                             [&node](const auto &child) { return child->isFolder() == node->isFolder(); });
+    int order = last == children.rend() ? -1 : gStricollW((*last)->name.c_str(), node->name.c_str());
+    if (order == -1 || order == 0) {
+        children.push_back(std::move(node));
+        return children.back().get();
+    }
     auto at = children.begin();
     for (; at != children.end(); ++at) {
         if ((*at)->isFolder() == node->isFolder() && gStricollW((*at)->name.c_str(), node->name.c_str()) > 0)

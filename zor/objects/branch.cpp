@@ -248,6 +248,11 @@ bool gBranchExists(gRepository *repository, const wchar_t *name)
     return branch != nullptr;
 }
 
+bool xBranchMissing()
+{
+    return gErrorClass() == gErrNotFound || (gErrorClass() == gErrGit && gErrorCode() == GIT_ENOTFOUND);
+}
+
 gBranch *gBranchHead(gRepository *repository)
 {
     return gBranchLookup(repository, L"HEAD");
@@ -261,7 +266,7 @@ bool gBranchHeadUnborn(gRepository *repository)
     }
     gBranch *head = gBranchHead(repository);
     if (!head) {
-        if (gErrorClass() == gErrNotFound || (gErrorClass() == gErrGit && gErrorCode() == GIT_ENOTFOUND))
+        if (xBranchMissing())
             return true;
         X_LOG_FAILURE(kBranchSource);
         return false;

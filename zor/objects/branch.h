@@ -20,4 +20,8 @@ extern const wchar_t kBranchSource[];
 // without a conversion, which could fail and make a cover look real.
 bool xCommitIsCover(gCommit *commit);
 
+// Whether the failure just raised tells of a branch or reference that is
+// not there, rather than of one that could not be read.
+bool xBranchMissing();
+
 #endif

@@ -47,11 +47,10 @@ gBranch *face(const gBranchEntry *entry, uint64_t line)
     return branch;
 }
 
-bool wanted(gBranch *branch, gPathSpec *spec, const gBranchList *list)
+// Whether the branch belongs in the list: matched by the path pattern (if any) and not
+// listed yet. A branch whose name cannot be read fails the list instead.
+bool wanted(gBranch *branch, const wchar_t *name, gPathSpec *spec, const gBranchList *list)
 {
-    const wchar_t *name = gBranchName(branch);
-    if (!name)
-        return false;
     if (spec && !gPathSpecMatched(spec, name)) {
         const wchar_t *display = gBranchDisplayName(branch);
         if (!display || !gPathSpecMatched(spec, display))
@@ -74,14 +73,17 @@ void fetchFirst(gRepository *repository, gPathSpec *spec)
     gRemoteClose(remote);
 }
 
+// The entry of a branch and its other face; a face that is missing leaves
+// the entry one-sided, one that cannot be read fails it (the branch is
+// freed then).
 gBranchEntry *pairOf(gBranch *branch)
 {
-    gBranch *other = nullptr;
-    if (gBranchIsRemote(branch))
-        other = gBranchLookup(gBranchOwner(branch), gBranchName(branch));
-    else
-        other = gBranchUpstream(branch);
     bool remote = gBranchIsRemote(branch);
+    gBranch *other = remote ? gBranchLookup(gBranchOwner(branch), gBranchName(branch)) : gBranchUpstream(branch);
+    if (!other && !xBranchMissing()) {
+        gBranchFree(branch);
+        return nullptr;
+    }
     gBranchEntry *entry = remote ? gBranchEntryNew(branch, other) : gBranchEntryNew(other, branch);
     if (!entry) {
         gBranchFree(branch);
@@ -99,9 +101,14 @@ gBranchList *filtered(gRepository *repository, gPathSpec *spec, bool fetch, int3
         X_INVALID_ARGS(kBranchSource);
         return nullptr;
     }
-    while (!gBranchListIsEmpty(all)) {
+    while (kept && !gBranchListIsEmpty(all)) {
         gBranchEntry *entry = gBranchListPop(all);
-        if (entry->type != type || !gBranchListPush(kept, entry))
+        if (entry->type == type && !gBranchListPush(kept, entry)) {
+            logged(__LINE__);
+            gBranchListFree(kept);
+            kept = nullptr;
+        }
+        if (entry->type != type || !kept)
             gBranchEntryFree(entry);
     }
     gBranchListFree(all);
@@ -333,25 +340,28 @@ gBranchList *gBranchListBuild(gRepository *repository, gPathSpec *spec, bool fet
         logged(__LINE__, gLogVcs);
         return nullptr;
     }
+    // A branch left out would read as one the repository lacks (a server
+    // listing its branches, a prune): a branch that cannot be read, or an
+    // iteration that stops early, fails the list.
     gBranchList *list = gBranchListNew();
     git_reference *git = nullptr;
     git_branch_t kind;
-    while (list && git_branch_next(&git, &kind, iterator) == 0) {
+    while (list && (rc = git_branch_next(&git, &kind, iterator)) == 0) {
         if (xRefnameIsHidden(git_reference_name(git))) {
             git_reference_free(git);
             continue;
         }
         gBranch *branch = gBranchBygit(git, repository);
-        if (!branch) {
+        if (!branch)
             git_reference_free(git);
-            logged(__LINE__);
-            continue;
-        }
-        if (!wanted(branch, spec, list)) {
+        const wchar_t *name = branch ? gBranchName(branch) : nullptr;
+        if (name && !wanted(branch, name, spec, list)) {
             gBranchFree(branch);
             continue;
         }
-        gBranchEntry *entry = pairOf(branch);
+        gBranchEntry *entry = name ? pairOf(branch) : nullptr;
+        if (branch && !name)
+            gBranchFree(branch);
         if (!entry || !gBranchListPush(list, entry)) {
             gBranchEntryFree(entry);
             logged(__LINE__);
@@ -360,6 +370,12 @@ gBranchList *gBranchListBuild(gRepository *repository, gPathSpec *spec, bool fet
         }
     }
     git_branch_iterator_free(iterator);
+    if (list && rc != GIT_ITEROVER) {
+        gRaiseGitErr(rc, nullptr);
+        logged(__LINE__, gLogVcs);
+        gBranchListFree(list);
+        list = nullptr;
+    }
     return list;
 }
 

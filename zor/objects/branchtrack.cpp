@@ -230,8 +230,7 @@ bool gBranchHasUpstream(gRepository *repository, const wchar_t *name)
     wchar_t full[kNameSize];
     if (gBranchUpstreamRefname(full, repository, name))
         return true;
-    bool notFound = gErrorClass() == gErrNotFound || (gErrorClass() == gErrGit && gErrorCode() == GIT_ENOTFOUND);
-    return !notFound;
+    return !xBranchMissing();
 }
 
 bool gBranchSetUpstream(gBranch *branch, const wchar_t *remote, const wchar_t *name)

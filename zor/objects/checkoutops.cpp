@@ -7,6 +7,7 @@
 #include "common/utf8.h"
 #include "objects/blob.h"
 #include "objects/diff.h"
+#include "objects/index.h"
 #include "objects/message.h"
 #include "objects/treebuilder.h"
 #include "objects/treecheckout.h"
@@ -83,6 +84,7 @@ bool writeIncoming(TreeCheckout &checkout, CheckoutItem &item)
     bool written = blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change));
     gBlobFree(blob);
     readState(item);
+    item.written = written;
     return written;
 }
 
@@ -157,6 +159,8 @@ bool recordOutcome(TreeCheckout &checkout, CheckoutItem &item)
 
 bool addToWorkIndex(TreeCheckout &checkout, CheckoutItem &item)
 {
+    if (item.written)
+        return xIndexAddWritten(checkout.work.index, item.path.c_str(), gDiffEntryNewId(item.change));
     return gIndexAddBypath(checkout.work.index, item.path.c_str());
 }
 

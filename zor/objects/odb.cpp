@@ -184,6 +184,22 @@ bool gOdbExists(gOdb *odb, const gOid *id)
     return git_oid_equal(gitId(id), &kEmptyTree) || git_odb_exists(odb->git, gitId(id)) == 1;
 }
 
+bool xOdbRefresh(gOdb *odb)
+{
+    if (!odb)
+        return X_INVALID_ARGS(kSource);
+    return !xGitFailed(git_odb_refresh(odb->git));
+}
+
+bool xOdbExistsKnown(gOdb *odb, const gOid *id)
+{
+    if (!odb || !id) {
+        X_INVALID_ARGS(kSource);
+        return false;
+    }
+    return git_oid_equal(gitId(id), &kEmptyTree) || git_odb_exists_ext(odb->git, gitId(id), GIT_ODB_LOOKUP_NO_REFRESH) == 1;
+}
+
 gOType xOdbObjectType(gOdb *odb, const gOid *id)
 {
     if (!odb || !id) {

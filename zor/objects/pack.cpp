@@ -40,6 +40,10 @@ const wchar_t kSource[] = L"objects/pack";
 const uint64_t kBufferCapacity = 2097152;
 // A chunk's claimed length reserves nothing: it grows by what arrives.
 const uint64_t kReadPiece = 64 * 1024;
+// Frames are handed on in runs of at least this many bytes: a pack sent
+// object by object comes in thousands of small frames, and libgit2's
+// indexer unmaps its whole view of the pack on every append.
+const uint64_t kGathered = 1024 * 1024;
 
 bool gitResult(int rc)
 {
@@ -85,10 +89,10 @@ int writeChunk(void *bytes, size_t count, void *user)
 }
 
 // Fills the buffer with exactly count bytes of the stream.
+// Appends the next count bytes of the stream to the buffer.
 bool readChunk(gStream *stream, gBuffer *buffer, uint64_t count)
 {
     std::vector<uint8_t> piece(std::min(count, kReadPiece));
-    gBufferReset(buffer);
     for (uint64_t left = count; left > 0;) {
         uint64_t part = std::min<uint64_t>(left, piece.size());
         if (gStreamRead(stream, piece.data(), part) != part || gStreamError(stream)) {
@@ -100,6 +104,13 @@ bool readChunk(gStream *stream, gBuffer *buffer, uint64_t count)
         left -= part;
     }
     return true;
+}
+
+void handOver(gBuffer *buffer, const std::function<void(const void *, size_t)> &take)
+{
+    if (gBufferSize(buffer) > 0)
+        take(gBufferData(buffer), (size_t)gBufferSize(buffer));
+    gBufferReset(buffer);
 }
 
 } // namespace
@@ -324,8 +335,10 @@ bool xPackReadFrames(gStream *stream, gBuffer *buffer, const std::function<void(
     for (;;) {
         uint8_t prefix[4];
         uint64_t got = gStreamRead(stream, prefix, sizeof prefix);
-        if (got == 0 && gStreamEOF(stream) && !gStreamError(stream))
+        if (got == 0 && gStreamEOF(stream) && !gStreamError(stream)) {
+            handOver(buffer, take);
             return true;
+        }
         uint64_t length = (uint64_t)prefix[0] << 24 | (uint64_t)prefix[1] << 16 | (uint64_t)prefix[2] << 8 | prefix[3];
         if (got != sizeof prefix || gStreamError(stream)) {
             gRaiseStdErr(EIO, nullptr);
@@ -336,8 +349,8 @@ bool xPackReadFrames(gStream *stream, gBuffer *buffer, const std::function<void(
             X_LOG_FAILURE(kSource);
             return false;
         }
-        take(gBufferData(buffer), (size_t)gBufferSize(buffer));
-        gBufferReset(buffer);
+        if (gBufferSize(buffer) >= kGathered)
+            handOver(buffer, take);
     }
 }
 

@@ -8,8 +8,9 @@
 #include "common/buffer.h"
 #include "zor/stream.h"
 
-// Hands every frame to take, through the buffer; true at the stream's end
-// after a whole frame, false with the error raised on a short or failed read.
+// Hands the frames' bytes to take, through the buffer, several small frames
+// at once (the bytes in order, as one run); true at the stream's end after
+// a whole frame, false with the error raised on a short or failed read.
 bool xPackReadFrames(gStream *stream, gBuffer *buffer, const std::function<void(const void *, size_t)> &take);
 
 #endif

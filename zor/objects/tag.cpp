@@ -395,14 +395,33 @@ struct ForeachContext {
     gPathSpec *spec;
     gTagForeachFn callback;
     void *user;
+    bool failed;
 };
 
+// Whether the object is a tag object (a lightweight tag names a commit).
+bool isTagObject(gRepository *repository, const git_oid *id)
+{
+    git_odb *odb = nullptr;
+    size_t size = 0;
+    git_object_t type = GIT_OBJECT_INVALID;
+    bool read = git_repository_odb(&odb, xRepositoryGit(repository)) == 0 &&
+                git_odb_read_header(&size, &type, odb, id) == 0;
+    git_odb_free(odb);
+    return !read || type == GIT_OBJECT_TAG;
+}
+
+// Lightweight tags are passed over; a tag object that cannot be read ends
+// the walk as failed, so that a listing never leaves a tag out.
 int visitTag(const char *name, git_oid *id, void *payload)
 {
     auto *context = static_cast<ForeachContext *>(payload);
     gTag *tag = gTagByid(context->repository, ourId(id));
-    if (!tag)
-        return 0;
+    if (!tag) {
+        if (!isTagObject(context->repository, id))
+            return 0;
+        context->failed = true;
+        return -1;
+    }
     if (context->spec && !gPathSpecMatched(context->spec, gStrfromutf8(name))) {
         gTagFree(tag);
         return 0;
@@ -420,10 +439,13 @@ bool gTagForeach(gRepository *repository, gPathSpec *spec, gTagForeachFn callbac
         X_INVALID_ARGS(kTagSource);
         return false;
     }
-    ForeachContext context{repository, spec, callback, user};
+    ForeachContext context{repository, spec, callback, user, false};
     int rc = git_tag_foreach(xRepositoryGit(repository), visitTag, &context);
     if (rc == 0 || rc == GIT_ITEROVER)
         return true;
-    gRaiseGitErr(rc, nullptr);
+    if (context.failed)
+        X_LOG_FAILURE(kTagSource);
+    else
+        gRaiseGitErr(rc, nullptr);
     return false;
 }

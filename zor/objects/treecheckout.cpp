@@ -119,7 +119,7 @@ bool stageLocalChange(TreeCheckout &checkout, const wchar_t *path)
     struct stat status;
     if (!gWorkdirStat(&status, checkout.repository, path))
         return gErrorClass() == gErrNotFound || (gErrorClass() == gErrStd && gErrorCode() == ENOTDIR);
-    return !S_ISREG(status.st_mode) || gIndexAddBypath(checkout.work.index, path);
+    return !S_ISREG(status.st_mode) || xIndexRestage(checkout.work.index, path);
 }
 
 void progress(TreeCheckout &checkout, size_t &count, size_t total)

@@ -55,6 +55,7 @@ struct CheckoutItem {
     wchar_t full[G_PATH_MAX];
     std::string narrow; // the full path as the system calls take it
     WorkState state = WorkState::Missing;
+    bool written = false; // the working file holds the incoming blob, just written
 };
 
 // gTreeCheckout keeping what it changes in the working folder in the

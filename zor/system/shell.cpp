@@ -278,6 +278,11 @@ bool gChread(const wchar_t *path, bool readOnly)
     if (stat(narrow.c_str(), &info) != 0)
         return xFail(errno, path);
     mode_t mode = readOnly ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : info.st_mode | S_IRUSR | S_IWUSR;
+    // A file already in the mode is left untouched: a chmod would still
+    // move its change time, and every status after it would read the file
+    // again to learn that nothing changed.
+    if (mode == info.st_mode)
+        return true;
     if (chmod(narrow.c_str(), mode & 07777) != 0)
         return xFail(errno, path);
     return true;

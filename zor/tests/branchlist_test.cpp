@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "loopback_server.h"
 #include "workcopy.h"
 #include "zor/branchlist.h"
 #include "zor/error.h"
 #include "zor/i18n.h"
+#include "zor/oid.h"
+#include "zor/remote.h"
+#include "zor/strings.h"
 
 namespace {
 
@@ -137,6 +141,51 @@ TEST_F(BranchLists, PathSpecMatchesNameOrDisplayName)
     EXPECT_EQ(gBranchListLength(list), 3u);
     gBranchListFree(list);
     gPathSpecFree(spec);
+}
+
+// A fetch prunes the tracking branches (and their local branches) that
+// the server's listing lacks; an entry whose name cannot be read may be
+// one of them, so the fetch then fails and prunes nothing.
+TEST_F(BranchLists, AListingEntryWithoutAReadableNameLeavesThePruneUndone)
+{
+    std::string target = "\"target\":{\"type\":\"direct\",\"value\":\"" +
+                         std::string(gStrtoutf8(gOidToStr(gCommitId(second)))) + "\"}}";
+    std::string master = "{\"name\":\"master\"," + target;
+    const struct Case {
+        const char *what;
+        std::string entry; // listed after master, when not empty
+        bool pruned;
+    } cases[] = {
+        {"every name read", "", true},
+        {"an entry without a name", "{" + target, false},
+        {"a null name", "{\"name\":null," + target, false},
+        {"an object for a name", "{\"name\":{}," + target, false},
+        {"an empty name", "{\"name\":\"\"," + target, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reference("refs/remotes/origin/a", first);
+        reference("refs/remotes/origin/b", first);
+        if (!gBranchExists(repository, L"a"))
+            gBranchFree(gBranchCreate(repository, L"a", second, false));
+        ASSERT_TRUE(gBranchSetTracking(repository, L"a", L"origin"));
+        std::string body = "{\"data\":{\"entries\":[" + master + (c.entry.empty() ? "" : "," + c.entry) + "]}}";
+        LoopbackServer server([&](const LoopbackRequest &request) {
+            bool listing = request.head.find("/branches ") != std::string::npos;
+            return LoopbackAnswer{listing ? LoopbackServer::Reply(200, body, "Content-Type: application/json\r\n")
+                                          : LoopbackServer::Reply(404, "")};
+        });
+        std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/repos/ann/plan";
+        ASSERT_EQ(git_remote_set_url(git(), "origin", url.c_str()), 0);
+        gRemote *remote = gRemoteOpen(repository, nullptr);
+        ASSERT_NE(remote, nullptr);
+        EXPECT_EQ(gRemoteFetchBranches(remote, nullptr, true, true), c.pruned);
+        gRemoteClose(remote);
+        EXPECT_NE(gUpstreamExists(repository, L"origin", L"a"), c.pruned);
+        EXPECT_NE(gUpstreamExists(repository, L"origin", L"b"), c.pruned);
+        EXPECT_NE(gBranchExists(repository, L"a"), c.pruned);
+        EXPECT_TRUE(gUpstreamExists(repository, L"origin", L"master"));
+    }
 }
 
 TEST(BranchListContainer, PopAndEntryOutOfRange)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "zor/file.h"
 #include "zor/global.h"
 #include "zor/path.h"
+#include "zor/strings.h"
 
 namespace {
 
@@ -485,6 +487,30 @@ TEST_F(FileTest, ReadOnlyAndWritable)
     EXPECT_NE(info.st_mode & S_IWUSR, 0u);
     EXPECT_FALSE(gChread(At(L"missing").c_str(), true));
     EXPECT_EQ(gErrorClass(), gErrNotFound);
+}
+
+// A file already in the asked mode keeps its change time (no attribute
+// change reaches a watcher); one that is not gets its mode changed.
+TEST_F(FileTest, ReadOnlyOfAFileAlreadyInTheModeLeavesItAlone)
+{
+    Write(L"ro", "x");
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, gStrtoutf8(At(L"ro").c_str()), IN_ATTRIB), 0);
+    auto attributeChanges = [watch] {
+        alignas(inotify_event) char events[4096];
+        ssize_t got = read(watch, events, sizeof events);
+        return got > 0 ? got / static_cast<ssize_t>(sizeof(inotify_event)) : 0;
+    };
+    struct {
+        bool readOnly;
+        bool changes;
+    } const steps[] = {{false, false}, {true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto &step : steps) {
+        EXPECT_TRUE(gChread(At(L"ro").c_str(), step.readOnly));
+        EXPECT_EQ(attributeChanges() > 0, step.changes) << "read-only " << step.readOnly;
+    }
+    close(watch);
 }
 
 TEST(Environment, SetGetAndRemove)

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <cwchar>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "objects/index.h"
@@ -148,4 +152,64 @@ TEST_F(IndexAdd, ASingleFileIsStagedExactlyWhenItDiffers)
     }
     EXPECT_EQ(gIndexEntryBypath(index, L"old.bak"), nullptr);
     EXPECT_EQ(gIndexEntryBypath(index, L"nested/inner.txt"), nullptr);
+}
+
+// Staging a file whose content is known makes the entry git's own add
+// makes, and skips writing the object again only where that holds: a
+// plain file that holds the expected object.
+TEST_F(IndexAdd, StagingAKnownFileMakesTheEntryOfAnAdd)
+{
+    write("same.txt", "s");
+    write("changed.txt", "old");
+    write("run.sh", "echo");
+    write("with space.txt", "w");
+    for (const char *path : {"same.txt", "changed.txt", "run.sh", "with space.txt"})
+        stage(path);
+    ASSERT_TRUE(gIndexRead(index, true));
+    write("changed.txt", "new");
+    chmod(full("run.sh").c_str(), 0755);
+    write("new.txt", "n");
+    write("written.txt", "w");
+    git_oid written, other;
+    ASSERT_EQ(git_blob_create_from_buffer(&written, git(), "w", 1), 0);
+    ASSERT_EQ(git_blob_create_from_buffer(&other, git(), "o", 1), 0);
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, full(".git/objects").c_str(), IN_CREATE), 0);
+    auto objectFilesMade = [watch] {
+        alignas(inotify_event) char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
+    };
+    struct Case {
+        const char *path;
+        const git_oid *blob; // written from this blob, else restaged
+        bool known;          // staged without writing the object again
+    } const cases[] = {{"same.txt", nullptr, true},        {"run.sh", nullptr, true},
+                       {"changed.txt", nullptr, false},    {"with space.txt", nullptr, false},
+                       {"new.txt", nullptr, false},        {"written.txt", &written, true},
+                       {"written.txt", &other, false}};
+    for (const Case &c : cases) {
+        std::wstring path(c.path, c.path + strlen(c.path));
+        objectFilesMade();
+        ASSERT_TRUE(c.blob ? xIndexAddWritten(index, path.c_str(), reinterpret_cast<const gOid *>(c.blob))
+                           : xIndexRestage(index, path.c_str()))
+            << c.path;
+        EXPECT_EQ(!objectFilesMade(), c.known) << c.path;
+        const git_index_entry *staged = git_index_get_bypath(index->git, c.path, 0);
+        ASSERT_NE(staged, nullptr) << c.path;
+        git_index_entry ours = *staged;
+        ASSERT_EQ(git_index_add_bypath(index->git, c.path), 0) << c.path;
+        const git_index_entry *theirs = git_index_get_bypath(index->git, c.path, 0);
+        EXPECT_TRUE(git_oid_equal(&ours.id, &theirs->id)) << c.path;
+        EXPECT_EQ(std::make_tuple(ours.mode, ours.flags, ours.flags_extended, ours.file_size, ours.ino, ours.dev,
+                                  ours.uid, ours.gid),
+                  std::make_tuple(theirs->mode, theirs->flags, theirs->flags_extended, theirs->file_size,
+                                  theirs->ino, theirs->dev, theirs->uid, theirs->gid))
+            << c.path;
+        EXPECT_EQ(std::make_tuple(ours.ctime.seconds, ours.ctime.nanoseconds, ours.mtime.seconds, ours.mtime.nanoseconds),
+                  std::make_tuple(theirs->ctime.seconds, theirs->ctime.nanoseconds, theirs->mtime.seconds,
+                                  theirs->mtime.nanoseconds))
+            << c.path;
+    }
+    close(watch);
 }

@@ -90,7 +90,10 @@ bool xUpdatePrepare(xUpdate &update, const gCheckoutOpts *options)
         FAIL(L"odb.eUnableToCreateTransation");
         return reportFailure(update);
     }
-    if (!gTransactionLockIndex(update.transaction)) {
+    // The fetch prunes the settings of branches the server dropped, the
+    // updated one's among them; a failed update puts them back along with
+    // the references.
+    if (!gTransactionLockIndex(update.transaction) || !gTransactionLockConfig(update.transaction)) {
         FAIL(L"odb.eUnableToLockWorkingCopy");
         return reportFailure(update);
     }

@@ -5,6 +5,8 @@
 #include <cwctype>
 
 #include "host/DocManager.h"
+#include "host/Host.h"
+#include "host/RegistryAccess.h"
 #include "host/SysVars.h"
 #include "oda/DbDatabase.h"
 
@@ -29,6 +31,22 @@ std::wstring slashed(std::wstring path) {
 }
 
 }  // namespace
+
+std::wstring hostProfileString(const wchar_t* section, const wchar_t* name) {
+  const std::wstring key = std::wstring(qvrxProductKey()) + L"\\" + section;
+  return CQdUiRegistryAccess(HKEY_CURRENT_USER, key.c_str()).GetString(name);
+}
+
+bool isMetricHost() {
+  resbuf value{};
+  if (qvedGetVar(L"MEASUREINIT", &value) != RTNORM)
+    return true;
+  if (value.restype == RTSTR) {
+    free(value.resval.rstring);
+    return true;
+  }
+  return value.resval.rint != 0;
+}
 
 bool isRefEditing() {
   resbuf value{};

@@ -17,6 +17,12 @@ bool isCommandActive();
 std::wstring currentDocumentPath();
 // True when at least one drawing is open.
 bool isDrawingOpen();
+// A value of the host's profile (the section under the product's key),
+// empty when it is missing.
+std::wstring hostProfileString(const wchar_t* section, const wchar_t* name);
+// The host starts new drawings in metric units (MEASUREINIT 1, and when
+// the host does not say).
+bool isMetricHost();
 // The same place, compared ignoring case and separator style.
 bool isSameFile(const std::wstring& a, const std::wstring& b);
 

@@ -23,4 +23,11 @@ public:
   // The open collaborative drawing of the file (compared ignoring case),
   // or null.
   virtual IDwx* getDwx(const wchar_t* path) = 0;
+  // Opens the project file (work folder, project path) as a collaborative
+  // drawing, or activates it when it is open; mode 0 for editing, 3 for a
+  // comparison copy. False when it was refused or could not be opened.
+  virtual bool openDwx(const wchar_t* workDir, const wchar_t* path, int mode) = 0;
+  // Converts a drawing of the host's own formats into a collaborative
+  // drawing at the target; false when nothing was written.
+  virtual bool importFileTo(const wchar_t* source, const wchar_t* target) = 0;
 };

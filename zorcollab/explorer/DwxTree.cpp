@@ -17,6 +17,7 @@
 #include "win/File.h"
 #include "win/FileAttributes.h"
 #include "win/Icon.h"
+#include "win/TreeLabelEdit.h"
 #include "zor/branch.h"
 #include "zor/reference.h"
 #include "zor/repository.h"
@@ -31,6 +32,8 @@ BEGIN_MESSAGE_MAP(CDwxTree, CMultiSelTree)
   ON_MESSAGE(CDwxTree::kRemoteChangesMessage, OnRemoteChanges)
   ON_MESSAGE(CDwxTree::kFileChangedMessage, OnFileChanged)
   ON_MESSAGE(CDwxTree::kDrawingChangedMessage, OnDrawingChanged)
+  ON_NOTIFY_REFLECT(TVN_BEGINLABELEDITW, OnBeginLabelEdit)
+  ON_NOTIFY_REFLECT(TVN_ENDLABELEDITW, OnEndLabelEdit)
 END_MESSAGE_MAP()
 
 bool CollateLess::operator()(const std::wstring& a, const std::wstring& b) const {
@@ -507,6 +510,21 @@ void CDwxTree::OnLButtonDblClk(UINT, CPoint point) {
       return;  // handled: no expansion
   }
   Default();
+}
+
+void CDwxTree::OnBeginLabelEdit(NMHDR* header, LRESULT* result) {
+  HTREEITEM item = reinterpret_cast<NMTVDISPINFOW*>(header)->item.hItem;
+  *result = !item || isRoot(item) || (flagsOf(item) & (kTreeServerFolder | kTreeServerFile)) ? 1 : 0;
+}
+
+void CDwxTree::OnEndLabelEdit(NMHDR* header, LRESULT* result) {
+  // The label stays: a successful rename rebuilds the tree with the new
+  // name.
+  *result = 0;
+  const TVITEMW& edited = reinterpret_cast<NMTVDISPINFOW*>(header)->item;
+  if (!edited.pszText || !edited.hItem || !ops)
+    return;
+  ops->rename(ops->itemPath(GetParentItem(edited.hItem)), GetItemText(edited.hItem), edited.pszText);
 }
 
 bool CDwxTree::canBeginDrag() {

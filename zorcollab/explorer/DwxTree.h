@@ -85,6 +85,8 @@ protected:
   LRESULT OnRemoteChanges(WPARAM wParam, LPARAM lParam);
   LRESULT OnFileChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnDrawingChanged(WPARAM wParam, LPARAM lParam);
+  void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+  void OnEndLabelEdit(NMHDR* header, LRESULT* result);
 
   DECLARE_MESSAGE_MAP()
 

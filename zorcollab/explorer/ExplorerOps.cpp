@@ -23,10 +23,17 @@ using zorcollab::resText;
 
 namespace {
 enum : UINT {
+  kNewFolderCommand = 5403,
+  kRenameCommand = 5406,
+  kDeleteCommand = 5407,
+  kNewDrawingCommand = 5408,
+  kNewRuleCommand = 5409,
+  kOpenCommand = 5410,
   kAttachCommand = 5411,
   kUpdateCommand = 5412,
   kCommitCommand = 5413,
   kRevertCommand = 5415,
+  kRelocateCommand = 5421,
   kDetachCommand = 5422,
   kLoginCommand = 5429,
   kLogoutCommand = 5430,
@@ -129,6 +136,28 @@ bool CExplorerOps::onCommand(UINT command) {
     return false;
   }
   switch (command) {
+    case kNewFolderCommand:
+      newFolder();
+      return false;
+    case kRenameCommand:
+      if (ownerTree.getSelected().size() == 1 && caret && !ownerTree.isRoot(caret) &&
+          !(ownerTree.flagsOf(caret) & kTreeReference))
+        beginRename(caret);
+      return false;
+    case kDeleteCommand:
+      remove();
+      return false;
+    case kNewDrawingCommand:
+      newDrawing();
+      return false;
+    case kNewRuleCommand:
+      newRule();
+      return false;
+    case kOpenCommand:
+      return open();
+    case kRelocateCommand:
+      relocate();
+      return false;
     case kAttachCommand:
       if (zorcollab::isDrawingOpen() && !zorcollab::isRefEditing() && zorcollab::hasDwxExtension(itemPath(caret)))
         zorcollab::runMenuMacro(L"GATTACH", {itemPath(caret)});

@@ -1,6 +1,7 @@
 // The operations of the project tree on the shown project: every command
 // the user starts on the tree's selection comes through onCommand.
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,32 @@ public:
   // Runs a tree command on the selection; true only when the command says
   // it handled the item (open).
   bool onCommand(UINT command);
+
+  // Makes a folder under the caret folder (or the project), named by the
+  // user.
+  bool newFolder();
+  // Starts the label edit of the item, the name before its extension
+  // selected.
+  void beginRename(HTREEITEM item);
+  // The end of the caret item's label edit: renames the entry when the
+  // name is allowed and free; true when the tree may keep the new label.
+  bool rename(const std::wstring& parentPath, const std::wstring& oldName, const std::wstring& newName);
+  // Deletes the selected folders and files after asking.
+  bool remove();
+  // Makes a drawing from the host's template in the selected folder and
+  // opens it.
+  void newDrawing();
+  // Starts a rule file for a reference drawing.
+  void newRule();
+  // Opens the selected file: drawings in the host, rule files in the rule
+  // editor, anything else in the shell. True when an item was handled.
+  bool open();
+  // Points the caret reference at another drawing of the project.
+  void relocate();
+
+  // The folder monitor reports only while this is set: operations that
+  // change the work folder themselves clear it while they run.
+  std::atomic<bool> monitorEnabled{true};
 
   // The local changes under the selected items, appended; true when there
   // are any.

@@ -30,3 +30,12 @@ void CUpdateTask::run() {
   if (project && project->fetch(path, notifyTable()))
     setSucceeded();
 }
+
+CRmTask::CRmTask() {
+  start = nullptr;
+  done = cancel = abort = nullptr;
+  info = warning = error = nullptr;
+  action = nullptr;
+  progress = nullptr;
+  isUsrbrk = nullptr;
+}

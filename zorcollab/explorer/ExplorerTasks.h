@@ -39,3 +39,11 @@ private:
   CZORProject* project;
   std::wstring path;
 };
+
+// The removal's table: only the library's questions reach the user, over
+// the host window; nothing else is reported.
+class CRmTask : public CNotifyTask {
+public:
+  CRmTask();
+  void run() override {}
+};

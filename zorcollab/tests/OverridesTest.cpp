@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CollabFixture.h"
+#include "FakeWorkArea.h"
 #include "core/Collab.h"
 #include "core/CommandOverrides.h"
 #include "dwx/WorkArea.h"
@@ -15,25 +16,6 @@
 #include "mfc/DialogDriver.h"
 
 namespace {
-
-// Saves the drawings whose file ends in ".dwx" (as the work area saves its
-// collaborative drawings) and records them.
-class FakeWorkArea : public CWorkArea {
-public:
-  bool saveDwx(OdDbDatabase* database, bool) override {
-    for (const auto& document : qvDocManagerPtr()->documents())
-      if (document->database() == database && document->fileName().size() > 4 &&
-          document->fileName().compare(document->fileName().size() - 4, 4, L".dwx") == 0) {
-        saved.push_back(document->fileName());
-        return true;
-      }
-    return false;
-  }
-  CDomainMgr* currentDomainMgr() override { return nullptr; }
-  bool isDwxOpen(const wchar_t*) override { return false; }
-  IDwx* getDwx(const wchar_t*) override { return nullptr; }
-  std::vector<std::wstring> saved;
-};
 
 class Overrides : public CollabFixture {
 protected:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "LiveFixture.h"
+#include "TreeFixture.h"
 #include "core/Collab.h"
 #include "dialogs/DlgCommitList.h"
 #include "dialogs/DlgRevertList.h"
@@ -225,37 +226,7 @@ TEST(TreeImages, FlagsAndRemoteSetsGiveTheImageOfTheFirstRuleThatApplies) {
 }
 
 // The tree of a checked-out project in an explorer-like parent.
-class ProjectTree : public LiveProjects {
-protected:
-  void SetUp() override {
-    LiveProjects::SetUp();
-    theCollab().projectManager = new CProjectMgr;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, L"explorer", WS_VISIBLE, RECT{0, 0, 400, 600}, nullptr, 0));
-  }
-  void TearDown() override {
-    tree.DestroyWindow();
-    host.DestroyWindow();
-    LiveProjects::TearDown();
-  }
-  CProjectMgr& manager() { return *theCollab().projectManager; }
-  // Each item as "  name [image]" with two blanks per level.
-  std::string shown() {
-    std::string lines;
-    for (HTREEITEM item : tree.GetItemsInOrder()) {
-      int depth = 0;
-      for (HTREEITEM up = tree.GetParentItem(item); up; up = tree.GetParentItem(up))
-        ++depth;
-      int image = 0, selectedImage = 0;
-      tree.GetItemImage(item, image, selectedImage);
-      lines += std::string(static_cast<size_t>(depth) * 2, ' ') + narrow(tree.GetItemText(item)) + " [" +
-               std::to_string(image) + "]\n";
-    }
-    return lines;
-  }
-
-  CWnd host;
-  CDwxTree tree;
-};
+class ProjectTree : public LiveTree {};
 
 TEST_F(ProjectTree, ShowsTheProjectWithItsStatesPlaceholdersAndRemoteChanges) {
   ASSERT_TRUE(checkout(manager(), L"plans"));
@@ -374,15 +345,6 @@ TEST(RevertOrder, ANewFileGoesBeforeItsNewOrMovedFolder) {
       entries.push_back(e);
     EXPECT_EQ(CDlgRevertList::revertOrder(entries, c.checked), c.order) << c.what;
   }
-}
-
-// The command line's queued input, as the macros left it.
-std::vector<std::wstring> queuedInput() {
-  std::vector<std::wstring> lines;
-  std::wstring line;
-  while (QvHostConsole::instance().nextInput(line))
-    lines.push_back(line);
-  return lines;
 }
 
 TEST_F(ProjectTree, ReferenceCommandsQuoteTheirOperandsAndRefuseWhatCannotBeQuoted) {

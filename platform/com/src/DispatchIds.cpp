@@ -48,6 +48,16 @@ const Member kMembers[] = {
   {kIdOpen, L"Open"},
   {kIdProtectionMode, L"ProtectionMode"},
   {kIdMergeArea, L"MergeArea"},
+  {kIdAdd, L"Add"},
+  {kIdNumberFormat, L"NumberFormat"},
+  {kIdAutoFit, L"AutoFit"},
+  {kIdEntireColumn, L"EntireColumn"},
+  {kIdActivate, L"Activate"},
+  {kIdFreezePanes, L"FreezePanes"},
+  {kIdSplitRow, L"SplitRow"},
+  {kIdActiveWindow, L"ActiveWindow"},
+  {kIdOpenEx, L"Open"},
+  {kIdSaveAsEx, L"SaveAs"},
 };
 
 bool sameIgnoringCase(const wchar_t* a, const wchar_t* b) {

@@ -1,6 +1,9 @@
 #include "ServerObjects.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cwctype>
+#include <map>
 #include <cmath>
 #include <cwchar>
 #include <memory>
@@ -20,6 +23,15 @@ const wchar_t kSpreadsheetProgId[] = L"Excel.Application";
 namespace {
 
 std::atomic<int> g_liveObjects{0};
+
+bool sameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::towlower(a[i]) != std::towlower(b[i]))
+      return false;
+  return true;
+}
 
 struct ServerState {
   ServerSwitches switches;
@@ -205,6 +217,7 @@ struct OpenBook {
   Workbook book;
   bool readOnly = true;
   bool saved = true;
+  int splitRow = 0;  // of the book's window
 };
 using BookPtr = std::shared_ptr<OpenBook>;
 
@@ -277,6 +290,19 @@ protected:
         return args.putValue ? putValue(m_area.firstRow, m_area.firstColumn, *args.putValue) : DISP_E_BADPARAMCOUNT;
       return getValue(sheet, result);
     }
+    if (member == kIdNumberFormat && (flags & DISPATCH_PROPERTYPUT)) {
+      std::wstring format;
+      if (!args.putValue || args.putValue->vt != VT_BSTR)
+        return DISP_E_TYPEMISMATCH;
+      format = args.putValue->bstrVal ? args.putValue->bstrVal : L"";
+      if (format == L"@")
+        sheet.textRanges.push_back(m_area);
+      return S_OK;
+    }
+    if (member == kIdAutoFit && flags == DISPATCH_METHOD) {
+      autoFit(sheet);
+      return S_OK;
+    }
     if (!(flags & DISPATCH_PROPERTYGET))
       return DISP_E_MEMBERNOTFOUND;
     const Cell* cell = sheet.find(m_area.firstRow, m_area.firstColumn);
@@ -306,11 +332,27 @@ protected:
     case kIdFont: return putObject(result, new FontObject(m_book, style));
     case kIdMergeArea:
       return putObject(result, new RangeObject(m_book, m_sheet, sheet.mergeArea(m_area.firstRow, m_area.firstColumn)));
+    case kIdEntireColumn:
+      return putObject(result,
+                       new RangeObject(m_book, m_sheet, Range{1, m_area.firstColumn, 1048576, m_area.lastColumn}));
     default: return DISP_E_MEMBERNOTFOUND;
     }
   }
 
 private:
+  // Each column of the range that holds text gets the width of its
+  // longest text (at the default width at least).
+  void autoFit(Sheet& sheet) {
+    std::map<int, size_t> longest;
+    for (const auto& [at, cell] : sheet.cells)
+      if (m_area.contains(at.first, at.second)) {
+        size_t& length = longest[at.second];
+        length = std::max(length, displayText(m_book->book, cell).size());
+      }
+    for (const auto& [column, length] : longest)
+      sheet.columnWidths[column] = std::max(sheet.defaultColumnWidth, 5.7 * static_cast<double>(length) + 5.0);
+  }
+
   static int orientation(int rotation) {
     if (rotation == 0)
       return kOrientHorizontal;
@@ -351,7 +393,9 @@ private:
     case Cell::kNumber: return putDouble(result, cell->number);
     case Cell::kBool: return putBool(result, cell->number != 0);
     case Cell::kString:
-    case Cell::kError: return putString(result, cell->text);
+    case Cell::kError:
+    // Nothing here computes: a formula's value is its text.
+    case Cell::kFormula: return putString(result, cell->text);
     default: return S_OK;
     }
   }
@@ -370,7 +414,15 @@ private:
     Cell& cell = sheet.cells[{row, column}];
     wchar_t* end = nullptr;
     double number = written.empty() ? 0 : std::wcstod(written.c_str(), &end);
-    if (!written.empty() && !*end && std::isfinite(number)) {
+    if (sheet.isTextFormatted(row, column)) {
+      cell.kind = written.empty() ? Cell::kEmpty : Cell::kString;
+      cell.text = written;
+    } else if (written.size() > 1 && written[0] == L'=') {
+      // As the spreadsheet program does: a text starting with "=" put
+      // into a cell that is not formatted as text becomes a formula.
+      cell.kind = Cell::kFormula;
+      cell.text = written;
+    } else if (!written.empty() && !*end && std::isfinite(number)) {
       cell.kind = Cell::kNumber;
       cell.number = number;
       cell.text.clear();
@@ -394,7 +446,15 @@ public:
   WorksheetObject(BookPtr book, size_t sheet) : DispatchObject(L"Worksheet"), m_book(std::move(book)), m_sheet(sheet) {}
 
 protected:
-  HRESULT invoke(DISPID member, uint16_t flags, const Arguments&, VARIANT* result) override {
+  HRESULT invoke(DISPID member, uint16_t flags, const Arguments& args, VARIANT* result) override {
+    if (m_sheet >= m_book->book.sheets.size())
+      return DISP_E_EXCEPTION;
+    if (member == kIdName && (flags & DISPATCH_PROPERTYPUT))
+      return rename(args);
+    if (member == kIdActivate && flags == DISPATCH_METHOD) {
+      m_book->book.activeSheet = m_sheet;
+      return S_OK;
+    }
     if (!(flags & DISPATCH_PROPERTYGET))
       return DISP_E_MEMBERNOTFOUND;
     const Sheet& sheet = m_book->book.sheets[m_sheet];
@@ -411,6 +471,22 @@ protected:
   }
 
 private:
+  // A sheet's name is not empty and no other sheet's, letter case aside.
+  HRESULT rename(const Arguments& args) {
+    if (!args.putValue || args.putValue->vt != VT_BSTR)
+      return DISP_E_TYPEMISMATCH;
+    const std::wstring name = args.putValue->bstrVal ? args.putValue->bstrVal : L"";
+    if (name.empty())
+      return DISP_E_EXCEPTION;
+    std::vector<Sheet>& sheets = m_book->book.sheets;
+    for (size_t i = 0; i < sheets.size(); ++i)
+      if (i != m_sheet && sameIgnoringCase(sheets[i].name, name))
+        return DISP_E_EXCEPTION;
+    sheets[m_sheet].name = name;
+    m_book->saved = false;
+    return S_OK;
+  }
+
   BookPtr m_book;
   size_t m_sheet;
 };
@@ -421,6 +497,8 @@ public:
 
 protected:
   HRESULT invoke(DISPID member, uint16_t flags, const Arguments& args, VARIANT* result) override {
+    if (member == kIdAdd && flags == DISPATCH_METHOD)
+      return add(result);
     if (!(flags & DISPATCH_PROPERTYGET))
       return DISP_E_MEMBERNOTFOUND;
     const std::vector<Sheet>& sheets = m_book->book.sheets;
@@ -444,6 +522,29 @@ protected:
   }
 
 private:
+  // A new sheet goes before the active one and becomes active, as the
+  // spreadsheet program adds one without arguments. Sheet objects taken
+  // before keep their place number, not their sheet.
+  HRESULT add(VARIANT* result) {
+    if (m_book->readOnly)
+      return DISP_E_EXCEPTION;
+    Workbook& book = m_book->book;
+    Sheet sheet;
+    for (int number = static_cast<int>(book.sheets.size()) + 1; sheet.name.empty(); ++number) {
+      std::wstring name = L"Sheet" + std::to_wstring(number);
+      bool taken = false;
+      for (const Sheet& other : book.sheets)
+        taken = taken || sameIgnoringCase(other.name, name);
+      if (!taken)
+        sheet.name = name;
+    }
+    const size_t at = std::min(book.activeSheet, book.sheets.size());
+    book.sheets.insert(book.sheets.begin() + static_cast<long>(at), sheet);
+    book.activeSheet = at;
+    m_book->saved = false;
+    return putObject(result, new WorksheetObject(m_book, at));
+  }
+
   BookPtr m_book;
 };
 
@@ -470,12 +571,14 @@ protected:
       size_t slash = path.find_last_of('/');
       return putString(result, qvwin::wide(slash == std::string::npos ? path : path.substr(slash + 1)));
     }
-    case kIdSave: return save(m_book->book.path);
-    case kIdSaveAs: {
+    case kIdSave: return save(m_book->book.path, 0);
+    case kIdSaveAs:
+    case kIdSaveAsEx: {
       std::wstring file;
-      if (!args.text(0, file))
+      int format = 0;
+      if (!args.text(0, file) || (args.present(1) && !args.integer(1, format)))
         return DISP_E_TYPEMISMATCH;
-      return save(qvwin::localPath(file));
+      return save(qvwin::localPath(file), format);
     }
     case kIdClose: {
       std::vector<BookPtr>& books = m_app->books;
@@ -500,11 +603,15 @@ private:
     return hr;
   }
 
-  HRESULT save(const std::string& path) {
-    if (m_book->readOnly)
+  // Without a format, a workbook read from a file is written back in its
+  // own (only its changed cells); a new one, or any with a format, whole.
+  HRESULT save(const std::string& path, int format) {
+    if (m_book->readOnly || path.empty() || path.find('\0') != std::string::npos)
       return DISP_E_EXCEPTION;
     std::string error;
-    if (!saveWorkbook(m_book->book, path, error))
+    const bool whole = format != 0 || m_book->book.path.empty();
+    if (whole ? !saveWorkbookAs(m_book->book, path, format ? format : kFileFormatXlsx, error)
+              : !saveWorkbook(m_book->book, path, error))
       return STG_E_WRITEFAULT;
     for (Sheet& sheet : m_book->book.sheets)
       sheet.changes.clear();
@@ -525,7 +632,16 @@ protected:
   HRESULT invoke(DISPID member, uint16_t flags, const Arguments& args, VARIANT* result) override {
     if (member == kIdCount && (flags & DISPATCH_PROPERTYGET))
       return putLong(result, static_cast<int32_t>(m_app->books.size()));
-    if (member != kIdOpen)
+    if (member == kIdAdd && flags == DISPATCH_METHOD) {
+      // A new workbook of one sheet.
+      auto book = std::make_shared<OpenBook>();
+      book->readOnly = false;
+      book->book.sheets.emplace_back();
+      book->book.sheets.back().name = L"Sheet1";
+      m_app->books.push_back(book);
+      return putObject(result, new WorkbookObject(m_app, book));
+    }
+    if (member != kIdOpen && member != kIdOpenEx)
       return DISP_E_MEMBERNOTFOUND;
     std::wstring file;
     if (!args.text(0, file))
@@ -547,6 +663,41 @@ protected:
 
 private:
   AppPtr m_app;
+};
+
+// The window of the last workbook opened or added, showing its active
+// sheet: SplitRow and then FreezePanes keep the rows above the split in
+// view.
+class WindowObject : public DispatchObject {
+public:
+  explicit WindowObject(BookPtr book) : DispatchObject(L"Window"), m_book(std::move(book)) {}
+
+protected:
+  HRESULT invoke(DISPID member, uint16_t flags, const Arguments& args, VARIANT* result) override {
+    Workbook& book = m_book->book;
+    if (book.activeSheet >= book.sheets.size())
+      return DISP_E_EXCEPTION;
+    Sheet& sheet = book.sheets[book.activeSheet];
+    if (member != kIdSplitRow && member != kIdFreezePanes)
+      return DISP_E_MEMBERNOTFOUND;
+    if (!(flags & DISPATCH_PROPERTYPUT))
+      return member == kIdSplitRow ? putLong(result, m_book->splitRow) : putBool(result, sheet.frozenRows > 0);
+    if (!args.putValue)
+      return DISP_E_BADPARAMCOUNT;
+    VARIANT converted;
+    VariantInit(&converted);
+    HRESULT hr = VariantChangeType(&converted, args.putValue, VT_I4);
+    if (FAILED(hr))
+      return hr;
+    if (member == kIdSplitRow)
+      m_book->splitRow = converted.lVal < 0 ? 0 : converted.lVal;
+    else
+      sheet.frozenRows = converted.lVal != 0 ? m_book->splitRow : 0;
+    return S_OK;
+  }
+
+private:
+  BookPtr m_book;
 };
 
 class ApplicationObject : public DispatchObject {
@@ -574,6 +725,10 @@ protected:
     }
     case kIdWorkbooks:
       return (flags & DISPATCH_PROPERTYGET) ? putObject(result, new WorkbooksObject(m_app)) : DISP_E_MEMBERNOTFOUND;
+    case kIdActiveWindow:
+      if (!(flags & DISPATCH_PROPERTYGET))
+        return DISP_E_MEMBERNOTFOUND;
+      return m_app->books.empty() ? DISP_E_EXCEPTION : putObject(result, new WindowObject(m_app->books.back()));
     case kIdQuit: m_app->books.clear(); return S_OK;
     default: return DISP_E_MEMBERNOTFOUND;
     }

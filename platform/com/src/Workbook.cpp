@@ -44,6 +44,13 @@ const Cell* Sheet::find(int row, int column) const {
   return found == cells.end() ? nullptr : &found->second;
 }
 
+bool Sheet::isTextFormatted(int row, int column) const {
+  for (const Range& range : textRanges)
+    if (range.contains(row, column))
+      return true;
+  return false;
+}
+
 Range Sheet::mergeArea(int row, int column) const {
   for (const Range& merge : merges)
     if (merge.contains(row, column))
@@ -111,7 +118,8 @@ std::wstring displayText(const Workbook& book, const Cell& cell) {
   switch (cell.kind) {
   case Cell::kEmpty: return std::wstring();
   case Cell::kString:
-  case Cell::kError: return cell.text;
+  case Cell::kError:
+  case Cell::kFormula: return cell.text;
   case Cell::kBool: return cell.number != 0 ? L"TRUE" : L"FALSE";
   case Cell::kNumber: break;
   }

@@ -144,12 +144,14 @@ bool writeFileReplacing(const std::string& path, const std::string& data, std::s
   return true;
 }
 
-bool saveCsv(const Workbook& book, const std::string& path, std::string& error) {
-  if (book.sheets.empty()) {
+}  // namespace
+
+bool saveSheetCsv(const Workbook& book, size_t index, const std::string& path, std::string& error) {
+  if (index >= book.sheets.size()) {
     error = "no sheet";
     return false;
   }
-  const Sheet& sheet = book.sheets.front();
+  const Sheet& sheet = book.sheets[index];
   std::string text;
   if (!sheet.cells.empty()) {
     Range used = sheet.usedRange();
@@ -166,6 +168,8 @@ bool saveCsv(const Workbook& book, const std::string& path, std::string& error) 
   }
   return writeFileReplacing(path, text, error);
 }
+
+namespace {
 
 bool saveXlsx(const Workbook& book, const std::string& path, std::string& error) {
   ZipReader zip(book.path);
@@ -199,7 +203,7 @@ bool saveXlsx(const Workbook& book, const std::string& path, std::string& error)
 
 bool saveWorkbook(const Workbook& book, const std::string& path, std::string& error) {
   switch (book.format) {
-  case Workbook::kCsv: return saveCsv(book, path, error);
+  case Workbook::kCsv: return saveSheetCsv(book, 0, path, error);
   case Workbook::kXlsx: return saveXlsx(book, path, error);
   default:
     // Nothing here writes the binary format without losing what it

@@ -254,3 +254,86 @@ TEST(WorkbookText, GeneralFormatShowsNumbersAsTheSpreadsheetDoes) {
 }
 
 }  // namespace
+
+// The members a new workbook is written through, by their later numbers.
+enum : DISPID {
+  Add = 181, NumberFormat = 193, AutoFit = 237, EntireColumn = 246, Activate = 304, FreezePanes = 650,
+  SplitRow = 660, ActiveWindow = 759, SaveAsEx = 1925,
+};
+
+TEST_F(SpreadsheetServer, NewWorkbooksAreWrittenWholeInTheFormatAsked) {
+  QvDispatch app = start();
+  ASSERT_TRUE(app);
+  {
+    QvDispatch book(app.getObject(Workbooks).call(Add, {QvVariant::missing()}));
+    QvDispatch sheets = book.getObject(Worksheets);
+    ASSERT_EQ(sheets.get(Count).integer(), 1);
+    // An added sheet goes before the active one and becomes active.
+    sheets.call(Add);
+    QvDispatch first = sheets.getObject(Item, {1});
+    first.put(Name, L"First");
+    EXPECT_THROW(sheets.getObject(Item, {2}).put(Name, L"first"), QvComError) << "names differ beyond case";
+    EXPECT_EQ(sheets.getObject(Item, {2}).get(Name).text(), L"Sheet1");
+    QvDispatch cells = first.getObject(Cells);
+    cells.getObject(Item, {1, 2}).put(NumberFormat, L"@");
+    // "=" makes a formula, unless the cell is formatted as text.
+    for (const auto& [column, value] : {std::make_pair(1, L"=1+1"), std::make_pair(2, L"=2+2"),
+                                        std::make_pair(3, L"a,b")})
+      cells.put(Item, value, {1, column});
+    cells.put(Item, L"12", {2, 1});
+    QvDispatch window = app.getObject(ActiveWindow);
+    window.put(SplitRow, 1);
+    window.put(FreezePanes, QvVariant::boolean(true));
+    cells.getObject(EntireColumn).call(AutoFit);
+    QvVariant missing = QvVariant::missing();
+    book.call(SaveAsEx, {wfile("new.xlsx"), 51, missing, missing, missing, missing, 1});
+    book.call(SaveAsEx, {wfile("new.csv"), 6});
+    sheets.getObject(Item, {2}).call(Activate);
+    book.call(SaveAsEx, {wfile("second.csv"), 6});
+    EXPECT_THROW(book.call(SaveAsEx, {wfile("no/such/folder.xlsx"), 51}), QvComError);
+    book.call(Close, {QvVariant::boolean(false)});
+  }
+  app.call(Quit);
+
+  qvcom::Workbook written;
+  std::string error;
+  ASSERT_TRUE(qvcom::loadWorkbook(file("new.xlsx"), written, error)) << error;
+  ASSERT_EQ(written.sheets.size(), 2u);
+  const qvcom::Sheet& first = written.sheets[0];
+  EXPECT_EQ(first.name, L"First");
+  ASSERT_NE(first.find(1, 2), nullptr);
+  EXPECT_EQ(first.find(1, 2)->kind, qvcom::Cell::kString);
+  EXPECT_EQ(first.find(1, 2)->text, L"=2+2");
+  ASSERT_NE(first.find(1, 1), nullptr);
+  EXPECT_NE(first.find(1, 1)->kind, qvcom::Cell::kString) << "a formula is stored, not its text";
+  ASSERT_NE(first.find(2, 1), nullptr);
+  EXPECT_EQ(first.find(2, 1)->kind, qvcom::Cell::kNumber);
+  EXPECT_GT(first.columnWidth(3), 0.0);
+
+  std::ifstream csv(file("new.csv"));
+  std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "=1+1,=2+2,\"a,b\"\r\n12,,\r\n") << "the active sheet only";
+  std::ifstream second(file("second.csv"));
+  EXPECT_TRUE(second.good());
+}
+
+TEST_F(SpreadsheetServer, OldExcelFilesAreWrittenThroughSsconvert) {
+  QvDispatch app = start();
+  QvDispatch book(app.getObject(Workbooks).call(Add, {QvVariant::missing()}));
+  book.getObject(Worksheets).getObject(Item, {1}).getObject(Cells).put(Item, L"kept", {1, 1});
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", m_folder.c_str(), 1);
+  EXPECT_THROW(book.call(SaveAsEx, {wfile("none.xls"), 56}), QvComError) << "no ssconvert, no file";
+  setenv("PATH", path.c_str(), 1);
+  book.call(SaveAsEx, {wfile("old.xls"), 56});
+  book.call(Close, {QvVariant::boolean(false)});
+  book.release();
+  app.call(Quit);
+  qvcom::Workbook written;
+  std::string error;
+  ASSERT_TRUE(qvcom::loadWorkbook(file("old.xls"), written, error)) << error;
+  ASSERT_NE(written.sheets.at(0).find(1, 1), nullptr);
+  EXPECT_EQ(written.sheets[0].find(1, 1)->text, L"kept");
+  std::ifstream none(file("none.xls"));
+  EXPECT_FALSE(none.good());
+}

@@ -13,7 +13,9 @@
 #include "host/TabDialog.h"
 #include "mfc/Controls.h"
 #include "mfc/DialogDriver.h"
+#include "mfc/FileDialog.h"
 #include "mfc/Menu.h"
+#include "mfc/WorkDriver.h"
 #include "win/Message.h"
 #include "win/Shell.h"
 
@@ -25,6 +27,7 @@ struct Queues {
   std::map<std::wstring, std::deque<std::pair<std::wstring, Action>>> dialogs;
   std::deque<int> messageBoxes;
   std::deque<std::wstring> folders;
+  std::deque<std::wstring> files;
   std::deque<UINT> menus;
 };
 
@@ -137,7 +140,12 @@ Action dialogAction(const std::vector<std::wstring>& w) {
   if (verb == L"tab" && w.size() == 3 && number(w[2], index))
     return [index](CDialog& d) {
       auto* tabbed = dynamic_cast<CQvOptionsDialog*>(&d);
-      return tabbed && tabbed->SetActiveTab(index);
+      return tabbed ? tabbed->SetActiveTab(index) : qvmfc::selectTab(d, index);
+    };
+  if (verb == L"wait" && w.size() == 2)
+    return [](CDialog& d) {
+      qvmfc::waitForWork(d);
+      return true;
     };
   if (verb == L"key" && w.size() == 3 && (w[2] == L"return" || w[2] == L"escape"))
     return [key = w[2] == L"return" ? VK_RETURN : VK_ESCAPE](CDialog& d) {
@@ -167,6 +175,14 @@ void installAnswerDrivers() {
     answers.pop_front();
     return answer;
   });
+  qvmfc::setFileDialogDriver([](const CFileDialog&) {
+    auto& answers = queues().files;
+    if (answers.empty())
+      return std::wstring();
+    std::wstring answer = answers.front();
+    answers.pop_front();
+    return answer;
+  });
   qvmfc::setMenuDriver([](const CMenu&) -> UINT {
     auto& answers = queues().menus;
     if (answers.empty())
@@ -185,6 +201,8 @@ bool answerLine(const std::vector<std::wstring>& w) {
     queues().messageBoxes.push_back(kAnswers.at(w[1]));
   else if (w[0] == L"folder" && w.size() <= 2)
     queues().folders.push_back(w.size() == 2 ? w[1] : std::wstring());
+  else if (w[0] == L"file" && w.size() <= 2)
+    queues().files.push_back(w.size() == 2 ? w[1] : std::wstring());
   else if (w[0] == L"menu" && w.size() == 2 && number(w[1], id) && id > 0)
     queues().menus.push_back(static_cast<UINT>(id));
   else
@@ -217,7 +235,8 @@ HWND windowTitled(const std::wstring& title) {
     std::wstring title;
     HWND found = nullptr;
     std::vector<HWND> tops;
-  } search{title};
+  } search;
+  search.title = title;
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
@@ -319,7 +338,7 @@ bool qvhostScriptDriverLine(const std::wstring& line) {
     taken = false;
   } else if (w[0].size() > 1 && w[0][0] == L'!') {
     taken = windowLine(w);
-  } else if (w[0] == L"messagebox" || w[0] == L"folder" || w[0] == L"menu") {
+  } else if (w[0] == L"messagebox" || w[0] == L"folder" || w[0] == L"file" || w[0] == L"menu") {
     taken = answerLine(w);
   } else if (Action action = dialogAction(w)) {
     const std::wstring target = w[0];

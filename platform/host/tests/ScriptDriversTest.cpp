@@ -13,6 +13,7 @@
 #include "host/ScriptDrivers.h"
 #include "host/TabDialog.h"
 #include "mfc/DialogDriver.h"
+#include "mfc/FileDialog.h"
 #include "win/Shell.h"
 
 namespace {
@@ -65,13 +66,23 @@ TEST_F(ScriptDrivers, LinesActInTheNextRunOfTheirDialogOnly) {
 }
 
 TEST_F(ScriptDrivers, AnswersAreGivenInTurnThenTheUsualOnes) {
-  for (const wchar_t* line : {L"@messagebox no", L"@messagebox cancel", L"@folder \"/srv/work plans\"", L"@folder"})
+  for (const wchar_t* line : {L"@messagebox no", L"@messagebox cancel", L"@folder \"/srv/work plans\"", L"@folder",
+                              L"@file /tmp/users", L"@file /tmp/v1.2/list", L"@file"})
     ASSERT_TRUE(qvhostScriptDriverLine(line));
   EXPECT_EQ(AfxMessageBox(L"Keep it?", MB_YESNO), IDNO);
   EXPECT_EQ(AfxMessageBox(L"Go on?", MB_OKCANCEL), IDCANCEL);
   EXPECT_EQ(AfxMessageBox(L"Keep it?", MB_YESNO), IDYES);
   EXPECT_EQ(pickedFolder(), L"/srv/work plans");
   EXPECT_EQ(pickedFolder(), L"");
+  // A file name without an extension gets the dialog's default one.
+  CFileDialog save(false, L"xlsx");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_EQ(save.GetPathName(), L"/tmp/users.xlsx");
+  CFileDialog open(true, L"xlsx");
+  ASSERT_EQ(open.DoModal(), IDOK);
+  EXPECT_EQ(open.GetPathName(), L"/tmp/v1.2/list.xlsx");
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+  EXPECT_EQ(open.DoModal(), IDCANCEL) << "no answer left cancels";
 }
 
 TEST_F(ScriptDrivers, AFileDialogTakesTheChosenFile) {
@@ -90,7 +101,7 @@ TEST_F(ScriptDrivers, AFileDialogTakesTheChosenFile) {
 TEST_F(ScriptDrivers, LinesThatCannotBeTakenAreReported) {
   for (const wchar_t* line :
        {L"@OptionsDialog fly 1", L"@OptionsDialog select 5 x", L"@OptionsDialog row 5 1234567890",
-        L"@OptionsDialog tab", L"@OptionsDialog key space", L"@messagebox maybe", L"@menu 0", L"@folder a b",
+        L"@OptionsDialog tab", L"@OptionsDialog key space", L"@messagebox maybe", L"@menu 0", L"@folder a b", L"@file a b",
         L"@!NoSuchWindow command 1", L"@ "}) {
     EXPECT_FALSE(qvhostScriptDriverLine(line));
     EXPECT_TRUE(shown(L"Can't take the driver line \"" + std::wstring(line) + L"\".")) << line;

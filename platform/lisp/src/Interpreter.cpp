@@ -27,39 +27,74 @@ size_t defaultStackBudget() {
 // Up to this many arguments are held on the stack while a call is made.
 const size_t kInlineArgs = 6;
 
-class ArgBuffer {
-public:
-  explicit ArgBuffer(size_t count) : m_count(count) {
-    if (count > kInlineArgs) {
-      m_more.resize(count);
-      m_data = m_more.data();
-    } else {
-      m_data = reinterpret_cast<LispValue*>(m_inline);
-      for (size_t i = 0; i < count; ++i)
-        new (&m_data[i]) LispValue();
-    }
-  }
-  ~ArgBuffer() {
-    if (m_count <= kInlineArgs)
-      for (size_t i = 0; i < m_count; ++i)
-        m_data[i].~LispValue();
-  }
-  ArgBuffer(const ArgBuffer&) = delete;
-  ArgBuffer& operator=(const ArgBuffer&) = delete;
-  LispValue* data() { return m_data; }
-
-private:
-  size_t m_count;
-  alignas(LispValue) unsigned char m_inline[kInlineArgs * sizeof(LispValue)];
-  std::vector<LispValue> m_more;
-  LispValue* m_data;
-};
-
 size_t listLength(const LispValue& list) {
   size_t count = 0;
   for (const LispValue* at = &list; lispIsCons(*at); at = &at->as<LispCons>()->cdr)
     ++count;
   return count;
+}
+
+// The evaluated arguments of a call, each made in its place.
+class ArgBuffer {
+public:
+  explicit ArgBuffer(const LispValue& forms) : m_forms(forms) {
+    size_t count = listLength(forms);
+    m_data = count > kInlineArgs ? static_cast<LispValue*>(::operator new(count * sizeof(LispValue)))
+                                 : reinterpret_cast<LispValue*>(m_inline);
+  }
+  // Evaluates each form, in order.
+  void evaluate(QvLispInterpreter& lisp) {
+    for (const LispValue* at = &m_forms; lispIsCons(*at); at = &at->as<LispCons>()->cdr) {
+      new (&m_data[m_count]) LispValue(lisp.eval(at->as<LispCons>()->car));
+      ++m_count;
+    }
+  }
+  ~ArgBuffer() {
+    for (size_t i = 0; i < m_count; ++i)
+      m_data[i].~LispValue();
+    if (m_data != reinterpret_cast<LispValue*>(m_inline))
+      ::operator delete(m_data);
+  }
+  ArgBuffer(const ArgBuffer&) = delete;
+  ArgBuffer& operator=(const ArgBuffer&) = delete;
+  const LispValue* data() const { return m_data; }
+  size_t count() const { return m_count; }
+
+private:
+  const LispValue& m_forms;
+  alignas(LispValue) unsigned char m_inline[kInlineArgs * sizeof(LispValue)];
+  LispValue* m_data;
+  size_t m_count = 0;
+};
+
+int32_t wrapped(uint32_t value) {
+  return static_cast<int32_t>(value);
+}
+
+// The result of an integer shortcut for integer arguments (b unused by the
+// one-argument ones).
+__attribute__((always_inline)) inline LispValue integerResult(LispIntegerOp op, int32_t a, int32_t b, LispSymbol* t) {
+  auto truth = [t](bool holds) { return holds ? LispValue(t) : LispValue(); };
+  auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (op) {
+    case LispIntegerOp::Add: return LispValue::integer(wrapped(ua + ub));
+    case LispIntegerOp::Subtract: return LispValue::integer(wrapped(ua - ub));
+    case LispIntegerOp::Multiply: return LispValue::integer(wrapped(ua * ub));
+    case LispIntegerOp::Equal: return truth(a == b);
+    case LispIntegerOp::NotEqual: return truth(a != b);
+    case LispIntegerOp::Less: return truth(a < b);
+    case LispIntegerOp::Greater: return truth(a > b);
+    case LispIntegerOp::LessOrEqual: return truth(a <= b);
+    case LispIntegerOp::GreaterOrEqual: return truth(a >= b);
+    case LispIntegerOp::Increment: return LispValue::integer(wrapped(ua + 1));
+    case LispIntegerOp::Decrement: return LispValue::integer(wrapped(ua - 1));
+    case LispIntegerOp::None: break;
+  }
+  return LispValue();
+}
+
+bool takesOneArgument(LispIntegerOp op) {
+  return op == LispIntegerOp::Increment || op == LispIntegerOp::Decrement;
 }
 
 }  // namespace
@@ -70,7 +105,10 @@ class LispFrameScope {
 public:
   LispFrameScope(QvLispInterpreter& lisp, LispUsubr* function)
       : m_lisp(lisp), m_mark(lisp.m_bindings.size()), m_statement(lisp.m_statement) {
-    lisp.m_frames.push_back({function, nullptr});
+    // Filled field by field: a frame built whole and copied in stalls the
+    // copy on the stores that made it.
+    QvLispInterpreter::Frame& frame = lisp.m_frames.emplace_back();
+    frame.function = function;
     lisp.m_statement = nullptr;
   }
   ~LispFrameScope() {
@@ -173,9 +211,10 @@ LispSymbol* QvLispInterpreter::intern(const std::wstring& name) {
   return symbol;
 }
 
-void QvLispInterpreter::defineBuiltin(const std::wstring& name, LispBuiltin function, int minArgs, int maxArgs) {
+void QvLispInterpreter::defineBuiltin(const std::wstring& name, LispBuiltin function, int minArgs, int maxArgs,
+                                      LispIntegerOp integerOp) {
   LispSymbol* symbol = intern(name);
-  symbol->value = LispValue(new LispSubr(symbol->name, function, minArgs, maxArgs));
+  symbol->value = LispValue(new LispSubr(symbol->name, function, minArgs, maxArgs, integerOp));
   m_builtins.push_back(symbol->value);
 }
 
@@ -219,91 +258,7 @@ const std::wstring& QvLispInterpreter::Frame::name() const {
   return function->name.empty() ? lambda : function->name;
 }
 
-LispValue QvLispInterpreter::evalBody(const LispValue& forms) {
-  LispValue result;
-  for (const LispValue* at = &forms; lispIsCons(*at); at = &at->as<LispCons>()->cdr)
-    result = eval(at->as<LispCons>()->car);
-  return result;
-}
-
-LispValue QvLispInterpreter::evalCall(LispCons* call) {
-  countStep();
-  checkStack();
-  // A statement is a form from a source that starts on another line than
-  // the statement around it: where the debugger may stop.
-  struct StatementScope {
-    QvLispInterpreter* lisp = nullptr;
-    const LispSourceCons* outer = nullptr;
-    ~StatementScope() {
-      if (lisp)
-        lisp->m_statement = outer;
-    }
-  } scope;
-  const LispSourceCons* statement = nullptr;
-  if (m_debugHook && (call->flags & kLispFromSource)) {
-    const auto* form = static_cast<const LispSourceCons*>(call);
-    if (!m_statement || m_statement->position.line != form->position.line ||
-        m_statement->position.file != form->position.file) {
-      statement = form;
-      scope.lisp = this;
-      scope.outer = m_statement;
-      m_statement = form;
-      if (!m_frames.empty())
-        m_frames.back().at = form;
-      m_debugHook->atForm(*form);
-    }
-  }
-  LispValue result;
-  const LispValue& head = call->car;
-  if (head.type() == LispType::Sym && head.as<LispSymbol>()->value.type() == LispType::Subr) {
-    // Built-ins outlive any redefinition of their name (m_builtins).
-    result = callSubr(head.as<LispSymbol>()->value.as<LispSubr>(), call->cdr);
-    if (statement)
-      m_lastValue = result;
-    return result;
-  }
-  LispValue function = head.type() == LispType::Sym ? head.as<LispSymbol>()->value
-                       : lispIsCons(head) && lispCar(head).object() == lambdaSymbol ? head
-                                                                                    : eval(head);
-  switch (function.type()) {
-    case LispType::Subr:
-      result = callSubr(function.as<LispSubr>(), call->cdr);
-      break;
-    case LispType::Nil:
-      if (head.type() == LispType::Sym)
-        lispFail(L"no function definition: " + head.as<LispSymbol>()->name);
-      lispFail(L"bad function: nil");
-    default: {
-      size_t count = listLength(call->cdr);
-      ArgBuffer args(count);
-      size_t i = 0;
-      for (const LispValue* at = &call->cdr; lispIsCons(*at); at = &at->as<LispCons>()->cdr)
-        args.data()[i++] = eval(at->as<LispCons>()->car);
-      result = function.type() == LispType::Usubr ? callUsubr(function.as<LispUsubr>(), args.data(), count)
-                                                  : apply(function, args.data(), count);
-    }
-  }
-  if (statement)
-    m_lastValue = result;
-  return result;
-}
-
-LispValue QvLispInterpreter::callSubr(LispSubr* subr, const LispValue& argForms) {
-  if (subr->special)
-    return subr->special(*this, argForms);
-  size_t count = listLength(argForms);
-  ArgBuffer args(count);
-  size_t i = 0;
-  for (const LispValue* at = &argForms; lispIsCons(*at); at = &at->as<LispCons>()->cdr)
-    args.data()[i++] = eval(at->as<LispCons>()->car);
-  if (count < static_cast<size_t>(subr->minArgs))
-    lispFail(L"too few arguments");
-  if (subr->maxArgs >= 0 && count > static_cast<size_t>(subr->maxArgs))
-    lispFail(L"too many arguments");
-  return subr->function(*this, LispArgs{args.data(), count});
-}
-
-LispValue QvLispInterpreter::callUsubr(LispUsubr* function, const LispValue* args, size_t count) {
+__attribute__((always_inline)) inline LispValue QvLispInterpreter::runUsubr(LispUsubr* function, const LispValue* args, size_t count) {
   if (count < function->parameters.size())
     lispFail(L"too few arguments");
   if (count > function->parameters.size())
@@ -321,6 +276,124 @@ LispValue QvLispInterpreter::callUsubr(LispUsubr* function, const LispValue* arg
       reportError(error);
     throw;
   }
+}
+
+LispValue QvLispInterpreter::evalCall(LispCons* call) {
+  countStep();
+  checkStack();
+  if (m_debugHook && (call->flags & kLispFromSource))
+    return evalStatement(static_cast<LispSourceCons*>(call));
+  return callForm(call);
+}
+
+LispValue QvLispInterpreter::evalStatement(LispSourceCons* form) {
+  // A statement is a form from a source that starts on another line than
+  // the statement around it: where the debugger may stop.
+  if (m_statement && m_statement->position.line == form->position.line &&
+      m_statement->position.file == form->position.file)
+    return callForm(form);
+  struct StatementScope {
+    QvLispInterpreter* lisp;
+    const LispSourceCons* outer;
+    ~StatementScope() { lisp->m_statement = outer; }
+  } scope{this, m_statement};
+  m_statement = form;
+  if (!m_frames.empty())
+    m_frames.back().at = form;
+  m_debugHook->atForm(*form);
+  LispValue result = callForm(form);
+  m_lastValue = result;
+  return result;
+}
+
+inline LispValue QvLispInterpreter::callForm(LispCons* call) {
+  const LispValue& head = call->car;
+  if (head.type() == LispType::Sym) {
+    const LispValue& value = head.as<LispSymbol>()->value;
+    // Built-ins outlive any redefinition of their name (m_builtins).
+    if (value.type() == LispType::Subr) {
+      LispSubr* subr = value.as<LispSubr>();
+      if (subr->special)
+        return subr->special(*this, call->cdr);
+      if (subr->integerOp != LispIntegerOp::None)
+        return callIntegerBuiltin(subr, call->cdr);
+      return callBuiltin(subr, call->cdr);
+    }
+    if (value.type() == LispType::Usubr)
+      return callUsubrWithForms(value.as<LispUsubr>(), call->cdr);
+  }
+  return callComputed(call);
+}
+
+LispValue QvLispInterpreter::callComputed(LispCons* call) {
+  const LispValue& head = call->car;
+  LispValue function = head.type() == LispType::Sym ? head.as<LispSymbol>()->value
+                       : lispIsCons(head) && lispCar(head).object() == lambdaSymbol ? head
+                                                                                    : eval(head);
+  switch (function.type()) {
+    case LispType::Subr:
+      return callSubr(function.as<LispSubr>(), call->cdr);
+    case LispType::Usubr:
+      return callUsubrWithForms(function.as<LispUsubr>(), call->cdr);
+    case LispType::Nil:
+      if (head.type() == LispType::Sym)
+        lispFail(L"no function definition: " + head.as<LispSymbol>()->name);
+      lispFail(L"bad function: nil");
+    default: {
+      ArgBuffer args(call->cdr);
+      args.evaluate(*this);
+      return apply(function, args.data(), args.count());
+    }
+  }
+}
+
+LispValue QvLispInterpreter::callUsubrWithForms(LispUsubr* function, const LispValue& argForms) {
+  LispValue held(function);  // the body may redefine the name
+  ArgBuffer args(argForms);
+  args.evaluate(*this);
+  return runUsubr(function, args.data(), args.count());
+}
+
+LispValue QvLispInterpreter::callSubr(LispSubr* subr, const LispValue& argForms) {
+  if (subr->special)
+    return subr->special(*this, argForms);
+  return callBuiltin(subr, argForms);
+}
+
+LispValue QvLispInterpreter::callIntegerBuiltin(LispSubr* subr, const LispValue& argForms) {
+  LispIntegerOp op = subr->integerOp;
+  if (lispIsCons(argForms)) {
+    const LispCons* first = argForms.as<LispCons>();
+    const LispValue& rest = first->cdr;
+    if (takesOneArgument(op) && rest.isNil()) {
+      LispValue a = eval(first->car);
+      if (a.type() == LispType::Int)
+        return integerResult(op, a.asInt(), 0, tSymbol);
+      return subr->function(*this, LispArgs{&a, 1});
+    }
+    if (!takesOneArgument(op) && lispIsCons(rest) && rest.as<LispCons>()->cdr.isNil()) {
+      LispValue args[2] = {eval(first->car), eval(rest.as<LispCons>()->car)};
+      if (args[0].type() == LispType::Int && args[1].type() == LispType::Int)
+        return integerResult(op, args[0].asInt(), args[1].asInt(), tSymbol);
+      return subr->function(*this, LispArgs{args, 2});
+    }
+  }
+  return callBuiltin(subr, argForms);
+}
+
+LispValue QvLispInterpreter::callBuiltin(LispSubr* subr, const LispValue& argForms) {
+  ArgBuffer args(argForms);
+  args.evaluate(*this);
+  size_t count = args.count();
+  if (count < static_cast<size_t>(subr->minArgs))
+    lispFail(L"too few arguments");
+  if (subr->maxArgs >= 0 && count > static_cast<size_t>(subr->maxArgs))
+    lispFail(L"too many arguments");
+  return subr->function(*this, LispArgs{args.data(), count});
+}
+
+LispValue QvLispInterpreter::callUsubr(LispUsubr* function, const LispValue* args, size_t count) {
+  return runUsubr(function, args, count);
 }
 
 LispValue QvLispInterpreter::apply(const LispValue& function, const LispValue* args, size_t count) {
@@ -417,6 +490,7 @@ bool QvLispInterpreter::evaluateTop(const std::function<LispValue()>& body, Lisp
   if (outermost) {
     m_steps = 0;
     m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
+    m_stackLimit = m_stackBase - std::min<size_t>(m_stackBudget, reinterpret_cast<uintptr_t>(m_stackBase));
   }
   m_lastExit = false;
   ++m_topDepth;

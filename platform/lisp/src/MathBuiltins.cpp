@@ -278,12 +278,12 @@ LispValue zerop(QvLispInterpreter& lisp, const LispArgs& args) {
 }  // namespace
 
 void lispDefineMathBuiltins(QvLispInterpreter& lisp) {
-  lisp.defineBuiltin(L"+", plus, 0, -1);
-  lisp.defineBuiltin(L"-", minus, 0, -1);
-  lisp.defineBuiltin(L"*", times, 0, -1);
+  lisp.defineBuiltin(L"+", plus, 0, -1, LispIntegerOp::Add);
+  lisp.defineBuiltin(L"-", minus, 0, -1, LispIntegerOp::Subtract);
+  lisp.defineBuiltin(L"*", times, 0, -1, LispIntegerOp::Multiply);
   lisp.defineBuiltin(L"/", divide, 0, -1);
-  lisp.defineBuiltin(L"1+", increment, 1, 1);
-  lisp.defineBuiltin(L"1-", decrement, 1, 1);
+  lisp.defineBuiltin(L"1+", increment, 1, 1, LispIntegerOp::Increment);
+  lisp.defineBuiltin(L"1-", decrement, 1, 1, LispIntegerOp::Decrement);
   lisp.defineBuiltin(L"abs", absolute, 1, 1);
   lisp.defineBuiltin(L"max", extreme<true>, 0, -1);
   lisp.defineBuiltin(L"min", extreme<false>, 0, -1);
@@ -302,12 +302,12 @@ void lispDefineMathBuiltins(QvLispInterpreter& lisp) {
   lisp.defineBuiltin(L"logior", bitwise<1>, 0, -1);
   lisp.defineBuiltin(L"lsh", shift, 0, 2);
   lisp.defineBuiltin(L"~", complement, 1, 1);
-  lisp.defineBuiltin(L"=", comparison<0>, 1, -1);
-  lisp.defineBuiltin(L"/=", comparison<1>, 1, -1);
-  lisp.defineBuiltin(L"<", comparison<2>, 1, -1);
-  lisp.defineBuiltin(L">", comparison<3>, 1, -1);
-  lisp.defineBuiltin(L"<=", comparison<4>, 1, -1);
-  lisp.defineBuiltin(L">=", comparison<5>, 1, -1);
+  lisp.defineBuiltin(L"=", comparison<0>, 1, -1, LispIntegerOp::Equal);
+  lisp.defineBuiltin(L"/=", comparison<1>, 1, -1, LispIntegerOp::NotEqual);
+  lisp.defineBuiltin(L"<", comparison<2>, 1, -1, LispIntegerOp::Less);
+  lisp.defineBuiltin(L">", comparison<3>, 1, -1, LispIntegerOp::Greater);
+  lisp.defineBuiltin(L"<=", comparison<4>, 1, -1, LispIntegerOp::LessOrEqual);
+  lisp.defineBuiltin(L">=", comparison<5>, 1, -1, LispIntegerOp::GreaterOrEqual);
   lisp.defineBuiltin(L"minusp", minusp, 1, 1);
   lisp.defineBuiltin(L"zerop", zerop, 1, 1);
 }

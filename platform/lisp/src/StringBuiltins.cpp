@@ -73,7 +73,18 @@ LispValue atof(QvLispInterpreter&, const LispArgs& args) {
 }
 
 LispValue itoa(QvLispInterpreter&, const LispArgs& args) {
-  return lispString(std::to_wstring(args.integer(0)));
+  // Written by hand: the library's conversion goes through wide printf.
+  int32_t value = args.integer(0);
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  wchar_t digits[12];
+  wchar_t* at = digits + 12;
+  do {
+    *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0)
+    *--at = L'-';
+  return lispString(std::wstring(at, digits + 12));
 }
 
 LispValue chr(QvLispInterpreter&, const LispArgs& args) {

@@ -10,18 +10,23 @@ namespace {
 size_t g_liveConses = 0;
 size_t g_stringSpace = 0;
 
-// Cells of the most used size are kept for reuse.
-struct CellPool {
-  std::vector<void*> free;
-  ~CellPool() {
-    for (void* cell : free)
-      ::operator delete(cell);
+// Freed objects of up to kPooledSize bytes, by size in words, kept for the
+// next object of that size.
+const size_t kPooledSize = 64;
+const size_t kPoolLimit = 65536;
+
+struct ObjectPools {
+  std::vector<void*> free[kPooledSize / 8 + 1];
+  ~ObjectPools() {
+    for (auto& pool : free)
+      for (void* memory : pool)
+        ::operator delete(memory);
   }
 };
 
-CellPool& pool() {
-  static CellPool cells;
-  return cells;
+std::vector<void*>* poolFor(size_t size) {
+  static ObjectPools pools;
+  return size <= kPooledSize && size % 8 == 0 ? &pools.free[size / 8] : nullptr;
 }
 
 }  // namespace
@@ -33,12 +38,6 @@ LispLimits& lispLimits() {
 
 size_t lispLiveConses() {
   return g_liveConses;
-}
-
-LispValue::LispValue(LispObject* object) : m_type(object ? object->type : LispType::Nil) {
-  m_u.object = object;
-  if (object)
-    ++object->refs;
 }
 
 void LispValue::destroy(LispObject* object) {
@@ -80,20 +79,20 @@ LispCons::~LispCons() {
   --g_liveConses;
 }
 
-void* LispCons::operator new(size_t size) {
-  CellPool& cells = pool();
-  if (size == sizeof(LispCons) && !cells.free.empty()) {
-    void* cell = cells.free.back();
-    cells.free.pop_back();
-    return cell;
+void* LispObject::operator new(size_t size) {
+  std::vector<void*>* pool = poolFor(size);
+  if (pool && !pool->empty()) {
+    void* memory = pool->back();
+    pool->pop_back();
+    return memory;
   }
   return ::operator new(size);
 }
 
-void LispCons::operator delete(void* memory, size_t size) {
-  CellPool& cells = pool();
-  if (size == sizeof(LispCons) && cells.free.size() < 65536) {
-    cells.free.push_back(memory);
+void LispObject::operator delete(void* memory, size_t size) {
+  std::vector<void*>* pool = poolFor(size);
+  if (pool && pool->size() < kPoolLimit) {
+    pool->push_back(memory);
     return;
   }
   ::operator delete(memory);

@@ -6,6 +6,7 @@ IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CMFCListCtrl, CListCtrl)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 namespace {
 
@@ -313,6 +314,33 @@ int CProgressCtrl::SetPos(int position) {
 
 int CProgressCtrl::GetPos() const {
   return static_cast<int>(::SendMessageW(m_hWnd, PBM_GETPOS, 0, 0));
+}
+
+int CTabCtrl::InsertItem(int index, const wchar_t* text) {
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPWSTR>(text ? text : L"");
+  return static_cast<int>(SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+int CTabCtrl::GetItemCount() const {
+  return static_cast<int>(::SendMessageW(m_hWnd, TCM_GETITEMCOUNT, 0, 0));
+}
+
+int CTabCtrl::GetCurSel() const {
+  return static_cast<int>(::SendMessageW(m_hWnd, TCM_GETCURSEL, 0, 0));
+}
+
+int CTabCtrl::SetCurSel(int index) {
+  return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index)));
+}
+
+bool CTabCtrl::GetItemRect(int index, RECT* rect) const {
+  return ::SendMessageW(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)) != 0;
+}
+
+bool CTabCtrl::DeleteAllItems() {
+  return SendMessage(TCM_DELETEALLITEMS) != 0;
 }
 
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)

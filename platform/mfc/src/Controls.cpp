@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mfc/DialogDriver.h"
+#include "win/TreeLabelEdit.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -251,6 +252,29 @@ bool CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
   return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
 }
 
+bool CTreeCtrl::SetItemText(HTREEITEM item, const wchar_t* text) {
+  TVITEMW changed{};
+  changed.mask = TVIF_TEXT;
+  changed.hItem = item;
+  changed.pszText = const_cast<LPWSTR>(text ? text : L"");
+  return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
+}
+
+bool CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+  TVITEMW asked{};
+  asked.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  asked.hItem = item;
+  if (!send(this, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked)))
+    return false;
+  image = asked.iImage;
+  selectedImage = asked.iSelectedImage;
+  return true;
+}
+
+bool CTreeCtrl::DeleteItem(HTREEITEM item) {
+  return send(this, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)) != 0;
+}
+
 std::wstring CTreeCtrl::GetItemText(HTREEITEM item) const {
   wchar_t text[1000] = {};
   TVITEMW asked{};
@@ -278,16 +302,6 @@ bool CTreeCtrl::SelectDropTarget(HTREEITEM item) {
   return send(this, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item)) != 0;
 }
 
-bool CTreeCtrl::DeleteItem(HTREEITEM item) { return send(this, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)) != 0; }
-
-bool CTreeCtrl::SetItemText(HTREEITEM item, const wchar_t* text) {
-  TVITEMW changed{};
-  changed.mask = TVIF_TEXT;
-  changed.hItem = item;
-  changed.pszText = const_cast<LPWSTR>(text);
-  return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
-}
-
 UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
   TVITEMW asked{};
   asked.mask = TVIF_STATE;
@@ -304,17 +318,6 @@ bool CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
   changed.state = state;
   changed.stateMask = mask;
   return send(this, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&changed)) != 0;
-}
-
-bool CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
-  TVITEMW asked{};
-  asked.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-  asked.hItem = item;
-  if (!send(this, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked)))
-    return false;
-  image = asked.iImage;
-  selectedImage = asked.iSelectedImage;
-  return true;
 }
 
 bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
@@ -349,17 +352,13 @@ bool CTreeCtrl::EnsureVisible(HTREEITEM item) {
   return send(this, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) != 0;
 }
 
-bool CTreeCtrl::EditLabel(HTREEITEM item) {
-  return SendMessage(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)) != 0;
+HWND CTreeCtrl::EditLabel(HTREEITEM item) {
+  return reinterpret_cast<HWND>(send(this, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)));
 }
 
-bool CTreeCtrl::EndEditLabelNow(bool cancel) {
-  return SendMessage(TVM_ENDEDITLABELNOW, cancel ? TRUE : FALSE, 0) != 0;
-}
+HWND CTreeCtrl::GetEditControl() const { return reinterpret_cast<HWND>(send(this, TVM_GETEDITCONTROL)); }
 
-bool CTreeCtrl::IsEditingLabel() const {
-  return ::SendMessageW(m_hWnd, TVM_GETEDITCONTROL, 0, 0) != 0;
-}
+bool CTreeCtrl::EndEditLabelNow(bool cancel) { return send(this, TVM_ENDEDITLABELNOW, cancel ? 1 : 0) != 0; }
 
 std::vector<HTREEITEM> CTreeCtrl::GetItemsInOrder() const {
   std::vector<HTREEITEM> order;

@@ -6,6 +6,8 @@
 
 #include "mfc/Controls.h"
 #include "mfc/Menu.h"
+#include "mfc/TimerDriver.h"
+#include "mfc/WorkDriver.h"
 #include "win/CommonControls.h"
 #include "win/Icon.h"
 #include "win/Text.h"
@@ -55,6 +57,12 @@ void postAndPump(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void notifyParent(HWND control, UINT code) {
   ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), code),
                  reinterpret_cast<LPARAM>(control));
+}
+
+bool isTabControl(HWND window) {
+  wchar_t className[32] = L"";
+  ::GetClassNameW(window, className, 32);
+  return std::wstring(className) == WC_TABCONTROLW;
 }
 
 bool isVertical(HWND scrollBar) { return (::GetWindowLongPtrW(scrollBar, GWL_STYLE) & SBS_VERT) != 0; }
@@ -164,6 +172,20 @@ void pumpMessages() {
       ::DispatchMessageW(&message);
     }
   }
+  kickIdle();
+}
+
+void waitForWork(CWnd& window) {
+  while (window.m_hWnd && window.HasPendingWork()) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    pumpMessages();
+  }
+  pumpMessages();
+}
+
+void passTime(unsigned milliseconds) {
+  qvwin::advanceTimerClock(milliseconds);
+  pumpMessages();
 }
 
 bool clickControl(CDialog& dialog, const std::wstring& name) {
@@ -232,7 +254,13 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
     return false;
   HWND window = control->m_hWnd;
   ::SetFocus(window);
-  if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
+  if (isTabControl(window)) {
+    RECT tab{};
+    if (!::SendMessageW(window, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab)))
+      return false;
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+  } else if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
     std::vector<HTREEITEM> items = tree->GetItemsInOrder();
     if (index < 0 || static_cast<size_t>(index) >= items.size())
       return false;
@@ -254,6 +282,13 @@ bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add) 
   }
   pumpMessages();
   return true;
+}
+
+bool selectTab(CDialog& dialog, int index) {
+  for (HWND child = ::GetWindow(dialog.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (isTabControl(child))
+      return selectItem(dialog, std::to_wstring(::GetDlgCtrlID(child)), index);
+  return false;
 }
 
 bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index) {

@@ -7,6 +7,7 @@
 
 #include "mfc/App.h"
 #include "win/Module.h"
+#include "win/Resource.h"
 
 IMPLEMENT_DYNAMIC(CDynLinkLibrary, CCmdTarget)
 
@@ -68,6 +69,15 @@ std::vector<HINSTANCE> AfxResourceChain() {
   for (CDynLinkLibrary* link : resources.links)
     modules.push_back(link->m_hResource);
   return modules;
+}
+
+HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type) {
+  if (FindResourceW(static_cast<HMODULE>(AfxGetResourceHandle()), name, type))
+    return AfxGetResourceHandle();
+  for (HINSTANCE module : AfxResourceChain())
+    if (FindResourceW(static_cast<HMODULE>(module), name, type))
+      return module;
+  return nullptr;
 }
 
 const QvResDialog* AfxFindDialogTemplate(UINT id) {

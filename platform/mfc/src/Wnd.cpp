@@ -392,10 +392,26 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
+namespace {
+// The windows whose modal loops run on this thread, innermost last.
+thread_local std::vector<HWND> t_modalWindows;
+}  // namespace
+
+namespace qvmfc {
+void kickIdle() {
+  if (!t_modalWindows.empty() && ::IsWindow(t_modalWindows.back()))
+    ::SendMessageW(t_modalWindows.back(), WM_KICKIDLE, 0, 0);
+}
+}  // namespace qvmfc
+
 int CWnd::RunModalLoop(DWORD) {
   m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
   int idleTurns = 0;
   bool driven = false;
+  t_modalWindows.push_back(m_hWnd);
+  struct Leave {
+    ~Leave() { t_modalWindows.pop_back(); }
+  } leave;
   while (ContinueModal()) {
     MSG message;
     if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -415,7 +431,10 @@ int CWnd::RunModalLoop(DWORD) {
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
       continue;
     }
-    // Nothing left to do: the user's turn.
+    // Nothing left to do: the window's idle work, then the user's turn.
+    ::SendMessageW(m_hWnd, WM_KICKIDLE, 0, idleTurns);
+    if (!ContinueModal())
+      break;
     switch (idleTurns++) {
       case 0:
         driven = qvmfc::driveModalLoop(*this);

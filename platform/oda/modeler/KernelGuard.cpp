@@ -1,4 +1,5 @@
 #include "KernelGuard.h"
+#include "PlannedFaults.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
@@ -75,8 +76,10 @@ TopoDS_Shape kernelShape(const std::function<TopoDS_Shape()>& step) {
   });
 }
 
+bool plannedStepFailure() { return failThisStep() || failEveryStep; }
+
 OdResult guardedShape(const std::function<TopoDS_Shape()>& step, TopoDS_Shape& result, OdResult failure) {
-  if (failThisStep() || failEveryStep)
+  if (plannedStepFailure())
     return failure;
   return kernelCall(
       [&] {

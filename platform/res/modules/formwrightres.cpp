@@ -1,7 +1,9 @@
 // The modelling module's resources: its texts are the built-in defaults;
-// the templates of the mesh options and loft settings dialogs hold the
-// controls the dialogs bind.
+// the templates of the mesh options, loft settings, flat shot and view-point
+// dialogs hold the controls the dialogs bind; the view-point picture is a bitmap.
+#include "formwright_bitmaps.h"
 #include "res/DialogTemplate.h"
+#include "res/ResourceTable.h"
 #include "win/Controls.h"
 
 namespace {
@@ -44,13 +46,54 @@ const QvResControl kLoftSettingsControls[] = {
     {IDOK, L"Button", L"OK", 40, 255, 75, 24, BS_DEFPUSHBUTTON | kTab},
     {IDCANCEL, L"Button", L"Cancel", 125, 255, 75, 24, kTab},
 };
+const QvResControl kFlatShotControls[] = {
+    {2801, L"Button", L"", 10, 10, 200, 20, kRadio},
+    {2802, L"Button", L"", 10, 35, 200, 20, kRadio},
+    {2803, L"Button", L"", 10, 60, 200, 20, kRadio},
+    {2804, L"Button", L"", 220, 35, 24, 24, kTab},
+    {2805, L"Static", L"", 250, 35, 16, 16, 0},
+    {2806, L"Static", L"", 270, 35, 80, 16, 0},
+    {2807, L"Static", L"", 270, 55, 120, 16, 0},
+    {2809, L"ComboBox", L"", 30, 85, 300, 24, CBS_DROPDOWN | kTab},
+    {2810, L"Button", L"", 340, 85, 30, 24, kTab},
+    {2811, L"Button", L"", 10, 120, 200, 20, kToggle},
+    {2812, L"Button", L"", 10, 145, 200, 20, kToggle},
+    {2817, L"Button", L"", 10, 170, 200, 20, kToggle},
+    {IDOK, L"Button", L"OK", 200, 210, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"Cancel", 285, 210, 75, 24, kTab},
+};
+// The picture lies between the two radio buttons and the caption 1016,
+// 232 x 170 pixels: one pixel a unit of its grid.
+const QvResControl kViewPointControls[] = {
+    {1012, L"Button", L"绝对于 WCS(W)", 12, 12, 110, 18, kRadio | WS_GROUP},
+    {1002, L"Button", L"相对于 UCS(U)", 134, 12, 110, 18, kRadio},
+    {7011, L"Static", L"", 12, 32, 232, 170, 0},
+    {1016, L"Static", L"设置观察角度", 12, 212, 232, 16, 0},
+    {1006, L"Static", L"自 X 轴(A):", 12, 236, 60, 16, 0},
+    {1004, L"Edit", L"", 74, 232, 50, 22, ES_AUTOHSCROLL | kTab},
+    {1007, L"Static", L"自 XY 平面(P):", 130, 236, 60, 16, 0},
+    {1005, L"Edit", L"", 194, 232, 50, 22, ES_AUTOHSCROLL | kTab},
+    {1017, L"Button", L"设置为平面视图(V)", 12, 262, 232, 24, kTab},
+    {1018, L"Static", L"", 12, 292, 232, 16, 0},
+    {IDOK, L"Button", L"确定", 12, 316, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"取消", 94, 316, 75, 24, kTab},
+};
 const QvResDialog kDialogs[] = {{3600, L"", 0, 0, 640, 490, kMeshOptionsControls,
                                  sizeof kMeshOptionsControls / sizeof kMeshOptionsControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
                                 {2500, L"", 0, 0, 230, 290, kLoftSettingsControls,
                                  sizeof kLoftSettingsControls / sizeof kLoftSettingsControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {2800, L"", 0, 0, 380, 250, kFlatShotControls,
+                                 sizeof kFlatShotControls / sizeof kFlatShotControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {7010, L"视点预设", 0, 0, 256, 350, kViewPointControls,
+                                 sizeof kViewPointControls / sizeof kViewPointControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME}};
+const QvResResource kResources[] = {{L"BITMAP", 7012, viewPointBitmap().data(), viewPointBitmap().size()}};
 }  // namespace
 
 extern "C" QVRES_API const QvResStringTable qvResStringTable = {nullptr, 0};
 extern "C" QVRES_API const QvResDialogTable qvResDialogTable = {kDialogs, sizeof kDialogs / sizeof kDialogs[0]};
+extern "C" QVRES_API const QvResResourceTable qvResResourceTable = {kResources,
+                                                                   sizeof kResources / sizeof kResources[0]};

@@ -46,6 +46,11 @@ const QvResControl kRevert[] = {
     {IDOK, L"Button", L"还原", 330, 343, 75, 24, kDefault},
     {IDCANCEL, L"Button", L"取消", 415, 343, 75, 24, kTab},
 };
+const QvResControl kSelectFile[] = {
+    {5296, L"SysTreeView32", L"", 10, 10, 300, 340, kTab},
+    {IDOK, L"Button", L"确定", 150, 360, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 360, 75, 24, kTab},
+};
 const QvResControl kProgress[] = {
     {5283, L"SysListView32", L"", 10, 10, 480, 220, kReport},
     {5294, L"msctls_progress32", L"", 10, 240, 480, 16, 0},
@@ -148,11 +153,154 @@ const QvResControl kConflictDetail[] = {
     {IDCANCEL, L"Button", L"关闭", 515, 334, 75, 24, kTab},
 };
 
+// The administration program's windows.
+const QvResControl kAdminLogin[] = {
+    {1009, L"Static", L"服务器：", 10, 12, 60, 16, 0},
+    {1001, L"ComboBox", L"", 75, 10, 200, 24, kEditCombo},
+    {1010, L"Static", L"端口：", 285, 12, 40, 16, 0},
+    {1000, L"ComboBox", L"", 330, 10, 80, 24, kEditCombo},
+    {1011, L"Static", L"用户名：", 10, 44, 60, 16, 0},
+    {1002, L"Edit", L"", 75, 42, 335, 22, ES_AUTOHSCROLL | kTab},
+    {1012, L"Static", L"密码：", 10, 74, 60, 16, 0},
+    {1003, L"Edit", L"", 75, 72, 335, 22, kPassword},
+    {1004, L"Button", L"保存登录信息", 10, 104, 150, 20, BS_AUTOCHECKBOX | kTab},
+    {1005, L"Button", L"修改密码", 165, 102, 75, 24, kTab},
+    {IDOK, L"Button", L"登录", 250, 102, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 335, 102, 75, 24, kTab},
+};
+const QvResControl kAdminPassword[] = {
+    {1013, L"Static", L"当前密码：", 10, 12, 80, 16, 0},
+    {1006, L"Edit", L"", 95, 10, 255, 22, kPassword},
+    {1014, L"Static", L"新密码：", 10, 42, 80, 16, 0},
+    {1007, L"Edit", L"", 95, 40, 255, 22, kPassword},
+    {1015, L"Static", L"确认密码：", 10, 72, 80, 16, 0},
+    {1008, L"Edit", L"", 95, 70, 255, 22, kPassword},
+    {IDOK, L"Button", L"确定", 190, 105, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 275, 105, 75, 24, kTab},
+};
+const QvResControl kAdminMain[] = {
+    {2018, L"Static", L"服务器：", 10, 12, 60, 16, 0},
+    {2020, L"Static", L"", 75, 12, 300, 16, 0},
+    {2021, L"Static", L"用户：", 385, 12, 50, 16, 0},
+    {2022, L"Static", L"", 440, 12, 150, 16, 0},
+    {2819, L"Button", L"刷新", 600, 8, 80, 24, kTab},
+    {2019, L"Button", L"注销", 690, 8, 80, 24, kTab},
+    {2017, L"SysTabControl32", L"", 10, 40, 760, 520, kTab},
+};
+const QvResControl kAdminNameInput[] = {
+    {2055, L"Static", L"", 10, 10, 300, 16, 0},
+    {2056, L"Edit", L"", 10, 30, 300, 22, ES_AUTOHSCROLL | kTab},
+    {IDOK, L"Button", L"确定", 150, 65, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 65, 75, 24, kTab},
+};
+
+const QvResControl kAdminUsers[] = {
+    {2024, L"Edit", L"", 440, 5, 250, 22, ES_AUTOHSCROLL | kTab},
+    {2025, L"Button", L"搜索", 695, 4, 45, 24, BS_BITMAP | kTab},
+    {2023, L"SysListView32", L"", 5, 40, 735, 440, kReport | LVS_OWNERDATA},
+};
+const QvResControl kAdminGroups[] = {
+    {2026, L"SysTreeView32", L"", 5, 40, 735, 440, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kTab},
+};
+const QvResControl kAdminProjects[] = {
+    {2036, L"Static", L"项目：", 5, 8, 50, 16, 0},
+    {2027, L"ComboBox", L"", 60, 5, 300, 200, kListCombo},
+    {2028, L"Button", L"新建项目", 370, 4, 85, 24, kTab},
+    {2057, L"Button", L"项目更名", 460, 4, 85, 24, kTab},
+    {2029, L"Button", L"删除项目", 550, 4, 85, 24, kTab},
+    {2030, L"Button", L"以此为模板", 640, 4, 100, 24, kTab},
+    {2031, L"Button", L"角色", 5, 35, 290, 415, BS_GROUPBOX},
+    {2033, L"SysTreeView32", L"", 10, 85, 280, 360, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kTab},
+    {2032, L"Button", L"目录权限", 300, 35, 440, 415, BS_GROUPBOX},
+    {2034, L"SysTreeView32", L"", 305, 85, 210, 360, TVS_SHOWSELALWAYS | kTab},
+    {2035, L"SysListView32", L"", 520, 85, 215, 360, kReport | LVS_OWNERDRAWFIXED},
+    {2037, L"Static", L"", 5, 458, 290, 16, 0},
+    {2038, L"Static", L"默认权限：", 300, 458, 210, 16, 0},
+    {2061, L"ComboBox", L"", 520, 455, 215, 200, kListCombo},
+};
+
+const QvResControl kAdminAddSetting[] = {
+    {2062, L"Static", L"", 10, 10, 300, 16, 0},
+    {2065, L"Static", L"角色：", 10, 37, 60, 16, 0},
+    {2063, L"ComboBox", L"", 75, 35, 235, 200, kListCombo},
+    {2066, L"Static", L"权限：", 10, 67, 60, 16, 0},
+    {2064, L"ComboBox", L"", 75, 65, 235, 200, kListCombo},
+    {IDOK, L"Button", L"确定", 150, 100, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 100, 75, 24, kTab},
+};
+
+const QvResControl kAdminNewUser[] = {
+    {2070, L"Static", L"登录名：", 10, 12, 70, 16, 0},
+    {2040, L"Edit", L"", 85, 10, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2071, L"Static", L"显示名：", 10, 42, 70, 16, 0},
+    {2041, L"Edit", L"", 85, 40, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2072, L"Static", L"邮箱：", 10, 72, 70, 16, 0},
+    {2042, L"Edit", L"", 85, 70, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2073, L"Static", L"密码：", 10, 102, 70, 16, 0},
+    {2043, L"Edit", L"", 85, 100, 225, 22, kPassword},
+    {2044, L"Button", L"高级用户", 10, 130, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {2045, L"Button", L"锁定", 160, 130, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"确定", 150, 160, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 160, 75, 24, kTab},
+};
+const QvResControl kAdminModifyUser[] = {
+    {2046, L"Static", L"", 10, 10, 300, 16, 0},
+    {2074, L"Static", L"显示名：", 10, 37, 70, 16, 0},
+    {2047, L"Edit", L"", 85, 35, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2075, L"Static", L"邮箱：", 10, 67, 70, 16, 0},
+    {2048, L"Edit", L"", 85, 65, 225, 22, ES_AUTOHSCROLL | kTab},
+    {2049, L"Button", L"高级用户", 10, 95, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {2050, L"Button", L"锁定", 160, 95, 140, 20, BS_AUTOCHECKBOX | kTab},
+    {IDOK, L"Button", L"确定", 150, 125, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 125, 75, 24, kTab},
+};
+const QvResControl kAdminResetPassword[] = {
+    {2051, L"Static", L"", 10, 10, 300, 16, 0},
+    {2076, L"Static", L"新密码：", 10, 37, 70, 16, 0},
+    {2052, L"Edit", L"", 85, 35, 225, 22, kPassword},
+    {2077, L"Static", L"确认密码：", 10, 67, 70, 16, 0},
+    {2339, L"Edit", L"", 85, 65, 225, 22, kPassword},
+    {IDOK, L"Button", L"确定", 150, 100, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 100, 75, 24, kTab},
+};
+const QvResControl kAdminUserChooser[] = {
+    {2053, L"SysListView32", L"", 10, 10, 580, 300, kReport | LVS_OWNERDATA},
+    {2054, L"Static", L"选择用户后按确定。", 10, 318, 400, 16, 0},
+    {IDOK, L"Button", L"确定", 430, 315, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 515, 315, 75, 24, kTab},
+};
+
+const QvResControl kAdminGroupPicker[] = {
+    {2059, L"SysTreeView32", L"", 10, 10, 300, 300, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | kTab},
+    {2060, L"Static", L"选择部门后按确定。", 10, 318, 140, 16, 0},
+    {IDOK, L"Button", L"确定", 155, 315, 75, 24, kDefault},
+    {IDCANCEL, L"Button", L"取消", 235, 315, 75, 24, kTab},
+};
+const QvResControl kAdminUserExport[] = {
+    {0xFFFF, L"Static", L"文件：", 10, 12, 50, 16, 0},
+    {1125, L"Edit", L"", 60, 10, 270, 22, ES_AUTOHSCROLL | kTab},
+    {1126, L"Button", L"...", 335, 9, 35, 24, kTab},
+    {0xFFFF, L"Static", L"格式：", 10, 45, 50, 16, 0},
+    {1127, L"ComboBox", L"", 60, 42, 310, 200, kListCombo},
+    {1128, L"Button", L"完成后打开文件", 10, 75, 200, 20, BS_AUTOCHECKBOX | kTab},
+    {1129, L"msctls_progress32", L"", 10, 105, 360, 16, 0},
+    {IDOK, L"Button", L"导出", 295, 130, 75, 24, kDefault},
+};
+const QvResControl kAdminUserImport[] = {
+    {0xFFFF, L"Static", L"文件：", 10, 10, 50, 16, 0},
+    {1130, L"Static", L"", 60, 10, 310, 16, 0},
+    {1131, L"Static", L"", 10, 35, 360, 32, 0},
+    {1132, L"Button", L"覆盖已有的用户和部门", 10, 75, 250, 20, BS_AUTOCHECKBOX | kTab},
+    {1133, L"msctls_progress32", L"", 10, 105, 360, 16, 0},
+    {IDOK, L"Button", L"导入", 295, 130, 75, 24, kDefault},
+};
+
 const QvResDialog kDialogs[] = {
     {5264, L"", 0, 0, 320, 105, kInput, COUNT(kInput), kFrame},
     {5265, L"提交", 0, 0, 500, 380, kCommit, COUNT(kCommit), kSizable},
     {5266, L"还原", 0, 0, 500, 380, kRevert, COUNT(kRevert), kSizable},
     {5267, L"", 0, 0, 500, 300, kProgress, COUNT(kProgress), kSizable},
+    {5268, L"选择文件", 0, 0, 320, 395, kSelectFile, COUNT(kSelectFile), kSizable},
     {5270, L"项目列表", 0, 0, 520, 335, kProjects, COUNT(kProjects), kSizable},
     {5271, L"检出项目", 0, 0, 510, 415, kAddProject, COUNT(kAddProject), kSizable},
     {5272, L"登录", 0, 0, 420, 145, kLogin, COUNT(kLogin), kFrame},
@@ -162,6 +310,21 @@ const QvResDialog kDialogs[] = {
     {5330, L"", 0, 0, 660, 420, kOptions, COUNT(kOptions), WS_CHILD},
     {130, L"冲突处理", 0, 0, 600, 375, kConflicts, COUNT(kConflicts), kSizable},
     {131, L"冲突详情", 0, 0, 600, 370, kConflictDetail, COUNT(kConflictDetail), kSizable},
+    {128, L"服务器管理", 0, 0, 420, 135, kAdminLogin, COUNT(kAdminLogin), kFrame},
+    {129, L"修改密码", 0, 0, 360, 140, kAdminPassword, COUNT(kAdminPassword), kFrame},
+    {133, L"服务器管理", 0, 0, 780, 570, kAdminMain, COUNT(kAdminMain), kSizable},
+    {141, L"", 0, 0, 320, 100, kAdminNameInput, COUNT(kAdminNameInput), kFrame},
+    {2058, L"选择部门", 0, 0, 320, 350, kAdminGroupPicker, COUNT(kAdminGroupPicker), kSizable},
+    {137, L"添加新用户", 0, 0, 320, 195, kAdminNewUser, COUNT(kAdminNewUser), kFrame},
+    {138, L"修改用户", 0, 0, 320, 160, kAdminModifyUser, COUNT(kAdminModifyUser), kFrame},
+    {139, L"重置密码", 0, 0, 320, 135, kAdminResetPassword, COUNT(kAdminResetPassword), kFrame},
+    {140, L"选择用户", 0, 0, 600, 350, kAdminUserChooser, COUNT(kAdminUserChooser), kSizable},
+    {147, L"导出用户和部门", 0, 0, 380, 165, kAdminUserExport, COUNT(kAdminUserExport), kFrame},
+    {148, L"导入用户和部门", 0, 0, 380, 165, kAdminUserImport, COUNT(kAdminUserImport), kFrame},
+    {142, L"添加权限设置", 0, 0, 320, 135, kAdminAddSetting, COUNT(kAdminAddSetting), kFrame},
+    {134, L"", 0, 0, 745, 485, kAdminUsers, COUNT(kAdminUsers), WS_CHILD},
+    {135, L"", 0, 0, 745, 485, kAdminGroups, COUNT(kAdminGroups), WS_CHILD},
+    {136, L"", 0, 0, 745, 485, kAdminProjects, COUNT(kAdminProjects), WS_CHILD},
 };
 
 const QvResMenuItem kReferenceMenu[] = {
@@ -201,6 +364,11 @@ const QvResResource kResources[] = {
     ICON(5137), ICON(5138), ICON(5139), ICON(5140), ICON(5141), ICON(5142), ICON(5163), ICON(5164), ICON(5165),
     ICON(5166), ICON(5167), ICON(5168), ICON(5169), ICON(5170), ICON(5192), ICON(5193), ICON(5194), ICON(5196),
     ICON(5198), ICON(5211),
+    // The administration program's: its icon, the image list, export and import.
+    ICON(2000), ICON(2201), ICON(2202), ICON(2203), ICON(2204), ICON(2205), ICON(2206), ICON(2207), ICON(2208),
+    ICON(2209), ICON(2210), ICON(2211), ICON(2212), ICON(2213), ICON(2214), ICON(2215), ICON(2216), ICON(2217),
+    ICON(2218), ICON(2219), ICON(2220), ICON(2221), ICON(2222), ICON(2223), ICON(2224), ICON(2225), ICON(2226),
+    ICON(2227), ICON(2228), ICON(2229), ICON(2230), ICON(2231), ICON(2341), ICON(2342),
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ WNDPROC controlProcedure(const std::wstring& lowerName) {
     return &headerProcedure;
   if (lowerName == L"msctls_progress32")
     return &progressProcedure;
+  if (lowerName == L"systabcontrol32")
+    return &tabProcedure;
   if (lowerName == L"static")
     return &staticProcedure;
   return nullptr;

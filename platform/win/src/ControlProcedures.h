@@ -21,6 +21,7 @@ LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT headerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT progressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT tabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Fills the control's client area with the brush its parent answers to
 // the colour message (nothing when it answers none).

@@ -6,6 +6,7 @@
 
 #include "ControlProcedures.h"
 #include "win/Icon.h"
+#include "win/TreeLabelEdit.h"
 
 namespace qvwin {
 
@@ -96,9 +97,28 @@ void paint(HWND window) {
 
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CREATE:
+      // A password field hides its text from the start.
+      withWindow(window, [](WindowEntry& entry) {
+        if (entry.style & ES_PASSWORD)
+          entry.control.passwordChar = L'*';
+      });
+      return 0;
     case WM_CHAR:
       typeCharacter(window, static_cast<wchar_t>(wParam));
       return 0;
+    case WM_KEYDOWN: {
+      // The label edit box of a tree ends the edit on Enter and Escape.
+      HWND tree = GetParent(window);
+      const bool labelBox = (wParam == VK_RETURN || wParam == VK_ESCAPE) && tree &&
+                            withControl(tree, false, [window](ControlState& control, WindowEntry&) {
+                              return control.treeEdit == window;
+                            });
+      if (!labelBox)
+        return DefWindowProcW(window, message, wParam, lParam);
+      SendMessageW(tree, TVM_ENDEDITLABELNOW, wParam == VK_ESCAPE, 0);
+      return 0;
+    }
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcW(window, message, wParam, lParam);
       withWindow(window, [](WindowEntry& entry) { entry.control.selectionStart = entry.control.selectionEnd = 0; });

@@ -6,6 +6,7 @@
 
 #include "Bitmap.h"
 #include "GdiObjects.h"
+#include "win/Resource.h"
 
 namespace qvwin {
 
@@ -71,6 +72,36 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     return nullptr;
   BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   return qvwin::addBitmap(header, nullptr, 0);
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  HRSRC resource = FindResourceW(static_cast<HMODULE>(instance), name, RT_BITMAP);
+  if (!resource)
+    return nullptr;
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(static_cast<HMODULE>(instance), resource)));
+  const size_t size = SizeofResource(static_cast<HMODULE>(instance), resource);
+  BITMAPINFOHEADER header{};
+  if (size < sizeof header)
+    return nullptr;
+  std::memcpy(&header, bytes, sizeof header);
+  if (header.biSize != sizeof header || header.biCompression != BI_RGB || header.biPlanes != 1 ||
+      !qvwin::acceptableSize(header.biWidth, header.biHeight) || header.biBitCount == 0 || header.biBitCount > 32)
+    return nullptr;
+  DWORD colors = header.biClrUsed;
+  if (colors == 0 && header.biBitCount <= 8)
+    colors = 1u << header.biBitCount;
+  const size_t colorBytes = static_cast<size_t>(std::min<DWORD>(colors, 256)) * sizeof(RGBQUAD);
+  const size_t bitBytes = static_cast<size_t>(qvwin::strideOf(header)) *
+                          static_cast<size_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+  if (colors > 256 || size < sizeof header + colorBytes + bitBytes)
+    return nullptr;
+  std::vector<RGBQUAD> table(colorBytes / sizeof(RGBQUAD));
+  if (!table.empty())
+    std::memcpy(table.data(), bytes + sizeof header, colorBytes);
+  HBITMAP bitmap = qvwin::addBitmap(header, table.data(), static_cast<DWORD>(table.size()));
+  std::lock_guard<std::mutex> hold(qvwin::bitmapLock());
+  std::memcpy(bitmap->bits.data(), bytes + sizeof header + colorBytes, bitBytes);
+  return bitmap;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

@@ -57,6 +57,8 @@ ObjectTable& objectTable() {
   return *instance;
 }
 
+}  // namespace
+
 HGDIOBJ addObject(const GdiObject& object) {
   ObjectTable& table = objectTable();
   std::lock_guard<std::mutex> guard(table.lock);
@@ -66,7 +68,15 @@ HGDIOBJ addObject(const GdiObject& object) {
   return handle;
 }
 
-}  // namespace
+bool replaceRegion(HGDIOBJ handle, std::shared_ptr<const RegionShape> shape) {
+  ObjectTable& table = objectTable();
+  std::lock_guard<std::mutex> guard(table.lock);
+  auto it = table.objects.find(handle);
+  if (it == table.objects.end() || it->second.kind != OBJ_REGION)
+    return false;
+  it->second.region = std::move(shape);
+  return true;
+}
 
 bool findGdiObject(HGDIOBJ handle, GdiObject& object) {
   ObjectTable& table = objectTable();

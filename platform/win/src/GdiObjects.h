@@ -1,21 +1,37 @@
-// Fonts, pens and brushes (bitmaps are in Bitmap.h), with the stock ones.
+// Fonts, pens, brushes and regions (bitmaps are in Bitmap.h), with the
+// stock ones.
 #pragma once
+#include <memory>
+
 #include "win/Gdi.h"
 
 namespace qvwin {
 
+// A region's shape: a rectangle, the ellipse inside one, or two shapes
+// combined. Shapes never change once made, so combinations share them.
+struct RegionShape {
+  int kind = 0;  // 0 rectangle, 1 ellipse, 2 combination
+  int mode = 0;  // the combination's RGN_ mode
+  RECT rect{};
+  std::shared_ptr<const RegionShape> first, second;
+};
+
 struct GdiObject {
-  UINT kind = 0;  // OBJ_FONT, OBJ_PEN or OBJ_BRUSH
+  UINT kind = 0;  // OBJ_FONT, OBJ_PEN, OBJ_BRUSH or OBJ_REGION
   LOGFONTW font{};
   COLORREF color = 0;
   int penStyle = PS_SOLID;
   int penWidth = 1;
   bool stock = false;
+  std::shared_ptr<const RegionShape> region;
 };
 
-// False for a handle that is no font, pen or brush.
+// False for a handle that is no font, pen, brush or region.
 bool findGdiObject(HGDIOBJ handle, GdiObject& object);
-// True for a font, pen or brush (stock ones stay).
+HGDIOBJ addObject(const GdiObject& object);
+// False for a handle that is no region.
+bool replaceRegion(HGDIOBJ handle, std::shared_ptr<const RegionShape> shape);
+// True for a font, pen, brush or region (stock ones stay).
 bool deleteGdiObject(HGDIOBJ handle);
 // A font's LOGFONTW or a pen's LOGPEN; 0 for a handle that is neither.
 int gdiObjectInfo(HGDIOBJ handle, int size, void* out);

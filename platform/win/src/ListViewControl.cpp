@@ -593,6 +593,19 @@ LRESULT headerMessage(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT listViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // An owner-data list asks its parent for the cell's text, as Windows does.
+  if (message == LVM_GETITEMTEXTW && lParam &&
+      withControl(window, false, [](ControlState&, WindowEntry& entry) { return ownerData(entry); })) {
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    const int rows = withControl(window, 0, [](ControlState& control, WindowEntry&) {
+      return static_cast<int>(control.rows.size());
+    });
+    if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= rows)
+      return 0;
+    const std::wstring text = ownerText(window, static_cast<int>(wParam), item->iSubItem);
+    copyText(text, item->pszText, item->cchTextMax);
+    return static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(std::max(item->cchTextMax - 1, 0))));
+  }
   if (isListMessage(message)) {
     std::vector<StateChange> changes;
     LRESULT result = withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry& entry) {

@@ -77,6 +77,49 @@ void record(const DeviceContext& context, const wchar_t* name, const RECT& rect,
     recordOperation(context.window, PaintOperation{name, rect, value});
 }
 
+// Copies the source rectangle onto the target's, each target pixel taking
+// the source pixel its centre falls on (the sizes equal: one to one).
+BOOL blit(const DeviceContext& target, const wchar_t* name, const RECT& to, HDC source, const RECT& from,
+          DWORD rop) {
+  DeviceContext reading;
+  bool needsSource = rop != DSTINVERT;
+  if (needsSource && !contextOf(source, reading))
+    return FALSE;
+  record(target, name, to, rop);
+  const int width = std::max<int>(to.right - to.left, 0), height = std::max<int>(to.bottom - to.top, 0);
+  const int fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
+  // Read the source first: it may be the target itself.
+  std::vector<uint32_t> copied(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::vector<bool> present(copied.size(), false);
+  if (needsSource)
+    drawOnBitmap(reading, [&](HBITMAP__& bitmap) {
+      for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+          const LONG sx = from.left + static_cast<LONG>((2LL * column + 1) * fromWidth / (2LL * width));
+          const LONG sy = from.top + static_cast<LONG>((2LL * row + 1) * fromHeight / (2LL * height));
+          if (inside(bitmap, sx, sy)) {
+            size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+            copied[at] = bitmap.pixel(sx, sy);
+            present[at] = true;
+          }
+        }
+    });
+  drawOnBitmap(target, [&](HBITMAP__& bitmap) {
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column) {
+        if (!inside(bitmap, to.left + column, to.top + row))
+          continue;
+        uint32_t& pixel = bitmap.pixel(to.left + column, to.top + row);
+        size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+        if (rop == DSTINVERT)
+          pixel ^= 0xFFFFFF;
+        else if (present[at])
+          pixel = rop == SRCCOPY ? copied[at] : (copied[at] ^ 0xFFFFFF);
+      }
+  });
+  return TRUE;
+}
+
 }  // namespace
 
 }  // namespace qvwin
@@ -191,36 +234,16 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX
   qvwin::DeviceContext target;
   if (!qvwin::contextOf(dc, target) || (rop != SRCCOPY && rop != NOTSRCCOPY && rop != DSTINVERT))
     return FALSE;
-  qvwin::DeviceContext from;
-  bool needsSource = rop != DSTINVERT;
-  if (needsSource && !qvwin::contextOf(source, from))
+  return qvwin::blit(target, L"BitBlt", RECT{x, y, x + width, y + height}, source,
+                     RECT{sourceX, sourceY, sourceX + width, sourceY + height}, rop);
+}
+
+BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop) {
+  qvwin::DeviceContext target;
+  if (!qvwin::contextOf(dc, target) || (rop != SRCCOPY && rop != NOTSRCCOPY) || sourceWidth <= 0 ||
+      sourceHeight <= 0)
     return FALSE;
-  qvwin::record(target, L"BitBlt", RECT{x, y, x + width, y + height}, rop);
-  // Read the source first: it may be the target itself.
-  std::vector<uint32_t> copied(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
-  std::vector<bool> present(copied.size(), false);
-  if (needsSource)
-    qvwin::drawOnBitmap(from, [&](HBITMAP__& bitmap) {
-      for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-          if (qvwin::inside(bitmap, sourceX + column, sourceY + row)) {
-            size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-            copied[at] = bitmap.pixel(sourceX + column, sourceY + row);
-            present[at] = true;
-          }
-    });
-  qvwin::drawOnBitmap(target, [&](HBITMAP__& bitmap) {
-    for (int row = 0; row < height; ++row)
-      for (int column = 0; column < width; ++column) {
-        if (!qvwin::inside(bitmap, x + column, y + row))
-          continue;
-        uint32_t& pixel = bitmap.pixel(x + column, y + row);
-        size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-        if (rop == DSTINVERT)
-          pixel ^= 0xFFFFFF;
-        else if (present[at])
-          pixel = rop == SRCCOPY ? copied[at] : (copied[at] ^ 0xFFFFFF);
-      }
-  });
-  return TRUE;
+  return qvwin::blit(target, L"StretchBlt", RECT{x, y, x + width, y + height}, source,
+                     RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, rop);
 }

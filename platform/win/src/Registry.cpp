@@ -326,3 +326,23 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*
   *nameLength = static_cast<DWORD>(found.size());
   return ERROR_SUCCESS;
 }
+
+LONG RegDeleteTreeW(HKEY root, LPCWSTR subKey) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  OpenKey where;
+  if (!locate(root, subKey, where))
+    return ERROR_INVALID_HANDLE;
+  if (where.path.empty())
+    return ERROR_ACCESS_DENIED;  // a hive's root stays
+  HiveWriteLock writing(where.hive);
+  Json::Value hive = readHive(where.hive);
+  if (!keyExists(hive, where.path))
+    return ERROR_FILE_NOT_FOUND;
+  const std::string wanted = lower(where.path);
+  for (const std::string& name : hive.getMemberNames()) {
+    std::string key = lower(name);
+    if (key == wanted || key.compare(0, wanted.size() + 1, wanted + "\\") == 0)
+      hive.removeMember(name);
+  }
+  return writeHive(where.hive, hive) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}

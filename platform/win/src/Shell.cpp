@@ -51,6 +51,35 @@ void record(const std::wstring& verb, const std::wstring& file) {
   close(fd);
 }
 
+// The default text of a key under HKEY_CLASSES_ROOT; false when the key
+// is missing.
+bool classKey(const std::wstring& path, std::wstring* text) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  wchar_t value[260] = {};
+  DWORD size = sizeof value - sizeof(wchar_t);
+  DWORD type = 0;
+  if (text && RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+      type == REG_SZ)
+    *text = value;
+  RegCloseKey(key);
+  return true;
+}
+
+// A document type whose class is registered answers only the verbs its
+// class names; an unregistered type takes every verb.
+bool verbMissing(const std::wstring& file, const std::wstring& verb) {
+  const size_t dot = file.rfind(L'.');
+  const size_t slash = file.find_last_of(L"/\\");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+    return false;
+  std::wstring documentClass;
+  if (!classKey(file.substr(dot), &documentClass) || documentClass.empty())
+    return false;
+  return !classKey(documentClass + L"\\shell\\" + (verb.empty() ? L"open" : verb), nullptr);
+}
+
 }  // namespace
 
 std::vector<ShellOpen> shellOpened() {
@@ -78,6 +107,11 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
     if (!qvwin::isAddress(file) && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
       info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(SE_ERR_FNF));
       SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
+    if (!qvwin::isAddress(file) && qvwin::verbMissing(file, info->lpVerb ? info->lpVerb : L"")) {
+      info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(SE_ERR_NOASSOC));
+      SetLastError(ERROR_NO_ASSOCIATION);
       return FALSE;
     }
     qvwin::record(info->lpVerb ? info->lpVerb : L"", file);

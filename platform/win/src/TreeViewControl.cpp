@@ -8,6 +8,7 @@
 #include "ControlProcedures.h"
 #include "win/CommonControls.h"
 #include "win/Icon.h"
+#include "win/TreeLabelEdit.h"
 
 namespace qvwin {
 
@@ -445,12 +446,85 @@ LRESULT keyDown(HWND window, WPARAM key) {
   return 0;
 }
 
+// Ends the label edit: the parent hears the box's text (none when
+// cancelled) and, when it agrees, the item takes it.
+LRESULT endLabelEdit(HWND window, bool cancel) {
+  NMTVDISPINFOW ended{};
+  HWND box = nullptr;
+  withControl(window, 0, [&](ControlState& control, WindowEntry& entry) {
+    box = control.treeEdit;
+    ended.item.hItem = itemOf(control.treeEditItem);
+    ended.item.lParam = find(control, control.treeEditItem) ? find(control, control.treeEditItem)->data : 0;
+    ended.hdr = NMHDR{window, static_cast<UINT_PTR>(entry.id), TVN_ENDLABELEDITW};
+    control.treeEdit = nullptr;
+    control.treeEditItem = 0;
+    return 0;
+  });
+  if (!box)
+    return FALSE;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  DestroyWindow(box);
+  ended.item.mask = TVIF_TEXT | TVIF_PARAM;
+  ended.item.pszText = cancel ? nullptr : text.data();
+  HWND parent = GetParent(window);
+  const LRESULT keep =
+      parent && ended.item.hItem ? SendMessageW(parent, WM_NOTIFY, ended.hdr.idFrom, reinterpret_cast<LPARAM>(&ended)) : 0;
+  if (keep && !cancel)
+    withControl(window, 0, [&](ControlState& control, WindowEntry&) {
+      if (TreeItem* item = find(control, handleOf(ended.item.hItem)))
+        item->text = text;
+      return 0;
+    });
+  return TRUE;
+}
+
+LRESULT beginLabelEdit(HWND window, uintptr_t handle) {
+  endLabelEdit(window, false);
+  NMTVDISPINFOW asked{};
+  RECT label{};
+  const bool found = withControl(window, false, [&](ControlState& control, WindowEntry& entry) {
+    TreeItem* item = find(control, handle);
+    if (!item)
+      return false;
+    describe(item, asked.item);
+    asked.hdr = NMHDR{window, static_cast<UINT_PTR>(entry.id), TVN_BEGINLABELEDITW};
+    itemRect(entry, control, TRUE, &label);
+    return true;
+  });
+  if (!found)
+    return 0;
+  HWND parent = GetParent(window);
+  if (parent && SendMessageW(parent, WM_NOTIFY, asked.hdr.idFrom, reinterpret_cast<LPARAM>(&asked)))
+    return 0;
+  std::wstring text = withControl(window, std::wstring(), [&](ControlState& control, WindowEntry&) {
+    const TreeItem* item = find(control, handle);
+    return item ? item->text : std::wstring();
+  });
+  HWND box = CreateWindowExW(0, L"Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, label.left,
+                             label.top, std::max<LONG>(label.right - label.left, 64), label.bottom - label.top, window,
+                             nullptr, nullptr, nullptr);
+  if (!box)
+    return 0;
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  withControl(window, 0, [&](ControlState& control, WindowEntry&) {
+    control.treeEdit = box;
+    control.treeEditItem = handle;
+    return 0;
+  });
+  SetFocus(box);
+  return reinterpret_cast<LRESULT>(box);
+}
+
 TVHITTESTINFO hitAt(HWND window, LPARAM lParam) {
   TVHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};
   withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) { return hitTest(control, &hit); });
   return hit;
 }
 
+// A left or right button pressed on an item first sends NM_CLICK or
+// NM_RCLICK to the parent; a non-zero answer to NM_CLICK keeps the caret
+// where it is.
 LRESULT leftButtonDown(HWND window, LPARAM lParam) {
   TVHITTESTINFO hit = hitAt(window, lParam);
   if (!hit.hItem)
@@ -473,78 +547,6 @@ LRESULT rightButtonDown(HWND window, LPARAM lParam) {
   return 0;
 }
 
-LRESULT beginLabelEdit(HWND window, uintptr_t handle) {
-  NMTVDISPINFOW info{};
-  std::wstring label;
-  const bool found = withControl(window, false, [&](ControlState& control, WindowEntry&) {
-    const TreeItem* item = find(control, handle);
-    if (!item)
-      return false;
-    describe(item, info.item);
-    label = item->text;
-    return true;
-  });
-  if (!found)
-    return 0;
-  info.item.pszText = label.data();
-  if (notifyParent(window, info.hdr, TVN_BEGINLABELEDITW))
-    return 0;
-  withControl(window, 0, [&](ControlState& control, WindowEntry&) {
-    control.treeEditItem = handle;
-    control.treeEditText = label;
-    control.treeEditSelected = true;
-    return 0;
-  });
-  return reinterpret_cast<LRESULT>(window);
-}
-
-LRESULT endLabelEdit(HWND window, bool cancel) {
-  NMTVDISPINFOW info{};
-  std::wstring text;
-  uintptr_t handle = 0;
-  withControl(window, 0, [&](ControlState& control, WindowEntry&) {
-    handle = control.treeEditItem;
-    text = control.treeEditText;
-    control.treeEditItem = 0;
-    control.treeEditText.clear();
-    describe(find(control, handle), info.item);
-    return 0;
-  });
-  if (!handle)
-    return FALSE;
-  info.item.pszText = cancel ? nullptr : text.data();
-  if (notifyParent(window, info.hdr, TVN_ENDLABELEDITW) && !cancel)
-    withControl(window, 0, [&](ControlState& control, WindowEntry&) {
-      if (TreeItem* item = find(control, handle))
-        item->text = text;
-      return 0;
-    });
-  return TRUE;
-}
-
-// Typing into the label being edited; false when no label is.
-bool typeIntoLabel(HWND window, UINT message, WPARAM wParam) {
-  return withControl(window, false, [&](ControlState& control, WindowEntry&) {
-    if (!control.treeEditItem)
-      return false;
-    if (message == EM_SETSEL) {
-      control.treeEditSelected = true;
-    } else if (wParam == L'\b') {
-      if (control.treeEditSelected)
-        control.treeEditText.clear();
-      else if (!control.treeEditText.empty())
-        control.treeEditText.pop_back();
-      control.treeEditSelected = false;
-    } else {
-      if (control.treeEditSelected)
-        control.treeEditText.clear();
-      control.treeEditText += static_cast<wchar_t>(wParam);
-      control.treeEditSelected = false;
-    }
-    return true;
-  });
-}
-
 }  // namespace
 
 LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -561,22 +563,16 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return leftButtonDown(window, lParam);
     case WM_RBUTTONDOWN:
       return rightButtonDown(window, lParam);
+    case WM_KEYDOWN:
+      return keyDown(window, wParam);
     case TVM_EDITLABELW:
-      endLabelEdit(window, true);
       return beginLabelEdit(window, handleOf(reinterpret_cast<HTREEITEM>(lParam)));
     case TVM_ENDEDITLABELNOW:
       return endLabelEdit(window, wParam != 0);
     case TVM_GETEDITCONTROL:
-      return withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) {
-        return control.treeEditItem ? reinterpret_cast<LRESULT>(window) : LRESULT(0);
+      return withControl(window, LRESULT(0), [](ControlState& control, WindowEntry&) {
+        return reinterpret_cast<LRESULT>(control.treeEdit);
       });
-    case WM_CHAR:
-    case EM_SETSEL:
-      if (typeIntoLabel(window, message, wParam))
-        return 0;
-      return DefWindowProcW(window, message, wParam, lParam);
-    case WM_KEYDOWN:
-      return keyDown(window, wParam);
     case TVM_SELECTITEM:
       if (wParam == TVGN_CARET)
         return selectCaret(window, handleOf(reinterpret_cast<HTREEITEM>(lParam)), TVC_UNKNOWN);
@@ -610,7 +606,6 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (item == TVI_ROOT || !item) {
           control.treeItems.clear();
           control.treeCaret = 0;
-          control.treeEditItem = 0;
           return TRUE;
         }
         if (!find(control, handleOf(item)))

@@ -170,6 +170,8 @@ HWND GetDlgItem(HWND dialog, int id) {
 HWND GetWindow(HWND window, UINT command) {
   WindowTable& table = qvwin::windowTable();
   std::lock_guard<std::mutex> guard(table.lock);
+  if (window == qvwin::kDesktopWindow)
+    return command == GW_CHILD && !table.zOrder.empty() ? table.zOrder.front() : nullptr;
   WindowEntry* entry = qvwin::findWindowLocked(window);
   if (!entry)
     return nullptr;
@@ -226,7 +228,10 @@ int GetWindowTextLengthW(HWND window) {
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-  return qvwin::withWindow(window, [&](WindowEntry& entry) {
+  bool resized = false;
+  RECT client{};
+  BOOL found = qvwin::withWindow(window, [&](WindowEntry& entry) {
+    const RECT before = entry.rect;
     if (!(flags & SWP_NOMOVE)) {
       LONG w = entry.rect.right - entry.rect.left, h = entry.rect.bottom - entry.rect.top;
       entry.rect = RECT{x, y, x + w, y + h};
@@ -243,7 +248,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
       qvwin::placeInZOrder(qvwin::windowTable(), entry, insertAfter);
     entry.needsPaint = true;
     entry.update = qvwin::clientRect(entry);
+    resized = entry.rect.right - entry.rect.left != before.right - before.left ||
+              entry.rect.bottom - entry.rect.top != before.bottom - before.top;
+    client = entry.update;
   });
+  // As on Windows, a window learns its new size (outside the table's lock).
+  if (resized)
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  return found;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
@@ -253,6 +265,10 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
 BOOL GetWindowRect(HWND window, RECT* rect) {
   if (!rect)
     return FALSE;
+  if (window == qvwin::kDesktopWindow) {
+    *rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return TRUE;
+  }
   WindowTable& table = qvwin::windowTable();
   std::lock_guard<std::mutex> guard(table.lock);
   WindowEntry* entry = qvwin::findWindowLocked(window);

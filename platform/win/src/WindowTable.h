@@ -50,12 +50,10 @@ struct ControlState {
   };
   std::vector<TreeItem> treeItems;
   uintptr_t treeCaret = 0;
-  uintptr_t nextTreeItem = 1;
-  // The item whose label is edited (0: none), the text typed so far and
-  // whether the next character replaces it.
+  // The label being edited and its edit box.
   uintptr_t treeEditItem = 0;
-  std::wstring treeEditText;
-  bool treeEditSelected = false;
+  HWND treeEdit = nullptr;
+  uintptr_t nextTreeItem = 1;
   // The tree's background and text colours; -1 for the system's.
   LPARAM treeColours[2] = {-1, -1};
   // List views: columns, rows (texts by column), extended styles, groups,
@@ -112,6 +110,7 @@ struct WindowEntry {
   std::vector<TextDraw> drawn;
   std::vector<PaintOperation> operations;
   std::vector<std::wstring> journal;
+  std::map<std::wstring, HANDLE> props;
 
   bool visible() const { return (style & WS_VISIBLE) != 0; }
   bool minimised() const { return (style & WS_MINIMIZE) != 0; }
@@ -128,6 +127,9 @@ struct WindowTable {
   HWND focus = nullptr;
   uintptr_t next = 0x10000;
 };
+
+// The desktop window's handle (win/Window.h).
+extern const HWND kDesktopWindow;
 
 WindowTable& windowTable();
 // A copy of the entry's pointer, or null (and ERROR_INVALID_WINDOW_HANDLE).

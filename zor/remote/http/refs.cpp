@@ -49,6 +49,15 @@ std::wstring lower(const wchar_t *text)
     return folded;
 }
 
+// The name of a listed branch: text, not empty. Other JSON values read as
+// text too ("null", "7", "" for an object), but name no branch.
+const wchar_t *branchName(const gJson *entry)
+{
+    gJson *member = gJsonPathGet(entry, L"name");
+    const wchar_t *name = member && gJsonIsA(member, gJsonTString) ? gJsonGetString(member) : nullptr;
+    return name && *name ? name : nullptr;
+}
+
 void reportBranch(gRemote *remote, bool done, const wchar_t *name)
 {
     gNotifyAction(remote->notify, xMessageText(done ? L"action.sDeleted" : L"action.sFailed"), L"%s",
@@ -219,7 +228,7 @@ bool gHttpRemoteFetchBranches(gRemote *remote, gPathSpec *spec, uint8_t pruneFla
     std::set<std::wstring> served;
     for (uint64_t i = 0; i < gJsonArraySize(entries.get()); ++i) {
         gJson *entry = gJsonArrayAt(entries.get(), i);
-        const wchar_t *name = gJsonPathGetString(entry, L"name");
+        const wchar_t *name = branchName(entry);
         if (!name) {
             fetched = everyNameRead = false;
             continue;

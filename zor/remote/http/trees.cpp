@@ -7,6 +7,7 @@
 
 #include "common/failure.h"
 #include "objects/message.h"
+#include "objects/odb.h"
 #include "zor/drawing.h"
 #include "zor/error.h"
 #include "zor/pathspec.h"
@@ -37,7 +38,7 @@ public:
     bool add(const gOid *id, int64_t size)
     {
         if (size >= kPackBytes)
-            return gRemoteDownloadObject(remote_, id);
+            return gRemoteDownloadObject(remote_, id) && refresh();
         if (!gOidListPush(pending_.get(), id))
             return false;
         total_ += size;
@@ -51,7 +52,15 @@ public:
         bool fetched = gRemoteDownloadPack(remote_, pending_.get());
         gOidListClear(pending_.get());
         total_ = 0;
-        return fetched;
+        return fetched && refresh();
+    }
+
+    // Makes what this download stored so far known to the lookups that
+    // follow, which do not read the pack folder on every miss.
+    bool refresh()
+    {
+        gOdb *odb = gRemoteOdb(remote_);
+        return !odb || xOdbRefresh(odb);
     }
 
 private:
@@ -134,6 +143,8 @@ bool gHttpRemoteDownloadTree(gRemote *remote, const gOid *id, gOType type, gPath
     if (!entries || !packs.ready())
         return xHttpRemoteFailed(remote, __LINE__, L"net.eFailedToFetchTrees");
     gOdb *odb = gRemoteOdb(remote);
+    if (!packs.refresh())
+        return xHttpRemoteFailed(remote, __LINE__, L"net.eFailedToFetchTrees");
     for (uint64_t i = 0; i < gJsonArraySize(entries.get()); ++i) {
         const gJson *entry = gJsonArrayAt(entries.get(), i);
         gOid entryId;
@@ -141,7 +152,7 @@ bool gHttpRemoteDownloadTree(gRemote *remote, const gOid *id, gOType type, gPath
             xHttpRemoteWrongData(__LINE__, L"net.eFailedToFetchTrees");
             return xHttpRemoteFailed(remote, __LINE__, nullptr);
         }
-        if (odb && gOdbExists(odb, &entryId))
+        if (odb && xOdbExistsKnown(odb, &entryId))
             continue;
         bool blob = gOTypeId(gJsonPathGetString(entry, L"type")) == gOTypeBlob;
         if (blob && spec && !gPathSpecMatched(spec, fullPath(entry).c_str()))

@@ -99,10 +99,7 @@ protected:
 
 // The commit updates first: on a copy updated already that step leaves
 // the copy as it was, so a failure after it must too.
-// Disabled until a fault it finds is mended: in some runs (the server's
-// pool threads move which call fails) a failed allocation leaves master's
-// tracking settings removed. Run it with --gtest_also_run_disabled_tests.
-TEST_F(RemoteWalks, DISABLED_RemoteCommit)
+TEST_F(RemoteWalks, RemoteCommit)
 {
     gRepository *mine = gRepositoryOpen(Widen(copy()).c_str());
     ASSERT_TRUE(gShellUpdate(mine, nullptr, nullptr)) << Narrow(gErrorDetail());
@@ -127,14 +124,24 @@ TEST_F(RemoteWalks, Update)
 // no working copy there (what a failed removal sets aside is none), a
 // successful one the copy a checkout makes when nothing fails; lock files
 // left go with the recovery, as for every working copy walked.
-// Disabled until a fault it finds is mended: in some runs a failed file
-// call leaves the tracking branches' first parent commit missing while the
-// checkout reports success. Run it with --gtest_also_run_disabled_tests.
-TEST_F(RemoteWalks, DISABLED_Checkout)
+TEST_F(RemoteWalks, Checkout)
 {
     const std::string clones = root_ + "/clones";
     fs::remove_all(clones);
     fs::create_directories(clones);
+    // The branches' tip gets a parent no working copy makes itself: a new
+    // copy's own first commit is the server's first when both are made in
+    // the same second, and a copy would then hold the tip's parent by
+    // chance, unlike the copies made in other seconds.
+    gRepository *served = gRepositoryOpenBare(Widen(xRunFolderOf(repos()) + "/ann/plan").c_str());
+    gTree *tree = served ? gTreeByref(served, L"refs/heads/master") : nullptr;
+    gCommit *tip = tree ? gCommitCreate(served, L"refs/heads/master", L"maker", L"second", tree) : nullptr;
+    gBranch *side = tip ? gBranchCreate(served, L"side", tip, true) : nullptr;
+    EXPECT_NE(side, nullptr);
+    gBranchFree(side);
+    gCommitFree(tip);
+    gTreeFree(tree);
+    gRepositoryFree(served);
     fs::copy(xRunFolderOf(repos()), repos(), fs::copy_options::recursive);
     WorkState server = xCaptureRepositories(repos());
     ASSERT_TRUE(checkOut(root_ + "/whole"));

@@ -275,6 +275,24 @@ TEST_F(Road, AStaleCopyCommitsOnePathBesideAFileJustAddedOnTheServer)
     EXPECT_TRUE(ServerHas("other.txt"));
 }
 
+// The server no longer lists the branch: the update's fetch prunes the
+// branch's tracking settings and its tracking branch, and then fails. The
+// copy keeps both as they were, and its next update works once the
+// branch is back.
+TEST_F(Road, AFailedUpdateKeepsTheTrackingSettingsItsFetchPruned)
+{
+    Repository ours = Checkout("ours");
+    const std::string server = root() + "/repos/ann/plan", master = Head();
+    ASSERT_TRUE(xGitPasses(server, "update-ref -d refs/heads/master"));
+    EXPECT_FALSE(Update(ours.get()));
+    const std::string folder = Folder(ours.get());
+    EXPECT_EQ(xGitSays(folder, "config branch.master.remote"), "origin\n");
+    EXPECT_EQ(xGitSays(folder, "config branch.master.merge"), "refs/heads/master\n");
+    EXPECT_EQ(xGitSays(folder, "rev-parse refs/remotes/origin/master"), master + "\n");
+    ASSERT_TRUE(xGitPasses(server, "update-ref refs/heads/master " + master));
+    EXPECT_TRUE(Update(ours.get())) << Narrow(gErrorDetail());
+}
+
 TEST_F(Road, ConflictingCommitsLeaveTheSecondToResolveFirst)
 {
     Repository ours = Checkout("ours");

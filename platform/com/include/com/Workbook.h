@@ -55,10 +55,10 @@ struct CellStyle {
 };
 
 struct Cell {
-  enum Kind { kEmpty, kNumber, kString, kBool, kError };
+  enum Kind { kEmpty, kNumber, kString, kBool, kError, kFormula };
   Kind kind = kEmpty;
   double number = 0;
-  std::wstring text;  // strings and error texts
+  std::wstring text;  // strings, error texts and formulas (with their "=")
   int style = 0;      // index into Workbook::styles
 };
 
@@ -84,6 +84,11 @@ struct QVCOM_API Sheet {
   std::string partName;  // the package part of an .xlsx sheet
   // Values put since the workbook was read: (row, column) to the text put.
   std::map<std::pair<int, int>, std::wstring> changes;
+  // Ranges formatted as text ("@"): what is put there stays text.
+  std::vector<Range> textRanges;
+  int frozenRows = 0;  // rows kept in view above the split
+
+  bool isTextFormatted(int row, int column) const;
 
   // The rectangle of the cells that hold a value or formatting; a sheet
   // without any uses A1 alone, as the spreadsheet program reports it.
@@ -101,6 +106,7 @@ struct Workbook {
   std::string path;
   std::vector<Sheet> sheets;
   std::vector<CellStyle> styles{CellStyle()};
+  size_t activeSheet = 0;
 };
 
 // The text the spreadsheet program displays for a cell: numbers in their
@@ -115,6 +121,16 @@ QVCOM_API bool loadWorkbook(const std::string& path, Workbook& book, std::string
 QVCOM_API bool readXlsxPackage(const std::string& path, Workbook& book, std::string& error);
 QVCOM_API bool readCsvText(const std::string& text, const std::wstring& sheetName, Workbook& book);
 QVCOM_API bool readXls(const std::string& path, Workbook& book, std::string& error);
+
+// The file formats of SaveAs.
+enum : int { kFileFormatCsv = 6, kFileFormatXlsx = 51, kFileFormatXls = 56 };
+
+// Writes the whole workbook under path in the format: every sheet of an
+// .xlsx; the active sheet alone as .csv (formulas as their text); an .xls
+// converted by gnumeric's ssconvert, which fails when that is missing.
+// False with a reason on failure.
+QVCOM_API bool saveWorkbookAs(const Workbook& book, const std::string& path, int fileFormat, std::string& error);
+QVCOM_API bool saveSheetCsv(const Workbook& book, size_t sheet, const std::string& path, std::string& error);
 
 // Writes the changed cells under path: an .xlsx gets only its changed
 // sheet parts rewritten (every other part copied as it was), a .csv is

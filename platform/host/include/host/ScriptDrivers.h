@@ -18,12 +18,16 @@
 //                                   relative path from the current folder)
 //     @TARGET tree CONTROL PATH     selects a tree item by its texts
 //                                   ("root/child/...")
-//     @TARGET tab INDEX             shows a tabbed dialog's page
+//     @TARGET tab INDEX             shows a tabbed dialog's page (or
+//                                   clicks a tab of its tab control)
 //     @TARGET key return|escape     presses the key
+//     @TARGET wait                  waits until the dialog's work on its
+//                                   way (a worker) has finished
 //   The dialog's run takes every action queued for it, in order; what is
 //   left open then is cancelled as usual (mfc/Wnd.h).
 // - queues an answer: "@messagebox ok|cancel|yes|no" for the next message
 //   box, "@folder PATH" for the next folder picker ("" for the path
+//   cancels), "@file PATH" for the next file open or save dialog (""
 //   cancels), "@menu ID" for the next pop-up menu;
 // - acts at once on a window found by its title (a top-level window, else
 //   one inside a top-level window): "@!TITLE command ID"

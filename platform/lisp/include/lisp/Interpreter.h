@@ -65,7 +65,8 @@ public:
 
   // The symbol of that name (any case), made on first use.
   LispSymbol* intern(const std::wstring& name);
-  void defineBuiltin(const std::wstring& name, LispBuiltin function, int minArgs, int maxArgs);
+  void defineBuiltin(const std::wstring& name, LispBuiltin function, int minArgs, int maxArgs,
+                     LispIntegerOp integerOp = LispIntegerOp::None);
   void defineSpecialForm(const std::wstring& name, LispSpecialForm form);
 
   // Marks every symbol defined so far as the engine's own (the debugger
@@ -85,7 +86,12 @@ public:
   // Calls a function value (a symbol naming one, a SUBR, a USUBR or a
   // lambda list) with evaluated arguments.
   LispValue apply(const LispValue& function, const LispValue* args, size_t count);
-  LispValue evalBody(const LispValue& forms);
+  LispValue evalBody(const LispValue& forms) {
+    LispValue result;
+    for (const LispValue* at = &forms; lispIsCons(*at); at = &at->as<LispCons>()->cdr)
+      result = eval(at->as<LispCons>()->car);
+    return result;
+  }
 
   // A top-level evaluation (a line at the prompt, a load, a command
   // function, an action): the step count and stack start here when no
@@ -141,8 +147,7 @@ public:
   // REQUIRES: an evaluation runs. Fails with the dialect's stack error when
   // the evaluation has used its stack.
   void checkStack() {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (m_stackBase > here && static_cast<size_t>(m_stackBase - here) > m_stackBudget)
+    if (static_cast<const char*>(__builtin_frame_address(0)) < m_stackLimit)
       stackExhausted();
   }
 
@@ -164,7 +169,14 @@ public:
 private:
   friend class LispFrameScope;
   LispValue evalCall(LispCons* call);
+  LispValue evalStatement(LispSourceCons* form);
+  LispValue callForm(LispCons* call);
+  LispValue callComputed(LispCons* call);
   LispValue callSubr(LispSubr* subr, const LispValue& argForms);
+  LispValue callIntegerBuiltin(LispSubr* subr, const LispValue& argForms);
+  LispValue callBuiltin(LispSubr* subr, const LispValue& argForms);
+  LispValue callUsubrWithForms(LispUsubr* function, const LispValue& argForms);
+  LispValue runUsubr(LispUsubr* function, const LispValue* args, size_t count);
   bool stackRoomForHandler() const;
   [[noreturn]] static void stackExhausted();
 
@@ -179,6 +191,7 @@ private:
   uint64_t m_stepLimit = 100'000'000;
   size_t m_stackBudget;
   const char* m_stackBase = nullptr;
+  const char* m_stackLimit = nullptr;  // the deepest the stack may reach
   int m_topDepth = 0;
   bool m_inErrorHandler = false;
   bool m_lastExit = false;

@@ -27,6 +27,9 @@ enum class LispType : uint8_t {
 struct LispObject {
   explicit LispObject(LispType objectType) : type(objectType) {}
   virtual ~LispObject() = default;
+  // Objects of the most made sizes (list cells, strings) reuse freed memory.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size);
   uint32_t refs = 0;
   LispType type;
   uint8_t flags = 0;
@@ -36,7 +39,11 @@ class QVLISP_API LispValue {
 public:
   LispValue() : m_type(LispType::Nil) { m_u.object = nullptr; }
   // Takes a reference to the object; null is nil.
-  LispValue(LispObject* object);
+  LispValue(LispObject* object) : m_type(object ? object->type : LispType::Nil) {
+    m_u.object = object;
+    if (object)
+      ++object->refs;
+  }
   static LispValue integer(int32_t value) {
     LispValue v;
     v.m_type = LispType::Int;
@@ -122,16 +129,12 @@ struct LispSourcePosition {
 struct LispCons : LispObject {
   LispCons(LispValue first, LispValue rest);
   ~LispCons() override;
-  static void* operator new(size_t size);
-  static void operator delete(void* memory, size_t size);
   LispValue car, cdr;
 };
 
 // A list as the reader read it from a source, with where it stands.
 struct LispSourceCons : LispCons {
   LispSourceCons(LispValue first, LispValue rest, const LispSourcePosition& where);
-  static void* operator new(size_t size) { return ::operator new(size); }
-  static void operator delete(void* memory, size_t) { ::operator delete(memory); }
   LispSourcePosition position;
 };
 const uint8_t kLispFromSource = 1;
@@ -142,15 +145,39 @@ using LispBuiltin = LispValue (*)(QvLispInterpreter& lisp, const LispArgs& args)
 // Special forms take their arguments unevaluated, as the rest of the form.
 using LispSpecialForm = LispValue (*)(QvLispInterpreter& lisp, const LispValue& rest);
 
+// Built-ins whose result for integers the evaluator works out itself, without
+// gathering the arguments: the hot arithmetic of loops and recursions. Their
+// functions still handle every other case (reals, strings, errors).
+enum class LispIntegerOp : uint8_t {
+  None,
+  Add,
+  Subtract,
+  Multiply,
+  Equal,
+  NotEqual,
+  Less,
+  Greater,
+  LessOrEqual,
+  GreaterOrEqual,
+  Increment,  // one argument
+  Decrement,  // one argument
+};
+
 struct LispSubr : LispObject {
-  LispSubr(std::wstring subrName, LispBuiltin builtin, int minimum, int maximum)
-      : LispObject(LispType::Subr), name(std::move(subrName)), function(builtin), minArgs(minimum), maxArgs(maximum) {}
+  LispSubr(std::wstring subrName, LispBuiltin builtin, int minimum, int maximum, LispIntegerOp op)
+      : LispObject(LispType::Subr),
+        name(std::move(subrName)),
+        function(builtin),
+        minArgs(minimum),
+        maxArgs(maximum),
+        integerOp(op) {}
   LispSubr(std::wstring subrName, LispSpecialForm form)
       : LispObject(LispType::Subr), name(std::move(subrName)), special(form) {}
   std::wstring name;
   LispBuiltin function = nullptr;
   LispSpecialForm special = nullptr;
   int minArgs = 0, maxArgs = -1;  // -1: any number
+  LispIntegerOp integerOp = LispIntegerOp::None;
 };
 
 struct LispUsubr : LispObject {

@@ -120,6 +120,22 @@ private:
   bool m_ascending = true;
 };
 
+// A tab control (win/CommonControls.h); a subclass that handles
+// TCN_SELCHANGING and TCN_SELCHANGE reflected (ON_NOTIFY_REFLECT_EX) sees
+// the user's tab changes before its parent.
+class QVMFC_API CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+
+public:
+  // The index of the new tab, or -1.
+  int InsertItem(int index, const wchar_t* text);
+  int GetItemCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  bool GetItemRect(int index, RECT* rect) const;
+  bool DeleteAllItems();
+};
+
 class QVMFC_API CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
 

@@ -127,29 +127,37 @@ public:
   std::wstring GetItemText(HTREEITEM item) const;
   DWORD_PTR GetItemData(HTREEITEM item) const;
   bool SetItemData(HTREEITEM item, DWORD_PTR data);
+  bool SetItemText(HTREEITEM item, const wchar_t* text);
+  // The item's image and selected image; false for no such item.
+  bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+  // Removes the item with the items under it.
+  bool DeleteItem(HTREEITEM item);
   bool Expand(HTREEITEM item, UINT code);
+  // The image list items draw from (kept for the record: nothing is drawn).
+  void SetImageList(void* images) { m_images = images; }
+  void* GetImageList() const { return m_images; }
   unsigned GetCount() const;
   HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
   // TVGN_* relations (next visible, drop highlight, ...).
   HTREEITEM GetNextItem(HTREEITEM item, UINT relation) const;
   HTREEITEM GetDropHilightItem() const;
   bool SelectDropTarget(HTREEITEM item);
-  bool DeleteItem(HTREEITEM item);
-  bool SetItemText(HTREEITEM item, const wchar_t* text);
   UINT GetItemState(HTREEITEM item, UINT mask) const;
   bool SetItemState(HTREEITEM item, UINT state, UINT mask);
-  bool GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
   bool SetItemImage(HTREEITEM item, int image, int selectedImage);
   bool ItemHasChildren(HTREEITEM item) const;
   HTREEITEM HitTest(POINT point, UINT* flags = nullptr) const;
-  // Starts editing the item's label in place; false when the parent
-  // refuses. The edit ends with EndEditLabelNow (or the item's removal).
-  bool EditLabel(HTREEITEM item);
-  bool EndEditLabelNow(bool cancel);
-  bool IsEditingLabel() const;
   bool GetItemRect(HTREEITEM item, RECT* rect, bool labelOnly) const;
   UINT GetVisibleCount() const;
   bool EnsureVisible(HTREEITEM item);
+  // Starts editing the item's label (the parent may refuse): the edit box,
+  // or null. The edit ends as win/Controls.h says.
+  HWND EditLabel(HTREEITEM item);
+  HWND GetEditControl() const;
+  bool EndEditLabelNow(bool cancel);
   // The items in display order (each item, then the items under it).
   std::vector<HTREEITEM> GetItemsInOrder() const;
+
+private:
+  void* m_images = nullptr;
 };

@@ -60,7 +60,8 @@ QVMFC_API void click(CWnd& dialog, int controlId);
 QVMFC_API void moveMouse(CWnd& window, int x, int y);
 QVMFC_API void pressLeftButton(CWnd& window, int x, int y);
 // Handles what the thread's queue holds, paints included, offering each
-// message to PreTranslateMessage first.
+// message to PreTranslateMessage first; then the innermost modal loop's
+// window does its idle work (WM_KICKIDLE).
 QVMFC_API void pumpMessages();
 
 // A click on a button (check boxes and radio buttons change as they do for
@@ -76,11 +77,14 @@ QVMFC_API bool focusControl(CDialog& dialog, const std::wstring& name);
 // a combo box with an edit field, the text replaces what the field holds
 // (CBN_EDITCHANGE).
 QVMFC_API bool typeText(CDialog& dialog, const std::wstring& name, const std::wstring& text);
-// A click on an item of a list box, combo box or tree (its items counted
+// A click on an item of a list box, combo box, tree or tab control (its items counted
 // in display order); `add` keeps the other selected items of a
 // multiple-selection list box (a control-click).
 QVMFC_API bool selectItem(CDialog& dialog, const std::wstring& name, int index, bool add = false);
 QVMFC_API bool doubleClickItem(CDialog& dialog, const std::wstring& name, int index);
+// A click on a tab of the dialog's (first) tab control; a tab control also
+// takes selectItem.
+QVMFC_API bool selectTab(CDialog& dialog, int index);
 // A scroll bar's arrow or page area (SB_LINEUP ... SB_PAGEDOWN), or its
 // thumb dragged to a position (SB_THUMBTRACK, then SB_THUMBPOSITION and
 // SB_ENDSCROLL).

@@ -30,7 +30,25 @@ public:
 class QVMFC_API CBitmap : public CGdiObject {
 public:
   bool CreateCompatibleBitmap(HDC dc, int width, int height);
+  // The "BITMAP" resource of that id (AfxFindResourceHandle).
+  bool LoadBitmap(UINT id);
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
+};
+
+class QVMFC_API CPen : public CGdiObject {
+public:
+  bool CreatePen(int style, int width, COLORREF color);
+  operator HPEN() const { return static_cast<HPEN>(m_hObject); }
+};
+
+class QVMFC_API CRgn : public CGdiObject {
+public:
+  bool CreateRectRgn(int left, int top, int right, int bottom);
+  bool CreateEllipticRgn(int left, int top, int right, int bottom);
+  // The region must exist; 0 (ERROR) when a handle is no region.
+  int CombineRgn(const CRgn* first, const CRgn* second, int mode);
+  bool PtInRegion(POINT point) const;
+  operator HRGN() const { return static_cast<HRGN>(m_hObject); }
 };
 
 class QVMFC_API CFont : public CGdiObject {

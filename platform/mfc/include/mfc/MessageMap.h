@@ -130,6 +130,15 @@ protected:                                       \
      static_cast<ThisClass*>(w)->member(reinterpret_cast<NMHDR*>(lp), &result);     \
      return result;                                                                  \
    }},
+// The same from any control of the ids first to last; the member takes the
+// id too.
+#define ON_NOTIFY_RANGE(code, first, last, member)                                                        \
+  {WM_NOTIFY, static_cast<UINT>(code), first, last, [](CCmdTarget* w, WPARAM, LPARAM lp) -> LRESULT {     \
+     LRESULT result = 0;                                                                                 \
+     auto* header = reinterpret_cast<NMHDR*>(lp);                                                        \
+     static_cast<ThisClass*>(w)->member(static_cast<UINT>(header->idFrom), header, &result);             \
+     return result;                                                                                      \
+   }},
 #define QV_ON_MOUSE(message, member)                                                          \
   {message, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                         \
      static_cast<ThisClass*>(w)->member(static_cast<UINT>(wp), CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp))); \

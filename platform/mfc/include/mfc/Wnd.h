@@ -29,6 +29,10 @@ class CDataExchange;
 #define CTLCOLOR_SCROLLBAR 5
 #define CTLCOLOR_STATIC 6
 
+// Sent to the window of a modal loop whenever its messages have run out
+// (also after a driver's action, mfc/DialogDriver.h), for its idle work.
+#define WM_KICKIDLE 0x036A
+
 #define WF_MODALLOOP 0x0008
 #define WF_CONTINUEMODAL 0x0010
 #define MLF_NOIDLEMSG 0x0001
@@ -179,6 +183,11 @@ protected:
 private:
   WNDPROC m_superProcedure = nullptr;
 };
+
+namespace qvmfc {
+// Sends WM_KICKIDLE to the window of the innermost modal loop running.
+QVMFC_API void kickIdle();
+}  // namespace qvmfc
 
 // Stands for a window for the length of a call: its object when one holds
 // it, else a temporary object attached to it (null for no window).

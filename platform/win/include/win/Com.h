@@ -41,6 +41,9 @@ protected:
 
 extern QVWIN_API const IID IID_IUnknown;
 
+// A new random (version 4) GUID; E_POINTER for a null out-parameter.
+QVWIN_API HRESULT CoCreateGuid(GUID* guid);
+
 // A wide string with its length; SysFreeString frees it (null: nothing).
 typedef wchar_t* BSTR;
 QVWIN_API BSTR SysAllocString(const wchar_t* text);

@@ -297,3 +297,36 @@ QVWIN_API BOOL ImageList_GetIconSize(HIMAGELIST list, int* width, int* height);
 QVWIN_API int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 // -1 for a null bitmap.
 QVWIN_API int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+
+// Tab controls ("SysTabControl32"): tabs side by side, each
+// kTabItemWidth x kTabItemHeight pixels from the control's top left. A
+// click on a tab asks the parent first (TCN_SELCHANGING, refused by a
+// non-zero answer), then selects it and tells the parent (TCN_SELCHANGE);
+// TCM_SETCURSEL changes the selection without notifications.
+#define WC_TABCONTROLW L"SysTabControl32"
+#define TCM_FIRST 0x1300
+#define TCM_GETITEMCOUNT (TCM_FIRST + 4)
+#define TCM_DELETEITEM (TCM_FIRST + 8)
+#define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+#define TCM_GETITEMRECT (TCM_FIRST + 10)
+#define TCM_GETCURSEL (TCM_FIRST + 11)
+#define TCM_SETCURSEL (TCM_FIRST + 12)
+#define TCM_GETITEMW (TCM_FIRST + 60)
+#define TCM_SETITEMW (TCM_FIRST + 61)
+#define TCM_INSERTITEMW (TCM_FIRST + 62)
+#define TCN_FIRST (0U - 550U)
+#define TCN_SELCHANGE (TCN_FIRST - 1)
+#define TCN_SELCHANGING (TCN_FIRST - 2)
+#define TCIF_TEXT 0x0001
+#define TCIF_PARAM 0x0008
+struct TCITEMW {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+const int kTabItemWidth = 100;
+const int kTabItemHeight = 24;

@@ -27,6 +27,7 @@
 #define BS_AUTORADIOBUTTON 0x9
 #define BS_OWNERDRAW 0xB
 #define BS_TYPEMASK 0xF
+#define BS_BITMAP 0x0080
 #define BS_NOTIFY 0x4000
 
 #define BM_GETCHECK 0x00F0
@@ -198,17 +199,7 @@ struct DRAWITEMSTRUCT {
 // and End move the caret through the shown items; Left collapses, Right
 // expands. A double click sends NM_DBLCLK; painting shows the shown items
 // through the custom-draw stages (NM_CUSTOMDRAW with an NMTVCUSTOMDRAW,
-// win/CommonControls.h). A left or right button pressed on an item first
-// sends NM_CLICK or NM_RCLICK; a non-zero answer to NM_CLICK keeps the
-// caret where it is.
-// Label editing: TVM_EDITLABELW asks the parent (TVN_BEGINLABELEDITW, a
-// non-zero answer refuses) and answers the tree's own handle while the
-// label is edited in place: EM_SETSEL selects the whole text, WM_CHAR
-// replaces a selection or adds to the text (backspace removes), and
-// TVM_ENDEDITLABELNOW ends it, saved unless wParam says cancel, through
-// TVN_ENDLABELEDITW (pszText null when cancelled); a non-zero answer takes
-// the new text as the item's label. TVM_GETEDITCONTROL answers the tree's
-// handle while a label is edited, else null.
+// win/CommonControls.h).
 #define WC_TREEVIEWW L"SysTreeView32"
 struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;
@@ -273,11 +264,6 @@ typedef _TREEITEM* HTREEITEM;
 #define TVN_SELCHANGEDW (TVN_FIRST - 51)
 #define TVN_ITEMEXPANDEDW (TVN_FIRST - 55)
 #define TVN_BEGINDRAGW (TVN_FIRST - 56)
-#define TVN_BEGINLABELEDITW (TVN_FIRST - 59)
-#define TVN_ENDLABELEDITW (TVN_FIRST - 60)
-#define TVM_GETEDITCONTROL 0x110F
-#define TVM_ENDEDITLABELNOW 0x1116
-#define TVM_EDITLABELW 0x1141
 
 struct TVHITTESTINFO {
   POINT pt;
@@ -305,11 +291,6 @@ struct NMHDR {
   HWND hwndFrom;
   UINT_PTR idFrom;
   UINT code;
-};
-
-struct NMTVDISPINFOW {
-  NMHDR hdr;
-  TVITEMW item;
 };
 
 struct NMTREEVIEWW {

@@ -40,6 +40,8 @@ typedef HBITMAP__* HBITMAP;
 typedef DWORD COLORREF;
 struct HPEN__;
 typedef HPEN__* HPEN;
+struct HRGN__;
+typedef HRGN__* HRGN;
 
 #define BI_RGB 0
 #define BI_RLE8 1
@@ -161,6 +163,17 @@ struct TEXTMETRICW {
 #define OBJ_BRUSH 2
 #define OBJ_FONT 6
 #define OBJ_BITMAP 7
+#define OBJ_REGION 8
+
+// Region combinations (CombineRgn) and what they give.
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
 
 // Raster operations of BitBlt.
 #define SRCCOPY 0x00CC0020u
@@ -248,6 +261,26 @@ QVWIN_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 QVWIN_API BOOL DrawFocusRect(HDC dc, const RECT* rect);
 // SRCCOPY, NOTSRCCOPY and DSTINVERT; the source may be the destination.
 QVWIN_API BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// The source rectangle scaled to the target's (nearest pixel), SRCCOPY or
+// NOTSRCCOPY; recorded on a window's context as "StretchBlt".
+QVWIN_API BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                          int sourceWidth, int sourceHeight, DWORD rop);
+
+// A module's "BITMAP" resource (RT_BITMAP): a packed device-independent
+// bitmap (its header, colour table and bits) loaded as a DIB section the
+// caller deletes; null when the module has none or the bytes are no bitmap.
+QVWIN_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+
+// Regions: rectangles, the ellipses inside rectangles, and their
+// combinations. A point lies in a rectangle from left/top up to, not
+// including, right/bottom, and in an ellipse when its pixel's centre does.
+QVWIN_API HRGN CreateRectRgn(int left, int top, int right, int bottom);
+QVWIN_API HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+// Makes target the combination of first and second (second unused by
+// RGN_COPY); target may be either of them. COMPLEXREGION, or 0 (ERROR) for
+// a handle that is no region or an unknown mode.
+QVWIN_API int CombineRgn(HRGN target, HRGN first, HRGN second, int mode);
+QVWIN_API BOOL PtInRegion(HRGN region, int x, int y);
 
 QVWIN_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 QVWIN_API BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);

@@ -30,6 +30,9 @@ QVWIN_API LONG RegOpenKeyExW(HKEY root, LPCWSTR subKey, DWORD options, REGSAM ac
 QVWIN_API LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options,
                                REGSAM access, void* security, PHKEY result, DWORD* disposition);
 QVWIN_API LONG RegCloseKey(HKEY key);
+// Deletes the key under root named by subKey (root itself when null) with
+// its values and every subkey; ERROR_FILE_NOT_FOUND when it does not exist.
+QVWIN_API LONG RegDeleteTreeW(HKEY root, LPCWSTR subKey);
 // With data null, reports the type and size only. ERROR_MORE_DATA (and the
 // size needed) when the buffer is too small.
 QVWIN_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,

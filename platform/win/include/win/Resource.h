@@ -9,7 +9,8 @@ typedef void* HGLOBAL;
 struct HRSRC__;
 typedef HRSRC__* HRSRC;
 
-#define MAKEINTRESOURCEW(id) (reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
+#define RT_BITMAP L"BITMAP"
 #define IS_INTRESOURCE(name) ((reinterpret_cast<uintptr_t>(name) >> 16) == 0)
 
 // Null when the module, the type or the id is missing, or when name is not a

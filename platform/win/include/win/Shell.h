@@ -7,7 +7,11 @@
 // arguments. A started program that is shown gets a top-level window
 // (see win/Window.h) and enters the process snapshot. Anything else opened
 // (a web address, an existing document) is recorded, not opened: see
-// qvwin::shellOpened(); a document that does not exist fails.
+// qvwin::shellOpened(); a document that does not exist fails. A document
+// whose extension names a class under HKEY_CLASSES_ROOT (".ext" with the
+// class as its default text) opens only with a verb the class has
+// ("<class>\shell\<verb>", "open" for none): another fails with
+// SE_ERR_NOASSOC. A document of an extension not registered takes any verb.
 #pragma once
 #include <functional>
 #include <string>
@@ -38,6 +42,8 @@ struct SHELLEXECUTEINFOW {
 };
 
 #define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
+#define ERROR_NO_ASSOCIATION 1155L
 
 #define FO_COPY 0x0002
 #define FO_DELETE 0x0003

@@ -231,6 +231,17 @@ QVWIN_API DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // Top-level windows (message-only ones left out), topmost first.
 QVWIN_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
 
+// Named data on a window (string names only), gone with the window.
+// RemovePropW answers what the name held.
+QVWIN_API BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
+QVWIN_API HANDLE GetPropW(HWND window, LPCWSTR name);
+QVWIN_API HANDLE RemovePropW(HWND window, LPCWSTR name);
+// The desktop: the screen's rectangle; its first child (GW_CHILD) is the
+// front top-level window, whose GW_HWNDNEXT walk visits the others.
+QVWIN_API HWND GetDesktopWindow();
+// Activates the window ("activate" in its journal).
+QVWIN_API BOOL SetForegroundWindow(HWND window);
+
 namespace qvwin {
 // What was done to the window: "restore", "minimize", "activate",
 // "topmost", "notopmost", "top", in order.

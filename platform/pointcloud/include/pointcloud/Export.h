@@ -1,0 +1,2 @@
+#pragma once
+#define QVPOINTCLOUD_API __attribute__((visibility("default")))
