@@ -35,6 +35,12 @@ echo
 echo
 "$build/bin/qvad" --load qvtable.qmx qvtable/examples/tables.scr
 
+# A data link: DATALINK's dialogs, answered by the script's driver lines,
+# link a sheet of a workbook made at build time; -TABLE's Link
+# keyword makes a table of it, with the sheet's merges and fonts.
+echo
+(cd "$build/examples" && ../bin/qvad --load qvtable.qmx ../../qvtable/examples/datalink.scr)
+
 # The repository server: started over a temporary folder on a free loopback
 # port, it creates and lists a repository over HTTP, then stops on SIGTERM.
 work=$(mktemp -d)

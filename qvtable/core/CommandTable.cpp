@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/ResText.h"
+#include "datalink/DataLinkCmd.h"
 #include "datalink/DataLinkUpdateCmd.h"
 #include "tablecmds/SubTableCmd.h"
 #include "tablecmds/TableditCmd.h"
@@ -11,6 +12,10 @@ namespace {
 
 void tableditEntry() {
   RxCmdManager::cmdEntryPoint(createTableditCmd);
+}
+
+void dataLinkEntry() {
+  RxCmdManager::cmdEntryPoint(createDataLinkCmd);
 }
 
 void dataLinkUpdateEntry() {
@@ -27,6 +32,7 @@ const std::vector<STableCommandRow>& tableCommands() {
   static const std::vector<STableCommandRow> rows = {
       {L"TABLEDIT", 64654, L"Tabledit", 0, createTableditCmd, tableditEntry},
       {L"-TABLE", 64658, L"-Table", 0, createSubTableCmd, subTableEntry},
+      {L"DATALINK", 64405, L"DataLink", 0, createDataLinkCmd, dataLinkEntry},
       {L"DATALINKUPDATE", 64406, L"DataLinkUpdate", 0, createDataLinkUpdateCmd, dataLinkUpdateEntry},
   };
   return rows;

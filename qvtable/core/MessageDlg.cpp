@@ -81,3 +81,15 @@ bool CQvMessageDlg::PreTranslateMessage(MSG* message) {
     return true;
   return CQvUiDialog::PreTranslateMessage(message);
 }
+
+void showCloseMessage(const std::wstring& caption, const std::wstring& first, const std::wstring& second) {
+  CQvMessageDlg dialog;
+  dialog.caption = caption;
+  dialog.lines.push_back({first, dialog.emphasisColour, 1});
+  dialog.lines.push_back({second, dialog.textColour, 0});
+  dialog.iconKind = 0;
+  dialog.showOk = 0;
+  dialog.textLeft = 10;
+  dialog.cancelText = tableText(10604, L"&Close").str();
+  dialog.DoModal();
+}

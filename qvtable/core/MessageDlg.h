@@ -50,3 +50,7 @@ protected:
 public:
   bool PreTranslateMessage(MSG* message) override;
 };
+
+// The module's notice: a caption, an emphasised first line and a plain
+// second one, no icon, and only a Close button.
+void showCloseMessage(const std::wstring& caption, const std::wstring& first, const std::wstring& second);

@@ -203,6 +203,15 @@ bool CDataLinkInfoList::findByName(const OdString& name, SDataLinkInfo& out) con
   return false;
 }
 
+int CDataLinkInfoList::indexOfName(const OdString& name) const {
+  if (name.isEmpty())
+    return -1;
+  for (size_t i = 0; i < m_records.size(); ++i)
+    if (!m_records[i].deleted && m_records[i].name.iCompare(name) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
 bool CDataLinkInfoList::findById(const OdDbObjectId& id, SDataLinkInfo& out) const {
   out.reset();
   if (id.isNull())

@@ -47,7 +47,7 @@ struct SDataLinkInfo {
   int pathType = kFullPath;
   OdDbObjectId linkId;
   bool deleted = false;
-  OdString reserved;
+  OdString displayText;  // the details shown for the link, in full
   OdString rangeText;
 
   void reset() { *this = SDataLinkInfo(); }
@@ -76,6 +76,11 @@ struct SDataLinkInfo {
   bool getRangeText(OdString& out) const;
   // 120 cells or more within what the sheet uses.
   bool isLargeRange() const;
+
+  // Re-reads the workbook's sheets; when the linked sheet is gone, takes
+  // the one at its place (or the first) and tells the user, as it does
+  // when the file itself is gone.
+  void reportSheetNotFound();
 
   // Writes name, tool tip, adapter and connection string into the link;
   // with stampUpdate also the update time (now) and status (0 when
@@ -112,6 +117,8 @@ public:
   // marked deleted, copied into out (reset first).
   bool findByName(const OdString& name, SDataLinkInfo& out) const;
   bool findById(const OdDbObjectId& id, SDataLinkInfo& out) const;
+  // Position of that record by name; -1 when none.
+  int indexOfName(const OdString& name) const;
 
   // The spreadsheet links of the current drawing ("ACAD_DATALINK"), and
   // with includeExtraction the data-extraction links too.
@@ -162,5 +169,8 @@ bool isExtractionDataLink(const OdDbObjectId& id, bool& fileExists);
 // A link name the user may take: allowed characters (refused ones are
 // told), and without a list or among the list's live records unused.
 bool checkDataLinkName(const OdString& name, const CDataLinkInfoList* list, const wchar_t* caption);
+
+// A workbook chosen in the host's file dialog; empty when cancelled.
+OdString browseExcelFile();
 
 }  // namespace TableCmdUtil

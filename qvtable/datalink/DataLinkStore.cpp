@@ -27,6 +27,35 @@ OdString linkDetails(const SDataLinkInfo& info) {
   return OdString();
 }
 
+// Files the link's entry of the links' dictionary under the name, or
+// takes it out for an empty name: a renamed link keeps no entry under its
+// old name for a new link to land on.
+void fileLinkUnder(const OdDbObjectId& linkId, const OdString& name) {
+  OdDbDatabase* database = TableCmdUtil::currentDatabase();
+  OdDbDictionary* named = nullptr;
+  if (!database || openObjectById(named, database->getNamedObjectsDictionaryId(), OdDb::kForRead) != eOk)
+    return;
+  OdDbObject* found = nullptr;
+  const OdResult opened = named->getAt(kDataLinkDictionary, found, OdDb::kForWrite);
+  named->close();
+  if (opened != eOk)
+    return;
+  auto* dictionary = odrxCast<OdDbDictionary>(found);
+  if (dictionary) {
+    std::unique_ptr<OdDbDictionaryIterator> entries(dictionary->newIterator());
+    OdString key;
+    for (; !entries->done(); entries->next())
+      if (entries->objectId() == linkId)
+        key = entries->name();
+    OdDbObjectId removed;
+    if (!key.isEmpty() && name.isEmpty())
+      dictionary->remove(key, removed);
+    else if (!key.isEmpty() && key.compare(name) != 0)
+      dictionary->setName(key, name);
+  }
+  found->close();
+}
+
 }  // namespace
 
 bool SDataLinkInfo::writeToDataLink(OdDbDataLink* link, bool stampUpdate, bool succeeded) const {
@@ -73,25 +102,33 @@ bool CDataLinkInfoList::loadFromDrawing(bool includeExtraction) {
 bool CDataLinkInfoList::saveToDrawing() {
   if (m_records.empty())
     return false;
-  for (SDataLinkInfo& info : m_records) {
-    if (info.linkId.isNull() && !info.name.isEmpty() && !info.deleted) {
-      auto* link = new OdDbDataLink;
-      OdDbObjectId id;
-      if (!TableCmdUtil::addToNamedDictionary(kDataLinkDictionary, info, link, id)) {
-        delete link;
-        continue;
-      }
-      info.linkId = id;
-      info.writeToDataLinkId(id, true, true);
-    } else if (!info.linkId.isNull() && !info.name.isEmpty() && !info.deleted) {
-      info.writeToDataLinkId(info.linkId, false, true);
-    } else if (!info.linkId.isNull() && info.deleted) {
+  // Erased first and renamed next, so that a new link may take a name
+  // another link gave up in the same run.
+  for (SDataLinkInfo& info : m_records)
+    if (!info.linkId.isNull() && info.deleted) {
+      fileLinkUnder(info.linkId, OdString());
       OdDbObject* object = nullptr;
       if (openObjectById(object, info.linkId, OdDb::kForWrite) == eOk) {
         object->erase(true);
         object->close();
       }
     }
+  for (SDataLinkInfo& info : m_records)
+    if (!info.linkId.isNull() && !info.name.isEmpty() && !info.deleted) {
+      fileLinkUnder(info.linkId, info.name);
+      info.writeToDataLinkId(info.linkId, false, true);
+    }
+  for (SDataLinkInfo& info : m_records) {
+    if (!info.linkId.isNull() || info.name.isEmpty() || info.deleted)
+      continue;
+    auto* link = new OdDbDataLink;
+    OdDbObjectId id;
+    if (!TableCmdUtil::addToNamedDictionary(kDataLinkDictionary, info, link, id)) {
+      delete link;
+      continue;
+    }
+    info.linkId = id;
+    info.writeToDataLinkId(id, true, true);
   }
   m_records.clear();
   m_records.shrink_to_fit();

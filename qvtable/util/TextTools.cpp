@@ -58,17 +58,10 @@ OdString trimmed(const OdString& text) {
 bool checkNameChars(const OdString& name, const wchar_t* caption) {
   if (!name.isEmpty() && name.str().find_first_of(kForbiddenNameChars) == std::wstring::npos)
     return false;
-  CQvMessageDlg dialog;
-  dialog.caption = caption ? caption : L"";
-  dialog.lines.push_back({tableText(10907, L"Name contains unsupported characters.").str(), dialog.emphasisColour, 1});
   std::wstring second = L"Following characters are not supported\n ";
   second += kForbiddenNameChars;
-  dialog.lines.push_back({tableText(10908, second.c_str()).str(), dialog.textColour, 0});
-  dialog.iconKind = 0;
-  dialog.showOk = 0;
-  dialog.textLeft = 10;
-  dialog.cancelText = tableText(10604, L"&Close").str();
-  dialog.DoModal();
+  showCloseMessage(caption ? caption : L"", tableText(10907, L"Name contains unsupported characters.").str(),
+                   tableText(10908, second.c_str()).str());
   return true;
 }
 

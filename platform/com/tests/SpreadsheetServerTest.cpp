@@ -183,6 +183,28 @@ TEST_F(SpreadsheetServer, SavesThatCannotKeepTheFileFailAndLeaveItAsItWas) {
   app.call(Quit);
 }
 
+// The link workbook saved in the older binary format by another spreadsheet
+// program: sheet names in workbook order, values and used sizes.
+TEST_F(SpreadsheetServer, XlsGivesSheetsValuesAndUsedSizes) {
+  qvcom::Workbook book;
+  std::string error;
+  ASSERT_TRUE(qvcom::loadWorkbook(QVCOM_TEST_DATA "/link.xls", book, error)) << error;
+  ASSERT_EQ(book.sheets.size(), 2u);
+  const qvcom::Sheet& zeta = book.sheets[0];
+  EXPECT_EQ(zeta.name, L"Zeta");
+  EXPECT_EQ(book.sheets[1].name, L"Alpha");
+  const qvcom::Range used = zeta.usedRange();
+  EXPECT_EQ(used.lastRow, 3);
+  EXPECT_EQ(used.lastColumn, 4);
+  ASSERT_NE(zeta.find(1, 1), nullptr);
+  EXPECT_EQ(zeta.find(1, 1)->text, L"Title");
+  ASSERT_NE(zeta.find(2, 2), nullptr);
+  EXPECT_EQ(zeta.find(2, 2)->kind, qvcom::Cell::kNumber);
+  EXPECT_EQ(zeta.find(2, 2)->number, 12.5);
+  ASSERT_NE(book.sheets[1].find(2, 2), nullptr);
+  EXPECT_EQ(book.sheets[1].find(2, 2)->number, 2.0);
+}
+
 TEST_F(SpreadsheetServer, CsvIsOneSheetNamedAfterTheFileAndIsRewrittenWhole) {
   {
     std::ofstream out(file("prices.csv"), std::ios::binary);

@@ -3,11 +3,13 @@
 #include <cwchar>
 #include <cwctype>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "host/Console.h"
+#include "host/NavDialog.h"
 #include "host/TabDialog.h"
 #include "mfc/Controls.h"
 #include "mfc/DialogDriver.h"
@@ -84,7 +86,8 @@ void runQueued(const std::wstring& target, CDialog& dialog) {
   else
     qvmfc::setDialogDriver(target, nullptr);
   for (auto& [line, action] : actions) {
-    if (!dialog.m_hWnd || dialog.IsEnded())
+    // A dialog without a template (a file dialog) has no window to lose.
+    if (dialog.IsEnded() || (!dialog.m_hWnd && dialog.GetTemplateId() != 0))
       break;
     if (!action(dialog))
       report(L"The driver line \"" + line + L"\" found nothing to act on.");
@@ -119,6 +122,19 @@ Action dialogAction(const std::vector<std::wstring>& w) {
     return [control = w[2], index, column](CDialog& d) { return qvmfc::clickListItem(d, control, index, column); };
   if (verb == L"checkrow" && w.size() == 4 && number(w[3], index))
     return [control = w[2], index](CDialog& d) { return qvmfc::clickListCheck(d, control, index); };
+  if ((verb == L"item" || verb == L"ritem" || verb == L"ditem") && w.size() == 4 && number(w[3], index))
+    return [control = w[2], index, verb](CDialog& d) {
+      return qvmfc::clickTreeItem(d, control, index, verb == L"ritem" ? MK_RBUTTON : MK_LBUTTON, verb == L"ditem");
+    };
+  if (verb == L"choose" && w.size() == 3)
+    return [file = w[2]](CDialog& d) {
+      auto* navigation = dynamic_cast<CQvUiNavDialog*>(&d);
+      // A file dialog hands back full paths.
+      std::error_code ignored;
+      if (navigation)
+        navigation->chooseFiles({std::filesystem::absolute(file, ignored).wstring()});
+      return navigation != nullptr;
+    };
   if (verb == L"tree" && w.size() == 4)
     return [control = w[2], path = w[3]](CDialog& d) { return qvmfc::selectTreePath(d, control, path); };
   if (verb == L"tab" && w.size() == 3 && number(w[2], index))

@@ -9,6 +9,7 @@
 
 #include "host/Console.h"
 #include "host/Host.h"
+#include "host/NavDialog.h"
 #include "host/ScriptDrivers.h"
 #include "host/TabDialog.h"
 #include "mfc/DialogDriver.h"
@@ -82,6 +83,19 @@ TEST_F(ScriptDrivers, AnswersAreGivenInTurnThenTheUsualOnes) {
   EXPECT_EQ(open.GetPathName(), L"/tmp/v1.2/list.xlsx");
   EXPECT_EQ(open.DoModal(), IDCANCEL);
   EXPECT_EQ(open.DoModal(), IDCANCEL) << "no answer left cancels";
+}
+
+TEST_F(ScriptDrivers, AFileDialogTakesTheChosenFile) {
+  ASSERT_TRUE(qvhostScriptDriverLine(L"@BROWSEDialog choose \"/srv/work plans/book.xlsx\""));
+  for (INT_PTR expected : {IDOK, IDCANCEL}) {
+    CQvUiNavDialog dialog(L"Browse File", {{L"All Files", L"*.*"}}, 0, L"", L"", true, true);
+    dialog.SetDialogName(L"BROWSEDialog");
+    EXPECT_EQ(dialog.DoModal(), expected);
+    if (expected == IDOK)
+      EXPECT_EQ(dialog.chosenFiles(), std::vector<std::wstring>{L"/srv/work plans/book.xlsx"});
+  }
+  // A tree item is named by its number.
+  EXPECT_FALSE(qvhostScriptDriverLine(L"@BROWSEDialog item 5 x"));
 }
 
 TEST_F(ScriptDrivers, LinesThatCannotBeTakenAreReported) {

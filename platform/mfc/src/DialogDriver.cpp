@@ -456,6 +456,29 @@ bool selectTreePath(CDialog& dialog, const std::wstring& name, const std::wstrin
   return true;
 }
 
+bool clickTreeItem(CDialog& dialog, const std::wstring& name, int index, UINT button, bool twice) {
+  auto* tree = dynamic_cast<CTreeCtrl*>(controlObject(dialog, name));
+  if (!tree || !tree->IsWindowEnabled())
+    return false;
+  std::vector<HTREEITEM> items = tree->GetItemsInOrder();
+  RECT label{};
+  if (index < 0 || static_cast<size_t>(index) >= items.size() ||
+      !tree->GetItemRect(items[static_cast<size_t>(index)], &label, true))
+    return false;
+  POINT point{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  ::ClientToScreen(tree->m_hWnd, &point);
+  ::SetCursorPos(point.x, point.y);
+  ::SetFocus(tree->m_hWnd);
+  const bool right = button == MK_RBUTTON;
+  postAndPump(tree->m_hWnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, button, at);
+  if (::IsWindow(tree->m_hWnd))
+    postAndPump(tree->m_hWnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+  if (twice && !right && ::IsWindow(tree->m_hWnd))
+    postAndPump(tree->m_hWnd, WM_LBUTTONDBLCLK, button, at);
+  return true;
+}
+
 bool pasteText(CDialog& dialog, const std::wstring& name, const std::wstring& text) {
   HWND control = controlNamed(dialog, name);
   if (!control || !::OpenClipboard(dialog.m_hWnd))

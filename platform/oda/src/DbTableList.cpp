@@ -80,6 +80,11 @@ void OdDbTable::list() const {
             if (auto* field = odrxCast<OdDbField>(stubObject(fieldId(r, c, k))))
               line += L"  field \"" + oneLine(field->getFieldCode(0)) + L"\"";
         }
+        // A merge is told at the cell that shows its text.
+        int top = 0, bottom = 0, left = 0, right = 0;
+        if (k == 0 && isMergedCell(r, c, &top, &bottom, &left, &right) && top == r && left == c)
+          line += L"  merged " + columnLetters(left) + std::to_wstring(top + 1) + L":" + columnLetters(right) +
+                  std::to_wstring(bottom + 1);
         print(line);
       }
     }

@@ -516,15 +516,34 @@ LRESULT beginLabelEdit(HWND window, uintptr_t handle) {
   return reinterpret_cast<LRESULT>(box);
 }
 
-LRESULT leftButtonDown(HWND window, LPARAM lParam) {
+TVHITTESTINFO hitAt(HWND window, LPARAM lParam) {
   TVHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};
   withControl(window, LRESULT(0), [&](ControlState& control, WindowEntry&) { return hitTest(control, &hit); });
+  return hit;
+}
+
+// A left or right button pressed on an item first sends NM_CLICK or
+// NM_RCLICK to the parent; a non-zero answer to NM_CLICK keeps the caret
+// where it is.
+LRESULT leftButtonDown(HWND window, LPARAM lParam) {
+  TVHITTESTINFO hit = hitAt(window, lParam);
   if (!hit.hItem)
     return 0;
-  if (hit.flags & TVHT_ONITEMBUTTON)
+  if (hit.flags & TVHT_ONITEMBUTTON) {
     toggleByUser(window, handleOf(hit.hItem), TVE_TOGGLE);
-  else if (hit.flags & TVHT_ONITEM)
+    return 0;
+  }
+  NMHDR click{};
+  if ((hit.flags & TVHT_ONITEM) && !notifyParent(window, click, NM_CLICK))
     selectCaret(window, handleOf(hit.hItem), TVC_BYMOUSE);
+  return 0;
+}
+
+LRESULT rightButtonDown(HWND window, LPARAM lParam) {
+  TVHITTESTINFO hit = hitAt(window, lParam);
+  NMHDR click{};
+  if (hit.hItem && (hit.flags & TVHT_ONITEM))
+    notifyParent(window, click, NM_RCLICK);
   return 0;
 }
 
@@ -542,6 +561,8 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN:
       return leftButtonDown(window, lParam);
+    case WM_RBUTTONDOWN:
+      return rightButtonDown(window, lParam);
     case WM_KEYDOWN:
       return keyDown(window, wParam);
     case TVM_EDITLABELW:

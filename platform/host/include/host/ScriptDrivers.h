@@ -12,6 +12,10 @@
 //                                   or tree (display order)
 //     @TARGET row CONTROL ROW [COLUMN]  clicks a list view's cell
 //     @TARGET checkrow CONTROL ROW  clicks a list view row's check box
+//     @TARGET item CONTROL INDEX    clicks a tree item (display order);
+//                                   ritem right-clicks, ditem double-clicks
+//     @TARGET choose PATH           chooses the file in a file dialog (a
+//                                   relative path from the current folder)
 //     @TARGET tree CONTROL PATH     selects a tree item by its texts
 //                                   ("root/child/...")
 //     @TARGET tab INDEX             shows a tabbed dialog's page (or

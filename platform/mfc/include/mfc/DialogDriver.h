@@ -112,6 +112,10 @@ QVMFC_API bool rightClickListItem(CDialog& dialog, const std::wstring& name, int
 // between them (an item's text may itself hold "/", as a server's URL
 // does); false when there is none.
 QVMFC_API bool selectTreePath(CDialog& dialog, const std::wstring& name, const std::wstring& path);
+// A click on a tree item (its items counted in display order) with a
+// mouse button (MK_LBUTTON or MK_RBUTTON), the pointer on its label; with
+// twice, a double click with the left button.
+QVMFC_API bool clickTreeItem(CDialog& dialog, const std::wstring& name, int index, UINT button, bool twice = false);
 // Puts the text on the clipboard and pastes it into the control.
 QVMFC_API bool pasteText(CDialog& dialog, const std::wstring& name, const std::wstring& text);
 // The pointer rests on the window (WM_MOUSEHOVER), or leaves it.
