@@ -2,6 +2,7 @@
 
 #include "align/MLeaderAlignCmd.h"
 #include "collect/MLeaderCollectCmd.h"
+#include "content/MLeaderContentEditCmd.h"
 #include "core/ResText.h"
 #include "host/CommandStack.h"
 #include "host/DocManager.h"
@@ -50,6 +51,7 @@ void registerMLeaderCommands() {
       {L"mleader", 64300, 0, runMLeaderCmd},
       {L"mleaderalign", 64301, 2, runMLeaderAlignCmd},
       {L"mleadercollect", 64303, 2, runMLeaderCollectCmd},
+      {L"mleadercontentedit", 64307, 2, runMLeaderContentEditCmd},
   };
   for (const CommandRow& row : kRows) {
     OdString local = row.localNameId ? keywordList(row.localNameId, row.globalName) : OdString(row.globalName);
