@@ -1,0 +1,163 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PinnoteFixture.h"
+#include "host/Host.h"
+#include "oda/DbDatabase.h"
+#include "oda/DbMText.h"
+
+namespace {
+
+// A text multileader with one leader from (0,0) to (4,2), its text to the
+// right of the landing.
+OdDbObjectId addNote() {
+  auto* leader = new OdDbMLeader;
+  leader->setDatabaseDefaults(oddbHostApplicationServices()->workingDatabase(), true);
+  OdDbMText text;
+  text.setContents(L"Note");
+  text.setTextHeight(1.0);
+  leader->setMText(&text);
+  int leaderIndex = 0, line = 0;
+  leader->addLeader(leaderIndex);
+  leader->addLeaderLine(leaderIndex, line);
+  leader->addLastVertex(line, OdGePoint3d(0, 0, 0));
+  leader->addLastVertex(line, OdGePoint3d(4, 2, 0));
+  leader->updateLeaderLinePosition();
+  leader->postMLeaderToDb(oddbHostApplicationServices()->workingDatabase());
+  OdDbObjectId id = leader->objectId();
+  leader->close();
+  return id;
+}
+
+struct Vertex {
+  double x, y;
+};
+
+std::vector<std::vector<Vertex>> linesOf(const OdDbObjectId& id) {
+  OpenedMLeader leader(id);
+  OdIntArray indexes;
+  leader->getLeaderLineIndexes(indexes);
+  std::vector<std::vector<Vertex>> lines;
+  for (int line : indexes) {
+    int count = 0;
+    leader->numVertices(line, count);
+    std::vector<Vertex> vertices;
+    for (int i = 0; i < count; ++i) {
+      OdGePoint3d p;
+      leader->getVertex(line, i, p);
+      vertices.push_back({p.x, p.y});
+    }
+    lines.push_back(vertices);
+  }
+  return lines;
+}
+
+OdGeVector3d lastDogleg(const OdDbObjectId& id) {
+  OpenedMLeader leader(id);
+  OdIntArray indexes;
+  leader->getLeaderIndexes(indexes);
+  OdGeVector3d direction;
+  leader->getDoglegDirection(indexes[indexes.size() - 1], direction);
+  return direction;
+}
+
+OdGePoint3d textLocation(const OdDbObjectId& id) {
+  OdGePoint3d location;
+  OpenedMLeader(id)->getTextLocation(location);
+  return location;
+}
+
+class MLeaderEditTest : public PinnoteFixture {};
+
+TEST_F(MLeaderEditTest, AddedLeadersFollowTheStylesPointLimitAndLandTowardsTheContent) {
+  struct Case {
+    const char* name;
+    int maxPoints;
+    std::vector<std::wstring> points;  // after the pick, before the Enter that ends
+    std::vector<Vertex> added;         // the new line, arrowhead first, without its landing end
+    double doglegX;                    // also the side of the text the line ends on
+    const wchar_t* firstPrompt;
+  } cases[] = {
+      {"two points, left of the text", 2, {L"-10,5"}, {{-10, 5}}, 1.0, L"指定引线箭头位置或"},
+      {"two points, right of the text", 2, {L"30,5"}, {{30, 5}}, -1.0, L"指定引线箭头位置或"},
+      {"three points", 3, {L"-5,8", L"-10,10"}, {{-10, 10}, {-5, 8}}, 1.0, L"选择新引线线段的下一个点"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvHost::instance().shutDown();
+    QvHost::instance().startUp();
+    console().clearTranscript();
+    static int s_maxPoints;
+    s_maxPoints = c.maxPoints;
+    setCurrentStyle([](OdDbMLeaderStyle* style) {
+      style->setMaxLeaderSegmentsPoints(s_maxPoints);
+      style->setFirstSegmentAngleConstraint(OdDbMLeaderStyle::kAny);
+      style->setSecondSegmentAngleConstraint(OdDbMLeaderStyle::kAny);
+    });
+    OdDbObjectId id = addNote();
+    const OdGePoint3d text = textLocation(id);
+    std::vector<std::wstring> script = {L"mleaderedit", pick(id)};
+    script.insert(script.end(), c.points.begin(), c.points.end());
+    script.push_back(L"");
+    run(script);
+    std::vector<std::vector<Vertex>> lines = linesOf(id);
+    ASSERT_EQ(lines.size(), 2u) << "the leader begun after the Enter is dropped";
+    EXPECT_EQ(OpenedMLeader(id)->numLeaders(), 2);
+    ASSERT_EQ(lines[1].size(), c.added.size() + 1);
+    for (size_t i = 0; i < c.added.size(); ++i) {
+      EXPECT_NEAR(lines[1][i].x, c.added[i].x, 1e-9) << i;
+      EXPECT_NEAR(lines[1][i].y, c.added[i].y, 1e-9) << i;
+    }
+    EXPECT_NEAR(lastDogleg(id).x, c.doglegX, 1e-9);
+    const Vertex end = lines[1].back();
+    if (c.doglegX > 0)
+      EXPECT_NEAR(end.x, 4.0, 1e-9) << "hung where the first leader meets the text";
+    else
+      EXPECT_GT(end.x, text.x) << "hung on the text's far side";
+    EXPECT_NEAR(end.y, 2.0, 1e-9);
+    EXPECT_TRUE(textLocation(id).isEqualTo(text)) << "the content stays where it was";
+    EXPECT_TRUE(printed(c.firstPrompt));
+    EXPECT_EQ(OpenedMLeader(id)->visibility(), OdDb::kVisible);
+  }
+}
+
+TEST_F(MLeaderEditTest, RemovingDeletesThePickedLinesOrSwitchesToAdding) {
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> answers;  // after the multileader's pick
+    size_t lines;
+  } cases[] = {
+      {"pick the second line", {L"E10002", L""}, 1},
+      {"pick the text only", {L"C", L""}, 2},
+      {"Add at once, then Enter", {L"A", L""}, 2},
+      {"Add, then a new leader", {L"A", L"-10,5", L""}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbObjectId id = addNote();
+    {
+      OdDbMLeader* leader = nullptr;
+      ASSERT_EQ(oddbOpenObjectAs(leader, id, OdDb::kForWrite), eOk);
+      int line = 0;
+      leader->addLeaderLine(OdGePoint3d(0, 10, 0), line);
+      leader->addFirstVertex(line, OdGePoint3d(-5, 12, 0));
+      leader->close();
+    }
+    std::vector<std::wstring> script = {L"aimleadereditremove", pick(id)};
+    for (const std::wstring& answer : c.answers) {
+      if (answer == L"E10002")
+        script.push_back(pick(id) + L"/E10002");
+      else if (answer == L"C")
+        script.push_back(pick(id) + L"/E5001");
+      else
+        script.push_back(answer);
+    }
+    run(script);
+    EXPECT_EQ(linesOf(id).size(), c.lines);
+    std::unique_ptr<OdDbMText> text(OpenedMLeader(id)->mtext());
+    EXPECT_NE(text, nullptr) << "the text stays";
+  }
+}
+
+}  // namespace
