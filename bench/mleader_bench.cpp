@@ -38,32 +38,20 @@ double gridY(int i) {
   return i / 100 * 30.0;
 }
 
-// What MLEADER makes from two points and a line of text.
-OdDbObjectId postTextMLeader(int i) {
+// What MLEADER makes from two points and a line of text, or with a block
+// for its content.
+OdDbObjectId postMLeader(int i, const OdDbObjectId& block = OdDbObjectId()) {
   auto* leader = new OdDbMLeader;
   leader->setDatabaseDefaults(working(), true);
-  OdDbMText text;
-  text.setContents(L"Note");
-  text.setTextHeight(1.0);
-  leader->setMText(&text);
-  int leaderIndex = 0, line = 0;
-  leader->addLeader(leaderIndex);
-  leader->addLeaderLine(leaderIndex, line);
-  leader->addLastVertex(line, OdGePoint3d(gridX(i), gridY(i), 0));
-  leader->addLastVertex(line, OdGePoint3d(gridX(i) + 10, gridY(i) + 5, 0));
-  leader->updateLeaderLinePosition();
-  leader->postMLeaderToDb(working());
-  OdDbObjectId id = leader->objectId();
-  leader->close();
-  return id;
-}
-
-// A multileader whose content is a block "TAG" holding a circle.
-OdDbObjectId postBlockMLeader(int i, const OdDbObjectId& block) {
-  auto* leader = new OdDbMLeader;
-  leader->setDatabaseDefaults(working(), true);
-  leader->setContentType(OdDbMLeaderStyle::kBlockContent);
-  leader->setBlockContentId(block);
+  if (block.isNull()) {
+    OdDbMText text;
+    text.setContents(L"Note");
+    text.setTextHeight(1.0);
+    leader->setMText(&text);
+  } else {
+    leader->setContentType(OdDbMLeaderStyle::kBlockContent);
+    leader->setBlockContentId(block);
+  }
   int leaderIndex = 0, line = 0;
   leader->addLeader(leaderIndex);
   leader->addLeaderLine(leaderIndex, line);
@@ -146,7 +134,7 @@ void direct(benchmark::State& state) {
       Session session;
       state.ResumeTiming();
       for (int i = 0; i < count; ++i)
-        postTextMLeader(i);
+        postMLeader(i);
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -154,18 +142,22 @@ void direct(benchmark::State& state) {
   state.counters["load"] = loadAverage();
 }
 
-void align(benchmark::State& state) {
+// A command run over count multileaders (block ones when withBlock) that
+// a window selects, answered by the lines after the selection.
+void timeCommand(benchmark::State& state, const wchar_t* command, bool withBlock,
+                 const std::vector<std::wstring>& answers) {
   const int count = static_cast<int>(state.range(0));
   auto& console = QvHostConsole::instance();
   for (auto _ : state) {
     state.PauseTiming();
     {
       Session session;
+      OdDbObjectId block = withBlock ? addCircleBlock() : OdDbObjectId();
       for (int i = 0; i < count; ++i)
-        postTextMLeader(i);
-      console.pushInput(L"MLEADERALIGN");
+        postMLeader(i, block);
+      console.pushInput(command);
       pushWindow(console, count);
-      for (const wchar_t* answer : {L"O", L"D", L"-100,0", L"-100,10000"})
+      for (const std::wstring& answer : answers)
         console.pushInput(answer);
       state.ResumeTiming();
       QvHost::instance().runScript();
@@ -179,29 +171,12 @@ void align(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 
+void align(benchmark::State& state) {
+  timeCommand(state, L"MLEADERALIGN", false, {L"O", L"D", L"-100,0", L"-100,10000"});
+}
+
 void collect(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  auto& console = QvHostConsole::instance();
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      Session session;
-      OdDbObjectId block = addCircleBlock();
-      for (int i = 0; i < count; ++i)
-        postBlockMLeader(i, block);
-      console.pushInput(L"MLEADERCOLLECT");
-      pushWindow(console, count);
-      console.pushInput(point(-100, 0));
-      state.ResumeTiming();
-      QvHost::instance().runScript();
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
-  }
-  state.counters["load"] = loadAverage();
-  state.counters["s_per_item"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  timeCommand(state, L"MLEADERCOLLECT", true, {point(-100, 0)});
 }
 
 BENCHMARK(byScript)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
