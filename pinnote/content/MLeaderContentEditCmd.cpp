@@ -4,6 +4,7 @@
 
 #include "content/MLeaderContentDlg.h"
 #include "core/CommandTable.h"
+#include "core/CoplanarGroups.h"
 #include "core/ResText.h"
 #include "core/SharedFunctions.h"
 #include "host/EdInput.h"
@@ -27,18 +28,7 @@ public:
     m_made = result == 5100;
     return result;
   }
-  int32_t length() const {
-    int32_t count = 0;
-    qvedSSLength(m_name, &count);
-    return count;
-  }
-  OdDbObjectId at(int32_t index) const {
-    ads_name entity = {0, 0};
-    OdDbObjectId id;
-    if (qvedSSName(m_name, index, entity) == 5100)
-      oddbGetObjectId(id, entity);
-    return id;
-  }
+  std::vector<OdDbObjectId> ids() const { return selectionSetIds(m_name); }
 
 private:
   ads_name m_name = {0, 0};
@@ -114,13 +104,10 @@ int CMLeaderContentEditCmd::execute() {
   qvedSSSetFirst(nullptr, nullptr);
   if (result != 5100)
     return result;
-  const int32_t count = selection.length();
-  if (count == 0)
+  const std::vector<OdDbObjectId> ids = selection.ids();
+  if (ids.empty())
     return -5001;
-  for (int32_t i = 0; i < count; ++i) {
-    OdDbObjectId id = selection.at(i);
-    if (id.isNull())
-      continue;
+  for (const OdDbObjectId& id : ids) {
     if (isEntityOnLockedLayer(id))
       return -5001;
     OdDbMLeader* leader = nullptr;

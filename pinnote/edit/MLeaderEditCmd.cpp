@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/CoplanarGroups.h"
 #include "core/LeaderLines.h"
 #include "core/ResText.h"
 #include "core/SharedFunctions.h"
@@ -43,19 +44,6 @@ int readErrno(int& value) {
 
 void printText(unsigned id, const wchar_t* builtIn) {
   qvutPrintf(L"%ls", pinnoteText(id, builtIn).c_str());
-}
-
-std::vector<OdDbObjectId> setIds(const ads_name set) {
-  std::vector<OdDbObjectId> ids;
-  int32_t length = 0;
-  qvedSSLength(set, &length);
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name entity;
-    OdDbObjectId id;
-    if (qvedSSName(set, i, entity) == RTNORM && oddbGetObjectId(id, entity) == eOk)
-      ids.push_back(id);
-  }
-  return ids;
 }
 
 void setHighlight(const OdDbObjectId& id, const OdDbFullSubentPathArray& paths, bool on) {
@@ -180,7 +168,7 @@ int CMLeaderEditCmd::chooseMLeader(OdDbObjectId& id) {
     }
     if (status != RTNORM)
       continue;
-    std::vector<OdDbObjectId> ids = setIds(set);
+    std::vector<OdDbObjectId> ids = selectionSetIds(set);
     qvedSSFree(set);
     if (ids.empty())
       continue;
@@ -206,7 +194,7 @@ int CMLeaderEditCmd::pickLeadersToRemove(const OdDbObjectId& id, OdDbFullSubentP
     int status = qvedSSGet(L"_:V:K:$:N:S-G-L-P-A-M", prompts, L"Add _Add", nullptr, set);
     qvedSSSetKwordCallbackPtr(saved);
     if (status == RTNORM) {
-      std::vector<OdDbObjectId> ids = setIds(set);
+      std::vector<OdDbObjectId> ids = selectionSetIds(set);
       qvedSSFree(set);
       OdDbFullSubentPathArray picked;
       for (const OdDbObjectId& entity : ids) {

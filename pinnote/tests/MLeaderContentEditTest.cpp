@@ -215,7 +215,7 @@ TEST_F(MLeaderContentEditTest, TextIsEditedInPlaceOnlyForAnEditablePickFirstMult
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OdDbObjectId leader = postMLeader(newTextMLeader(L"Old"));
+    OdDbObjectId leader = addTextMLeader({{{0, 0, 0}, {10, 5, 0}}}, OdGeVector3d::kZAxis, L"Old");
     OdDbLayerTableRecord* layer = nullptr;
     oddbOpenObjectAs(layer, database()->getCLAYER(), OdDb::kForWrite);
     layer->setIsLocked(c.locked);

@@ -9,27 +9,6 @@
 
 namespace {
 
-// A text multileader with one leader from (0,0) to (4,2), its text to the
-// right of the landing.
-OdDbObjectId addNote() {
-  auto* leader = new OdDbMLeader;
-  leader->setDatabaseDefaults(oddbHostApplicationServices()->workingDatabase(), true);
-  OdDbMText text;
-  text.setContents(L"Note");
-  text.setTextHeight(1.0);
-  leader->setMText(&text);
-  int leaderIndex = 0, line = 0;
-  leader->addLeader(leaderIndex);
-  leader->addLeaderLine(leaderIndex, line);
-  leader->addLastVertex(line, OdGePoint3d(0, 0, 0));
-  leader->addLastVertex(line, OdGePoint3d(4, 2, 0));
-  leader->updateLeaderLinePosition();
-  leader->postMLeaderToDb(oddbHostApplicationServices()->workingDatabase());
-  OdDbObjectId id = leader->objectId();
-  leader->close();
-  return id;
-}
-
 struct Vertex {
   double x, y;
 };
@@ -95,7 +74,7 @@ TEST_F(MLeaderEditTest, AddedLeadersFollowTheStylesPointLimitAndLandTowardsTheCo
       style->setFirstSegmentAngleConstraint(OdDbMLeaderStyle::kAny);
       style->setSecondSegmentAngleConstraint(OdDbMLeaderStyle::kAny);
     });
-    OdDbObjectId id = addNote();
+    OdDbObjectId id = addTextMLeader({{{0, 0, 0}, {4, 2, 0}}});
     const OdGePoint3d text = textLocation(id);
     std::vector<std::wstring> script = {L"mleaderedit", pick(id)};
     script.insert(script.end(), c.points.begin(), c.points.end());
@@ -135,7 +114,7 @@ TEST_F(MLeaderEditTest, RemovingDeletesThePickedLinesOrSwitchesToAdding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OdDbObjectId id = addNote();
+    OdDbObjectId id = addTextMLeader({{{0, 0, 0}, {4, 2, 0}}});
     {
       OdDbMLeader* leader = nullptr;
       ASSERT_EQ(oddbOpenObjectAs(leader, id, OdDb::kForWrite), eOk);
