@@ -104,13 +104,15 @@ TEST_F(MLeaderEditTest, AddedLeadersFollowTheStylesPointLimitAndLandTowardsTheCo
 TEST_F(MLeaderEditTest, RemovingDeletesThePickedLinesOrSwitchesToAdding) {
   struct Case {
     const char* name;
+    const wchar_t* command;
     std::vector<std::wstring> answers;  // after the multileader's pick
     size_t lines;
   } cases[] = {
-      {"pick the second line", {L"E10002", L""}, 1},
-      {"pick the text only", {L"C", L""}, 2},
-      {"Add at once, then Enter", {L"A", L""}, 2},
-      {"Add, then a new leader", {L"A", L"-10,5", L""}, 3},
+      {"pick the second line", L"aimleadereditremove", {L"E10002", L""}, 1},
+      {"pick the text only", L"aimleadereditremove", {L"C", L""}, 2},
+      {"Add at once, then Enter", L"aimleadereditremove", {L"A", L""}, 2},
+      {"Add, then a new leader", L"aimleadereditremove", {L"A", L"-10,5", L""}, 3},
+      {"Remove while adding", L"mleaderedit", {L"R", L"E10002", L""}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +125,7 @@ TEST_F(MLeaderEditTest, RemovingDeletesThePickedLinesOrSwitchesToAdding) {
       leader->addFirstVertex(line, OdGePoint3d(-5, 12, 0));
       leader->close();
     }
-    std::vector<std::wstring> script = {L"aimleadereditremove", pick(id)};
+    std::vector<std::wstring> script = {c.command, pick(id)};
     for (const std::wstring& answer : c.answers) {
       if (answer == L"E10002")
         script.push_back(pick(id) + L"/E10002");
