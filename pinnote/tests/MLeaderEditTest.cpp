@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "oda/DbMText.h"
 
 namespace {
+
+const double kPi = 3.141592653589793;
 
 struct Vertex {
   double x, y;
@@ -50,17 +53,24 @@ OdGePoint3d textLocation(const OdDbObjectId& id) {
 class MLeaderEditTest : public PinnoteFixture {};
 
 TEST_F(MLeaderEditTest, AddedLeadersFollowTheStylesPointLimitAndLandTowardsTheContent) {
+  // A pick at (-10,5) seen from (4,2) lies at 167.9 degrees: a 15 degree
+  // step puts it at 165 degrees, the same distance away.
+  const double reach = std::hypot(14.0, 3.0), stepped = 11 * kPi / 12;
   struct Case {
     const char* name;
     int maxPoints;
+    OdDbMLeaderStyle::SegmentAngleType firstAngle;
     std::vector<std::wstring> points;  // after the pick, before the Enter that ends
     std::vector<Vertex> added;         // the new line, arrowhead first, without its landing end
     double doglegX;                    // also the side of the text the line ends on
     const wchar_t* firstPrompt;
   } cases[] = {
-      {"two points, left of the text", 2, {L"-10,5"}, {{-10, 5}}, 1.0, L"指定引线箭头位置或"},
-      {"two points, right of the text", 2, {L"30,5"}, {{30, 5}}, -1.0, L"指定引线箭头位置或"},
-      {"three points", 3, {L"-5,8", L"-10,10"}, {{-10, 10}, {-5, 8}}, 1.0, L"选择新引线线段的下一个点"},
+      {"two points, left of the text", 2, OdDbMLeaderStyle::kAny, {L"-10,5"}, {{-10, 5}}, 1.0, L"指定引线箭头位置或"},
+      {"two points, right of the text", 2, OdDbMLeaderStyle::kAny, {L"30,5"}, {{30, 5}}, -1.0, L"指定引线箭头位置或"},
+      {"first segment in 15 degree steps", 2, OdDbMLeaderStyle::k15, {L"-10,5"},
+       {{4 + reach * std::cos(stepped), 2 + reach * std::sin(stepped)}}, 1.0, L"指定引线箭头位置或"},
+      {"three points", 3, OdDbMLeaderStyle::kAny, {L"-5,8", L"-10,10"}, {{-10, 10}, {-5, 8}}, 1.0,
+       L"选择新引线线段的下一个点"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,10 +78,12 @@ TEST_F(MLeaderEditTest, AddedLeadersFollowTheStylesPointLimitAndLandTowardsTheCo
     QvHost::instance().startUp();
     console().clearTranscript();
     static int s_maxPoints;
+    static OdDbMLeaderStyle::SegmentAngleType s_firstAngle;
     s_maxPoints = c.maxPoints;
+    s_firstAngle = c.firstAngle;
     setCurrentStyle([](OdDbMLeaderStyle* style) {
       style->setMaxLeaderSegmentsPoints(s_maxPoints);
-      style->setFirstSegmentAngleConstraint(OdDbMLeaderStyle::kAny);
+      style->setFirstSegmentAngleConstraint(s_firstAngle);
       style->setSecondSegmentAngleConstraint(OdDbMLeaderStyle::kAny);
     });
     OdDbObjectId id = addTextMLeader({{{0, 0, 0}, {4, 2, 0}}});
