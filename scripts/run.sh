@@ -41,6 +41,11 @@ echo
 echo
 (cd "$build/examples" && ../bin/qvad --load qvtable.qmx ../../qvtable/examples/datalink.scr)
 
+# The multileader plug-in: two text multileaders, one drawn arrowhead first
+# and one landing first, lined up by MLEADERALIGN and listed.
+echo
+"$build/bin/qvad" --load pinnote.qmx pinnote/examples/mleaders.scr
+
 # The repository server: started over a temporary folder on a free loopback
 # port, it creates and lists a repository over HTTP, then stops on SIGTERM.
 work=$(mktemp -d)

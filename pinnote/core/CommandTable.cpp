@@ -2,7 +2,9 @@
 
 #include "align/MLeaderAlignCmd.h"
 #include "collect/MLeaderCollectCmd.h"
+#include "content/MLeaderContentEditCmd.h"
 #include "core/ResText.h"
+#include "edit/MLeaderEditCmd.h"
 #include "host/CommandStack.h"
 #include "host/DocManager.h"
 #include "mleader/MLeaderCmd.h"
@@ -49,7 +51,11 @@ void registerMLeaderCommands() {
   static const CommandRow kRows[] = {
       {L"mleader", 64300, 0, runMLeaderCmd},
       {L"mleaderalign", 64301, 2, runMLeaderAlignCmd},
+      {L"mleaderedit", 64302, 2, runMLeaderEditCmd},
       {L"mleadercollect", 64303, 2, runMLeaderCollectCmd},
+      {L"aimleadereditadd", 64304, 2, runMLeaderEditCmd},
+      {L"aimleadereditremove", 64305, 2, runMLeaderEditRemoveCmd},
+      {L"mleadercontentedit", 64307, 2, runMLeaderContentEditCmd},
   };
   for (const CommandRow& row : kRows) {
     OdString local = row.localNameId ? keywordList(row.localNameId, row.globalName) : OdString(row.globalName);

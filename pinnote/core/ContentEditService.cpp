@@ -1,8 +1,9 @@
 #include "core/ContentEditService.h"
 
+#include "content/MLeaderContentEditCmd.h"
 #include "core/CommandTable.h"
 
 int CMLeaderEditInteractive::editContent(OdDbMLeader* leader) {
   CPinnoteResources resources;
-  return leader ? 1 : 0;
+  return editMLeaderContent(leader) ? 1 : 0;
 }

@@ -28,20 +28,29 @@ int selectMultileaders(const OdString& prompt, bool blocksOnly, ads_name set) {
   return status;
 }
 
+std::vector<OdDbObjectId> selectionSetIds(const ads_name set) {
+  std::vector<OdDbObjectId> ids;
+  int32_t length = 0;
+  qvedSSLength(set, &length);
+  for (int32_t i = 0; i < length; ++i) {
+    ads_name entity;
+    OdDbObjectId id;
+    if (qvedSSName(set, i, entity) == RTNORM && oddbGetObjectId(id, entity) == eOk)
+      ids.push_back(id);
+  }
+  return ids;
+}
+
 OdDbObjectIdArray largestCoplanarGroup(const ads_name set, bool blockStartsGroup, const OdString& leftOutMessage) {
   struct PlaneGroup {
     OdGePlane plane;
     OdDbObjectIdArray ids;
   };
   std::vector<PlaneGroup> groups;
-  int32_t length = 0;
-  qvedSSLength(set, &length);
-  for (int32_t i = 0; i < length; ++i) {
-    ads_name name;
-    OdDbObjectId id;
+  const std::vector<OdDbObjectId> selected = selectionSetIds(set);
+  for (const OdDbObjectId& id : selected) {
     OdDbMLeader* leader = nullptr;
-    if (qvedSSName(set, i, name) != RTNORM || oddbGetObjectId(id, name) != eOk ||
-        oddbOpenObjectAs(leader, id, OdDb::kForRead) != eOk)
+    if (oddbOpenObjectAs(leader, id, OdDb::kForRead) != eOk)
       continue;
     const OdGePlane plane = leader->plane();
     OdGeExtents3d extents;
@@ -62,9 +71,9 @@ OdDbObjectIdArray largestCoplanarGroup(const ads_name set, bool blockStartsGroup
   for (const PlaneGroup& group : groups)
     if (group.ids.size() > kept.size())
       kept = group.ids;
-  if (static_cast<int32_t>(kept.size()) < length) {
+  if (kept.size() < selected.size()) {
     wchar_t line[256];
-    swprintf(line, 256, leftOutMessage.c_str(), static_cast<int>(length - static_cast<int32_t>(kept.size())));
+    swprintf(line, 256, leftOutMessage.c_str(), static_cast<int>(selected.size() - kept.size()));
     qvutPrintf(L"%s", line);
   }
   return kept;

@@ -56,3 +56,12 @@ void replaceLeaders(OdDbMLeader* target, const OdDbMLeader* source, bool leaderP
   setContentPosition(target, kept);
   target->updateLeaderLinePosition();
 }
+
+void removeLineWithEmptyLeader(OdDbMLeader* leader, int lineIndex) {
+  int leaderIndex = 0;
+  const bool known = leader->getLeaderIndex(lineIndex, leaderIndex) == eOk;
+  leader->removeLeaderLine(lineIndex);
+  OdIntArray lines;
+  if (known && leader->getLeaderLineIndexes(leaderIndex, lines) == eOk && lines.isEmpty())
+    leader->removeLeader(leaderIndex);
+}

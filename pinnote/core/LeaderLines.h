@@ -5,6 +5,8 @@
 
 // Removes every leader with its lines.
 void removeAllLeaders(OdDbMLeader* leader);
+// Removes the line, and its leader when that has no other line left.
+void removeLineWithEmptyLeader(OdDbMLeader* leader, int lineIndex);
 // Replaces the target's leaders with copies of the source's lines, each
 // leader turned as the source's: one leader per line with leaderPerLine,
 // else one per leader of the source. The content stays in place and the

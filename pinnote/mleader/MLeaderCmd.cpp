@@ -197,6 +197,9 @@ int CMLeaderCmd::execute() {
   }
   m_entity->getDoglegDirection(m_leaderIndex, m_initialDogleg);
   m_working = static_cast<OdDbMLeader*>(m_entity->clone());
+  // A copy made outside any drawing cannot find its layer and linetype
+  // again by their handles.
+  m_working->setPropertiesFrom(m_entity);
   m_associations.clear();
   return pickLoop();
 }

@@ -174,6 +174,7 @@ void CMLeaderCmd::commitEntity(OdDbMLeader* working, bool invisible) {
     return;
   }
   m_entity->copyFrom(working);
+  m_entity->setPropertiesFrom(working);
   if (invisible)
     m_entity->setVisibility(OdDb::kInvisible);
   OdDbObjectId layer = working->layerId();

@@ -8,35 +8,6 @@
 
 namespace {
 
-// A text multileader with one leader whose lines run through the points
-// (the arrowhead first); the text hangs from the last line's last point.
-// Its plane passes nearest the origin, so the command's UCS is the world's
-// for multileaders in the XY plane.
-OdDbObjectId addTextMLeader(const std::vector<std::vector<OdGePoint3d>>& lines,
-                            const OdGeVector3d& normal = OdGeVector3d::kZAxis) {
-  auto* leader = new OdDbMLeader;
-  leader->setDatabaseDefaults(oddbHostApplicationServices()->workingDatabase(), true);
-  leader->setPlane(OdGePlane(OdGePoint3d::kOrigin + normal * lines[0][0].asVector().dotProduct(normal), normal));
-  OdDbMText text;
-  text.setContents(L"Note");
-  text.setTextHeight(1.0);
-  text.setNormal(normal);
-  leader->setMText(&text);
-  int leaderIndex = 0;
-  leader->addLeader(leaderIndex);
-  for (const auto& points : lines) {
-    int line = 0;
-    leader->addLeaderLine(leaderIndex, line);
-    for (const OdGePoint3d& point : points)
-      leader->addLastVertex(line, point);
-  }
-  leader->updateLeaderLinePosition();
-  EXPECT_EQ(leader->postMLeaderToDb(oddbHostApplicationServices()->workingDatabase()), eOk);
-  OdDbObjectId id = leader->objectId();
-  leader->close();
-  return id;
-}
-
 OdGePoint3d textLocation(const OdDbObjectId& id) {
   OdGePoint3d location;
   OpenedMLeader(id)->getTextLocation(location);

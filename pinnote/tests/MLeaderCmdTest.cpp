@@ -210,6 +210,7 @@ TEST_F(MLeaderCmdTest, ALockedLayerIsLockedAgainAndAnnotativeTextScales) {
   layer->close();
   run({L"mleader", L"0,0", L"10,5", L"Hello"});
   ASSERT_EQ(mleaders().size(), 1u);
+  EXPECT_EQ(OpenedMLeader(mleaders()[0])->layerId(), database()->getCLAYER()) << "drawn on the current layer";
   oddbOpenObjectAs(layer, database()->getCLAYER(), OdDb::kForRead);
   EXPECT_TRUE(layer->isLocked());
   layer->close();

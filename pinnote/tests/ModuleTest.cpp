@@ -14,6 +14,20 @@ TEST_F(ModuleTest, LoadRegistersTheCommandsAndTheServiceAndUnloadTakesThemAway) 
   EXPECT_EQ(command->group.str(), L"MLeaderCmd");
   // Without local names in qvadkwlres the global name stands.
   EXPECT_EQ(command->localName.str(), L"mleader");
+  const struct {
+    const wchar_t* name;
+    int32_t flags;
+  } kRegistered[] = {{L"mleaderalign", 2},     {L"mleaderedit", 2},         {L"mleadercollect", 2},
+                     {L"aimleadereditadd", 2}, {L"aimleadereditremove", 2}, {L"mleadercontentedit", 2}};
+  for (const auto& expected : kRegistered) {
+    const QvEdCommand* other = odedRegCmds()->lookupGlobalCmd(expected.name);
+    ASSERT_TRUE(other) << expected.name;
+    EXPECT_EQ(other->group.str(), L"MLeaderCmd");
+    EXPECT_EQ(other->flags, expected.flags) << expected.name;
+  }
+  EXPECT_EQ(odedRegCmds()->lookupGlobalCmd(L"mleaderedit")->function,
+            odedRegCmds()->lookupGlobalCmd(L"aimleadereditadd")->function)
+      << "adding leaders is one command under two names";
   CTvService* first = services->lookup(L"CTvContentEditInteractive");
   ASSERT_TRUE(dynamic_cast<CTvContentEditInteractive*>(first));
 

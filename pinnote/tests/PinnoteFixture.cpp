@@ -14,6 +14,7 @@
 #include "oda/DbCircle.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
+#include "oda/DbMText.h"
 #include "oda/RxClass.h"
 #include "win/Registry.h"
 
@@ -67,6 +68,31 @@ std::wstring PinnoteFixture::dump(const OdDbObjectId& id) {
   OpenedMLeader(id)->list();
   oddbHostApplicationServices()->setPrinter([](const OdString& text) { console().print(text.c_str()); });
   return listed;
+}
+
+OdDbObjectId PinnoteFixture::addTextMLeader(const std::vector<std::vector<OdGePoint3d>>& lines,
+                                            const OdGeVector3d& normal, const wchar_t* contents) {
+  auto* leader = new OdDbMLeader;
+  leader->setDatabaseDefaults(oddbHostApplicationServices()->workingDatabase(), true);
+  leader->setPlane(OdGePlane(OdGePoint3d::kOrigin + normal * lines[0][0].asVector().dotProduct(normal), normal));
+  OdDbMText text;
+  text.setContents(contents);
+  text.setTextHeight(1.0);
+  text.setNormal(normal);
+  leader->setMText(&text);
+  int leaderIndex = 0;
+  leader->addLeader(leaderIndex);
+  for (const auto& points : lines) {
+    int line = 0;
+    leader->addLeaderLine(leaderIndex, line);
+    for (const OdGePoint3d& point : points)
+      leader->addLastVertex(line, point);
+  }
+  leader->updateLeaderLinePosition();
+  EXPECT_EQ(leader->postMLeaderToDb(oddbHostApplicationServices()->workingDatabase()), eOk);
+  OdDbObjectId id = leader->objectId();
+  leader->close();
+  return id;
 }
 
 OdDbObjectId PinnoteFixture::addBlock(const wchar_t* name, const std::vector<Attdef>& attributes) {

@@ -31,6 +31,13 @@ protected:
     bool verifiable = false, preset = false, constant = false;
   };
   static OdDbObjectId addBlock(const wchar_t* name, const std::vector<Attdef>& attributes = {});
+  // A text multileader with one leader whose lines run through the points
+  // (the arrowhead first); the text hangs from the last line's last point.
+  // Its plane passes nearest the origin, so the command's UCS is the world's
+  // for multileaders in the XY plane.
+  static OdDbObjectId addTextMLeader(const std::vector<std::vector<OdGePoint3d>>& lines,
+                                     const OdGeVector3d& normal = OdGeVector3d::kZAxis,
+                                     const wchar_t* contents = L"Note");
   static void setCurrentStyle(void (*change)(OdDbMLeaderStyle*));
   // The script input that picks the entity.
   static std::wstring pick(const OdDbObjectId& id);
