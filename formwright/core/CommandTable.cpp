@@ -41,11 +41,14 @@
 #include "transforms/VPointCmd.h"
 #include "transforms/VPointDialog.h"
 #include "sections/FlatShotCmd.h"
+#include "sections/InterfereCmd.h"
 #include "sections/LiveSectionCmd.h"
+#include "sections/MasspropCmd.h"
 #include "sections/SectionCmd.h"
 #include "sections/SectionPlaneCmd.h"
 #include "sections/SectionPlaneJogCmd.h"
 #include "sections/SliceCmd.h"
+#include "sections/SubInterfereCmd.h"
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
 #include "solidedit/SolidEditCmd.h"
@@ -120,6 +123,9 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
       QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
       QV_COMMAND_ROW(L"FLATSHOT", 63391, L"FLATSHOT", 64, CQvFlatShotCmd),
+      QV_COMMAND_ROW(L"Massprop", 63270, L"Massprop", 0x90000, CQvMasspropCmd),
+      QV_COMMAND_ROW(L"-INTERFERE", 63230, L"-INTERFERE", 64, CQvSubInterfereCmd),
+      QV_COMMAND_ROW(L"INTERFERE", 63017, L"INTERFERE", 64, CQvInterfereCmd),
   };
   return rows;
 }

@@ -8,6 +8,7 @@
 #include "host/DocManager.h"
 #include "host/EdInput.h"
 #include "host/EntityName.h"
+#include "host/FullString.h"
 #include "host/Keywords.h"
 #include "host/SysVars.h"
 #include "host/Ucs.h"
@@ -347,6 +348,16 @@ int qvedGetString(int, const wchar_t* prompt, wchar_t* result, size_t size) {
   if (answer.status != RTNORM)
     return answer.status == RTNONE ? copyText(L"", result, size) : answer.status;
   return copyText(answer.text, result, size);
+}
+
+int qvedGetFullString(int, const wchar_t* prompt, std::wstring& result) {
+  Answer answer = ask(prompt, Want::String, nullptr);
+  result.clear();
+  if (answer.status == RTNONE)
+    return RTNORM;
+  if (answer.status == RTNORM)
+    result = answer.text;
+  return answer.status;
 }
 
 int qvedGetKword(const wchar_t* prompt, wchar_t* result, size_t size) {

@@ -11,6 +11,7 @@
 #include "host/Console.h"
 #include "host/NavDialog.h"
 #include "host/TabDialog.h"
+#include "host/TextScreen.h"
 #include "mfc/Controls.h"
 #include "mfc/DialogDriver.h"
 #include "mfc/FileDialog.h"
@@ -205,6 +206,8 @@ bool answerLine(const std::vector<std::wstring>& w) {
     queues().files.push_back(w.size() == 2 ? w[1] : std::wstring());
   else if (w[0] == L"menu" && w.size() == 2 && number(w[1], id) && id > 0)
     queues().menus.push_back(static_cast<UINT>(id));
+  else if (w[0] == L"list" && w.size() == 2 && (w[1] == L"cancel" || w[1] == L"continue"))
+    qvhostQueueListAnswer(w[1] == L"cancel");
   else
     return false;
   installAnswerDrivers();
@@ -338,7 +341,8 @@ bool qvhostScriptDriverLine(const std::wstring& line) {
     taken = false;
   } else if (w[0].size() > 1 && w[0][0] == L'!') {
     taken = windowLine(w);
-  } else if (w[0] == L"messagebox" || w[0] == L"folder" || w[0] == L"file" || w[0] == L"menu") {
+  } else if (w[0] == L"messagebox" || w[0] == L"folder" || w[0] == L"file" || w[0] == L"menu" ||
+             w[0] == L"list") {
     taken = answerLine(w);
   } else if (Action action = dialogAction(w)) {
     const std::wstring target = w[0];
@@ -366,4 +370,5 @@ void qvhostClearScriptDrivers() {
       qvmfc::setDialogDriver(entry.first, nullptr);
   }
   queues() = Queues{};
+  qvhostResetTextScreen();
 }

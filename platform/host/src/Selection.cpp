@@ -219,6 +219,22 @@ bool joinedEarlierPick(std::vector<QvEdPick>& picked, const QvEdPick& pick) {
   return false;
 }
 
+// The entities an answer of a keyword callback names (non-empty entity
+// names), to be added as picks without a pick point.
+std::vector<QvEdPick> picksNamedIn(const resbuf* answer) {
+  std::vector<QvEdPick> picks;
+  for (const resbuf* rb = answer; rb; rb = rb->rbnext) {
+    OdDbObjectId id;
+    if (rb->restype != RTENAME || (rb->resval.rlname[0] == 0 && rb->resval.rlname[1] == 0) ||
+        oddbGetObjectId(id, rb->resval.rlname) != eOk)
+      continue;
+    QvEdPick pick{};
+    pick.id = id;
+    picks.push_back(pick);
+  }
+  return picks;
+}
+
 int selectFromInput(const wchar_t* prompt, bool singleOnly, bool (*accept)(const OdDbObjectId&, void*),
                     void* context, std::vector<QvEdPick>& picked, const QvEdSelectKeywords* keywords) {
   auto& console = QvHostConsole::instance();
@@ -236,19 +252,20 @@ int selectFromInput(const wchar_t* prompt, bool singleOnly, bool (*accept)(const
     console.print(input);
     if (input.empty())
       return picked.empty() ? RTNONE : RTNORM;
+    std::vector<QvEdPick> found;
+    Method method = kPicked;
+    OdGePoint3d corner1, corner2;
+    QvEdPick pick;
     int keyword = keywordList.match(input);
     if (keyword >= 0) {
       resbuf* answer = keywords->callback ? keywords->callback(keywordList.global(keyword).c_str()) : nullptr;
       if (!answer)
         return RTKWORD;
+      found = picksNamedIn(answer);
       odutRelRb(answer);
-      continue;
-    }
-    std::vector<QvEdPick> found;
-    Method method = kPicked;
-    OdGePoint3d corner1, corner2;
-    QvEdPick pick;
-    if (OdString(input).iCompare(L"W") == 0) {
+      if (found.empty())
+        continue;
+    } else if (OdString(input).iCompare(L"W") == 0) {
       method = kWindowed;
       if (askCorner(L"\nSpecify first corner: ", corner1) && askCorner(L"\nSpecify opposite corner: ", corner2))
         found = windowed(corner1, corner2);

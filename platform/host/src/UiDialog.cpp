@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "host/Alert.h"
 #include "host/Console.h"
 #include "host/Host.h"
 #include "host/ResBuf.h"
+#include "mfc/DialogDriver.h"
 #include "win/Registry.h"
 #include "win/Text.h"
 
@@ -49,6 +51,11 @@ bool writeValue(const std::wstring& key, const wchar_t* name, DWORD type, const 
 
 CWnd* qvedGetQvadFrame() {
   return QvHost::instance().mainFrame();
+}
+
+int qvedAlert(const wchar_t* text) {
+  AfxMessageBox(text ? text : L"", MB_OK);
+  return RTNORM;
 }
 
 std::wstring CQdUiDialog::dialogDataKey(const wchar_t* dialogName) {

@@ -7,6 +7,7 @@
 
 #include "host/SysVars.h"
 #include "host/Ucs.h"
+#include "host/ViewZoom.h"
 #include "oda/DbDatabase.h"
 #include "oda/DbSymbolTable.h"
 #include "oda/DbViewport.h"
@@ -320,9 +321,15 @@ double qvhostPixelsPerUnit() {
 }
 
 int qvhostZoomExtents() {
-  QvHostView view;
   OdGePoint3d minimum, maximum;
-  if (!qvhostCurrentView(view) || !qvhostCurrentSpaceExtents(minimum, maximum))
+  if (!qvhostCurrentSpaceExtents(minimum, maximum))
+    return RTERROR;
+  return qvhostZoomToBox(minimum, maximum);
+}
+
+int qvhostZoomToBox(const OdGePoint3d& minimum, const OdGePoint3d& maximum) {
+  QvHostView view;
+  if (!qvhostCurrentView(view))
     return RTERROR;
   const OdGeMatrix3d toDisplay = qvhostWorldToDisplay(view);
   OdGeExtents3d seen;

@@ -112,19 +112,26 @@ OdResult measureMass(const TopoDS_Shape& shape, OdDbSolidMassProps& mass) {
     mass.volume = props.Mass();
     gp_Pnt centre = props.CentreOfMass();
     mass.centroid.set(centre.X(), centre.Y(), centre.Z());
+    // The kernel's tensor is taken about the centroid with the products
+    // negated; callers want moments about the world axes through the origin
+    // and products as the plain integrals of xy, yz and zx.
     gp_Mat inertia = props.MatrixOfInertia();
-    for (int i = 0; i < 3; ++i)
-      mass.momInertia[i] = inertia.Value(i + 1, i + 1);
-    mass.prodInertia[0] = inertia.Value(1, 2);
-    mass.prodInertia[1] = inertia.Value(2, 3);
-    mass.prodInertia[2] = inertia.Value(1, 3);
+    const double c[3] = {centre.X(), centre.Y(), centre.Z()};
+    for (int i = 0; i < 3; ++i) {
+      const double j = c[(i + 1) % 3], k = c[(i + 2) % 3];
+      mass.momInertia[i] = inertia.Value(i + 1, i + 1) + mass.volume * (j * j + k * k);
+    }
+    mass.prodInertia[0] = mass.volume * c[0] * c[1] - inertia.Value(1, 2);
+    mass.prodInertia[1] = mass.volume * c[1] * c[2] - inertia.Value(2, 3);
+    mass.prodInertia[2] = mass.volume * c[2] * c[0] - inertia.Value(1, 3);
     GProp_PrincipalProps principal = props.PrincipalProperties();
     principal.Moments(mass.prinMoments[0], mass.prinMoments[1], mass.prinMoments[2]);
     const gp_Vec axes[3] = {principal.FirstAxisOfInertia(), principal.SecondAxisOfInertia(),
                             principal.ThirdAxisOfInertia()};
     for (int i = 0; i < 3; ++i)
       mass.prinAxes[i] = OdGeVector3d(axes[i].X(), axes[i].Y(), axes[i].Z());
-    principal.RadiusOfGyration(mass.radiiGyration[0], mass.radiiGyration[1], mass.radiiGyration[2]);
+    for (int i = 0; i < 3; ++i)
+      mass.radiiGyration[i] = mass.volume > 0 ? std::sqrt(mass.momInertia[i] / mass.volume) : 0;
     // A solid too large for its moments to be numbers has no properties.
     if (!allFinite({mass.volume, mass.centroid.x, mass.centroid.y, mass.centroid.z, mass.momInertia[0],
                     mass.momInertia[1], mass.momInertia[2], mass.prodInertia[0], mass.prodInertia[1],

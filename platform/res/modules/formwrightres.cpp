@@ -1,6 +1,7 @@
 // The modelling module's resources: its texts are the built-in defaults;
-// the templates of the mesh options, loft settings, flat shot and view-point
-// dialogs hold the controls the dialogs bind; the view-point picture is a bitmap.
+// the templates of the mesh options, loft settings, flat shot, interference
+// and view-point dialogs hold the controls the dialogs bind; the view-point
+// picture is a bitmap.
 #include "formwright_bitmaps.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceTable.h"
@@ -62,6 +63,31 @@ const QvResControl kFlatShotControls[] = {
     {IDOK, L"Button", L"OK", 200, 210, 75, 24, BS_DEFPUSHBUTTON | kTab},
     {IDCANCEL, L"Button", L"Cancel", 285, 210, 75, 24, kTab},
 };
+const QvResControl kInterfereCheckControls[] = {
+    {7211, L"Static", L"", 10, 10, 300, 16, 0},
+    {7212, L"Static", L"", 200, 32, 60, 16, 0},
+    {7213, L"Static", L"", 200, 52, 60, 16, 0},
+    {7214, L"Static", L"", 200, 72, 60, 16, 0},
+    {7202, L"Button", L"上一个(P)", 10, 100, 90, 24, kTab},
+    {7203, L"Button", L"下一个(N)", 110, 100, 90, 24, kTab},
+    {7215, L"Static", L"", 210, 104, 100, 16, 0},
+    {7204, L"Button", L"缩放对(Z)", 10, 130, 200, 20, kToggle},
+    {7205, L"Button", L"", 10, 160, 28, 24, kTab},
+    {7206, L"Button", L"", 42, 160, 28, 24, kTab},
+    {7207, L"Button", L"", 74, 160, 28, 24, kTab},
+    {7201, L"Button", L"关闭时删除已创建的干涉对象(D)", 10, 195, 300, 20, kToggle},
+    {IDOK, L"Button", L"关闭(C)", 235, 225, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"取消", 155, 225, 75, 24, kTab},
+};
+const QvResControl kInterfereSettingControls[] = {
+    {7221, L"ComboBox", L"", 10, 10, 200, 24, CBS_DROPDOWNLIST | kTab},
+    {7222, L"ComboBox", L"", 10, 40, 200, 24, CBS_DROPDOWNLIST | kTab},
+    {7223, L"Button", L"亮显干涉点对(P)", 10, 70, 200, 20, kRadio | WS_GROUP},
+    {7224, L"Button", L"亮显干涉(H)", 10, 95, 200, 20, kRadio},
+    {7225, L"ComboBox", L"", 10, 125, 200, 24, CBS_DROPDOWNLIST | kTab},
+    {IDOK, L"Button", L"确定", 55, 160, 75, 24, BS_DEFPUSHBUTTON | kTab},
+    {IDCANCEL, L"Button", L"取消", 135, 160, 75, 24, kTab},
+};
 // The picture lies between the two radio buttons and the caption 1016,
 // 232 x 170 pixels: one pixel a unit of its grid.
 const QvResControl kViewPointControls[] = {
@@ -86,6 +112,12 @@ const QvResDialog kDialogs[] = {{3600, L"", 0, 0, 640, 490, kMeshOptionsControls
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
                                 {2800, L"", 0, 0, 380, 250, kFlatShotControls,
                                  sizeof kFlatShotControls / sizeof kFlatShotControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {7200, L"干涉检查", 0, 0, 320, 260, kInterfereCheckControls,
+                                 sizeof kInterfereCheckControls / sizeof kInterfereCheckControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {7220, L"干涉设置", 0, 0, 220, 195, kInterfereSettingControls,
+                                 sizeof kInterfereSettingControls / sizeof kInterfereSettingControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
                                 {7010, L"视点预设", 0, 0, 256, 350, kViewPointControls,
                                  sizeof kViewPointControls / sizeof kViewPointControls[0],

@@ -81,6 +81,14 @@ double CQvEdRegistry::GetValueD(const wchar_t* name, double defaultValue, DWORD 
   return value;
 }
 
+bool CQvEdRegistry::GetValueB(const wchar_t* name, bool defaultValue) const {
+  return GetValueDW(name, defaultValue ? 1 : 0, 0, 0xFFFFFFFF) != 0;
+}
+
+LONG CQvEdRegistry::SetValueB(const wchar_t* name, bool value) {
+  return setDWord(name, value ? 1 : 0);
+}
+
 LONG CQvEdRegistry::SetValueI(const wchar_t* name, int value) {
   return setDWord(name, static_cast<DWORD>(value));
 }

@@ -28,7 +28,8 @@
 // - queues an answer: "@messagebox ok|cancel|yes|no" for the next message
 //   box, "@folder PATH" for the next folder picker ("" for the path
 //   cancels), "@file PATH" for the next file open or save dialog (""
-//   cancels), "@menu ID" for the next pop-up menu;
+//   cancels), "@menu ID" for the next pop-up menu, "@list cancel|continue"
+//   for the next page pause of a listing (host/TextScreen.h);
 // - acts at once on a window found by its title (a top-level window, else
 //   one inside a top-level window): "@!TITLE command ID"
 //   sends it the command, "@!TITLE tree CONTROL PATH" selects an item of

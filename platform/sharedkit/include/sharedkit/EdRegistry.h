@@ -31,6 +31,10 @@ public:
   // A real kept as its 8 bytes (REG_BINARY); the default when it is missing,
   // of another size than size allows, or not finite.
   double GetValueD(const wchar_t* name, double defaultValue, DWORD size) const;
+  // A yes/no value kept as REG_DWORD: any value but 0 is true; the default
+  // when it is missing.
+  bool GetValueB(const wchar_t* name, bool defaultValue) const;
+  LONG SetValueB(const wchar_t* name, bool value);
   LONG SetValueI(const wchar_t* name, int value);
   // size must be 8 (the bytes of a double).
   LONG SetValueD(const wchar_t* name, double value, DWORD size);
