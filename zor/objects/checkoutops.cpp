@@ -81,7 +81,8 @@ bool writeIncoming(TreeCheckout &checkout, CheckoutItem &item)
     if (!keep(checkout, item))
         return false;
     gBlob *blob = gBlobByid(checkout.repository, gDiffEntryNewId(item.change));
-    bool written = blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change));
+    bool written =
+        blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change), checkout.unfiltered);
     gBlobFree(blob);
     readState(item);
     item.written = written;
@@ -160,7 +161,8 @@ bool recordOutcome(TreeCheckout &checkout, CheckoutItem &item)
 bool addToWorkIndex(TreeCheckout &checkout, CheckoutItem &item)
 {
     if (item.written)
-        return xIndexAddWritten(checkout.work.index, item.path.c_str(), gDiffEntryNewId(item.change));
+        return xIndexAddWritten(checkout.work.index, item.path.c_str(), gDiffEntryNewId(item.change),
+                                checkout.unfiltered);
     return gIndexAddBypath(checkout.work.index, item.path.c_str());
 }
 

@@ -275,4 +275,59 @@ TEST_F(TreeCheckouts, CancelInTheMiddleLeavesEverythingAsBefore)
     EXPECT_FALSE(exists("d.txt"));
 }
 
+// Where an attribute rule is kept, for the checkout below: a rule that
+// expands "$Id$" in text files, and the place it is put before the
+// checkout (nowhere, a working file, the index alone, the repository's own
+// file, or the incoming commit).
+struct RulePlace {
+    const char *name;
+    bool expandsA;   // a.txt, at the root
+    bool expandsF;   // dir/f.txt
+};
+
+class AttributeCheckouts : public TreeCheckouts, public ::testing::WithParamInterface<RulePlace> {};
+
+TEST_P(AttributeCheckouts, FiltersApplyWhereverTheRuleIsKept)
+{
+    const std::string place = GetParam().name, rule = "*.txt ident\n";
+    Files target = with({{"a.txt", "$Id$\n"}, {"dir/f.txt", "$Id$\n"}, {"n/new.txt", "$Id$\n"}});
+    if (place == "working root") {
+        write(".gitattributes", rule);
+    } else if (place == "index only") {
+        write("dir/.gitattributes", rule);
+        stage("dir/.gitattributes");
+        remove("dir/.gitattributes");
+    } else if (place == "repository") {
+        std::filesystem::create_directories(full(".git/info"));
+        write(".git/info/attributes", rule);
+    } else if (place == "incoming") {
+        target[".gitattributes"] = rule;
+    }
+    ASSERT_TRUE(checkout(commitOf(target)));
+
+    for (const char *path : {"a.txt", "dir/f.txt"}) {
+        bool expands = std::string(path) == "a.txt" ? GetParam().expandsA : GetParam().expandsF;
+        std::string content = read(path);
+        if (expands) {
+            EXPECT_EQ(content.rfind("$Id: ", 0), 0u) << place << ": " << path << ": " << content;
+        } else {
+            EXPECT_EQ(content, "$Id$\n") << place << ": " << path;
+        }
+        unsigned status = ~0u;
+        EXPECT_EQ(git_status_file(&status, git(), path), 0) << path;
+        EXPECT_EQ(status, 0u) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, AttributeCheckouts,
+                         ::testing::Values(RulePlace{"nowhere", false, false}, RulePlace{"working root", true, true},
+                                           RulePlace{"index only", false, true},
+                                           RulePlace{"repository", true, true}, RulePlace{"incoming", true, true}),
+                         [](const ::testing::TestParamInfo<RulePlace> &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 c = c == ' ' ? '_' : c;
+                             return name;
+                         });
+
 } // namespace
