@@ -74,6 +74,7 @@ BEGIN_MESSAGE_MAP(CQvTableDataLinkManagerDlg, CQvUiDialog)
   ON_BN_CLICKED(CQvTableDataLinkManagerDlg::kOk, onOk)
   ON_BN_CLICKED(CQvTableDataLinkManagerDlg::kCancel, OnCancel)
   ON_WM_DESTROY()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CQvTableDataLinkManagerDlg::CQvTableDataLinkManagerDlg(CWnd* parent)
@@ -441,6 +442,37 @@ void CQvTableDataLinkManagerDlg::onOk() {
 void CQvTableDataLinkManagerDlg::OnDestroy() {
   m_preview.close(*this);
   CQvUiDialog::OnDestroy();
+}
+
+void CQvTableDataLinkManagerDlg::OnMouseMove(UINT flags, CPoint point) {
+  showHoverTip();
+  CQvUiDialog::OnMouseMove(flags, point);
+}
+
+void CQvTableDataLinkManagerDlg::showHoverTip() {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  const std::pair<int, OdString> hovered[] = {
+      {kNameValue, current.name}, {kFileValue, current.filePath}, {kDetailsValue, current.displayText}};
+  for (const auto& [id, full] : hovered) {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    RECT rect{};
+    if (!control || !::IsWindowVisible(control) || !::GetWindowRect(control, &rect) || cursor.x < rect.left ||
+        cursor.x >= rect.right || cursor.y < rect.top || cursor.y >= rect.bottom)
+      continue;
+    if (GetDlgItemText(id).empty() || full.isEmpty())
+      continue;
+    if (!m_tip.m_hWnd && m_tip.create(this)) {
+      m_tip.backgroundColour = 0xFFFFFF;
+      m_tip.textColour = 0x646464;
+      m_tip.maxWidth = 345;
+      m_tip.m_topmost = false;
+    }
+    m_tip.setTipText(full.c_str(), POINT{rect.left, rect.bottom + 10}, TableCmdUtil::getDlgItemTextWidth(this, id));
+    return;
+  }
+  if (m_tip.m_hWnd && m_tip.IsWindowVisible())
+    m_tip.ShowWindow(SW_HIDE);
 }
 
 IMPLEMENT_DYNAMIC(CQvTableDataLinkInputDlg, CQvUiDialog)

@@ -8,6 +8,7 @@
 #include "datalink/LinkPreview.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
+#include "util/TipWnd.h"
 
 class CQvTableDataLinkManagerDlg : public CQvUiDialog {
   DECLARE_DYNAMIC(CQvTableDataLinkManagerDlg)
@@ -28,6 +29,7 @@ public:
   bool linkEdited = false;
 
   const CDataLinkPreview& preview() const { return m_preview; }
+  const CTipWnd& tip() const { return m_tip; }
 
 protected:
   bool OnInitDialog() override;
@@ -63,9 +65,13 @@ private:
   void onPreviewCheck();
   void onOk();
   void OnDestroy();
+  void OnMouseMove(UINT flags, CPoint point);
+  // The whole text of the detail value under the pointer, when it is cut.
+  void showHoverTip();
 
   CTreeCtrl m_tree;
   CDataLinkPreview m_preview;
+  CTipWnd m_tip;
   int m_menuTarget = -1;
 
   DECLARE_MESSAGE_MAP()

@@ -33,7 +33,6 @@ void setWholeUsedRange(SDataLinkInfo& record, const SExcelSheetInfo& sheet) {
 
 }  // namespace
 
-const wchar_t CQvTableDataLinkNewDlg::kSeparator[] = L"-%^!&&$$$~XXZ";
 
 IMPLEMENT_DYNAMIC(CQvTableDataLinkNewDlg, CQvUiDialog)
 
@@ -147,7 +146,7 @@ void CQvTableDataLinkNewDlg::fillFileBox() {
       ++files;
     }
   if (files > 0)
-    m_fileBox.AddString(kSeparator);
+    m_fileBox.AddString(CQvComboxEx::kSeparator);
   m_fileBox.AddString(tableText(10355, L"Browse for a file...").c_str());
   sortFileItems();
 }
@@ -192,7 +191,7 @@ void CQvTableDataLinkNewDlg::putFileIntoBox() {
   } else {
     m_fileBox.ResetContent();
     m_fileBox.AddString(record.filePath.c_str());
-    m_fileBox.AddString(kSeparator);
+    m_fileBox.AddString(CQvComboxEx::kSeparator);
     m_fileBox.AddString(tableText(10355, L"Browse for a file...").c_str());
   }
   m_fileBox.SetCurSel(TableCmdUtil::findComboItemNoCase(m_fileBox, record.filePath));
@@ -460,24 +459,6 @@ void CQvTableDataLinkNewDlg::onPreviewCheck() {
 }
 
 bool CQvTableDataLinkNewDlg::PreTranslateMessage(MSG* message) {
-  if (message->hwnd == m_fileBox.m_hWnd && message->message == WM_KEYDOWN) {
-    const int step = message->wParam == VK_RIGHT || message->wParam == VK_DOWN ? 1
-                     : message->wParam == VK_LEFT || message->wParam == VK_UP  ? -1
-                                                                               : 0;
-    if (step) {
-      const int last = m_fileBox.GetCount() - 1;
-      int next = std::clamp(m_fileBox.GetCurSel() + step, 0, last);
-      std::wstring text;
-      m_fileBox.GetLBText(next, text);
-      if (text == kSeparator)
-        next += step;
-      if (next >= 0 && next <= last) {
-        m_fileBox.SetCurSel(next);
-        onFileChange();
-      }
-      return true;
-    }
-  }
   // The example text goes at the first click into the range.
   if (message->message == WM_LBUTTONDOWN && m_placeholderArmed && message->hwnd == ::GetDlgItem(m_hWnd, kRangeEdit)) {
     m_placeholderArmed = false;
@@ -489,7 +470,7 @@ bool CQvTableDataLinkNewDlg::PreTranslateMessage(MSG* message) {
 
 void CQvTableDataLinkNewDlg::onOk() {
   const OdString file = selectedFileText();
-  if (file.isEmpty() || file.compare(kSeparator) == 0 || !TableCmdUtil::pathExists(file)) {
+  if (file.isEmpty() || file.compare(CQvComboxEx::kSeparator) == 0 || !TableCmdUtil::pathExists(file)) {
     m_fileBox.SetFocus();
     return;
   }

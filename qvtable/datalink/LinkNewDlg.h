@@ -9,6 +9,7 @@
 #include "datalink/DataLinkInfo.h"
 #include "datalink/LinkPreview.h"
 #include "host/UiControls.h"
+#include "util/ComboxEx.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
 
@@ -31,9 +32,6 @@ public:
     kOk = 20404,
     kCancel = 20401,
   };
-  // The item between the files and the browse item.
-  static const wchar_t kSeparator[];
-
   explicit CQvTableDataLinkNewDlg(CWnd* parent);
 
   // Set by the caller: the record (in modify mode with its full path and
@@ -81,7 +79,7 @@ private:
   void onOk();
   void OnDestroy();
 
-  CQvUiComboBox m_fileBox;
+  CQvComboxEx m_fileBox;
   CComboBox m_pathBox;
   CQvUiComboBox m_sheetBox;
   CComboBox m_namedBox;

@@ -88,6 +88,14 @@ protected:
     qvmfc::pumpMessages();
   }
 
+  // The pointer moved to a point of the screen over the dialog.
+  static void pointAt(CDialog& dialog, POINT screen) {
+    ::SetCursorPos(screen.x, screen.y);
+    POINT client = screen;
+    ::ScreenToClient(dialog.m_hWnd, &client);
+    qvmfc::moveMouse(dialog, client.x, client.y);
+  }
+
   std::vector<std::wstring> boxes;
   std::vector<std::wstring> notices;
 };
@@ -325,6 +333,38 @@ TEST_F(DataLinkDialogs, ANoPathLinkIsPreviewedOnlyBesideTheSavedDrawing) {
     dialog.DoModal();
   }
   EXPECT_EQ(previewed, (std::vector<bool>{false, true}));
+}
+
+// The pointer over a detail value that is cut short shows its whole text
+// below the value; elsewhere the tip goes.
+TEST_F(DataLinkDialogs, ACutDetailValueShowsItsWholeTextUnderThePointer) {
+  const std::wstring longName = L"Quarterly figures of every branch office, region and product line";
+  saveLinks({{longName.c_str(), nullptr}});
+  std::wstring shownName, tipText;
+  bool shownOverName = false, shownOverTree = true;
+  RECT nameRect{}, tipRect{};
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [&](CDialog& d) {
+    const auto& manager = static_cast<CQvTableDataLinkManagerDlg&>(d);
+    clickItem(d, 1);
+    shownName = d.GetDlgItemText(20312);
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20312), &nameRect);
+    pointAt(d, POINT{nameRect.left + 2, (nameRect.top + nameRect.bottom) / 2});
+    shownOverName = manager.tip().IsWindowVisible();
+    tipText = manager.tip().text();
+    ::GetWindowRect(manager.tip().m_hWnd, &tipRect);
+    RECT tree{};
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20318), &tree);
+    pointAt(d, POINT{(tree.left + tree.right) / 2, (tree.top + tree.bottom) / 2});
+    shownOverTree = manager.tip().IsWindowVisible();
+    qvmfc::clickControl(d, L"20301");
+  });
+  run({L"DATALINK"});
+  ASSERT_NE(shownName, longName);
+  EXPECT_TRUE(shownOverName);
+  EXPECT_EQ(tipText, longName);
+  EXPECT_EQ(tipRect.left, nameRect.left);
+  EXPECT_EQ(tipRect.top, nameRect.bottom + 10);
+  EXPECT_FALSE(shownOverTree);
 }
 
 }  // namespace

@@ -214,4 +214,20 @@ void syncPreviewSetting(CQdUiDialog* dialog, int& value) {
     dialog->SetDialogData(L"Preview", static_cast<DWORD>(value));
 }
 
+int getDlgItemTextWidth(CDialog* dialog, int item) {
+  RECT rect{};
+  HWND control = itemRect(dialog, item, rect);
+  if (!control)
+    return 0;
+  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  HDC dc = ::GetDC(control);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  CDC measure(dc);
+  const int width = getTextWidth(&measure, OdString(text.c_str()));
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return width;
+}
+
 }  // namespace TableCmdUtil

@@ -41,6 +41,8 @@ void fitComboDropHeight(CComboBox& combo, CWnd* parent);
 int findComboItemNoCase(const CComboBox& combo, const OdString& text);
 // The text cut to the item's width with "..." when it does not fit.
 void setDlgItemTextFit(CDialog* dialog, int item, const OdString& text);
+// The width of the text the item shows, in the item's font.
+int getDlgItemTextWidth(CDialog* dialog, int item);
 // The dialog's remembered "Preview" setting: read when stored, else the
 // value given is stored; -1 without a window.
 void syncPreviewSetting(CQdUiDialog* dialog, int& value);
