@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kNameValue = 20312, kFileValue = 20308, kDetailsValue = 20306, kNoLinkText = 20313;
+constexpr int kDetailsGroup = 20310;
 constexpr int kDetailItems[] = {20311, 20307, 20305, kNameValue, kFileValue, kDetailsValue};
 const CDataLinkPreview::Ids kPreviewIds{20304, 20317, 20316, 20315, 20314};
 
@@ -75,6 +76,7 @@ BEGIN_MESSAGE_MAP(CQvTableDataLinkManagerDlg, CQvUiDialog)
   ON_BN_CLICKED(CQvTableDataLinkManagerDlg::kCancel, OnCancel)
   ON_WM_DESTROY()
   ON_WM_MOUSEMOVE()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CQvTableDataLinkManagerDlg::CQvTableDataLinkManagerDlg(CWnd* parent)
@@ -442,6 +444,36 @@ void CQvTableDataLinkManagerDlg::onOk() {
 void CQvTableDataLinkManagerDlg::OnDestroy() {
   m_preview.close(*this);
   CQvUiDialog::OnDestroy();
+}
+
+void CQvTableDataLinkManagerDlg::OnSize(UINT type, int width, int height) {
+  CQvUiDialog::OnSize(type, width, height);
+  if (m_tree.m_hWnd)
+    layOut();
+}
+
+void CQvTableDataLinkManagerDlg::layOut() {
+  using namespace TableCmdUtil;
+  for (int id : {kDetailsGroup, static_cast<int>(kTree), kPreviewIds.area})
+    alignCtrlToClientRight(this, id, 10, false);
+  for (int id : {kNameValue, kFileValue, kDetailsValue})
+    setCtrlRightTo(this, id, kDetailsGroup, -6, true);
+  alignCtrlToClientRight(this, kHelp, 10, true);
+  alignCtrlToClientBottom(this, kHelp);
+  const int gap = getLinkDlgGap(this);
+  const std::pair<int, int> rightToLeft[] = {{kCancel, kHelp}, {kOk, kCancel}};
+  for (const auto& [button, after] : rightToLeft) {
+    alignCtrlTopTo(this, button, after, 0, false);
+    alignCtrlLeftTo(this, button, after, -gap - getCtrlWidth(this, button), false);
+  }
+  setCtrlBottomTo(this, kPreviewIds.area, kHelp, -5, false);
+  setCtrlRightTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
+  setCtrlBottomTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
+  centerCtrlIn(this, kPreviewIds.noPreview, kPreviewIds.view);
+  centerCtrlIn(this, kPreviewIds.tooLarge, kPreviewIds.view);
+  centerCtrlIn(this, kNoLinkText, kDetailsGroup);
+  if (!current.name.isEmpty())
+    setDlgItemTextFit(this, kNameValue, current.name);
 }
 
 void CQvTableDataLinkManagerDlg::OnMouseMove(UINT flags, CPoint point) {

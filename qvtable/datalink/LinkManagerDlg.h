@@ -14,7 +14,7 @@ class CQvTableDataLinkManagerDlg : public CQvUiDialog {
   DECLARE_DYNAMIC(CQvTableDataLinkManagerDlg)
 
 public:
-  enum : UINT { kTemplateId = 20300, kTree = 20318, kOk = 20303, kCancel = 20301, kPreviewCheck = 20304 };
+  enum : UINT { kTemplateId = 20300, kTree = 20318, kOk = 20303, kCancel = 20301, kHelp = 20302, kPreviewCheck = 20304 };
   enum : UINT { kCreateCmd = 1126, kEditCmd = 1127, kRenameCmd = 1128, kOpenCmd = 1129, kDeleteCmd = 1130 };
 
   explicit CQvTableDataLinkManagerDlg(CWnd* parent);
@@ -66,6 +66,9 @@ private:
   void onOk();
   void OnDestroy();
   void OnMouseMove(UINT flags, CPoint point);
+  void OnSize(UINT type, int width, int height);
+  // The controls follow the dialog's size.
+  void layOut();
   // The whole text of the detail value under the pointer, when it is cut.
   void showHoverTip();
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 
 #include "LinkFixture.h"
 #include "core/MessageDlg.h"
@@ -365,6 +366,42 @@ TEST_F(DataLinkDialogs, ACutDetailValueShowsItsWholeTextUnderThePointer) {
   EXPECT_EQ(tipRect.left, nameRect.left);
   EXPECT_EQ(tipRect.top, nameRect.bottom + 10);
   EXPECT_FALSE(shownOverTree);
+}
+
+// A larger manager stretches the tree and both groups, keeps the buttons
+// in its bottom right corner and the preview inside its group.
+TEST_F(DataLinkDialogs, TheManagerLaysItsControlsOutForItsSize) {
+  saveLinks({{L"Link", nullptr}});
+  std::map<int, RECT> placed;
+  RECT client{};
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [&](CDialog& d) {
+    RECT window{};
+    ::GetWindowRect(d.m_hWnd, &window);
+    ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, window.right - window.left + 120, window.bottom - window.top + 90,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    d.GetClientRect(&client);
+    for (int id : {20318, 20310, 20312, 20314, 20317, 20316, 20303, 20301, 20302}) {
+      RECT rect{};
+      ::GetWindowRect(::GetDlgItem(d.m_hWnd, id), &rect);
+      ::MapWindowPoints(nullptr, d.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+      placed[id] = rect;
+    }
+    qvmfc::clickControl(d, L"20301");
+  });
+  run({L"DATALINK"});
+  for (int id : {20318, 20310, 20314, 20302})
+    EXPECT_EQ(placed[id].right, client.right - 10) << id;
+  EXPECT_EQ(placed[20302].bottom, client.bottom - 10);
+  // The manager's template has no gap to measure: the buttons touch.
+  EXPECT_EQ(placed[20301].right, placed[20302].left);
+  EXPECT_EQ(placed[20303].right, placed[20301].left);
+  EXPECT_EQ(placed[20303].top, placed[20302].top);
+  EXPECT_EQ(placed[20314].bottom, placed[20302].top - 5);
+  EXPECT_EQ(placed[20317].right, placed[20314].right - 2);
+  EXPECT_EQ(placed[20317].bottom, placed[20314].bottom - 2);
+  EXPECT_EQ(placed[20312].right, placed[20310].right - 6);
+  EXPECT_NEAR(placed[20316].left + placed[20316].right, placed[20317].left + placed[20317].right, 1);
+  EXPECT_NEAR(placed[20316].top + placed[20316].bottom, placed[20317].top + placed[20317].bottom, 1);
 }
 
 }  // namespace

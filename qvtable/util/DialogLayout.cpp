@@ -101,6 +101,16 @@ void offsetCtrl(CDialog* dialog, int item, int dx, int dy) {
   }
 }
 
+void centerCtrlIn(CDialog* dialog, int item, int reference) {
+  RECT rect{}, ref{};
+  HWND control = itemRect(dialog, item, rect);
+  if (!control || !itemRect(dialog, reference, ref))
+    return;
+  const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const LONG left = (ref.left + ref.right - width) / 2, top = (ref.top + ref.bottom - height) / 2;
+  place(control, RECT{left, top, left + width, top + height});
+}
+
 int getCtrlWidth(CDialog* dialog, int item) {
   RECT rect{};
   return itemRect(dialog, item, rect) ? rect.right - rect.left : 0;

@@ -25,6 +25,8 @@ void alignCtrlToClientRight(CDialog* dialog, int item, int margin, bool keepWidt
 // The item's bottom 10 pixels above the client area's bottom.
 void alignCtrlToClientBottom(CDialog* dialog, int item);
 void offsetCtrl(CDialog* dialog, int item, int dx, int dy);
+// The item centred on the reference item, keeping its size.
+void centerCtrlIn(CDialog* dialog, int item, int reference);
 int getCtrlWidth(CDialog* dialog, int item);
 int getCtrlHeight(CDialog* dialog, int item);
 // The gap between the link dialogs' OK and Cancel buttons.
