@@ -90,6 +90,12 @@ bool CQvTableDataLinkManagerDlg::OnInitDialog() {
   CQvUiDialog::OnInitDialog();
   if (!caption.empty())
     SetWindowText(caption.c_str());
+  TableCmdUtil::addDlgToolTips(
+      this, m_toolTips,
+      {{kTree, tableText(10301, L"Displays links contained within the drawing.Also gives options for creating new data "
+                                L"links.")},
+       {kPreviewIds.view, CDataLinkPreview::toolTipText()},
+       {kPreviewCheck, CDataLinkPreview::toolTipText()}});
   m_tree.ModifyStyle(0, TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS);
   fillTree(true);
   if (HTREEITEM item = findItemNoCase(m_tree, current.name))
@@ -393,6 +399,7 @@ void CQvTableDataLinkManagerDlg::onPreviewCheck() {
 }
 
 bool CQvTableDataLinkManagerDlg::PreTranslateMessage(MSG* message) {
+  m_toolTips.RelayEvent(message);
   const bool onTree = message->hwnd == m_tree.m_hWnd;
   // Enter and Escape in the label's edit box end the edit rather than
   // reaching the dialog's default and cancel buttons.

@@ -6,6 +6,7 @@
 
 #include "datalink/DataLinkInfo.h"
 #include "datalink/LinkPreview.h"
+#include "host/UiControls.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
 #include "util/TipWnd.h"
@@ -30,6 +31,7 @@ public:
 
   const CDataLinkPreview& preview() const { return m_preview; }
   const CTipWnd& tip() const { return m_tip; }
+  const CToolTipCtrl& toolTips() const { return m_toolTips; }
 
 protected:
   bool OnInitDialog() override;
@@ -75,6 +77,7 @@ private:
   CTreeCtrl m_tree;
   CDataLinkPreview m_preview;
   CTipWnd m_tip;
+  CQvUiCmdToolTipCtrl m_toolTips;
   int m_menuTarget = -1;
 
   DECLARE_MESSAGE_MAP()

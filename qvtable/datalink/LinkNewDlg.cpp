@@ -62,6 +62,39 @@ void CQvTableDataLinkNewDlg::DoDataExchange(CDataExchange* exchange) {
   DDX_Control(exchange, kNamedBox, m_namedBox);
 }
 
+void CQvTableDataLinkNewDlg::addToolTips() {
+  TableCmdUtil::addDlgToolTips(
+      this, m_toolTips,
+      {{kFileBox, tableText(10401, L"Allows you to choose an established Microsoft XLS, XLSX or CSV file to link to your "
+                                   L"drawing. At the bottom of this drop-down list, you can select a new XLS, XLSX or CSV "
+                                   L"file from which to create a data link.")},
+       {kBrowse, tableText(10402, L"Click the \"...\" button to browse for another Microsoft Excel file on your "
+                                  L"computer.")},
+       {kSheetBox, tableText(10403, L"Displays the names of all sheets within the specified XLS, XLSX or CSV file.The "
+                                    L"link options specified below are applied to the sheet you choose here.")},
+       {kWholeSheet, tableText(10404, L"Links the entire specified sheet within your Excel file to a table in your "
+                                      L"drawing.")},
+       {kCellRange, tableText(10405, L"Specifies a range of cells in your Excel file to link to a table in your drawing.")},
+       {kRangeEdit, tableText(10406, L"In the text box, enter the range of cells you want linked to your drawing. Valid "
+                                     L"ranges include")},
+       {kRangePreview, tableText(10407, L"Click the button to the right of the text box to preview the linked range.")},
+       {20420, tableText(10408, L"Imports data formats. Data is calculated from formulas in Excel.")},
+       {20421, tableText(10409, L"Imports data with formulas and supported data formats attached.")},
+       {20416, tableText(10410, L"Imports Microsoft Excel data as text with data calculated from formulas in "
+                                L"Excel(supported data formats not attached).")},
+       {20407, tableText(10411, L"Specifies that the DATALINKUPDATE command can be used to upload any changes made to "
+                                L"linked data in your drawing to the original external spreadsheet.")},
+       {20409, tableText(10412, L"Imports any formatting specified in the original XLS, XLSX or CSV file will be "
+                                L"brought into your drawing.")},
+       {20422, tableText(10413, L"If the option above is selected, updates any changed formatting when the "
+                                L"DATALINKUPDATE command is used.")},
+       {20418, tableText(10414, L"Imports the formatting specified in the original XLS, XLSX or CSV file into your "
+                                L"drawing, but any changes made to the formatting are not included when the "
+                                L"DATALINKUPDATE command is used.")},
+       {kPreviewIds.view, tableText(10415, L"Displays a preview of your table using the options you have applied.")},
+       {kPreviewCheck, CDataLinkPreview::toolTipText()}});
+}
+
 bool CQvTableDataLinkNewDlg::OnInitDialog() {
   CQvUiDialog::OnInitDialog();
   if (!record.isReady())
@@ -72,6 +105,7 @@ bool CQvTableDataLinkNewDlg::OnInitDialog() {
   TableCmdUtil::makeDropDownList(m_sheetBox);
   TableCmdUtil::makeDropDownList(m_namedBox);
 
+  addToolTips();
   fillFileBox();
   m_fileBox.SetCurSel(m_fileBox.GetCount() - 1);
   for (const OdString& text : {tableText(10352, L"Relative path"), tableText(10353, L"Full path"),
@@ -459,6 +493,7 @@ void CQvTableDataLinkNewDlg::onPreviewCheck() {
 }
 
 bool CQvTableDataLinkNewDlg::PreTranslateMessage(MSG* message) {
+  m_toolTips.RelayEvent(message);
   // The example text goes at the first click into the range.
   if (message->message == WM_LBUTTONDOWN && m_placeholderArmed && message->hwnd == ::GetDlgItem(m_hWnd, kRangeEdit)) {
     m_placeholderArmed = false;

@@ -9,9 +9,9 @@
 #include "datalink/DataLinkInfo.h"
 #include "datalink/LinkPreview.h"
 #include "host/UiControls.h"
-#include "util/ComboxEx.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
+#include "util/ComboxEx.h"
 
 class CQvTableDataLinkNewDlg : public CQvUiDialog {
   DECLARE_DYNAMIC(CQvTableDataLinkNewDlg)
@@ -42,6 +42,7 @@ public:
   bool modifyMode = false;
 
   const CDataLinkPreview& preview() const { return m_preview; }
+  const CToolTipCtrl& toolTips() const { return m_toolTips; }
   bool fileMissingShown() const { return m_fileMissingShown; }
 
 protected:
@@ -78,7 +79,9 @@ private:
   void onPreviewCheck();
   void onOk();
   void OnDestroy();
+  void addToolTips();
 
+  CQvUiCmdToolTipCtrl m_toolTips;
   CQvComboxEx m_fileBox;
   CComboBox m_pathBox;
   CQvUiComboBox m_sheetBox;

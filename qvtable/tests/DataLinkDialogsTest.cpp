@@ -89,6 +89,11 @@ protected:
     qvmfc::pumpMessages();
   }
 
+  static std::wstring toolTextOf(const CToolTipCtrl& tips, CDialog& dialog, int item) {
+    CTempWnd control(::GetDlgItem(dialog.m_hWnd, item));
+    return tips.toolText(control.get());
+  }
+
   // The pointer moved to a point of the screen over the dialog.
   static void pointAt(CDialog& dialog, POINT screen) {
     ::SetCursorPos(screen.x, screen.y);
@@ -402,6 +407,38 @@ TEST_F(DataLinkDialogs, TheManagerLaysItsControlsOutForItsSize) {
   EXPECT_EQ(placed[20312].right, placed[20310].right - 6);
   EXPECT_NEAR(placed[20316].left + placed[20316].right, placed[20317].left + placed[20317].right, 1);
   EXPECT_NEAR(placed[20316].top + placed[20316].bottom, placed[20317].top + placed[20317].bottom, 1);
+}
+
+// The controls' tool tips: the manager's tree shows its own when the
+// pointer moves over it, and the link dialog gives its file box and
+// Preview box theirs.
+TEST_F(DataLinkDialogs, TheDialogsGiveTheirControlsToolTips) {
+  saveLinks({{L"Link", nullptr}});
+  std::wstring overTree, overCheck, fileBoxTip, linkPreviewTip;
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [&](CDialog& d) {
+    const auto& manager = static_cast<CQvTableDataLinkManagerDlg&>(d);
+    ::PostMessageW(::GetDlgItem(d.m_hWnd, 20318), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    qvmfc::pumpMessages();
+    overTree = manager.toolTips().shownText();
+    overCheck = toolTextOf(manager.toolTips(), d, 20304);
+    qvmfc::clickControl(d, L"20301");
+  });
+  run({L"DATALINK"});
+  EXPECT_EQ(overTree, L"Displays links contained within the drawing.Also gives options for creating new data links.");
+  EXPECT_EQ(overCheck, CDataLinkPreview::toolTipText().str());
+
+  CQvTableDataLinkNewDlg dialog(nullptr);
+  dialog.record = record("grid.xlsx", L"Sheet1", L"A1:B2");
+  dialog.linkName = L"Link";
+  dialog.modifyMode = true;
+  qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [&](CDialog& d) {
+    fileBoxTip = toolTextOf(dialog.toolTips(), d, 20410);
+    linkPreviewTip = toolTextOf(dialog.toolTips(), d, 20408);
+    qvmfc::clickControl(d, L"20401");
+  });
+  dialog.DoModal();
+  EXPECT_EQ(fileBoxTip.rfind(L"Allows you to choose an established Microsoft XLS, XLSX or CSV file", 0), 0u);
+  EXPECT_EQ(linkPreviewTip, CDataLinkPreview::toolTipText().str());
 }
 
 }  // namespace

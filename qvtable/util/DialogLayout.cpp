@@ -1,6 +1,7 @@
 #include "util/DialogLayout.h"
 
 #include "host/UiDialog.h"
+#include "mfc/CommonControls.h"
 #include "mfc/Controls.h"
 #include "mfc/Dc.h"
 #include "util/TextTools.h"
@@ -109,6 +110,18 @@ void centerCtrlIn(CDialog* dialog, int item, int reference) {
   const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
   const LONG left = (ref.left + ref.right - width) / 2, top = (ref.top + ref.bottom - height) / 2;
   place(control, RECT{left, top, left + width, top + height});
+}
+
+void addDlgToolTips(CDialog* dialog, CToolTipCtrl& tips, std::initializer_list<std::pair<int, OdString>> texts) {
+  if (!dialog || !dialog->m_hWnd || (!tips.m_hWnd && !tips.Create(dialog)))
+    return;
+  // Tools are kept by their windows; most items have no object of their own.
+  for (const auto& [item, text] : texts) {
+    CTempWnd control(::GetDlgItem(dialog->m_hWnd, item));
+    if (control.get() && control.get()->m_hWnd)
+      tips.AddTool(control.get(), text.c_str());
+  }
+  tips.Activate(true);
 }
 
 int getCtrlWidth(CDialog* dialog, int item) {

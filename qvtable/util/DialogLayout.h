@@ -3,9 +3,13 @@
 // filled. Every helper does nothing (or answers 0) without a dialog window
 // or when the item is missing.
 #pragma once
+#include <initializer_list>
+#include <utility>
+
 #include "oda/OdString.h"
 
 class CComboBox;
+class CToolTipCtrl;
 class CDialog;
 class CQdUiDialog;
 class CWnd;
@@ -45,6 +49,9 @@ int findComboItemNoCase(const CComboBox& combo, const OdString& text);
 void setDlgItemTextFit(CDialog* dialog, int item, const OdString& text);
 // The width of the text the item shows, in the item's font.
 int getDlgItemTextWidth(CDialog* dialog, int item);
+// Gives the items their tool tips (the control made on first use) and
+// activates them; items the dialog lacks are left out.
+void addDlgToolTips(CDialog* dialog, CToolTipCtrl& tips, std::initializer_list<std::pair<int, OdString>> texts);
 // The dialog's remembered "Preview" setting: read when stored, else the
 // value given is stored; -1 without a window.
 void syncPreviewSetting(CQdUiDialog* dialog, int& value);
