@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kFileCaption = 20433, kWarningIcon = 20425, kNoOptionsText = 20434, kNamedBox = 20412;
+constexpr int kFileGroup = 20426, kOptionsGroup = 20428;
 constexpr int kExtendedToggle = 20402;
 constexpr int kExtendedPanel[] = {20423, 20420, 20421, 20416, 20407, 20424, 20409, 20422, 20418};
 constexpr int kLinkOptions[] = {20435, 20413, 20415, 20417, 20412, 20419, 20414, 20405};
@@ -50,6 +51,7 @@ BEGIN_MESSAGE_MAP(CQvTableDataLinkNewDlg, CQvUiDialog)
   ON_BN_CLICKED(CQvTableDataLinkNewDlg::kOk, onOk)
   ON_BN_CLICKED(CQvTableDataLinkNewDlg::kCancel, OnCancel)
   ON_WM_DESTROY()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CQvTableDataLinkNewDlg::CQvTableDataLinkNewDlg(CWnd* parent)
@@ -530,6 +532,36 @@ void CQvTableDataLinkNewDlg::onOk() {
       links->append(record);
   }
   EndDialog(IDOK);
+}
+
+void CQvTableDataLinkNewDlg::OnSize(UINT type, int width, int height) {
+  CQvUiDialog::OnSize(type, width, height);
+  if (m_fileBox.m_hWnd)
+    layOut();
+}
+
+void CQvTableDataLinkNewDlg::layOut() {
+  using namespace TableCmdUtil;
+  for (int id : {kFileGroup, kOptionsGroup, kPreviewIds.area})
+    alignCtrlToClientRight(this, id, 10, false);
+  for (int id : {kBrowse, kRangePreview})
+    alignCtrlToClientRight(this, id, 14, true);
+  for (int id : {kFileBox, kPathBox})
+    setCtrlRightTo(this, id, kBrowse, -6, false);
+  setCtrlRightTo(this, kRangeEdit, kRangePreview, -6, false);
+  for (int id : {static_cast<int>(kSheetBox), kNamedBox})
+    alignCtrlToClientRight(this, id, 153, false);
+  alignCtrlToClientRight(this, kHelp, 10, true);
+  alignCtrlToClientBottom(this, kHelp);
+  const int gap = getLinkDlgGap(this);
+  const std::pair<int, int> rightToLeft[] = {{kCancel, kHelp}, {kOk, kCancel}};
+  for (const auto& [button, after] : rightToLeft) {
+    alignCtrlTopTo(this, button, after, 0, false);
+    alignCtrlLeftTo(this, button, after, -gap - getCtrlWidth(this, button), false);
+  }
+  setCtrlBottomTo(this, kPreviewIds.area, kHelp, -5, false);
+  setCtrlRightTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
+  setCtrlBottomTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
 }
 
 void CQvTableDataLinkNewDlg::OnDestroy() {

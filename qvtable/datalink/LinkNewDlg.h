@@ -31,6 +31,7 @@ public:
     kPreviewCheck = 20408,
     kOk = 20404,
     kCancel = 20401,
+    kHelp = 20403,
   };
   explicit CQvTableDataLinkNewDlg(CWnd* parent);
 
@@ -80,6 +81,9 @@ private:
   void onOk();
   void OnDestroy();
   void addToolTips();
+  void OnSize(UINT type, int width, int height);
+  // The controls follow the dialog's size.
+  void layOut();
 
   CQvUiCmdToolTipCtrl m_toolTips;
   CQvComboxEx m_fileBox;

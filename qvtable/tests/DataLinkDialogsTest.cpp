@@ -373,9 +373,10 @@ TEST_F(DataLinkDialogs, ACutDetailValueShowsItsWholeTextUnderThePointer) {
   EXPECT_FALSE(shownOverTree);
 }
 
-// A larger manager stretches the tree and both groups, keeps the buttons
-// in its bottom right corner and the preview inside its group.
-TEST_F(DataLinkDialogs, TheManagerLaysItsControlsOutForItsSize) {
+// A larger dialog stretches its groups, moves the controls at their right
+// edges, keeps the buttons in its bottom right corner and the preview
+// inside its group.
+TEST_F(DataLinkDialogs, TheDialogsLayTheirControlsOutForTheirSize) {
   saveLinks({{L"Link", nullptr}});
   std::map<int, RECT> placed;
   RECT client{};
@@ -407,6 +408,48 @@ TEST_F(DataLinkDialogs, TheManagerLaysItsControlsOutForItsSize) {
   EXPECT_EQ(placed[20312].right, placed[20310].right - 6);
   EXPECT_NEAR(placed[20316].left + placed[20316].right, placed[20317].left + placed[20317].right, 1);
   EXPECT_NEAR(placed[20316].top + placed[20316].bottom, placed[20317].top + placed[20317].bottom, 1);
+
+  // The link dialog likewise, with the gap its OK and Cancel have.
+  std::map<int, RECT> link;
+  RECT linkClient{};
+  int gap = 0;
+  CQvTableDataLinkNewDlg dialog(nullptr);
+  dialog.record = record("grid.xlsx", L"Sheet1", L"A1:B2");
+  dialog.linkName = L"Link";
+  dialog.modifyMode = true;
+  qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [&](CDialog& d) {
+    RECT ok{}, cancel{}, window{};
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20404), &ok);
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20401), &cancel);
+    gap = cancel.left - ok.right;
+    ::GetWindowRect(d.m_hWnd, &window);
+    ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 60,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    d.GetClientRect(&linkClient);
+    for (int id : {20426, 20428, 20429, 20432, 20406, 20405, 20410, 20411, 20414, 20413, 20404, 20401, 20403}) {
+      RECT rect{};
+      ::GetWindowRect(::GetDlgItem(d.m_hWnd, id), &rect);
+      ::MapWindowPoints(nullptr, d.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+      link[id] = rect;
+    }
+    qvmfc::clickControl(d, L"20401");
+  });
+  dialog.DoModal();
+  for (int id : {20426, 20428, 20429, 20403})
+    EXPECT_EQ(link[id].right, linkClient.right - 10) << id;
+  for (int id : {20406, 20405})
+    EXPECT_EQ(link[id].right, linkClient.right - 14) << id;
+  for (int id : {20410, 20411})
+    EXPECT_EQ(link[id].right, link[20406].left - 6) << id;
+  EXPECT_EQ(link[20414].right, link[20405].left - 6);
+  EXPECT_EQ(link[20413].right, linkClient.right - 153);
+  EXPECT_EQ(link[20403].bottom, linkClient.bottom - 10);
+  EXPECT_GT(gap, 0);
+  EXPECT_EQ(link[20401].right, link[20403].left - gap);
+  EXPECT_EQ(link[20404].right, link[20401].left - gap);
+  EXPECT_EQ(link[20429].bottom, link[20403].top - 5);
+  EXPECT_EQ(link[20432].right, link[20429].right - 2);
+  EXPECT_EQ(link[20432].bottom, link[20429].bottom - 2);
 }
 
 // The controls' tool tips: the manager's tree shows its own when the
