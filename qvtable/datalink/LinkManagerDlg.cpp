@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kNameValue = 20312, kFileValue = 20308, kDetailsValue = 20306, kNoLinkText = 20313;
+constexpr int kDetailsGroup = 20310;
 constexpr int kDetailItems[] = {20311, 20307, 20305, kNameValue, kFileValue, kDetailsValue};
 const CDataLinkPreview::Ids kPreviewIds{20304, 20317, 20316, 20315, 20314};
 
@@ -74,6 +75,8 @@ BEGIN_MESSAGE_MAP(CQvTableDataLinkManagerDlg, CQvUiDialog)
   ON_BN_CLICKED(CQvTableDataLinkManagerDlg::kOk, onOk)
   ON_BN_CLICKED(CQvTableDataLinkManagerDlg::kCancel, OnCancel)
   ON_WM_DESTROY()
+  ON_WM_MOUSEMOVE()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CQvTableDataLinkManagerDlg::CQvTableDataLinkManagerDlg(CWnd* parent)
@@ -87,6 +90,12 @@ bool CQvTableDataLinkManagerDlg::OnInitDialog() {
   CQvUiDialog::OnInitDialog();
   if (!caption.empty())
     SetWindowText(caption.c_str());
+  TableCmdUtil::addDlgToolTips(
+      this, m_toolTips,
+      {{kTree, tableText(10301, L"Displays links contained within the drawing.Also gives options for creating new data "
+                                L"links.")},
+       {kPreviewIds.view, CDataLinkPreview::toolTipText()},
+       {kPreviewCheck, CDataLinkPreview::toolTipText()}});
   m_tree.ModifyStyle(0, TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS);
   fillTree(true);
   if (HTREEITEM item = findItemNoCase(m_tree, current.name))
@@ -390,6 +399,7 @@ void CQvTableDataLinkManagerDlg::onPreviewCheck() {
 }
 
 bool CQvTableDataLinkManagerDlg::PreTranslateMessage(MSG* message) {
+  m_toolTips.RelayEvent(message);
   const bool onTree = message->hwnd == m_tree.m_hWnd;
   // Enter and Escape in the label's edit box end the edit rather than
   // reaching the dialog's default and cancel buttons.
@@ -441,6 +451,67 @@ void CQvTableDataLinkManagerDlg::onOk() {
 void CQvTableDataLinkManagerDlg::OnDestroy() {
   m_preview.close(*this);
   CQvUiDialog::OnDestroy();
+}
+
+void CQvTableDataLinkManagerDlg::OnSize(UINT type, int width, int height) {
+  CQvUiDialog::OnSize(type, width, height);
+  if (m_tree.m_hWnd)
+    layOut();
+}
+
+void CQvTableDataLinkManagerDlg::layOut() {
+  using namespace TableCmdUtil;
+  for (int id : {kDetailsGroup, static_cast<int>(kTree), kPreviewIds.area})
+    alignCtrlToClientRight(this, id, 10, false);
+  for (int id : {kNameValue, kFileValue, kDetailsValue})
+    setCtrlRightTo(this, id, kDetailsGroup, -6, true);
+  alignCtrlToClientRight(this, kHelp, 10, true);
+  alignCtrlToClientBottom(this, kHelp);
+  const int gap = getLinkDlgGap(this);
+  const std::pair<int, int> rightToLeft[] = {{kCancel, kHelp}, {kOk, kCancel}};
+  for (const auto& [button, after] : rightToLeft) {
+    alignCtrlTopTo(this, button, after, 0, false);
+    alignCtrlLeftTo(this, button, after, -gap - getCtrlWidth(this, button), false);
+  }
+  setCtrlBottomTo(this, kPreviewIds.area, kHelp, -5, false);
+  setCtrlRightTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
+  setCtrlBottomTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
+  centerCtrlIn(this, kPreviewIds.noPreview, kPreviewIds.view);
+  centerCtrlIn(this, kPreviewIds.tooLarge, kPreviewIds.view);
+  centerCtrlIn(this, kNoLinkText, kDetailsGroup);
+  if (!current.name.isEmpty())
+    setDlgItemTextFit(this, kNameValue, current.name);
+}
+
+void CQvTableDataLinkManagerDlg::OnMouseMove(UINT flags, CPoint point) {
+  showHoverTip();
+  CQvUiDialog::OnMouseMove(flags, point);
+}
+
+void CQvTableDataLinkManagerDlg::showHoverTip() {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  const std::pair<int, OdString> hovered[] = {
+      {kNameValue, current.name}, {kFileValue, current.filePath}, {kDetailsValue, current.displayText}};
+  for (const auto& [id, full] : hovered) {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    RECT rect{};
+    if (!control || !::IsWindowVisible(control) || !::GetWindowRect(control, &rect) || cursor.x < rect.left ||
+        cursor.x >= rect.right || cursor.y < rect.top || cursor.y >= rect.bottom)
+      continue;
+    if (GetDlgItemText(id).empty() || full.isEmpty())
+      continue;
+    if (!m_tip.m_hWnd && m_tip.create(this)) {
+      m_tip.backgroundColour = 0xFFFFFF;
+      m_tip.textColour = 0x646464;
+      m_tip.maxWidth = 345;
+      m_tip.m_topmost = false;
+    }
+    m_tip.setTipText(full.c_str(), POINT{rect.left, rect.bottom + 10}, TableCmdUtil::getDlgItemTextWidth(this, id));
+    return;
+  }
+  if (m_tip.m_hWnd && m_tip.IsWindowVisible())
+    m_tip.ShowWindow(SW_HIDE);
 }
 
 IMPLEMENT_DYNAMIC(CQvTableDataLinkInputDlg, CQvUiDialog)

@@ -6,14 +6,16 @@
 
 #include "datalink/DataLinkInfo.h"
 #include "datalink/LinkPreview.h"
+#include "host/UiControls.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
+#include "util/TipWnd.h"
 
 class CQvTableDataLinkManagerDlg : public CQvUiDialog {
   DECLARE_DYNAMIC(CQvTableDataLinkManagerDlg)
 
 public:
-  enum : UINT { kTemplateId = 20300, kTree = 20318, kOk = 20303, kCancel = 20301, kPreviewCheck = 20304 };
+  enum : UINT { kTemplateId = 20300, kTree = 20318, kOk = 20303, kCancel = 20301, kHelp = 20302, kPreviewCheck = 20304 };
   enum : UINT { kCreateCmd = 1126, kEditCmd = 1127, kRenameCmd = 1128, kOpenCmd = 1129, kDeleteCmd = 1130 };
 
   explicit CQvTableDataLinkManagerDlg(CWnd* parent);
@@ -28,6 +30,8 @@ public:
   bool linkEdited = false;
 
   const CDataLinkPreview& preview() const { return m_preview; }
+  const CTipWnd& tip() const { return m_tip; }
+  const CToolTipCtrl& toolTips() const { return m_toolTips; }
 
 protected:
   bool OnInitDialog() override;
@@ -63,9 +67,17 @@ private:
   void onPreviewCheck();
   void onOk();
   void OnDestroy();
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnSize(UINT type, int width, int height);
+  // The controls follow the dialog's size.
+  void layOut();
+  // The whole text of the detail value under the pointer, when it is cut.
+  void showHoverTip();
 
   CTreeCtrl m_tree;
   CDataLinkPreview m_preview;
+  CTipWnd m_tip;
+  CQvUiCmdToolTipCtrl m_toolTips;
   int m_menuTarget = -1;
 
   DECLARE_MESSAGE_MAP()

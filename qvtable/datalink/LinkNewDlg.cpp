@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kFileCaption = 20433, kWarningIcon = 20425, kNoOptionsText = 20434, kNamedBox = 20412;
+constexpr int kFileGroup = 20426, kOptionsGroup = 20428;
 constexpr int kExtendedToggle = 20402;
 constexpr int kExtendedPanel[] = {20423, 20420, 20421, 20416, 20407, 20424, 20409, 20422, 20418};
 constexpr int kLinkOptions[] = {20435, 20413, 20415, 20417, 20412, 20419, 20414, 20405};
@@ -33,7 +34,6 @@ void setWholeUsedRange(SDataLinkInfo& record, const SExcelSheetInfo& sheet) {
 
 }  // namespace
 
-const wchar_t CQvTableDataLinkNewDlg::kSeparator[] = L"-%^!&&$$$~XXZ";
 
 IMPLEMENT_DYNAMIC(CQvTableDataLinkNewDlg, CQvUiDialog)
 
@@ -51,6 +51,7 @@ BEGIN_MESSAGE_MAP(CQvTableDataLinkNewDlg, CQvUiDialog)
   ON_BN_CLICKED(CQvTableDataLinkNewDlg::kOk, onOk)
   ON_BN_CLICKED(CQvTableDataLinkNewDlg::kCancel, OnCancel)
   ON_WM_DESTROY()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CQvTableDataLinkNewDlg::CQvTableDataLinkNewDlg(CWnd* parent)
@@ -63,6 +64,39 @@ void CQvTableDataLinkNewDlg::DoDataExchange(CDataExchange* exchange) {
   DDX_Control(exchange, kNamedBox, m_namedBox);
 }
 
+void CQvTableDataLinkNewDlg::addToolTips() {
+  TableCmdUtil::addDlgToolTips(
+      this, m_toolTips,
+      {{kFileBox, tableText(10401, L"Allows you to choose an established Microsoft XLS, XLSX or CSV file to link to your "
+                                   L"drawing. At the bottom of this drop-down list, you can select a new XLS, XLSX or CSV "
+                                   L"file from which to create a data link.")},
+       {kBrowse, tableText(10402, L"Click the \"...\" button to browse for another Microsoft Excel file on your "
+                                  L"computer.")},
+       {kSheetBox, tableText(10403, L"Displays the names of all sheets within the specified XLS, XLSX or CSV file.The "
+                                    L"link options specified below are applied to the sheet you choose here.")},
+       {kWholeSheet, tableText(10404, L"Links the entire specified sheet within your Excel file to a table in your "
+                                      L"drawing.")},
+       {kCellRange, tableText(10405, L"Specifies a range of cells in your Excel file to link to a table in your drawing.")},
+       {kRangeEdit, tableText(10406, L"In the text box, enter the range of cells you want linked to your drawing. Valid "
+                                     L"ranges include")},
+       {kRangePreview, tableText(10407, L"Click the button to the right of the text box to preview the linked range.")},
+       {20420, tableText(10408, L"Imports data formats. Data is calculated from formulas in Excel.")},
+       {20421, tableText(10409, L"Imports data with formulas and supported data formats attached.")},
+       {20416, tableText(10410, L"Imports Microsoft Excel data as text with data calculated from formulas in "
+                                L"Excel(supported data formats not attached).")},
+       {20407, tableText(10411, L"Specifies that the DATALINKUPDATE command can be used to upload any changes made to "
+                                L"linked data in your drawing to the original external spreadsheet.")},
+       {20409, tableText(10412, L"Imports any formatting specified in the original XLS, XLSX or CSV file will be "
+                                L"brought into your drawing.")},
+       {20422, tableText(10413, L"If the option above is selected, updates any changed formatting when the "
+                                L"DATALINKUPDATE command is used.")},
+       {20418, tableText(10414, L"Imports the formatting specified in the original XLS, XLSX or CSV file into your "
+                                L"drawing, but any changes made to the formatting are not included when the "
+                                L"DATALINKUPDATE command is used.")},
+       {kPreviewIds.view, tableText(10415, L"Displays a preview of your table using the options you have applied.")},
+       {kPreviewCheck, CDataLinkPreview::toolTipText()}});
+}
+
 bool CQvTableDataLinkNewDlg::OnInitDialog() {
   CQvUiDialog::OnInitDialog();
   if (!record.isReady())
@@ -73,6 +107,7 @@ bool CQvTableDataLinkNewDlg::OnInitDialog() {
   TableCmdUtil::makeDropDownList(m_sheetBox);
   TableCmdUtil::makeDropDownList(m_namedBox);
 
+  addToolTips();
   fillFileBox();
   m_fileBox.SetCurSel(m_fileBox.GetCount() - 1);
   for (const OdString& text : {tableText(10352, L"Relative path"), tableText(10353, L"Full path"),
@@ -147,7 +182,7 @@ void CQvTableDataLinkNewDlg::fillFileBox() {
       ++files;
     }
   if (files > 0)
-    m_fileBox.AddString(kSeparator);
+    m_fileBox.AddString(CQvComboxEx::kSeparator);
   m_fileBox.AddString(tableText(10355, L"Browse for a file...").c_str());
   sortFileItems();
 }
@@ -192,7 +227,7 @@ void CQvTableDataLinkNewDlg::putFileIntoBox() {
   } else {
     m_fileBox.ResetContent();
     m_fileBox.AddString(record.filePath.c_str());
-    m_fileBox.AddString(kSeparator);
+    m_fileBox.AddString(CQvComboxEx::kSeparator);
     m_fileBox.AddString(tableText(10355, L"Browse for a file...").c_str());
   }
   m_fileBox.SetCurSel(TableCmdUtil::findComboItemNoCase(m_fileBox, record.filePath));
@@ -460,24 +495,7 @@ void CQvTableDataLinkNewDlg::onPreviewCheck() {
 }
 
 bool CQvTableDataLinkNewDlg::PreTranslateMessage(MSG* message) {
-  if (message->hwnd == m_fileBox.m_hWnd && message->message == WM_KEYDOWN) {
-    const int step = message->wParam == VK_RIGHT || message->wParam == VK_DOWN ? 1
-                     : message->wParam == VK_LEFT || message->wParam == VK_UP  ? -1
-                                                                               : 0;
-    if (step) {
-      const int last = m_fileBox.GetCount() - 1;
-      int next = std::clamp(m_fileBox.GetCurSel() + step, 0, last);
-      std::wstring text;
-      m_fileBox.GetLBText(next, text);
-      if (text == kSeparator)
-        next += step;
-      if (next >= 0 && next <= last) {
-        m_fileBox.SetCurSel(next);
-        onFileChange();
-      }
-      return true;
-    }
-  }
+  m_toolTips.RelayEvent(message);
   // The example text goes at the first click into the range.
   if (message->message == WM_LBUTTONDOWN && m_placeholderArmed && message->hwnd == ::GetDlgItem(m_hWnd, kRangeEdit)) {
     m_placeholderArmed = false;
@@ -489,7 +507,7 @@ bool CQvTableDataLinkNewDlg::PreTranslateMessage(MSG* message) {
 
 void CQvTableDataLinkNewDlg::onOk() {
   const OdString file = selectedFileText();
-  if (file.isEmpty() || file.compare(kSeparator) == 0 || !TableCmdUtil::pathExists(file)) {
+  if (file.isEmpty() || file.compare(CQvComboxEx::kSeparator) == 0 || !TableCmdUtil::pathExists(file)) {
     m_fileBox.SetFocus();
     return;
   }
@@ -514,6 +532,36 @@ void CQvTableDataLinkNewDlg::onOk() {
       links->append(record);
   }
   EndDialog(IDOK);
+}
+
+void CQvTableDataLinkNewDlg::OnSize(UINT type, int width, int height) {
+  CQvUiDialog::OnSize(type, width, height);
+  if (m_fileBox.m_hWnd)
+    layOut();
+}
+
+void CQvTableDataLinkNewDlg::layOut() {
+  using namespace TableCmdUtil;
+  for (int id : {kFileGroup, kOptionsGroup, kPreviewIds.area})
+    alignCtrlToClientRight(this, id, 10, false);
+  for (int id : {kBrowse, kRangePreview})
+    alignCtrlToClientRight(this, id, 14, true);
+  for (int id : {kFileBox, kPathBox})
+    setCtrlRightTo(this, id, kBrowse, -6, false);
+  setCtrlRightTo(this, kRangeEdit, kRangePreview, -6, false);
+  for (int id : {static_cast<int>(kSheetBox), kNamedBox})
+    alignCtrlToClientRight(this, id, 153, false);
+  alignCtrlToClientRight(this, kHelp, 10, true);
+  alignCtrlToClientBottom(this, kHelp);
+  const int gap = getLinkDlgGap(this);
+  const std::pair<int, int> rightToLeft[] = {{kCancel, kHelp}, {kOk, kCancel}};
+  for (const auto& [button, after] : rightToLeft) {
+    alignCtrlTopTo(this, button, after, 0, false);
+    alignCtrlLeftTo(this, button, after, -gap - getCtrlWidth(this, button), false);
+  }
+  setCtrlBottomTo(this, kPreviewIds.area, kHelp, -5, false);
+  setCtrlRightTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
+  setCtrlBottomTo(this, kPreviewIds.view, kPreviewIds.area, -2, true);
 }
 
 void CQvTableDataLinkNewDlg::OnDestroy() {

@@ -11,6 +11,7 @@
 #include "host/UiControls.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
+#include "util/ComboxEx.h"
 
 class CQvTableDataLinkNewDlg : public CQvUiDialog {
   DECLARE_DYNAMIC(CQvTableDataLinkNewDlg)
@@ -30,10 +31,8 @@ public:
     kPreviewCheck = 20408,
     kOk = 20404,
     kCancel = 20401,
+    kHelp = 20403,
   };
-  // The item between the files and the browse item.
-  static const wchar_t kSeparator[];
-
   explicit CQvTableDataLinkNewDlg(CWnd* parent);
 
   // Set by the caller: the record (in modify mode with its full path and
@@ -44,6 +43,7 @@ public:
   bool modifyMode = false;
 
   const CDataLinkPreview& preview() const { return m_preview; }
+  const CToolTipCtrl& toolTips() const { return m_toolTips; }
   bool fileMissingShown() const { return m_fileMissingShown; }
 
 protected:
@@ -80,8 +80,13 @@ private:
   void onPreviewCheck();
   void onOk();
   void OnDestroy();
+  void addToolTips();
+  void OnSize(UINT type, int width, int height);
+  // The controls follow the dialog's size.
+  void layOut();
 
-  CQvUiComboBox m_fileBox;
+  CQvUiCmdToolTipCtrl m_toolTips;
+  CQvComboxEx m_fileBox;
   CComboBox m_pathBox;
   CQvUiComboBox m_sheetBox;
   CComboBox m_namedBox;

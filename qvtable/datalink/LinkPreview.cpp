@@ -1,5 +1,6 @@
 #include "datalink/LinkPreview.h"
 
+#include "core/ResText.h"
 #include "datalink/DataLinkInfo.h"
 #include "host/UiDialog.h"
 #include "util/DialogLayout.h"
@@ -27,6 +28,11 @@ void CDataLinkPreview::open(CQdUiDialog& dialog) {
 
 void CDataLinkPreview::close(CQdUiDialog& dialog) {
   dialog.SetDialogData(L"Preview", static_cast<DWORD>(m_state));
+}
+
+OdString CDataLinkPreview::toolTipText() {
+  return tableText(10302, L"Displays a preview of the linked data as it would appear in the drawing table. When a data "
+                          L"link is not currently selected then no preview is displayed.");
 }
 
 void CDataLinkPreview::show(CQdUiDialog& dialog, bool view, bool noPreview, bool tooLarge) {

@@ -21,6 +21,9 @@ public:
 
   explicit CDataLinkPreview(const Ids& ids) : m_ids(ids) {}
 
+  // The tool tip of the view and the Preview box.
+  static OdString toolTipText();
+
   // Binds the view and reads the remembered state into the Preview box.
   void open(CQdUiDialog& dialog);
   // Stores the state as the dialog's "Preview" value.

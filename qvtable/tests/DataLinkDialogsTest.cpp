@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 
 #include "LinkFixture.h"
 #include "core/MessageDlg.h"
@@ -86,6 +87,19 @@ protected:
     for (wchar_t character : text)
       ::PostMessageW(box, WM_CHAR, character, 0);
     qvmfc::pumpMessages();
+  }
+
+  static std::wstring toolTextOf(const CToolTipCtrl& tips, CDialog& dialog, int item) {
+    CTempWnd control(::GetDlgItem(dialog.m_hWnd, item));
+    return tips.toolText(control.get());
+  }
+
+  // The pointer moved to a point of the screen over the dialog.
+  static void pointAt(CDialog& dialog, POINT screen) {
+    ::SetCursorPos(screen.x, screen.y);
+    POINT client = screen;
+    ::ScreenToClient(dialog.m_hWnd, &client);
+    qvmfc::moveMouse(dialog, client.x, client.y);
   }
 
   std::vector<std::wstring> boxes;
@@ -325,6 +339,149 @@ TEST_F(DataLinkDialogs, ANoPathLinkIsPreviewedOnlyBesideTheSavedDrawing) {
     dialog.DoModal();
   }
   EXPECT_EQ(previewed, (std::vector<bool>{false, true}));
+}
+
+// The pointer over a detail value that is cut short shows its whole text
+// below the value; elsewhere the tip goes.
+TEST_F(DataLinkDialogs, ACutDetailValueShowsItsWholeTextUnderThePointer) {
+  const std::wstring longName = L"Quarterly figures of every branch office, region and product line";
+  saveLinks({{longName.c_str(), nullptr}});
+  std::wstring shownName, tipText;
+  bool shownOverName = false, shownOverTree = true;
+  RECT nameRect{}, tipRect{};
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [&](CDialog& d) {
+    const auto& manager = static_cast<CQvTableDataLinkManagerDlg&>(d);
+    clickItem(d, 1);
+    shownName = d.GetDlgItemText(20312);
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20312), &nameRect);
+    pointAt(d, POINT{nameRect.left + 2, (nameRect.top + nameRect.bottom) / 2});
+    shownOverName = manager.tip().IsWindowVisible();
+    tipText = manager.tip().text();
+    ::GetWindowRect(manager.tip().m_hWnd, &tipRect);
+    RECT tree{};
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20318), &tree);
+    pointAt(d, POINT{(tree.left + tree.right) / 2, (tree.top + tree.bottom) / 2});
+    shownOverTree = manager.tip().IsWindowVisible();
+    qvmfc::clickControl(d, L"20301");
+  });
+  run({L"DATALINK"});
+  ASSERT_NE(shownName, longName);
+  EXPECT_TRUE(shownOverName);
+  EXPECT_EQ(tipText, longName);
+  EXPECT_EQ(tipRect.left, nameRect.left);
+  EXPECT_EQ(tipRect.top, nameRect.bottom + 10);
+  EXPECT_FALSE(shownOverTree);
+}
+
+// A larger dialog stretches its groups, moves the controls at their right
+// edges, keeps the buttons in its bottom right corner and the preview
+// inside its group.
+TEST_F(DataLinkDialogs, TheDialogsLayTheirControlsOutForTheirSize) {
+  saveLinks({{L"Link", nullptr}});
+  std::map<int, RECT> placed;
+  RECT client{};
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [&](CDialog& d) {
+    RECT window{};
+    ::GetWindowRect(d.m_hWnd, &window);
+    ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, window.right - window.left + 120, window.bottom - window.top + 90,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    d.GetClientRect(&client);
+    for (int id : {20318, 20310, 20312, 20314, 20317, 20316, 20303, 20301, 20302}) {
+      RECT rect{};
+      ::GetWindowRect(::GetDlgItem(d.m_hWnd, id), &rect);
+      ::MapWindowPoints(nullptr, d.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+      placed[id] = rect;
+    }
+    qvmfc::clickControl(d, L"20301");
+  });
+  run({L"DATALINK"});
+  for (int id : {20318, 20310, 20314, 20302})
+    EXPECT_EQ(placed[id].right, client.right - 10) << id;
+  EXPECT_EQ(placed[20302].bottom, client.bottom - 10);
+  // The manager's template has no gap to measure: the buttons touch.
+  EXPECT_EQ(placed[20301].right, placed[20302].left);
+  EXPECT_EQ(placed[20303].right, placed[20301].left);
+  EXPECT_EQ(placed[20303].top, placed[20302].top);
+  EXPECT_EQ(placed[20314].bottom, placed[20302].top - 5);
+  EXPECT_EQ(placed[20317].right, placed[20314].right - 2);
+  EXPECT_EQ(placed[20317].bottom, placed[20314].bottom - 2);
+  EXPECT_EQ(placed[20312].right, placed[20310].right - 6);
+  EXPECT_NEAR(placed[20316].left + placed[20316].right, placed[20317].left + placed[20317].right, 1);
+  EXPECT_NEAR(placed[20316].top + placed[20316].bottom, placed[20317].top + placed[20317].bottom, 1);
+
+  // The link dialog likewise, with the gap its OK and Cancel have.
+  std::map<int, RECT> link;
+  RECT linkClient{};
+  int gap = 0;
+  CQvTableDataLinkNewDlg dialog(nullptr);
+  dialog.record = record("grid.xlsx", L"Sheet1", L"A1:B2");
+  dialog.linkName = L"Link";
+  dialog.modifyMode = true;
+  qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [&](CDialog& d) {
+    RECT ok{}, cancel{}, window{};
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20404), &ok);
+    ::GetWindowRect(::GetDlgItem(d.m_hWnd, 20401), &cancel);
+    gap = cancel.left - ok.right;
+    ::GetWindowRect(d.m_hWnd, &window);
+    ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 60,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    d.GetClientRect(&linkClient);
+    for (int id : {20426, 20428, 20429, 20432, 20406, 20405, 20410, 20411, 20414, 20413, 20404, 20401, 20403}) {
+      RECT rect{};
+      ::GetWindowRect(::GetDlgItem(d.m_hWnd, id), &rect);
+      ::MapWindowPoints(nullptr, d.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+      link[id] = rect;
+    }
+    qvmfc::clickControl(d, L"20401");
+  });
+  dialog.DoModal();
+  for (int id : {20426, 20428, 20429, 20403})
+    EXPECT_EQ(link[id].right, linkClient.right - 10) << id;
+  for (int id : {20406, 20405})
+    EXPECT_EQ(link[id].right, linkClient.right - 14) << id;
+  for (int id : {20410, 20411})
+    EXPECT_EQ(link[id].right, link[20406].left - 6) << id;
+  EXPECT_EQ(link[20414].right, link[20405].left - 6);
+  EXPECT_EQ(link[20413].right, linkClient.right - 153);
+  EXPECT_EQ(link[20403].bottom, linkClient.bottom - 10);
+  EXPECT_GT(gap, 0);
+  EXPECT_EQ(link[20401].right, link[20403].left - gap);
+  EXPECT_EQ(link[20404].right, link[20401].left - gap);
+  EXPECT_EQ(link[20429].bottom, link[20403].top - 5);
+  EXPECT_EQ(link[20432].right, link[20429].right - 2);
+  EXPECT_EQ(link[20432].bottom, link[20429].bottom - 2);
+}
+
+// The controls' tool tips: the manager's tree shows its own when the
+// pointer moves over it, and the link dialog gives its file box and
+// Preview box theirs.
+TEST_F(DataLinkDialogs, TheDialogsGiveTheirControlsToolTips) {
+  saveLinks({{L"Link", nullptr}});
+  std::wstring overTree, overCheck, fileBoxTip, linkPreviewTip;
+  qvmfc::setDialogDriver("CQvTableDataLinkManagerDlg", [&](CDialog& d) {
+    const auto& manager = static_cast<CQvTableDataLinkManagerDlg&>(d);
+    ::PostMessageW(::GetDlgItem(d.m_hWnd, 20318), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    qvmfc::pumpMessages();
+    overTree = manager.toolTips().shownText();
+    overCheck = toolTextOf(manager.toolTips(), d, 20304);
+    qvmfc::clickControl(d, L"20301");
+  });
+  run({L"DATALINK"});
+  EXPECT_EQ(overTree, L"Displays links contained within the drawing.Also gives options for creating new data links.");
+  EXPECT_EQ(overCheck, CDataLinkPreview::toolTipText().str());
+
+  CQvTableDataLinkNewDlg dialog(nullptr);
+  dialog.record = record("grid.xlsx", L"Sheet1", L"A1:B2");
+  dialog.linkName = L"Link";
+  dialog.modifyMode = true;
+  qvmfc::setDialogDriver("CQvTableDataLinkNewDlg", [&](CDialog& d) {
+    fileBoxTip = toolTextOf(dialog.toolTips(), d, 20410);
+    linkPreviewTip = toolTextOf(dialog.toolTips(), d, 20408);
+    qvmfc::clickControl(d, L"20401");
+  });
+  dialog.DoModal();
+  EXPECT_EQ(fileBoxTip.rfind(L"Allows you to choose an established Microsoft XLS, XLSX or CSV file", 0), 0u);
+  EXPECT_EQ(linkPreviewTip, CDataLinkPreview::toolTipText().str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "util/DialogLayout.h"
 
 #include "host/UiDialog.h"
+#include "mfc/CommonControls.h"
 #include "mfc/Controls.h"
 #include "mfc/Dc.h"
 #include "util/TextTools.h"
@@ -99,6 +100,28 @@ void offsetCtrl(CDialog* dialog, int item, int dx, int dy) {
   if (HWND control = itemRect(dialog, item, rect)) {
     place(control, RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy});
   }
+}
+
+void centerCtrlIn(CDialog* dialog, int item, int reference) {
+  RECT rect{}, ref{};
+  HWND control = itemRect(dialog, item, rect);
+  if (!control || !itemRect(dialog, reference, ref))
+    return;
+  const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const LONG left = (ref.left + ref.right - width) / 2, top = (ref.top + ref.bottom - height) / 2;
+  place(control, RECT{left, top, left + width, top + height});
+}
+
+void addDlgToolTips(CDialog* dialog, CToolTipCtrl& tips, std::initializer_list<std::pair<int, OdString>> texts) {
+  if (!dialog || !dialog->m_hWnd || (!tips.m_hWnd && !tips.Create(dialog)))
+    return;
+  // Tools are kept by their windows; most items have no object of their own.
+  for (const auto& [item, text] : texts) {
+    CTempWnd control(::GetDlgItem(dialog->m_hWnd, item));
+    if (control.get() && control.get()->m_hWnd)
+      tips.AddTool(control.get(), text.c_str());
+  }
+  tips.Activate(true);
 }
 
 int getCtrlWidth(CDialog* dialog, int item) {
@@ -212,6 +235,22 @@ void syncPreviewSetting(CQdUiDialog* dialog, int& value) {
     value = static_cast<int>(stored);
   else
     dialog->SetDialogData(L"Preview", static_cast<DWORD>(value));
+}
+
+int getDlgItemTextWidth(CDialog* dialog, int item) {
+  RECT rect{};
+  HWND control = itemRect(dialog, item, rect);
+  if (!control)
+    return 0;
+  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  HDC dc = ::GetDC(control);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  CDC measure(dc);
+  const int width = getTextWidth(&measure, OdString(text.c_str()));
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return width;
 }
 
 }  // namespace TableCmdUtil

@@ -3,9 +3,13 @@
 // filled. Every helper does nothing (or answers 0) without a dialog window
 // or when the item is missing.
 #pragma once
+#include <initializer_list>
+#include <utility>
+
 #include "oda/OdString.h"
 
 class CComboBox;
+class CToolTipCtrl;
 class CDialog;
 class CQdUiDialog;
 class CWnd;
@@ -25,6 +29,8 @@ void alignCtrlToClientRight(CDialog* dialog, int item, int margin, bool keepWidt
 // The item's bottom 10 pixels above the client area's bottom.
 void alignCtrlToClientBottom(CDialog* dialog, int item);
 void offsetCtrl(CDialog* dialog, int item, int dx, int dy);
+// The item centred on the reference item, keeping its size.
+void centerCtrlIn(CDialog* dialog, int item, int reference);
 int getCtrlWidth(CDialog* dialog, int item);
 int getCtrlHeight(CDialog* dialog, int item);
 // The gap between the link dialogs' OK and Cancel buttons.
@@ -41,6 +47,11 @@ void fitComboDropHeight(CComboBox& combo, CWnd* parent);
 int findComboItemNoCase(const CComboBox& combo, const OdString& text);
 // The text cut to the item's width with "..." when it does not fit.
 void setDlgItemTextFit(CDialog* dialog, int item, const OdString& text);
+// The width of the text the item shows, in the item's font.
+int getDlgItemTextWidth(CDialog* dialog, int item);
+// Gives the items their tool tips (the control made on first use) and
+// activates them; items the dialog lacks are left out.
+void addDlgToolTips(CDialog* dialog, CToolTipCtrl& tips, std::initializer_list<std::pair<int, OdString>> texts);
 // The dialog's remembered "Preview" setting: read when stored, else the
 // value given is stored; -1 without a window.
 void syncPreviewSetting(CQdUiDialog* dialog, int& value);

@@ -4,6 +4,7 @@ IMPLEMENT_DYNAMIC(CQdUiOwnerDrawButton, CButton)
 IMPLEMENT_DYNAMIC(CQvUiBitmapButton, CQdUiOwnerDrawButton)
 IMPLEMENT_DYNAMIC(CQvUiThemeBitmapButton, CQvUiBitmapButton)
 IMPLEMENT_DYNAMIC(CQvUiComboBox, CComboBox)
+IMPLEMENT_DYNAMIC(CQvUiCmdToolTipCtrl, CToolTipCtrl)
 
 bool CQdUiOwnerDrawButton::AutoLoad() {
   const std::wstring text = GetWindowText();

@@ -91,8 +91,9 @@ TEST_F(ScriptDrivers, AFileDialogTakesTheChosenFile) {
     CQvUiNavDialog dialog(L"Browse File", {{L"All Files", L"*.*"}}, 0, L"", L"", true, true);
     dialog.SetDialogName(L"BROWSEDialog");
     EXPECT_EQ(dialog.DoModal(), expected);
-    if (expected == IDOK)
+    if (expected == IDOK) {
       EXPECT_EQ(dialog.chosenFiles(), std::vector<std::wstring>{L"/srv/work plans/book.xlsx"});
+    }
   }
   // A tree item is named by its number.
   EXPECT_FALSE(qvhostScriptDriverLine(L"@BROWSEDialog item 5 x"));

@@ -7,12 +7,13 @@
 
 namespace qvwin {
 
-// A region's shape: a rectangle, the ellipse inside one, or two shapes
-// combined. Shapes never change once made, so combinations share them.
+// A region's shape: a rectangle, the ellipse inside one, a rectangle
+// with rounded corners, or two shapes combined. Shapes never change once made, so combinations share them.
 struct RegionShape {
-  int kind = 0;  // 0 rectangle, 1 ellipse, 2 combination
+  int kind = 0;  // 0 rectangle, 1 ellipse, 2 combination, 3 rounded rectangle
   int mode = 0;  // the combination's RGN_ mode
   RECT rect{};
+  SIZE corner{};  // a rounded rectangle's corner ellipse
   std::shared_ptr<const RegionShape> first, second;
 };
 

@@ -6,6 +6,7 @@
 
 #include "Bitmap.h"
 #include "DeviceContext.h"
+#include "win/PopupWindow.h"
 #include "GdiObjects.h"
 
 namespace qvwin {
@@ -246,4 +247,12 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sou
     return FALSE;
   return qvwin::blit(target, L"StretchBlt", RECT{x, y, x + width, y + height}, source,
                      RECT{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, rop);
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int, int) {
+  qvwin::DeviceContext context;
+  if (!qvwin::contextOf(dc, context))
+    return FALSE;
+  qvwin::record(context, L"RoundRect", RECT{left, top, right, bottom}, qvwin::objectColor(context.pen));
+  return TRUE;
 }

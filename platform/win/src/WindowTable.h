@@ -84,6 +84,8 @@ struct ControlState {
   int position = 0;
 };
 
+struct RegionShape;
+
 struct WindowEntry {
   HWND handle = nullptr;
   std::wstring className;
@@ -103,6 +105,10 @@ struct WindowEntry {
   HGDIOBJ font = nullptr;
   ControlState control;
   bool topmost = false;
+  // A layered window's constant alpha (-1: none given) and the window's
+  // region (null: its whole rectangle).
+  int layeredAlpha = -1;
+  std::shared_ptr<const RegionShape> region;
   // Painting: the part to repaint, and what the last paint drew.
   bool needsPaint = true;
   bool erase = true;

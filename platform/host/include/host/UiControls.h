@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/Export.h"
+#include "mfc/CommonControls.h"
 #include "mfc/Controls.h"
 
 class QVHOST_API CQdUiOwnerDrawButton : public CButton {
@@ -40,4 +41,9 @@ class QVHOST_API CQvUiThemeBitmapButton : public CQvUiBitmapButton {
 
 class QVHOST_API CQvUiComboBox : public CComboBox {
   DECLARE_DYNAMIC(CQvUiComboBox)
+};
+
+// The host's tool tips for the controls of plug-in dialogs.
+class QVHOST_API CQvUiCmdToolTipCtrl : public CToolTipCtrl {
+  DECLARE_DYNAMIC(CQvUiCmdToolTipCtrl)
 };
