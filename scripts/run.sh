@@ -24,6 +24,12 @@ ls "$build/bin"
 echo
 "$build/bin/qvad" --load formwright.qmx formwright/examples/sections.scr
 
+# Analysis: the mass properties of a box, a second box checked against it
+# with -INTERFERE (their common volume kept), and the properties of all
+# three solids together.
+echo
+"$build/bin/qvad" --load formwright.qmx formwright/examples/analysis.scr
+
 # A LISP dialog program: PIZZA shows the order dialog of
 # examples/lisp/pizza.dcl, which the user of examples/lisp/pizza.drivers
 # fills in, and prints the order.

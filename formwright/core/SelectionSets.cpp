@@ -4,16 +4,22 @@
 #include "host/Selection.h"
 
 std::vector<OdDbObjectId> selectionIds(const ads_name set) {
-  std::vector<OdDbObjectId> ids;
+  OdArray<OdDbObjectId> ids;
+  selectionSetToIds(set, ids);
+  return std::vector<OdDbObjectId>(ids.begin(), ids.end());
+}
+
+int selectionSetToIds(const ads_name set, OdArray<OdDbObjectId>& ids) {
   int32_t length = 0;
-  qvedSSLength(set, &length);
+  if (qvedSSLength(set, &length) != RTNORM)
+    return RTERROR;
   for (int32_t i = 0; i < length; ++i) {
     ads_name name;
     OdDbObjectId id;
     if (qvedSSName(set, i, name) == RTNORM && oddbGetObjectId(id, name) == eOk)
-      ids.push_back(id);
+      ids.append(id);
   }
-  return ids;
+  return RTNORM;
 }
 
 int forEachSelectedEntity(const ads_name set, const std::function<void(const OdDbObjectId&, OdDbEntity*)>& visit,

@@ -1,5 +1,7 @@
 #include "sections/InterfereStyles.h"
 
+#include <cwchar>
+
 #include "core/ResString.h"
 
 namespace {
@@ -9,7 +11,7 @@ std::wstring res(unsigned id, const wchar_t* text) {
 }
 
 bool sameNoCase(const std::wstring& a, const wchar_t* b) {
-  return OdString(a.c_str()).iCompare(b) == 0;
+  return wcscasecmp(a.c_str(), b) == 0;
 }
 
 struct NamedText {

@@ -1,5 +1,6 @@
 #include "sections/MassPropFile.h"
 
+#include <cwchar>
 #include <cwctype>
 
 #include "host/ResBuf.h"
@@ -10,15 +11,6 @@ namespace {
 
 bool isSeparator(wchar_t c) {
   return c == L'\\' || c == L'/';
-}
-
-bool equalNoCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::towlower(a[i]) != std::towlower(b[i]))
-      return false;
-  return true;
 }
 
 bool isBlank(const std::wstring& text) {
@@ -133,7 +125,7 @@ MassPropName completeMassPropName(const std::wstring& typed, const std::wstring&
   for (wchar_t& c : made.folder)
     if (c == L'\\')
       c = L'/';
-  if (!made.extension.empty() && !equalNoCase(made.extension, L".mpr"))
+  if (!made.extension.empty() && wcscasecmp(made.extension.c_str(), L".mpr") != 0)
     made.name += made.extension;
   if (made.name.empty())
     made.name = base.name;

@@ -1,7 +1,7 @@
 #include "sections/MasspropCmd.h"
 
 #include <cstdio>
-#include <cwctype>
+#include <cwchar>
 #include <memory>
 #include <sys/stat.h>
 
@@ -56,13 +56,6 @@ std::wstring drawingName() {
   QvApDocManager* manager = qvDocManagerPtr();
   QvApDocument* document = manager ? manager->curDocument() : nullptr;
   return document ? document->fileName() : std::wstring();
-}
-
-bool equalNoCase(const wchar_t* a, const wchar_t* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::towlower(*a) != std::towlower(*b))
-      return false;
-  return *a == *b;
 }
 
 }  // namespace
@@ -179,9 +172,9 @@ int CQvMasspropCmd::askWriteFile() {
     wchar_t answer[257] = L"";
     const int status = qvedGetKword(prompt.c_str(), answer, 256);
     const bool answered = status == RTNORM || status == RTKWORD;
-    if (answered && equalNoCase(answer, L"Yes"))
+    if (answered && wcscasecmp(answer, L"Yes") == 0)
       return RTNORM;
-    if ((answered && equalNoCase(answer, L"No")) || status == RTNONE || status == RTCAN)
+    if ((answered && wcscasecmp(answer, L"No") == 0) || status == RTNONE || status == RTCAN)
       return RTNONE;
   }
 }

@@ -438,7 +438,8 @@ resbuf* CQvSubInterfereCmd::nestedSelect() {
     ++counter;
   };
   for (;;) {
-    qvedInitGet(1, loadKwResString(25035, L"X _ eXit").text());
+    // Enter ends the nested picks, so the input takes it.
+    qvedInitGet(0, loadKwResString(25035, L"X _ eXit").text());
     ads_name entity = {0, 0};
     qv_point point = {0, 0, 0};
     OdGeMatrix3d nesting;

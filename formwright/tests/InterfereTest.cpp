@@ -150,6 +150,39 @@ TEST_F(Interfere, SolidsNestedTwiceTakePartAtTheirWorldPlaces) {
   EXPECT_NEAR(kept[1], 0.5, 1e-9);
 }
 
+TEST_F(Interfere, ANestedPickCopiesTheSolidForTheCheck) {
+  const OdDbObjectId cubeBlock = addBlock(L"Cube", {cube(1, OdGePoint3d())});
+  const OdDbObjectId pairBlock = addBlock(L"Pair", {reference(cubeBlock, OdGePoint3d(0, 0, 0)),
+                                                     reference(cubeBlock, OdGePoint3d(3, 0, 0))});
+  const OdDbObjectId pair = addToModelSpace(reference(pairBlock, OdGePoint3d(0, 10, 0)));
+  std::vector<OdDbObjectId> pairContents;
+  OdDbBlockTableRecord* block = nullptr;
+  ASSERT_EQ(oddbOpenObjectAs(block, pairBlock, OdDb::kForRead), eOk);
+  pairContents = block->entityIds();
+  block->close();
+  ASSERT_EQ(oddbOpenObjectAs(block, cubeBlock, OdDb::kForRead), eOk);
+  const OdDbObjectId cubeId = block->entityIds().front();
+  block->close();
+  auto* bar = new OdDb3dSolid;
+  ASSERT_EQ(bar->createBox(4, 0.5, 1), eOk);
+  bar->transformBy(OdGeMatrix3d::translation(OdGeVector3d(2, 10.25, 0.5)));
+  const OdDbObjectId barId = addToModelSpace(bar);
+  // The cube through the second reference only (x 3..4), then the bar.
+  auto handle = [](const OdDbObjectId& id) {
+    const std::wstring pick = pickAt(id, L"");
+    return pick.substr(0, pick.size() - 1);
+  };
+  const std::wstring nested = handle(pair) + L">" + handle(pairContents[1]) + L">" + pickAt(cubeId, L"3.5,10.5,0.5");
+  console().pushScript(L"-INTERFERE\nN\n" + nested + L"\n\n" + pickAt(barId, L"0,0,0") + L"\n\n\nY\n");
+  run({});
+  EXPECT_TRUE(printed(L"找到 1 个"));
+  EXPECT_TRUE(printed(L"\n互相比较 2 个对象。"));
+  EXPECT_TRUE(printed(L"干涉点对: 1\n"));
+  const auto kept = otherVolumes({barId});
+  ASSERT_EQ(kept.size(), 1u) << "the nested copy is gone, the object stays";
+  EXPECT_NEAR(kept[0], 0.5, 1e-9);
+}
+
 TEST_F(Interfere, SteppingWithZoomShowsAllBetweenTheEnds) {
   // A long bar crossed by three cubes: three results.
   auto* bar = new OdDb3dSolid;
