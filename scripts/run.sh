@@ -48,7 +48,8 @@ echo
 (cd "$build/examples" && ../bin/qvad --load qvtable.qmx ../../qvtable/examples/datalink.scr)
 
 # The multileader plug-in: two text multileaders, one drawn arrowhead first
-# and one landing first, lined up by MLEADERALIGN and listed.
+# and one landing first, lined up by MLEADERALIGN, one given a second leader
+# by MLEADEREDIT and the other a new text by MLEADERCONTENTEDIT, and listed.
 echo
 "$build/bin/qvad" --load pinnote.qmx pinnote/examples/mleaders.scr
 

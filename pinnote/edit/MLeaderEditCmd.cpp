@@ -251,7 +251,6 @@ int CMLeaderEditCmd::finishRemoval(const OdDbObjectId& id, int status, OdDbFullS
 int CMLeaderEditCmd::addLeaders(const OdDbObjectId& id) {
   const int maxPoints = currentMaxPoints();
   const OdString removeKeywords = keywordList(20700, L"Remove _ Remove");
-  int commandStatus = RTNORM;
   int lastLine = -1;
   bool cancelled = false;
   for (bool adding = true; adding;) {
@@ -339,7 +338,7 @@ int CMLeaderEditCmd::addLeaders(const OdDbObjectId& id) {
     }
     leader->close();
   }
-  return commandStatus;
+  return RTNORM;
 }
 
 int CMLeaderEditCmd::execute(bool removeFirst) {

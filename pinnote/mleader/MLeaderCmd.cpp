@@ -97,14 +97,18 @@ void printInvalid() {
   qvutPrintf(L"%ls", pinnoteText(21486, L"\n输入无效。").c_str());
 }
 
-int readCreatedMode() {
+// The remembered creation order (1 when none is stored); stored is what
+// the profile holds, -1 for nothing.
+int readCreatedMode(int& stored) {
   DWORD mode = 1;
-  CProfileKey(false).readDword(L"CreatedMode", mode);
+  stored = CProfileKey(false).readDword(L"CreatedMode", mode) ? static_cast<int>(mode) : -1;
   return static_cast<int>(mode);
 }
 
-void writeCreatedMode(int mode) {
-  CProfileKey(true).writeDword(L"CreatedMode", static_cast<DWORD>(mode));
+// Writing the profile costs a file write: only a changed order is written.
+void writeCreatedMode(int mode, int stored) {
+  if (mode != stored)
+    CProfileKey(true).writeDword(L"CreatedMode", static_cast<DWORD>(mode));
 }
 
 CTvDimAssoc* dimAssocService() {
@@ -181,7 +185,7 @@ int CMLeaderCmd::execute() {
       return -5001;
     }
   }
-  m_mode = readCreatedMode();
+  m_mode = readCreatedMode(m_storedMode);
   record = nullptr;
   if (store->get(kInfoKey, record) != QvGlobalVarManager::kOk || !record)
     return -5001;
@@ -497,7 +501,7 @@ int CMLeaderCmd::finish(int result) {
   m_working = nullptr;
   if (CTvDimAssoc* service = dimAssocService())
     service->attachPoints(m_entityId, 1, m_associations, false);
-  writeCreatedMode(m_mode);
+  writeCreatedMode(m_mode, m_storedMode);
   if (QvGlobalVarManager::instance()->set(kInfoKey, static_cast<void*>(m_options)) != QvGlobalVarManager::kOk)
     result = -5001;
   qvedCommand(0);

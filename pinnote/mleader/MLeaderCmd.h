@@ -67,6 +67,7 @@ private:
   void setPlaneAt(const OdGePoint3d& point);
 
   int m_mode = 1;
+  int m_storedMode = -1;  // the order the profile held at the start
   CMLeaderInfo* m_options = nullptr;
   double m_firstAngle = 0;
   double m_secondAngle = 0;
