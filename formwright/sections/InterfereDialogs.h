@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/UiColorControls.h"
+#include "host/UiControls.h"
 #include "host/UiDialog.h"
 #include "mfc/Controls.h"
 #include "oda/DbObjectId.h"

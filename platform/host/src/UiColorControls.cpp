@@ -3,7 +3,6 @@
 #include <string>
 
 IMPLEMENT_DYNAMIC(CQvUiTrueColorComboBox, CComboBox)
-IMPLEMENT_DYNAMIC(CQvUiCmdToolTipCtrl, CToolTipCtrl)
 
 namespace {
 

@@ -1,9 +1,8 @@
-// The host's colour list and command tool tips for module dialogs.
+// The host's colour list for module dialogs.
 #pragma once
 #include <vector>
 
 #include "host/Export.h"
-#include "mfc/CommonControls.h"
 #include "mfc/Controls.h"
 #include "oda/CmColor.h"
 
@@ -22,9 +21,4 @@ public:
 private:
   void fillStandard();
   std::vector<OdCmColor> m_colors;
-};
-
-// The tool tips of a command dialog.
-class QVHOST_API CQvUiCmdToolTipCtrl : public CToolTipCtrl {
-  DECLARE_DYNAMIC(CQvUiCmdToolTipCtrl)
 };
