@@ -7,6 +7,7 @@
 #include "mfc/DialogDriver.h"
 #include "oda/DbDictionary.h"
 #include "oda/DbVisualStyle.h"
+#include "oda/ModellerFaults.h"
 #include "sections/InterfereDialogs.h"
 #include "sections/SubInterfereCmd.h"
 #include "oda/DbBlockReference.h"
@@ -112,10 +113,13 @@ TEST_F(Interfere, NothingToCheck) {
   const struct {
     const char* label;
     std::vector<OdGePoint3d> corners;
+    bool modellerFails;
     const wchar_t* message;
   } cases[] = {
-      {"touching cubes", {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)}, L"\n对象未干涉\n"},
-      {"one cube", {OdGePoint3d(0, 0, 0)}, L"\n第一组中仅选定了一个对象\n"},
+      {"touching cubes", {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)}, false, L"\n对象未干涉\n"},
+      {"one cube", {OdGePoint3d(0, 0, 0)}, false, L"\n第一组中仅选定了一个对象\n"},
+      {"overlapping cubes, the check fails", {OdGePoint3d(0, 0, 0), OdGePoint3d(0.5, 0, 0)}, true,
+       L"\n对象未干涉\n"},
   };
   for (const auto& c : cases) {
     clearDrawing();
@@ -123,7 +127,9 @@ TEST_F(Interfere, NothingToCheck) {
     std::vector<OdDbObjectId> ids;
     for (const OdGePoint3d& corner : c.corners)
       ids.push_back(addCube(1, corner));
+    odFailModellerSteps(c.modellerFails);
     interfere(ids, {});
+    odFailModellerSteps(false);
     EXPECT_TRUE(printed(c.message)) << c.label;
     EXPECT_EQ(liveEntities(), static_cast<int>(ids.size())) << c.label;
   }

@@ -229,6 +229,40 @@ TEST_F(Selecting, KeywordsDuringASelectionGoToTheCallbackOrEndItWithErrno2) {
   qvedSSSetKwordCallbackPtr(saved);
 }
 
+// The entity the next answer names.
+OdDbObjectId& namedByAnswer() {
+  static OdDbObjectId id;
+  return id;
+}
+
+resbuf* answerWithEntity(const wchar_t*) {
+  resbuf* answer = odutNewRb(RTENAME);
+  oddbGetAdsName(answer->resval.rlname, namedByAnswer());
+  return answer;
+}
+
+TEST_F(Selecting, EntitiesAKeywordAnswerNamesJoinTheSelection) {
+  namedByAnswer() = line(db->getModelSpaceId(), {0, 5, 0}, {1, 5, 0});
+  const wchar_t* prompts[2] = {L"\nSelect: ", L"\nRemove: "};
+  QvEdSSKwordCallback saved = nullptr;
+  ASSERT_EQ(qvedSSGetKwordCallbackPtr(&saved), RTNORM);
+  qvedSSSetKwordCallbackPtr(&answerWithEntity);
+  console().pushInput(L"N");
+  console().pushInput(L"");
+  ads_name set;
+  ASSERT_EQ(qvedSSGet(L"_:$:K", prompts, L"Nested _Nested", nullptr, set), RTNORM);
+  int32_t length = 0;
+  ASSERT_EQ(qvedSSLength(set, &length), RTNORM);
+  ASSERT_EQ(length, 1);
+  ads_name member;
+  OdDbObjectId id;
+  ASSERT_EQ(qvedSSName(set, 0, member), RTNORM);
+  ASSERT_EQ(oddbGetObjectId(id, member), eOk);
+  EXPECT_EQ(id, namedByAnswer());
+  qvedSSFree(set);
+  qvedSSSetKwordCallbackPtr(saved);
+}
+
 TEST_F(Selecting, EntSelNamesThePickedEntityOrReportsNothingPicked) {
   OdDbObjectId plain = line(db->getModelSpaceId(), {0, 5, 0}, {1, 5, 0});
   for (const wchar_t* input : {L"3,3", L"#FFFF", L"", L"^C"})
