@@ -542,6 +542,12 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN:
       return leftButtonDown(window, lParam);
+    case WM_RBUTTONDOWN: {
+      // The parent finds the item under the pointer itself.
+      NMHDR header{};
+      notifyParent(window, header, NM_RCLICK);
+      return 0;
+    }
     case WM_KEYDOWN:
       return keyDown(window, wParam);
     case TVM_EDITLABELW:
