@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/Texts.h"
+#include "controls/ContextMenu.h"
 #include "controls/Layout.h"
 #include "controls/ToolButtons.h"
 #include "main/MainDialog.h"
@@ -39,6 +40,7 @@ std::wstring nameRefusal(int32_t result, int otherId, const wchar_t* other) {
 BEGIN_MESSAGE_MAP(CZorPageGroup, CZorPropertyPage)
   ON_WM_SIZE()
   ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kCreate, kImport, OnToolTip)
+  ON_NOTIFY(NM_RCLICK, kTree, OnTreeRightClick)
   ON_COMMAND(kCreate, OnCreate)
   ON_COMMAND(kRename, OnRename)
   ON_COMMAND(kDelete, OnDelete)
@@ -50,6 +52,21 @@ BEGIN_MESSAGE_MAP(CZorPageGroup, CZorPropertyPage)
 END_MESSAGE_MAP()
 
 CZorPageGroup::CZorPageGroup() : CZorPropertyPage(kTemplateId) {}
+
+void CZorPageGroup::OnTreeRightClick(NMHDR*, LRESULT* result) {
+  *result = 1;
+  HTREEITEM item = SelectItemAtCursor(m_tree);
+  if (!item)
+    ShowContextMenu(this, {{2605, L"新建部门(&A)", kCreate}});
+  else if (m_tree.IsDepartment(item))
+    ShowContextMenu(this, {{2605, L"新建部门(&A)", kCreate},
+                           {2607, L"部门重命名(&R)", kRename},
+                           {2606, L"删除部门(&D)", kDelete},
+                           {2608, L"添加已有成员(&M)", kAddMembers},
+                           {2609, L"添加新成员(&N)", kNewUser}});
+  else
+    ShowContextMenu(this, {{2610, L"移除成员(&E)", kRemoveMember}});
+}
 
 CZorMainDialog* CZorPageGroup::Main() const {
   return dynamic_cast<CZorMainDialog*>(GetParent());

@@ -34,6 +34,7 @@ protected:
   bool OnInitDialog() override;
   void OnSize(UINT type, int width, int height);
   void OnToolTip(UINT id, NMHDR* header, LRESULT* result);
+  void OnTreeRightClick(NMHDR* header, LRESULT* result);
   void OnCreate();
   void OnRename();
   void OnDelete();

@@ -1,11 +1,36 @@
 #include "pages/GroupTree.h"
 
+#include "win/TreeLabelEdit.h"
 #include "zor/admin.h"
 #include "zor/json.h"
 #include "zor/memory.h"
 
 namespace {
 const int kAccepted = 100;
+}
+
+BEGIN_MESSAGE_MAP(CZorGroupTree, CTreeCtrlEx)
+  ON_WM_KEYDOWN()
+  ON_NOTIFY_REFLECT(TVN_BEGINLABELEDITW, OnBeginLabelEdit)
+  ON_NOTIFY_REFLECT(TVN_ENDLABELEDITW, OnEndLabelEdit)
+END_MESSAGE_MAP()
+
+void CZorGroupTree::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  HTREEITEM selected = GetSelectedItem();
+  if (key == VK_F2 && selected) {
+    EditLabel(selected);
+    return;
+  }
+  CTreeCtrlEx::OnKeyDown(key, repeat, flags);
+}
+
+void CZorGroupTree::OnBeginLabelEdit(NMHDR* header, LRESULT* result) {
+  HTREEITEM item = reinterpret_cast<NMTVDISPINFOW*>(header)->item.hItem;
+  *result = m_departmentsOnly || !item || !IsDepartment(item) ? 1 : 0;
+}
+
+void CZorGroupTree::OnEndLabelEdit(NMHDR*, LRESULT* result) {
+  *result = 0;
 }
 
 void CZorGroupTree::Fill(gAdminSession* session, CImageList* images) {

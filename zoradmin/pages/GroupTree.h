@@ -30,6 +30,16 @@ public:
   // a department moves under the target.
   void DropItem(HTREEITEM dragItem, HTREEITEM target) override;
 
+protected:
+  // F2 edits the selected item's label, but only a department's in the
+  // full tree, and the text is never kept: renaming goes through the
+  // page's rename command.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+  void OnEndLabelEdit(NMHDR* header, LRESULT* result);
+
+  DECLARE_MESSAGE_MAP()
+
 private:
   bool m_departmentsOnly;
   gAdminSession* m_session = nullptr;

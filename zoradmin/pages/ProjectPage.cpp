@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/Texts.h"
+#include "controls/ContextMenu.h"
 #include "controls/Layout.h"
 #include "controls/ToolButtons.h"
 #include "main/MainDialog.h"
@@ -61,6 +62,9 @@ BEGIN_MESSAGE_MAP(CZorPageProject, CZorPropertyPage)
   ON_CBN_CLOSEUP(kProjectBox, OnProjectChosen)
   ON_CBN_CLOSEUP(kDefaultBox, OnDefaultChosen)
   ON_NOTIFY(TVN_SELCHANGEDW, kPathTree, OnPathSelected)
+  ON_NOTIFY(NM_RCLICK, kRoleTree, OnRoleTreeRightClick)
+  ON_NOTIFY(NM_RCLICK, kPathTree, OnPathTreeRightClick)
+  ON_NOTIFY(NM_RCLICK, kSettingList, OnSettingsRightClick)
   ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kNewRole, kClearSettings, OnToolTip)
   ON_COMMAND(kNewRole, OnNewRole)
   ON_COMMAND(kDeleteRole, OnDeleteRole)
@@ -238,6 +242,43 @@ void CZorPageProject::OnActivatePage(bool active) {
 
 void CZorPageProject::OnProjectChosen() {
   ReloadProject();
+}
+
+void CZorPageProject::OnRoleTreeRightClick(NMHDR*, LRESULT* result) {
+  *result = 1;
+  std::wstring owner, repository;
+  if (!GetSelectedProject(owner, repository))
+    return;
+  HTREEITEM item = SelectItemAtCursor(m_roles);
+  if (!item || item == m_roles.GetRootItem())
+    ShowContextMenu(this, {{2613, L"新建角色(&A)", kNewRole}});
+  else if (m_roles.IsRole(item))
+    ShowContextMenu(this, {{2614, L"删除角色(&D)", kDeleteRole},
+                           {2271, L"角色重命名(&R)", kRenameRole},
+                           {2272, L"添加部门(&G)", kAddDepartment},
+                           {2273, L"添加人员(&U)", kAddUsers}});
+  else if (m_roles.IsMember(item))
+    ShowContextMenu(this, {{2329, L"移除成员(&E)", kRemoveMember}});
+}
+
+void CZorPageProject::OnPathTreeRightClick(NMHDR*, LRESULT* result) {
+  *result = 1;
+  SelectItemAtCursor(m_paths);
+  HTREEITEM selected = m_paths.GetSelectedItem();
+  if (!selected)
+    return;
+  if (selected == m_paths.GetRootItem())
+    ShowContextMenu(this, {{2615, L"添加子目录(&A)", kNewDirectory}});
+  else
+    ShowContextMenu(this, {{2615, L"添加子目录(&A)", kNewDirectory},
+                           {2616, L"删除目录(&D)", kDeleteDirectory},
+                           {2617, L"重命名(&R)", kRenameDirectory}});
+}
+
+void CZorPageProject::OnSettingsRightClick(NMHDR*, LRESULT* result) {
+  *result = 1;
+  if (m_settings.GetSelectedCount() > 0)
+    ShowContextMenu(this, {{2275, L"删除设置(&D)", kDeleteSettings}, {2276, L"清除所有设置(&C)", kClearSettings}});
 }
 
 void CZorPageProject::OnPathSelected(NMHDR*, LRESULT*) {

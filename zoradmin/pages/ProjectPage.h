@@ -68,6 +68,9 @@ protected:
   void OnProjectChosen();
   void OnDefaultChosen();
   void OnPathSelected(NMHDR* header, LRESULT* result);
+  void OnRoleTreeRightClick(NMHDR* header, LRESULT* result);
+  void OnPathTreeRightClick(NMHDR* header, LRESULT* result);
+  void OnSettingsRightClick(NMHDR* header, LRESULT* result);
   void OnToolTip(UINT id, NMHDR* header, LRESULT* result);
   void OnNewRole();
   void OnDeleteRole();

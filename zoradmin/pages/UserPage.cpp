@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/Texts.h"
+#include "controls/ContextMenu.h"
 #include "controls/Layout.h"
 #include "controls/ToolButtons.h"
 #include "main/MainDialog.h"
@@ -34,6 +35,7 @@ BEGIN_MESSAGE_MAP(CZorPageUser, CZorPropertyPage)
   ON_MESSAGE(WM_TIMER, OnTimer)
   ON_NOTIFY_RANGE(TTN_NEEDTEXTW, kNewUser, kImport, OnToolTip)
   ON_NOTIFY(NM_DBLCLK, kList, OnDoubleClick)
+  ON_NOTIFY(NM_RCLICK, kList, OnRightClick)
   ON_COMMAND(kNewUser, OnNewUser)
   ON_COMMAND(kModifyUser, OnModifyUser)
   ON_COMMAND(kDeleteUsers, OnDeleteUsers)
@@ -117,6 +119,17 @@ void CZorPageUser::OnSearchButton() {
 
 void CZorPageUser::OnDoubleClick(NMHDR*, LRESULT*) {
   OnModifyUser();
+}
+
+void CZorPageUser::OnRightClick(NMHDR*, LRESULT* result) {
+  *result = 1;
+  const UINT selected = m_list.GetSelectedCount();
+  if (selected == 1)
+    ShowContextMenu(this, {{2320, L"修改用户信息(&M)", kModifyUser},
+                           {2321, L"重置密码(&R)", kResetPassword},
+                           {2322, L"删除用户(&D)", kDeleteUsers}});
+  else if (selected > 1)
+    ShowContextMenu(this, {{2322, L"删除用户(&D)", kDeleteUsers}});
 }
 
 void CZorPageUser::OnNewUser() {

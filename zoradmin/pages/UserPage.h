@@ -44,6 +44,7 @@ protected:
   LRESULT OnTimer(WPARAM id, LPARAM);
   void OnToolTip(UINT id, NMHDR* header, LRESULT* result);
   void OnDoubleClick(NMHDR* header, LRESULT* result);
+  void OnRightClick(NMHDR* header, LRESULT* result);
   void OnNewUser();
   void OnModifyUser();
   void OnDeleteUsers();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mfc/DialogDriver.h"
+#include "mfc/Menu.h"
 #include "win/Text.h"
 #include "zor/global.h"
 #include "zor/login.h"
@@ -52,6 +53,39 @@ void AdminFixture::TearDown() {
   qvmfc::setBalloonDriver(nullptr);
   gLoginInfoClear();
   gGlobalCleanup();
+}
+
+namespace {
+
+// Records the tracked menu's texts and answers the command.
+std::vector<std::wstring> runMenu(UINT command, const std::function<void()>& click) {
+  std::vector<std::wstring> texts;
+  qvmfc::setMenuDriver([&](const CMenu& menu) {
+    for (const CMenu::Item& item : menu.items())
+      texts.push_back(item.text);
+    return command;
+  });
+  click();
+  qvmfc::pumpMessages();
+  qvmfc::setMenuDriver(nullptr);
+  return texts;
+}
+
+}  // namespace
+
+std::vector<std::wstring> AdminFixture::rightClickTree(CTreeCtrl& tree, HTREEITEM item, UINT command) {
+  RECT rect{};
+  POINT at{4, 2000};
+  if (item && tree.GetItemRect(item, &rect, true))
+    at = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ::ClientToScreen(tree.m_hWnd, &at);
+  ::SetCursorPos(at.x, at.y);
+  ::ScreenToClient(tree.m_hWnd, &at);
+  return runMenu(command, [&] { ::SendMessageW(tree.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y)); });
+}
+
+std::vector<std::wstring> AdminFixture::rightClickList(CDialog& page, UINT list, int row, UINT command) {
+  return runMenu(command, [&] { EXPECT_TRUE(qvmfc::rightClickListItem(page, std::to_wstring(list), row)); });
 }
 
 void AdminFixture::answerMessageBoxes(std::vector<int> answers) {

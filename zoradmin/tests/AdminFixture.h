@@ -12,6 +12,7 @@
 
 #include "LiveServer.h"
 #include "app/AdminApp.h"
+#include "mfc/Controls.h"
 #include "mfc/Dialog.h"
 
 class AdminFixture : public ::testing::Test {
@@ -30,6 +31,11 @@ protected:
   static void click(CDialog& dialog, UINT id);
   static std::wstring textOf(CDialog& dialog, UINT id);
   static bool enabled(CDialog& dialog, UINT id);
+  // A right click on the tree's item (below every item for null) or on the
+  // list's row: the texts of the menu shown (none when no menu opened);
+  // the command is chosen when not 0.
+  static std::vector<std::wstring> rightClickTree(CTreeCtrl& tree, HTREEITEM item, UINT command = 0);
+  static std::vector<std::wstring> rightClickList(CDialog& page, UINT list, int row, UINT command = 0);
   // The server's URL, and "host:port" as the login dialog takes them.
   static std::wstring serverHost();
   static std::wstring serverPort();

@@ -156,3 +156,54 @@ TEST_F(Groups, DepartmentsAndTheirMembers) {
 }
 
 }  // namespace
+
+TEST_F(Groups, ContextMenusAndLabelEditing) {
+  gAdminSession* admin = nullptr;
+  ASSERT_EQ(gAdminLoginRms(server->url().c_str(), L"rerir", L"rerir", false, true, &admin), 100);
+  int32_t root = -1, qa = -1;
+  ASSERT_EQ(gAdminGetRootGroup(admin, &root), 100);
+  ASSERT_EQ(gAdminCreateGroup(admin, L"qa", root, &qa), 100);
+  ASSERT_EQ(gAdminGroupAddUser(admin, qa, L"ann"), 100);
+  CZorMainDialog main(server->url(), L"rerir");
+  gAdminSession* session = nullptr;
+  ASSERT_EQ(gAdminLoginRms(server->url().c_str(), L"rerir", L"rerir", false, true, &session), 100);
+  main.SetSession(session);
+  g_pCurrentMainDialog = &main;
+  runWith(main, [&](CDialog& d) {
+    ASSERT_TRUE(qvmfc::selectTab(d, 2));
+    CZorGroupTree& tree = main.GroupPage().Tree();
+    HTREEITEM department = childNamed(tree, tree.GetRootItem(), L"qa");
+    ASSERT_NE(department, nullptr);
+    tree.Expand(department, TVE_EXPAND);
+    HTREEITEM member = childNamed(tree, department, L"ann");
+    ASSERT_NE(member, nullptr);
+
+    EXPECT_EQ(rightClickTree(tree, nullptr), std::vector<std::wstring>{L"新建部门(&A)"});
+    EXPECT_EQ(rightClickTree(tree, department),
+              (std::vector<std::wstring>{L"新建部门(&A)", L"部门重命名(&R)", L"删除部门(&D)", L"添加已有成员(&M)",
+                                         L"添加新成员(&N)"}));
+    EXPECT_EQ(tree.GetSelectedItem(), department) << "the item clicked is selected first";
+
+    // F2 edits a department's label but never keeps the text; a user's
+    // label is not edited.
+    ::SendMessageW(tree.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+    HWND box = tree.GetEditControl();
+    ASSERT_NE(box, nullptr);
+    ::SetWindowTextW(box, L"renamed");
+    tree.EndEditLabelNow(false);
+    EXPECT_EQ(tree.GetItemText(department), L"qa");
+    pick(tree, member);
+    ::SendMessageW(tree.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+
+    // The menu's command runs as the toolbar's does.
+    answerMessageBoxes({IDYES});
+    EXPECT_EQ(rightClickTree(tree, member, CZorPageGroup::kRemoveMember),
+              std::vector<std::wstring>{L"移除成员(&E)"});
+    EXPECT_EQ(childTexts(tree, department), std::vector<std::wstring>{});
+    main.SendMessage(WM_CLOSE);
+  });
+  g_pCurrentMainDialog = nullptr;
+  EXPECT_EQ(gAdminDeleteGroup(admin, qa), 100);
+  gAdminLogoutRms(admin);
+}

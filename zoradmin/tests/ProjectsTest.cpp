@@ -385,3 +385,30 @@ TEST_F(Projects, PrivilegeSettingsAndTheDefault) {
 }
 
 }  // namespace
+
+TEST_F(Projects, ContextMenusOfTheRolesDirectoriesAndSettings) {
+  ASSERT_TRUE(gAdminCreateRepo(admin, L"rerir", L"menus"));
+  ASSERT_EQ(gAdminCreateRole(admin, L"rerir", L"menus", L"readers"), 100);
+  ASSERT_TRUE(gAdminRepoCreateDir(admin, L"rerir", L"menus", nullptr, L"a"));
+  onProjectsPage(L"rerir", L"rerir", [&](CZorMainDialog& main, CZorPageProject& page) {
+    choose(main, L"rerir/menus");
+    CZorRoleTree& roles = page.RoleTree();
+    const std::vector<std::wstring> newRole{L"新建角色(&A)"};
+    EXPECT_EQ(rightClickTree(roles, nullptr), newRole);
+    EXPECT_EQ(rightClickTree(roles, roles.GetRootItem()), newRole);
+    HTREEITEM readers = childNamed(roles, roles.GetRootItem(), L"readers");
+    ASSERT_NE(readers, nullptr);
+    EXPECT_EQ(rightClickTree(roles, readers),
+              (std::vector<std::wstring>{L"删除角色(&D)", L"角色重命名(&R)", L"添加部门(&G)", L"添加人员(&U)"}));
+    EXPECT_EQ(roles.GetSelectedItem(), readers);
+
+    CZorPathTree& paths = page.PathTree();
+    EXPECT_EQ(rightClickTree(paths, childNamed(paths, paths.GetRootItem(), L"a")),
+              (std::vector<std::wstring>{L"添加子目录(&A)", L"删除目录(&D)", L"重命名(&R)"}));
+    EXPECT_EQ(rightClickTree(paths, paths.GetRootItem()), std::vector<std::wstring>{L"添加子目录(&A)"});
+
+    ASSERT_GT(page.SettingList().GetItemCount(), 0) << "the root's settings, the root being selected";
+    EXPECT_EQ(rightClickList(page, CZorPageProject::kSettingList, 0),
+              (std::vector<std::wstring>{L"删除设置(&D)", L"清除所有设置(&C)"}));
+  });
+}

@@ -220,3 +220,16 @@ TEST_F(Users, TheChooserGivesTheSelectedLogins) {
 }
 
 }  // namespace
+
+TEST_F(Users, TheContextMenuFollowsTheSelection) {
+  onUsersPage(L"rerir", L"rerir", [&](CZorMainDialog&, CZorPageUser& page) {
+    CZorUserList& list = page.List();
+    selectRows(list, {});
+    EXPECT_EQ(rightClickList(page, CZorPageUser::kList, rowOf(list, L"abby")),
+              (std::vector<std::wstring>{L"修改用户信息(&M)", L"重置密码(&R)", L"删除用户(&D)"}))
+        << "the row clicked is selected first";
+    selectRows(list, {rowOf(list, L"abby"), rowOf(list, L"cab")});
+    EXPECT_EQ(rightClickList(page, CZorPageUser::kList, rowOf(list, L"cab")),
+              std::vector<std::wstring>{L"删除用户(&D)"});
+  });
+}

@@ -539,14 +539,6 @@ LRESULT leftButtonDown(HWND window, LPARAM lParam) {
   return 0;
 }
 
-LRESULT rightButtonDown(HWND window, LPARAM lParam) {
-  TVHITTESTINFO hit = hitAt(window, lParam);
-  NMHDR click{};
-  if (hit.hItem && (hit.flags & TVHT_ONITEM))
-    notifyParent(window, click, NM_RCLICK);
-  return 0;
-}
-
 }  // namespace
 
 LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -561,8 +553,12 @@ LRESULT treeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN:
       return leftButtonDown(window, lParam);
-    case WM_RBUTTONDOWN:
-      return rightButtonDown(window, lParam);
+    case WM_RBUTTONDOWN: {
+      // The parent finds the item under the pointer itself.
+      NMHDR header{};
+      notifyParent(window, header, NM_RCLICK);
+      return 0;
+    }
     case WM_KEYDOWN:
       return keyDown(window, wParam);
     case TVM_EDITLABELW:

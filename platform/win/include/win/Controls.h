@@ -197,7 +197,8 @@ struct DRAWITEMSTRUCT {
 // TVM_GETITEMRECT). TVM_SETIMAGELIST keeps the image list, TVM_SETBKCOLOR
 // and TVM_SETTEXTCOLOR the colours (the previous one answered). Up, Down, Home
 // and End move the caret through the shown items; Left collapses, Right
-// expands. A double click sends NM_DBLCLK; painting shows the shown items
+// expands. A double click sends NM_DBLCLK, a right click NM_RCLICK (the
+// parent hit-tests the pointer); painting shows the shown items
 // through the custom-draw stages (NM_CUSTOMDRAW with an NMTVCUSTOMDRAW,
 // win/CommonControls.h).
 #define WC_TREEVIEWW L"SysTreeView32"
