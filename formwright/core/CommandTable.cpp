@@ -22,6 +22,7 @@
 #include "meshes/surftab/RulesurfCmd.h"
 #include "meshes/surftab/TabsurfCmd.h"
 #include "planesurf/PlanesurfCmd.h"
+#include "pointcloud/PointCloudStylizeCmd.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "primitives/helix/HelixCmd.h"
@@ -120,6 +121,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
       QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
       QV_COMMAND_ROW(L"FLATSHOT", 63391, L"FLATSHOT", 64, CQvFlatShotCmd),
+      QV_COMMAND_ROW(L"POINTCLOUDSTYLIZE", 64450, L"POINTCLOUDSTYLIZE", 4, CTvPointCloudStylizeCmd),
   };
   return rows;
 }
