@@ -22,6 +22,7 @@
 #include "meshes/surftab/RulesurfCmd.h"
 #include "meshes/surftab/TabsurfCmd.h"
 #include "planesurf/PlanesurfCmd.h"
+#include "pointcloud/PointCloudStylizeCmd.h"
 #include "primitives/box/BoxCmd.h"
 #include "primitives/cone/ConeCmd.h"
 #include "primitives/helix/HelixCmd.h"
@@ -126,6 +127,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"Massprop", 63270, L"Massprop", 0x90000, CQvMasspropCmd),
       QV_COMMAND_ROW(L"-INTERFERE", 63230, L"-INTERFERE", 64, CQvSubInterfereCmd),
       QV_COMMAND_ROW(L"INTERFERE", 63017, L"INTERFERE", 64, CQvInterfereCmd),
+      QV_COMMAND_ROW(L"POINTCLOUDSTYLIZE", 64450, L"POINTCLOUDSTYLIZE", 4, CTvPointCloudStylizeCmd),
   };
   return rows;
 }

@@ -14,10 +14,13 @@ CQvUiNavDialog::CQvUiNavDialog(const std::wstring& caption, std::vector<CNavFilt
       m_initialFolder(initialFolder),
       m_initialName(initialName),
       m_forOpen(forOpen),
-      m_confirmReplace(confirmReplace) {}
+      m_confirmReplace(confirmReplace),
+      m_filter(defaultFilter) {}
 
-void CQvUiNavDialog::chooseFiles(std::vector<std::wstring> paths) {
+void CQvUiNavDialog::chooseFiles(std::vector<std::wstring> paths, int filter) {
   m_chosen = std::move(paths);
+  if (filter >= 0 && filter < static_cast<int>(m_filters.size()))
+    m_filter = filter;
   m_accepted = true;
   EndDialog(IDOK);
 }
@@ -26,6 +29,7 @@ void CQvUiNavDialog::chooseFiles(std::vector<std::wstring> paths) {
 INT_PTR CQvUiNavDialog::DoModal() {
   m_accepted = false;
   m_chosen.clear();
+  m_filter = m_defaultFilter;
   qvmfc::DialogDriver driver = qvmfc::findDialogDriver(*this);
   if (driver)
     driver(*this);

@@ -96,6 +96,28 @@ OdResult OdDbDictionary::setName(const OdString& oldName, const OdString& newNam
   return eOk;
 }
 
+OdString OdDbDictionary::suggestName(const OdString& text, int maxLength) const {
+  std::wstring base = text.str();
+  size_t folderEnd = base.find_last_of(L"/\\");
+  if (folderEnd != std::wstring::npos)
+    base.erase(0, folderEnd + 1);
+  size_t dot = base.rfind(L'.');
+  if (dot != std::wstring::npos && dot > 0)
+    base.erase(dot);
+  static const std::wstring kNotInNames = L"<>/\\\":;?*|,=`";
+  base.erase(std::remove_if(base.begin(), base.end(),
+                            [](wchar_t c) { return c < 0x20 || c == 0x7f || kNotInNames.find(c) != std::wstring::npos; }),
+             base.end());
+  if (base.empty())
+    return OdString();
+  std::wstring key = base;
+  for (int n = 1; has(OdString(key)); ++n)
+    key = base + L"(" + std::to_wstring(n) + L")";
+  if (maxLength >= 0 && key.size() > static_cast<size_t>(maxLength))
+    return OdString();
+  return OdString(key);
+}
+
 OdDbDictionaryIterator* OdDbDictionary::newIterator(OdRx::DictIterType type) const {
   auto entries = m_entries;
   if (type == OdRx::kDictSorted)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "oda/DbDatabase.h"
+#include "oda/DbDictionary.h"
 #include "oda/DbLine.h"
 #include "oda/RxClass.h"
 
@@ -174,4 +175,35 @@ TEST(ClassRegistry, NamesAreUniqueAndBasesOutliveTheirDerivedClasses) {
   EXPECT_EQ(odrxGetClass(L"AcDbLine"), OdDbLine::desc());
 }
 
+TEST(Dictionary, SuggestedNamesAreFreeKeysMadeFromTheText) {
+  OdDbDatabase db;
+  OdDbDictionary* named = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(named, OdDb::kForWrite), eOk);
+  auto* taken = new OdDbDictionary;
+  named->setAt(L"scan", taken);
+  taken->close();
+  auto* takenOnce = new OdDbDictionary;
+  named->setAt(L"scan(1)", takenOnce);
+  takenOnce->close();
+  struct Case {
+    const wchar_t* text;
+    int maxLength;
+    const wchar_t* key;
+  } cases[] = {
+      {L"/data/site/hall.rcs", 2049, L"hall"},
+      {L"C:\\data\\hall.v2.rcp", 2049, L"hall.v2"},
+      {L"/data/SCAN.rcs", 2049, L"SCAN(2)"},  // keys ignore case
+      {L"/data/scan(1)", 2049, L"scan(1)(1)"},
+      {L"a*b?c|d\x01", 2049, L"abcd"},
+      {L"/data/.rcs", 2049, L".rcs"},
+      {L"/data/", 2049, L""},
+      {L"***", 2049, L""},
+      {L"/data/hall.rcs", 3, L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(named->suggestName(c.text, c.maxLength), OdString(c.key)) << OdString(c.text).c_str();
+  named->close();
+}
+
 }  // namespace
+

@@ -53,6 +53,11 @@ public:
   // Files the entry under a new name; eKeyNotFound for an unknown old name,
   // eDuplicateKey when another entry has the new one (letter case ignored).
   OdResult setName(const OdString& oldName, const OdString& newName);
+  // A key made from the text that no entry has yet: a path gives its file
+  // name without the extension, characters not allowed in names are left
+  // out, and a taken key gets "(n)" with the least free n from 1. Empty
+  // when nothing usable is left or the key would be longer than maxLength.
+  OdString suggestName(const OdString& text, int maxLength = 2049) const;
   // A new iterator that the caller deletes.
   OdDbDictionaryIterator* newIterator(OdRx::DictIterType type = OdRx::kDictCollated) const;
 
