@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,30 @@ std::string dxbOfLines() {
   return bytes;
 }
 
+// The host's home: QV_HOME, or, when it is unset, a temporary folder made
+// for the run and removed at its end.
+struct TemporaryHome {
+  std::string folder;
+  ~TemporaryHome() {
+    if (!folder.empty())
+      std::filesystem::remove_all(folder);
+  }
+};
+
+std::string hostHome() {
+  if (const char* home = std::getenv("QV_HOME"))
+    return home;
+  static TemporaryHome made;
+  char folder[] = "/tmp/qv-bench-XXXXXX";
+  if (!mkdtemp(folder))
+    return "/tmp";
+  made.folder = folder;
+  setenv("QV_HOME", folder, 1);
+  return folder;
+}
+
 std::wstring writeDxb(const std::string& bytes) {
-  const std::string path = std::string(std::getenv("QV_HOME")) + "/lines.dxb";
+  const std::string path = hostHome() + "/lines.dxb";
   FILE* file = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
