@@ -45,6 +45,7 @@
 #include "sections/SectionCmd.h"
 #include "sections/SectionPlaneCmd.h"
 #include "sections/SectionPlaneJogCmd.h"
+#include "sections/SectionPlaneToBlockCmd.h"
 #include "sections/SliceCmd.h"
 #include "imprint/ImprintCmd.h"
 #include "xedges/XEdgesCmd.h"
@@ -120,6 +121,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"SECTION", 63010, L"SECTION", 0, CQvSectionCmd),
       QV_COMMAND_ROW(L"SLICE", 63018, L"SLICE", 0, CTvSliceCmd),
       QV_COMMAND_ROW(L"FLATSHOT", 63391, L"FLATSHOT", 64, CQvFlatShotCmd),
+      QV_COMMAND_ROW(L"SECTIONPLANETOBLOCK", 64400, L"SECTIONPLANETOBLOCK", 66, CQvSectionPlaneToBlockCmd),
   };
   return rows;
 }
