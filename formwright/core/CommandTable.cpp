@@ -48,6 +48,7 @@
 #include "sections/SectionCmd.h"
 #include "sections/SectionPlaneCmd.h"
 #include "sections/SectionPlaneJogCmd.h"
+#include "sections/SectionPlaneToBlockCmd.h"
 #include "sections/SliceCmd.h"
 #include "sections/SubInterfereCmd.h"
 #include "imprint/ImprintCmd.h"
@@ -128,6 +129,7 @@ const std::vector<CommandRow>& modellingCommands() {
       QV_COMMAND_ROW(L"-INTERFERE", 63230, L"-INTERFERE", 64, CQvSubInterfereCmd),
       QV_COMMAND_ROW(L"INTERFERE", 63017, L"INTERFERE", 64, CQvInterfereCmd),
       QV_COMMAND_ROW(L"POINTCLOUDSTYLIZE", 64450, L"POINTCLOUDSTYLIZE", 4, CTvPointCloudStylizeCmd),
+      QV_COMMAND_ROW(L"SECTIONPLANETOBLOCK", 64400, L"SECTIONPLANETOBLOCK", 66, CQvSectionPlaneToBlockCmd),
   };
   return rows;
 }

@@ -1,8 +1,5 @@
 #include "sections/FlatShotDlg.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/OpenObject.h"
 #include "core/ResString.h"
 #include "host/EdInput.h"
@@ -12,7 +9,9 @@
 #include "oda/DbBlockReference.h"
 #include "oda/DbMInsertBlock.h"
 #include "oda/RxClass.h"
+#include "sections/DialogControls.h"
 #include "sections/FlatShotRecord.h"
+#include "sections/OutputPath.h"
 #include "sharedkit/tvutads.h"
 
 IMPLEMENT_DYNAMIC(CFlatShotDlg, CQvUiCmdDialog)
@@ -31,31 +30,12 @@ const UINT kStop = 16;
 const UINT kQuestion = 36;
 const int kNo = 7;
 
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 std::wstring message(unsigned id, const wchar_t* text) { return loadResString(id, text).text(); }
 
 std::wstring filled(unsigned id, const wchar_t* text, const std::wstring& path) {
   wchar_t buffer[2048] = L"";
   std::swprintf(buffer, 2048, message(id, text).c_str(), path.c_str());
   return buffer;
-}
-
-std::filesystem::path hostPath(std::wstring text) {
-  for (wchar_t& c : text)
-    if (c == L'\\')
-      c = L'/';
-  return std::filesystem::path(text);
-}
-
-bool isDirectory(const std::wstring& folder) {
-  std::error_code error;
-  return std::filesystem::is_directory(hostPath(folder.empty() ? L"/" : folder), error);
-}
-
-bool exists(const std::wstring& path) {
-  std::error_code error;
-  return std::filesystem::exists(hostPath(path), error);
 }
 
 }  // namespace
@@ -97,13 +77,9 @@ void CFlatShotDlg::updateControls() {
   const bool replace = m_destination == 1;
   const bool toFile = m_destination == 2;
   const bool chosen = m_replaceBlockId.isValid();
-  auto enable = [this](UINT id, bool on) {
-    if (CWnd* control = GetDlgItem(id))
-      control->EnableWindow(on);
-  };
+  auto enable = [this](UINT id, bool on) { enableDlgControl(*this, id, on); };
   enable(kPickBlock, replace);
-  if (CWnd* sign = GetDlgItem(kNoBlockSign))
-    sign->ShowWindow(replace && !chosen ? SW_SHOW : SW_HIDE);
+  showDlgControl(*this, kNoBlockSign, replace && !chosen);
   enable(kBlockLabel, replace);
   enable(kBlockStatus, replace);
   enable(kFileList, toFile);
@@ -145,33 +121,27 @@ void CFlatShotDlg::onPickBlock() {
 }
 
 bool CFlatShotDlg::checkOutputPath(std::wstring& path) {
-  if (path.empty()) {
-    AfxMessageBox(message(2837, L"An output filename must be specified in the \"File name\" field.").c_str(),
-                  kWarning);
-    return false;
+  switch (outputPathProblem(path, false)) {
+    case OutputPathProblem::kEmpty:
+      AfxMessageBox(message(2837, L"An output filename must be specified in the \"File name\" field.").c_str(),
+                    kWarning);
+      return false;
+    case OutputPathProblem::kInvalidCharacters:
+      AfxMessageBox(message(2824, L"The output filename contains invalid characters.").c_str(), kWarning);
+      return false;
+    case OutputPathProblem::kNoFolder:
+      AfxMessageBox(message(2825, L"A path to the output file must be specified.").c_str(), kWarning);
+      return false;
+    case OutputPathProblem::kNoName:
+      AfxMessageBox(message(2838, L"An output filename must be specified.").c_str(), kWarning);
+      return false;
+    case OutputPathProblem::kFolderMissing:
+      AfxMessageBox(message(2826, L"The system cannot find the specified path.").c_str(), kStop);
+      return false;
+    case OutputPathProblem::kNone:
+      break;
   }
-  if (path.find_first_of(L"|<>?;*") != std::wstring::npos) {
-    AfxMessageBox(message(2824, L"The output filename contains invalid characters.").c_str(), kWarning);
-    return false;
-  }
-  size_t separator = std::wstring::npos;
-  for (size_t i = 0; i < path.size(); ++i)
-    if (isSeparator(path[i]))
-      separator = i;
-  const size_t colon = path.rfind(L':');
-  if (path[0] == L':' || (colon != std::wstring::npos && colon > 1) || separator == std::wstring::npos) {
-    AfxMessageBox(message(2825, L"A path to the output file must be specified.").c_str(), kWarning);
-    return false;
-  }
-  if (separator + 1 == path.size()) {
-    AfxMessageBox(message(2838, L"An output filename must be specified.").c_str(), kWarning);
-    return false;
-  }
-  if (!isDirectory(path.substr(0, separator))) {
-    AfxMessageBox(message(2826, L"The system cannot find the specified path.").c_str(), kStop);
-    return false;
-  }
-  if (exists(path) &&
+  if (isExistingPath(path) &&
       AfxMessageBox(filled(6416, L"%s is already exists.\nIf replace it?", path).c_str(), kQuestion) == kNo)
     return false;
   return true;

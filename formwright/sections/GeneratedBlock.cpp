@@ -3,6 +3,10 @@
 #include <cwchar>
 
 #include "core/OpenObject.h"
+#include "core/ResString.h"
+#include "host/EdInput.h"
+#include "host/Ucs.h"
+#include "oda/DbBlockReference.h"
 #include "oda/DbSymbolTable.h"
 #include "sharedkit/tvutads.h"
 #include "win/Com.h"
@@ -98,4 +102,27 @@ int replaceBlockContents(const OdDbObjectId& blockId, OdArray<OdDbEntity*>& enti
   ids.append(blockId);
   acedPostRegen(4, ids, 1);
   return kNormal;
+}
+
+int placeGeneratedBlock(OdDbDatabase* database, const OdDbObjectId& block) {
+  qv_point point = {0, 0, 0};
+  if (qvedGetPoint(nullptr, loadResString(2841, L"\n指定插入点: ").text(), point) != RTNORM)
+    return -5002;
+  qv_point world = {0, 0, 0};
+  qvdbUcs2Wcs(point, world, false);
+  OdDbBlockTableRecord* space = nullptr;
+  if (openObjectAs(space, database->currentSpaceId(), OdDb::kForWrite) != eOk)
+    return RTERROR;
+  auto* reference = new OdDbBlockReference;
+  reference->setDatabaseDefaults(database);
+  reference->setBlockTableRecord(block);
+  reference->setPosition(OdGePoint3d(world[0], world[1], world[2]));
+  reference->setNormal(ucsXDir().crossProduct(ucsYDir()));
+  const bool placed = !space->appendOdDbEntity(reference).isNull();
+  if (placed)
+    reference->close();
+  else
+    delete reference;
+  space->close();
+  return placed ? RTNORM : RTERROR;
 }

@@ -31,6 +31,11 @@ OdDbObjectId createGeneratedBlock(OdDbDatabase* database, OdArray<OdDbEntity*>& 
 // nothing changed) when the definition cannot be opened for write.
 int replaceBlockContents(const OdDbObjectId& blockId, OdArray<OdDbEntity*>& entities);
 
+// One reference of the block at a point the user gives, unscaled and
+// unturned, in the current space: RTNORM once placed, -5002 when the user
+// gave no point, RTERROR when the space cannot take it.
+int placeGeneratedBlock(OdDbDatabase* database, const OdDbObjectId& block);
+
 // Appends the entities to the block (open for write) in list order, each
 // closed at once; one that cannot be appended is deleted. The list is
 // empty afterwards.

@@ -46,6 +46,47 @@ OdDbObjectId GeometryDrawing::linetypeFor(const OdDbObjectId& working) {
   return copied;
 }
 
+OdDbObjectId GeometryDrawing::layerFor(const OdDbObjectId& working) {
+  const auto known = m_layers.find(working);
+  if (known != m_layers.end())
+    return known->second;
+  OdDbLayerTableRecord* record = nullptr;
+  if (openObjectAs(record, working, OdDb::kForRead) != eOk)
+    return OdDbObjectId();
+  OdDbLayerTable* table = nullptr;
+  OdDbObjectId copied;
+  if (m_drawing->getSymbolTable(table, OdDb::kForWrite) == eOk) {
+    copied = table->getAt(record->getName());
+    if (copied.isNull()) {
+      if (auto* copy = odrxCast<OdDbLayerTableRecord>(record->clone())) {
+        copied = table->add(copy);
+        if (copied.isNull())
+          delete copy;
+        else
+          copy->close();
+      }
+    }
+    table->close();
+  }
+  record->close();
+  m_layers[working] = copied;
+  return copied;
+}
+
+void GeometryDrawing::adopt(OdArray<OdDbEntity*>& entities) {
+  OdDbObjectId layerZero;
+  OdDbLayerTable* table = nullptr;
+  if (m_drawing->getSymbolTable(table, OdDb::kForRead) == eOk) {
+    layerZero = table->getAt(L"0");
+    table->close();
+  }
+  for (OdDbEntity* entity : entities) {
+    const OdDbObjectId layer = layerFor(entity->layerId());
+    entity->setLayer(layer.isNull() ? layerZero : layer);
+    entity->setLinetype(linetypeFor(entity->linetypeId()));
+  }
+}
+
 int GeometryDrawing::write(const OdString& path, OdArray<OdDbEntity*>& entities, unsigned failureMessageId) {
   OdDbBlockTableRecord* space = nullptr;
   if (openObjectAs(space, m_drawing->getModelSpaceId(), OdDb::kForWrite) == eOk) {

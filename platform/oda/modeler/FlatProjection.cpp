@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "FlatProjection.h"
 #include "KernelGuard.h"
 #include "PlannedFaults.h"
 #include "PlanarFaces.h"
@@ -131,6 +132,30 @@ void curvesOf(const std::vector<TopoDS_Shape>& compounds, std::vector<std::uniqu
 
 }  // namespace
 
+namespace qvoda {
+
+void projectBodies(const TopoDS_Shape& bodies, const OdDbFlatProjectionView& view,
+                   std::vector<std::unique_ptr<OdDbEntity>>& visible,
+                   std::vector<std::unique_ptr<OdDbEntity>>& hidden) {
+  if (!TopExp_Explorer(bodies, TopAbs_EDGE).More())
+    return;
+  const gp_Ax2 frame = viewFrame(view);
+  const Sides sides = view.smooth ? meshProjection(bodies, frame, view) : exactProjection(bodies, frame, view);
+  curvesOf(sides.visible, visible);
+  curvesOf(sides.hidden, hidden);
+}
+
+OdGeMatrix3d viewFrameToWorld(const OdDbFlatProjectionView& view) {
+  const gp_Ax2 frame = viewFrame(view);
+  const gp_Dir x = frame.XDirection(), y = frame.YDirection(), z = frame.Direction();
+  OdGeMatrix3d matrix;
+  matrix.setCoordSystem(view.centre, OdGeVector3d(x.X(), x.Y(), x.Z()), OdGeVector3d(y.X(), y.Y(), y.Z()),
+                        OdGeVector3d(z.X(), z.Y(), z.Z()));
+  return matrix;
+}
+
+}  // namespace qvoda
+
 OdResult oddbFlatProjection(const OdArray<OdDbEntity*>& entities, const OdDbFlatProjectionView& view,
                             OdArray<OdDbEntity*>& visible, OdArray<OdDbEntity*>& hidden) {
   if (!finite(view.viewDirection) || view.viewDirection.isZeroLength() || !finite(view.centre))
@@ -139,13 +164,7 @@ OdResult oddbFlatProjection(const OdArray<OdDbEntity*>& entities, const OdDbFlat
     return eGeneralModelingFailure;
   std::vector<std::unique_ptr<OdDbEntity>> front, behind;
   const OdResult result = qvoda::kernelCall([&] {
-    const TopoDS_Shape bodies = bodiesOf(entities);
-    if (TopExp_Explorer(bodies, TopAbs_EDGE).More()) {
-      const gp_Ax2 frame = viewFrame(view);
-      const Sides sides = view.smooth ? meshProjection(bodies, frame, view) : exactProjection(bodies, frame, view);
-      curvesOf(sides.visible, front);
-      curvesOf(sides.hidden, behind);
-    }
+    qvoda::projectBodies(bodiesOf(entities), view, front, behind);
     return eOk;
   });
   if (result != eOk)

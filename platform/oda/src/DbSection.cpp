@@ -10,6 +10,7 @@
 #include "oda/DbDatabase.h"
 #include "oda/DbDictionary.h"
 #include "oda/DbFiler.h"
+#include "oda/DbSectionSettings.h"
 #include "oda/GiWorldDraw.h"
 #include "oda/OdBuffer.h"
 #include "oda/OdError.h"
@@ -320,6 +321,7 @@ void OdDbSection::dwgOutFields(OdDbDwgFiler* filer) const {
   filer->wrBool(m_slice);
   filer->wrDouble(m_depth);
   filer->wrBool(m_live);
+  filer->wrHardPointerId(m_settings);
 }
 
 OdResult OdDbSection::dwgInFields(OdDbDwgFiler* filer) {
@@ -344,7 +346,32 @@ OdResult OdDbSection::dwgInFields(OdDbDwgFiler* filer) {
   m_slice = filer->rdBool();
   m_depth = filer->rdDouble();
   m_live = filer->rdBool();
+  m_settings = filer->rdHardPointerId();
   return eOk;
+}
+
+void OdDbSection::addedToDatabase() {
+  OdDbDatabase* db = database();
+  if (!db)
+    return;
+  if (!m_settings.isNull() && m_settings.database() == db && !m_settings.isErased()) {
+    OdDbObject* settings = nullptr;
+    if (oddbOpenObject(settings, m_settings, OdDb::kForRead) == eOk) {
+      const bool ours = settings->ownerId() == objectId();
+      settings->close();
+      if (ours)
+        return;
+    }
+  }
+  auto* settings = new OdDbSectionSettings;
+  const OdDbObjectId id = db->addOdDbObject(settings, objectId());
+  if (id.isNull()) {
+    delete settings;
+    m_settings = OdDbObjectId();
+    return;
+  }
+  settings->close();
+  m_settings = id;
 }
 
 OdResult OdDbSectionManager::getUniqueSectionName(const OdString& baseName, wchar_t*& uniqueName) const {

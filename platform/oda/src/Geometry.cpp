@@ -210,6 +210,10 @@ OdGeMatrix3d OdGeMatrix3d::rotation(double angle, const OdGeVector3d& axis, cons
   return OdGeMatrix3d().setToRotation(angle, axis, center);
 }
 
+OdGeMatrix3d OdGeMatrix3d::worldToPlane(const OdGeVector3d& normal) {
+  return planeToWorld(normal).inverse();
+}
+
 OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) {
   OdGeVector3d z = normal.normal();
   OdGeVector3d x = z.perpVector();

@@ -1,7 +1,7 @@
 // The modelling module's resources: its texts are the built-in defaults;
-// the templates of the mesh options, loft settings, flat shot, interference
-// and view-point dialogs hold the controls the dialogs bind; the view-point
-// picture is a bitmap.
+// the templates of the mesh options, loft settings, flat shot, section block,
+// interference and view-point dialogs hold the controls the dialogs bind; the
+// view-point picture is a bitmap.
 #include "formwright_bitmaps.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceTable.h"
@@ -88,6 +88,38 @@ const QvResControl kInterfereSettingControls[] = {
     {IDOK, L"Button", L"确定", 55, 160, 75, 24, BS_DEFPUSHBUTTON | kTab},
     {IDCANCEL, L"Button", L"取消", 135, 160, 75, 24, kTab},
 };
+// The controls that wait for a section are disabled until one is chosen.
+constexpr uint32_t kOff = WS_DISABLED;
+const QvResControl kSectionToBlockControls[] = {
+    {4512, L"Button", L"", 10, 10, 24, 24, kTab},
+    {4513, L"Static", L"", 40, 14, 16, 16, 0},
+    {4514, L"Static", L"", 60, 14, 200, 16, 0},
+    {4516, L"Button", L"", 10, 45, 150, 20, kRadio | kOff},
+    {4517, L"Button", L"", 170, 45, 150, 20, kRadio | kOff},
+    {4515, L"Static", L"", 10, 70, 330, 2, 0},
+    {4518, L"Static", L"", 10, 80, 200, 16, 0},
+    {4519, L"Button", L"", 10, 100, 150, 20, kRadio | kOff | WS_GROUP},
+    {4520, L"Button", L"", 170, 100, 150, 20, kRadio | kOff},
+    {4521, L"Button", L"", 10, 125, 24, 24, kTab | kOff},
+    {4522, L"Static", L"", 40, 129, 100, 16, kOff},
+    {4523, L"Static", L"", 150, 129, 16, 16, 0},
+    {4524, L"Static", L"", 170, 129, 150, 16, kOff},
+    {4526, L"Button", L"", 10, 160, 150, 20, kRadio | kOff | WS_GROUP},
+    {4527, L"Button", L"", 10, 185, 150, 20, kRadio | kOff},
+    {4528, L"Button", L"", 170, 185, 24, 24, kTab},
+    {4529, L"Static", L"", 200, 189, 60, 16, 0},
+    {4530, L"Static", L"", 265, 189, 16, 16, 0},
+    {4531, L"Static", L"", 285, 189, 100, 16, 0},
+    {4544, L"Button", L"", 10, 210, 150, 20, kRadio | kOff},
+    {4532, L"Static", L"", 30, 235, 60, 16, 0},
+    {4533, L"ComboBox", L"", 95, 232, 260, 24, CBS_DROPDOWN | kTab},
+    {4545, L"Button", L"", 360, 232, 30, 24, kTab},
+    {4534, L"Button", L"", 10, 265, 120, 24, kTab | kOff},
+    {4535, L"Button", L"", 10, 300, 24, 24, kTab},
+    {IDOK, L"Button", L"OK", 150, 300, 75, 24, BS_DEFPUSHBUTTON | kTab | kOff},
+    {IDCANCEL, L"Button", L"Cancel", 232, 300, 75, 24, kTab},
+    {9, L"Button", L"Help", 314, 300, 75, 24, kTab},
+};
 // The picture lies between the two radio buttons and the caption 1016,
 // 232 x 170 pixels: one pixel a unit of its grid.
 const QvResControl kViewPointControls[] = {
@@ -118,6 +150,9 @@ const QvResDialog kDialogs[] = {{3600, L"", 0, 0, 640, 490, kMeshOptionsControls
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
                                 {7220, L"干涉设置", 0, 0, 220, 195, kInterfereSettingControls,
                                  sizeof kInterfereSettingControls / sizeof kInterfereSettingControls[0],
+                                 WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+                                {4510, L"", 0, 0, 400, 335, kSectionToBlockControls,
+                                 sizeof kSectionToBlockControls / sizeof kSectionToBlockControls[0],
                                  WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
                                 {7010, L"视点预设", 0, 0, 256, 350, kViewPointControls,
                                  sizeof kViewPointControls / sizeof kViewPointControls[0],

@@ -52,6 +52,13 @@ LONG CQvEdRegistry::setDWord(const wchar_t* name, DWORD value) {
   return RegSetValueExW(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
+LONG CQvEdRegistry::setString(const wchar_t* name, const wchar_t* text) {
+  if (!m_key || !text)
+    return ERROR_INVALID_HANDLE;
+  const DWORD size = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
+  return RegSetValueExW(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size);
+}
+
 bool CQvEdRegistry::GetCurrentProfileKeyEx() {
   std::wstring path = std::wstring(qvrxProductKey()) + L"\\Profiles\\<<Unnamed Profile>>";
   return create(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;

@@ -15,6 +15,8 @@
 // - A jog is made at a point inside a segment (seen along the vertical
 //   direction): the segment is cut there, and what lies beyond steps back
 //   along the viewing direction by a tenth of the first segment's length.
+// - Once in a drawing it owns a settings object (OdDbSectionSettings) that
+//   says what generating its geometry makes.
 #pragma once
 #include "oda/DbEntity.h"
 #include "oda/OdArray.h"
@@ -65,10 +67,35 @@ public:
   // would make the line cross itself.
   OdResult createJog(const OdGePoint3d& pointOnSection);
 
+  // The section's settings object; null before the section is in a drawing.
+  OdDbObjectId getSettings() const { return m_settings; }
+
+  // What the section cuts from one solid, surface, region or mesh (a mesh
+  // counts as the solid it converts to), by the settings' current section
+  // type (a live section counts as a 2D one) and the kinds of geometry
+  // they show: the outlines and faces where the object meets the cutting
+  // surface (boundary curves, fill regions), and what lies behind the
+  // cutting surface and in front of it (the viewer stands on the side
+  // opposite the viewing direction). A 2D section gives the behind and
+  // front parts as the curves a view along the viewing direction shows,
+  // flattened into the section plane; a 3D section gives them as bodies
+  // of the object's kind, keeping its properties. The cutting surface is
+  // the section line swept along the vertical direction: unbounded for a
+  // plane, between the heights and the line's ends for a boundary or a
+  // volume. New entities are appended to the lists, which the caller owns;
+  // the object is not changed. eInvalidInput for an object without a body,
+  // a modeller failure leaves the lists as they were. Tangency lines are
+  // not made: that list stays as it was.
+  OdResult generateSectionGeometry(const OdDbEntity* entity, OdArray<OdDbEntity*>& boundary,
+                                   OdArray<OdDbEntity*>& fill, OdArray<OdDbEntity*>& background,
+                                   OdArray<OdDbEntity*>& foreground, OdArray<OdDbEntity*>& tangency) const;
+
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   OdResult transformBy(const OdGeMatrix3d& transform) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
+  // Makes the settings object (a copy gets its own, with default values).
+  void addedToDatabase() override;
 
 protected:
   // The section line and the outline of its plane at the heights.
@@ -86,6 +113,7 @@ private:
   bool m_slice = false;
   double m_depth = 0;
   bool m_live = false;
+  OdDbObjectId m_settings;
 };
 
 // Kept in the named-objects dictionary under "ACAD_SECTION_MANAGER".

@@ -30,6 +30,9 @@ public:
   static OdGeMatrix3d planeToWorld(const OdGeVector3d& normal);
   // The same, moved to the plane's point.
   static OdGeMatrix3d planeToWorld(const OdGePlane& plane);
+  // The inverse of planeToWorld: the plane of that normal through the
+  // origin onto the XY plane.
+  static OdGeMatrix3d worldToPlane(const OdGeVector3d& normal);
   OdGePoint3d getCsOrigin() const;
   OdGeVector3d getCsXAxis() const;
   OdGeVector3d getCsYAxis() const;

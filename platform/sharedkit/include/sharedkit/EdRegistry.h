@@ -43,6 +43,8 @@ public:
   // when the value is missing or no text.
   void getString(const wchar_t* name, const wchar_t* defaultText, wchar_t* buffer, DWORD chars) const;
   LONG setDWord(const wchar_t* name, DWORD value);
+  // Kept as REG_SZ with its terminating NUL.
+  LONG setString(const wchar_t* name, const wchar_t* text);
 
 private:
   HKEY m_key = nullptr;
