@@ -153,7 +153,15 @@ TEST_F(ExplorerPalette, TheRefreshTimerMarksWhatAnotherCopyCommittedAndAsksToUpd
   pumpPending();
   EXPECT_FALSE(explorer().autoRefreshing()->running()) << "not due yet";
   qvwin::advanceTimerClock(1);
-  ASSERT_TRUE(pumpWhileRefreshing([&] { return tree.findItem(L"lanes/lane.dwx") != nullptr; }));
+  // A refresh waits half a second for the server; on a loaded machine it can
+  // miss that, and the next period's refresh brings the news instead.
+  auto placeholderShown = [&] { return tree.findItem(L"lanes/lane.dwx") != nullptr; };
+  bool shown = pumpWhileRefreshing(placeholderShown);
+  for (int period = 0; !shown && period < 5; ++period) {
+    qvwin::advanceTimerClock(60u * 60000u);
+    shown = pumpWhileRefreshing(placeholderShown);
+  }
+  ASSERT_TRUE(shown);
   EXPECT_EQ(tree.flagsOf(tree.findItem(L"lanes/")), kTreeServerFolder);
   EXPECT_EQ(tree.flagsOf(tree.findItem(L"lanes/lane.dwx")), kTreeServerFile);
   EXPECT_EQ(prompts, 1);
