@@ -108,8 +108,11 @@ bool CAutoRefresh::start() {
       return false;
     state->running = true;
   }
+  // The previous worker has finished (running was false).
+  if (worker.joinable())
+    worker.join();
   try {
-    std::thread(autoRefreshWorker, state, &manager, project, tree).detach();
+    worker = std::thread(autoRefreshWorker, state, &manager, project, tree);
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> guard(state->lock);
     state->running = false;
@@ -119,6 +122,15 @@ bool CAutoRefresh::start() {
 }
 
 void CAutoRefresh::waitForWorker() {
-  std::unique_lock<std::mutex> guard(state->lock);
-  state->finished.wait_for(guard, kStopWait, [this] { return !state->running; });
+  bool finished = false;
+  {
+    std::unique_lock<std::mutex> guard(state->lock);
+    finished = state->finished.wait_for(guard, kStopWait, [this] { return !state->running; });
+  }
+  if (!worker.joinable())
+    return;
+  if (finished)
+    worker.join();
+  else
+    worker.detach();
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "projects/ProjectMgr.h"
 #include "win/Types.h"
@@ -32,12 +33,14 @@ public:
   struct Shared;
 
 private:
-  // Waits for the worker at most a second; a worker still running then
-  // keeps the shared state alive by itself.
+  // Waits for the worker at most a second and joins it when it finished
+  // (its thread's own state is freed only as it ends); a worker still
+  // running then is let go and keeps the shared state alive by itself.
   void waitForWorker();
 
   CZorProjectMgr& manager;
   CZORProject* project;
   HWND tree;
   std::shared_ptr<Shared> state;
+  std::thread worker;
 };

@@ -9,6 +9,7 @@
 #include "dwx/WorkArea.h"
 #include "explorer/ExplorerOps.h"
 #include "explorer/IconList.h"
+#include "explorer/TreeCommands.h"
 #include "explorer/TreeFlags.h"
 #include "host/Applications.h"
 #include "host/DocManager.h"
@@ -29,6 +30,7 @@ BEGIN_MESSAGE_MAP(CDwxTree, CMultiSelTree)
   ON_WM_DESTROY()
   ON_WM_KEYDOWN()
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_CONTEXTMENU()
   ON_MESSAGE(CDwxTree::kRemoteChangesMessage, OnRemoteChanges)
   ON_MESSAGE(CDwxTree::kFileChangedMessage, OnFileChanged)
   ON_MESSAGE(CDwxTree::kDrawingChangedMessage, OnDrawingChanged)
@@ -41,8 +43,6 @@ bool CollateLess::operator()(const std::wstring& a, const std::wstring& b) const
 }
 
 namespace {
-
-enum : UINT { kCommandRename = 5406, kCommandDelete = 5407, kCommandOpen = 5410, kCommandDetach = 5422 };
 
 bool isFolderLike(int flags) {
   return (flags & (kTreeFolder | kTreeServerFolder)) != 0;
@@ -471,7 +471,7 @@ void CDwxTree::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     const int caretFlags = flagsOf(caret);
     if (key == VK_RETURN && !isRoot(caret) &&
         !(caretFlags & (kTreeFolder | kTreeReference | kTreeServerFolder | kTreeServerFile))) {
-      ops->onCommand(kCommandOpen);
+      ops->onCommand(kOpenCommand);
     } else if (key == VK_DELETE && !isRoot(caret)) {
       HTREEITEM drawing = nullptr;
       const bool topReference = (caretFlags & kTreeReference) && !(flagsOf(GetParentItem(caret)) & kTreeReference);
@@ -480,9 +480,9 @@ void CDwxTree::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       if (topReference) {
         if (zorcollab::isDrawingOpen() && project &&
             zorcollab::isSameFile(project->workDir() + ops->itemPath(drawing), zorcollab::currentDocumentPath()))
-          ops->onCommand(kCommandDetach);
+          ops->onCommand(kDetachCommand);
       } else if (!(caretFlags & (kTreeServerFolder | kTreeServerFile))) {
-        ops->onCommand(kCommandDelete);
+        ops->onCommand(kDeleteCommand);
       }
     }
   }
@@ -494,7 +494,7 @@ bool CDwxTree::PreTranslateMessage(MSG* message) {
     HTREEITEM caret = GetSelectedItem();
     if (caret && !isRoot(caret) && ops) {
       if (!(flagsOf(caret) & (kTreeReference | kTreeServerFolder | kTreeServerFile)))
-        ops->onCommand(kCommandRename);
+        ops->onCommand(kRenameCommand);
       return true;
     }
   }
@@ -506,7 +506,7 @@ void CDwxTree::OnLButtonDblClk(UINT, CPoint point) {
   if (item) {
     clearSelection();
     selectItem(item);
-    if (ops && ops->onCommand(kCommandOpen))
+    if (ops && ops->onCommand(kOpenCommand))
       return;  // handled: no expansion
   }
   Default();

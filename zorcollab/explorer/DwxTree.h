@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "explorer/MultiSelTree.h"
 #include "projects/ProjectMgr.h"
@@ -16,6 +17,7 @@
 class CExplorerOps;
 class CIconList;
 class IRefMgr;
+struct TreeMenuContext;
 
 // Orders paths and names as the user's locale does, ignoring case.
 struct CollateLess {
@@ -82,6 +84,7 @@ protected:
   void OnDestroy();
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnContextMenu(CWnd* window, CPoint point);
   LRESULT OnRemoteChanges(WPARAM wParam, LPARAM lParam);
   LRESULT OnFileChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnDrawingChanged(WPARAM wParam, LPARAM lParam);
@@ -95,6 +98,10 @@ private:
   void syncReferences(HTREEITEM item, IRefMgr* references);
   std::wstring schemeName() const;
   bool applyRemoteSet(PathSet& mine, const PathSet& reported, int which);
+  // What the context menu of the items depends on.
+  TreeMenuContext menuContext(const std::vector<HTREEITEM>& items) const;
+  // The record of a reference item in the drawing the user works in.
+  void describeReference(HTREEITEM item, TreeMenuContext& context) const;
 
   CZorProjectMgr* projects = nullptr;
   std::unique_ptr<CExplorerOps> ops;

@@ -12,6 +12,7 @@
 #include "dialogs/DlgRevertList.h"
 #include "explorer/ExplorerTasks.h"
 #include "explorer/MenuMacro.h"
+#include "explorer/TreeCommands.h"
 #include "explorer/TrashWindow.h"
 #include "host/Applications.h"
 #include "projects/ClientSettings.h"
@@ -23,27 +24,6 @@
 using zorcollab::resText;
 
 namespace {
-enum : UINT {
-  kNewFolderCommand = 5403,
-  kRenameCommand = 5406,
-  kDeleteCommand = 5407,
-  kNewDrawingCommand = 5408,
-  kNewRuleCommand = 5409,
-  kOpenCommand = 5410,
-  kAttachCommand = 5411,
-  kUpdateCommand = 5412,
-  kCommitCommand = 5413,
-  kRevertCommand = 5415,
-  kRelocateCommand = 5421,
-  kDetachCommand = 5422,
-  kLoginCommand = 5429,
-  kLogoutCommand = 5430,
-  kPasswordCommand = 5431,
-  kResolveCommand = 5434,
-  kGreyOnCommand = 5460,
-  kGreyOffCommand = 5461,
-  kTrashCommand = 5462,
-};
 
 // DEBUGCFG bit 0: the update only brings the references up to date.
 enum : int { kDebugSkipServer = 0x1 };
@@ -111,14 +91,14 @@ namespace {
 // The reference commands that take the caret's reference path, by command.
 const wchar_t* referenceCommandOf(UINT command) {
   switch (command) {
-    case 5416: return L"GHIDE";
-    case 5417: return L"GSHOW";
-    case 5418: return L"GEXPAND";
-    case 5419: return L"GEXPANDALL";
-    case 5420: return L"GDETACHSUB";
-    case 5426: return L"GSAVEDRF";
-    case 5436: return L"GSUBLAYER";
-    case 5443: return L"GDELRULE";
+    case kHideReferenceCommand: return L"GHIDE";
+    case kShowReferenceCommand: return L"GSHOW";
+    case kExpandReferenceCommand: return L"GEXPAND";
+    case kExpandAllCommand: return L"GEXPANDALL";
+    case kDetachNestedCommand: return L"GDETACHSUB";
+    case kSaveRuleCommand: return L"GSAVEDRF";
+    case kReferenceLayersCommand: return L"GSUBLAYER";
+    case kDeleteRuleCommand: return L"GDELRULE";
     default: return nullptr;
   }
 }
@@ -133,7 +113,7 @@ bool CExplorerOps::onCommand(UINT command) {
   if (const wchar_t* reference = referenceCommandOf(command)) {
     // Saving a rule file is the one reference command allowed while a
     // reference is being edited.
-    if (command == 5426 || !zorcollab::isRefEditing())
+    if (command == kSaveRuleCommand || !zorcollab::isRefEditing())
       zorcollab::runMenuMacro(reference, {ownerTree.referencePath(caret)});
     return false;
   }
@@ -219,8 +199,11 @@ void CExplorerOps::login() {
   CZorProjectMgr* manager = ownerTree.projectManager();
   if (!manager || !project() || !manager->login(project(), true))
     return;
-  ownerTree.currentChanging();
-  ownerTree.currentChanged();
+  // Showing the project again replaces this object: only the tree is used
+  // from here on.
+  CDwxTree& tree = ownerTree;
+  tree.currentChanging();
+  tree.currentChanged();
 }
 
 bool CExplorerOps::selectedChanges(ChangeEntries& out) const {

@@ -253,6 +253,11 @@ void CMultiSelTree::OnRButtonDown(UINT, CPoint point) {
     clearSelection();
     selectItem(item);
   }
+  // The control's own handling of the click, which this replaces, ends by
+  // asking for the context menu.
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(screen.x, screen.y));
 }
 
 HTREEITEM CMultiSelTree::keyTarget(UINT key) {

@@ -162,19 +162,54 @@ UINT CMenu::GetMenuItemID(int position) const {
   return item.popup ? static_cast<UINT>(-1) : (item.flags & MF_SEPARATOR) ? 0 : item.id;
 }
 
-bool CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap*, const CBitmap* checked) {
-  CMenu* target = holder();
-  if (!target)
-    return false;
-  for (size_t i = 0; i < target->m_items.size(); ++i) {
-    Item& entry = target->m_items[i];
-    bool match = (flags & MF_BYPOSITION) ? i == item : !entry.popup && entry.id == item;
-    if (match) {
-      entry.checkBitmap = checked ? static_cast<HBITMAP>(checked->GetSafeHandle()) : nullptr;
-      return true;
-    }
+int CMenu::indexOf(UINT item, UINT flags) const {
+  const std::vector<Item>& list = items();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Item& entry = list[i];
+    if ((flags & MF_BYPOSITION) ? i == item : !entry.popup && !(entry.flags & MF_SEPARATOR) && entry.id == item)
+      return static_cast<int>(i);
   }
-  return false;
+  return -1;
+}
+
+bool CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap*, const CBitmap* checked) {
+  const int at = indexOf(item, flags);
+  if (at < 0)
+    return false;
+  holder()->m_items[static_cast<size_t>(at)].checkBitmap =
+      checked ? static_cast<HBITMAP>(checked->GetSafeHandle()) : nullptr;
+  return true;
+}
+
+bool CMenu::RemoveMenu(UINT item, UINT flags) {
+  const int at = indexOf(item, flags);
+  if (at < 0)
+    return false;
+  std::vector<Item>& list = holder()->m_items;
+  list.erase(list.begin() + at);
+  return true;
+}
+
+UINT CMenu::EnableMenuItem(UINT item, UINT flags) {
+  const int at = indexOf(item, flags);
+  if (at < 0)
+    return static_cast<UINT>(-1);
+  Item& entry = holder()->m_items[static_cast<size_t>(at)];
+  const UINT previous = entry.flags & (MF_GRAYED | MF_DISABLED);
+  entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return previous;
+}
+
+bool CMenu::ModifyMenu(UINT item, UINT flags, UINT_PTR newId, const wchar_t* text) {
+  const int at = indexOf(item, flags);
+  if (at < 0)
+    return false;
+  Item& entry = holder()->m_items[static_cast<size_t>(at)];
+  entry.flags = flags & ~MF_BYPOSITION;
+  entry.popup = (flags & MF_POPUP) ? reinterpret_cast<const CMenu*>(newId) : nullptr;
+  entry.id = entry.popup ? 0 : static_cast<UINT>(newId);
+  entry.text = text ? text : L"";
+  return true;
 }
 
 const std::vector<CMenu::Item>& CMenu::items() const {
@@ -195,7 +230,10 @@ UINT CMenu::TrackPopupMenu(UINT flags, int, int, CWnd* owner) {
     driver = menus().driver;
   }
   CMenu* target = holder();
-  const UINT chosen = driver && target ? driver(*target) : 0;
+  UINT chosen = driver && target ? driver(*target) : 0;
+  const int at = chosen ? target->indexOf(chosen, MF_BYCOMMAND) : -1;
+  if (at >= 0 && (target->m_items[static_cast<size_t>(at)].flags & (MF_GRAYED | MF_DISABLED)))
+    chosen = 0;
   if (flags & TPM_RETURNCMD)
     return chosen;
   if (chosen == 0 || !owner)

@@ -26,6 +26,7 @@ constexpr uint32_t kDefault = BS_DEFPUSHBUTTON | kTab;
 // The menu item flags of MFC: a command, a sub-menu.
 constexpr unsigned MF_STRING = 0x0000;
 constexpr unsigned MF_POPUP = 0x0010;
+constexpr unsigned MF_SEPARATOR = 0x0800;
 
 const QvResControl kInput[] = {
     {5280, L"Static", L"名称：", 10, 10, 300, 16, 0},
@@ -362,12 +363,63 @@ const QvResMenuItem kRevisionsMenu[] = {
     {MF_STRING, 5466, L"比较两个版本", nullptr, 0},
     {MF_STRING, 5467, L"比较两个版本的引用", nullptr, 0},
 };
+// The project tree's menus: several items, the project, a folder, a file,
+// a drawing, a reference in a drawing, a reference nested in another.
+#define ITEM(id, text) {MF_STRING, id, text, nullptr, 0}
+#define SEPARATOR {MF_SEPARATOR, 0, nullptr, nullptr, 0}
+const QvResMenuItem kSeveralMenu[] = {
+    ITEM(5412, L"更新(&U)"), ITEM(5413, L"提交(&C)"), ITEM(5415, L"还原(&R)"), SEPARATOR,
+    ITEM(5407, L"删除(&D)"), ITEM(5434, L"解决冲突"),
+};
+const QvResMenuItem kProjectMenu[] = {
+    ITEM(5412, L"更新(&U)"),       ITEM(5413, L"提交(&C)"),        ITEM(5415, L"还原(&R)"),
+    ITEM(5402, L"历史记录(&H)"),   SEPARATOR,                      ITEM(5403, L"新建文件夹(&N)"),
+    ITEM(5408, L"新建图纸(&W)"),   ITEM(5404, L"导入文件"),        ITEM(5405, L"导入文件夹"),
+    ITEM(5433, L"导出文件夹"),     SEPARATOR,                      ITEM(5462, L"回收站(&B)"),
+    ITEM(5463, L"里程碑和方案"),   ITEM(5468, L"离线数据"),        SEPARATOR,
+    ITEM(5429, L"登录(&L)"),       ITEM(5430, L"登出(&O)"),        ITEM(5431, L"修改密码(&P)"),
+};
+const QvResMenuItem kFolderMenu[] = {
+    ITEM(5412, L"更新(&U)"),     ITEM(5413, L"提交(&C)"),     ITEM(5415, L"还原(&R)"),   ITEM(5402, L"历史记录(&H)"),
+    SEPARATOR,                   ITEM(5403, L"新建文件夹(&N)"), ITEM(5408, L"新建图纸(&W)"), ITEM(5409, L"新建引用规则"),
+    ITEM(5404, L"导入文件"),     ITEM(5405, L"导入文件夹"),   ITEM(5433, L"导出文件夹"), SEPARATOR,
+    ITEM(5406, L"重命名(&M)"),   ITEM(5407, L"删除(&D)"),     ITEM(5434, L"解决冲突"),
+};
+const QvResMenuItem kFileMenu[] = {
+    ITEM(5410, L"打开(&O)"),     ITEM(5412, L"更新(&U)"), ITEM(5413, L"提交(&C)"),   ITEM(5415, L"还原(&R)"),
+    ITEM(5402, L"历史记录(&H)"), SEPARATOR,               ITEM(5414, L"导出文件"),   ITEM(5406, L"重命名(&M)"),
+    ITEM(5407, L"删除(&D)"),     ITEM(5434, L"解决冲突"),
+};
+const QvResMenuItem kDrawingMenu[] = {
+    ITEM(5410, L"打开(&O)"),         ITEM(5411, L"作为引用插入(&A)"), ITEM(5409, L"新建引用规则"),
+    SEPARATOR,                       ITEM(5412, L"更新(&U)"),         ITEM(5413, L"提交(&C)"),
+    ITEM(5415, L"还原(&R)"),         ITEM(5402, L"历史记录(&H)"),     ITEM(5427, L"与服务器版本比较"),
+    ITEM(5428, L"比较引用"),         SEPARATOR,                       ITEM(5460, L"引用灰显"),
+    ITEM(5461, L"取消引用灰显"),     ITEM(5414, L"导出文件"),         ITEM(5406, L"重命名(&M)"),
+    ITEM(5407, L"删除(&D)"),         ITEM(5434, L"解决冲突"),
+};
+const QvResMenuItem kTopReferenceMenu[] = {
+    ITEM(5416, L"隐藏"),         ITEM(5417, L"显示"),         ITEM(5418, L"展开"),     ITEM(5419, L"全部展开"),
+    ITEM(5420, L"拆离嵌套引用"), ITEM(5436, L"图层设置"),     SEPARATOR,               ITEM(5437, L"移动"),
+    ITEM(5438, L"复制"),         ITEM(5439, L"镜像"),         ITEM(5440, L"裁剪"),     ITEM(5441, L"缩放"),
+    SEPARATOR,                   ITEM(5421, L"重新定位"),     ITEM(5422, L"拆离"),     ITEM(5426, L"保存引用规则"),
+    ITEM(5443, L"删除引用规则"),
+};
+const QvResMenuItem kNestedReferenceMenu[] = {
+    ITEM(5416, L"隐藏"), ITEM(5417, L"显示"), ITEM(5418, L"展开"), ITEM(5419, L"全部展开"), ITEM(5436, L"图层设置"),
+};
+#undef ITEM
+#undef SEPARATOR
 // The explorer's menus take the first places; they come with the explorer.
 const QvResMenuItem kCommandMenus[] = {
-    {MF_POPUP, 0, L"项目", nullptr, 0},        {MF_POPUP, 0, L"文件夹", nullptr, 0},
-    {MF_POPUP, 0, L"文件", nullptr, 0},        {MF_POPUP, 0, L"引用", nullptr, 0},
-    {MF_POPUP, 0, L"服务器", nullptr, 0},      {MF_POPUP, 0, L"回收站", nullptr, 0},
-    {MF_POPUP, 0, L"多选", nullptr, 0},        {MF_POPUP, 0, L"版本", kRevisionMenu, COUNT(kRevisionMenu)},
+    {MF_POPUP, 0, L"多选", kSeveralMenu, COUNT(kSeveralMenu)},
+    {MF_POPUP, 0, L"项目", kProjectMenu, COUNT(kProjectMenu)},
+    {MF_POPUP, 0, L"文件夹", kFolderMenu, COUNT(kFolderMenu)},
+    {MF_POPUP, 0, L"文件", kFileMenu, COUNT(kFileMenu)},
+    {MF_POPUP, 0, L"图纸", kDrawingMenu, COUNT(kDrawingMenu)},
+    {MF_POPUP, 0, L"引用", kTopReferenceMenu, COUNT(kTopReferenceMenu)},
+    {MF_POPUP, 0, L"嵌套引用", kNestedReferenceMenu, COUNT(kNestedReferenceMenu)},
+    {MF_POPUP, 0, L"版本", kRevisionMenu, COUNT(kRevisionMenu)},
     {MF_POPUP, 0, L"版本比较", kRevisionsMenu, COUNT(kRevisionsMenu)},
     {MF_POPUP, 0, L"引用图编辑", kReferenceMenu, COUNT(kReferenceMenu)},
 };

@@ -17,6 +17,9 @@
 #include "mfc/Wnd.h"
 
 #define MF_BYCOMMAND 0x0000
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
 #define MF_STRING 0x0000
 #define MF_GRAYED 0x0001
 #define MF_DISABLED 0x0002
@@ -67,8 +70,17 @@ public:
   // separator.
   UINT GetMenuItemID(int position) const;
   bool SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked);
+  // Takes the item (by command or, with MF_BYPOSITION, by place) out.
+  bool RemoveMenu(UINT item, UINT flags);
+  // Greys (MF_GRAYED, MF_DISABLED) or enables the item; its previous state,
+  // or (UINT)-1 when there is no such item.
+  UINT EnableMenuItem(UINT item, UINT flags);
+  // Gives the item a new command and text (flags as for AppendMenu, with
+  // MF_BYPOSITION to name it by place).
+  bool ModifyMenu(UINT item, UINT flags, UINT_PTR newId = 0, const wchar_t* text = nullptr);
   // The chosen command goes to the owner; true when one was chosen. With
-  // TPM_RETURNCMD the command is answered (0 for none) and not posted.
+  // TPM_RETURNCMD the command is answered (0 for none) and not posted. A
+  // greyed entry cannot be chosen.
   UINT TrackPopupMenu(UINT flags, int x, int y, CWnd* owner);
 
   const std::vector<Item>& items() const;
@@ -78,6 +90,8 @@ public:
 
 private:
   CMenu* holder() const;
+  // The index of the item, by command or by place; -1 when there is none.
+  int indexOf(UINT item, UINT flags) const;
 
   bool m_created = false;
   std::vector<Item> m_items;

@@ -148,6 +148,13 @@ protected:                                       \
 #define ON_WM_MBUTTONDOWN() QV_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() QV_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_RBUTTONUP() QV_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+// The point is in screen coordinates; (-1, -1) when the menu key asked.
+#define ON_WM_CONTEXTMENU()                                                                       \
+  {WM_CONTEXTMENU, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                   \
+     static_cast<ThisClass*>(w)->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wp)),       \
+                                               CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));        \
+     return 0;                                                                                    \
+   }},
 // The wheel's point is in screen coordinates.
 #define ON_WM_MOUSEWHEEL()                                                                       \
   {WM_MOUSEWHEEL, 0, 0, 0, [](CCmdTarget* w, WPARAM wp, LPARAM lp) -> LRESULT {                      \
