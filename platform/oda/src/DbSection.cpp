@@ -346,7 +346,10 @@ OdResult OdDbSection::dwgInFields(OdDbDwgFiler* filer) {
   m_slice = filer->rdBool();
   m_depth = filer->rdDouble();
   m_live = filer->rdBool();
-  m_settings = filer->rdHardPointerId();
+  // Sections filed before they owned their settings end here; they are given
+  // new settings when they join a drawing.
+  auto* memory = dynamic_cast<OdDbMemoryFiler*>(filer);
+  m_settings = memory && memory->atEnd() ? OdDbObjectId() : filer->rdHardPointerId();
   return eOk;
 }
 
