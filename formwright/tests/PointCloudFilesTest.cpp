@@ -101,7 +101,7 @@ TEST_F(PointCloudFiles, TheDialogOpensWhereTheLastChoiceWasUnderItsFilter) {
     auto& navigation = static_cast<CQvUiNavDialog&>(dialog);
     folders.push_back(navigation.initialFolder());
     filters.push_back(navigation.defaultFilter());
-    name = navigation.dialogName();
+    name = navigation.GetDialogName();
     for (const CNavFilter& filter : navigation.filters())
       patterns.push_back(filter.pattern);
     navigation.chooseFiles({L"/survey/2026/north.rcs"}, 1);

@@ -30,9 +30,6 @@ public:
   const std::wstring& initialName() const { return m_initialName; }
   bool forOpen() const { return m_forOpen; }
   bool confirmReplace() const { return m_confirmReplace; }
-  // The name the host keeps the dialog's own settings under.
-  void SetDialogName(const std::wstring& name) { m_dialogName = name; }
-  const std::wstring& dialogName() const { return m_dialogName; }
 
   // The driver's side: the files chosen, under the filter shown last (-1:
   // the default one), and OK pressed; a driver that cancels calls
@@ -51,7 +48,6 @@ private:
   std::wstring m_initialName;
   bool m_forOpen;
   bool m_confirmReplace;
-  std::wstring m_dialogName;
   std::vector<std::wstring> m_chosen;
   int m_filter;
   bool m_accepted = false;
