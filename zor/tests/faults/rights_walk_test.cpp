@@ -112,6 +112,23 @@ std::string copyDatabase(const std::string &from, const std::string &to)
     return failure;
 }
 
+// Other suites' servers may write their files into the shared folder while
+// it is copied: one that is gone by the time it is copied was one of theirs.
+void copyConfiguration(const fs::path &from, const fs::path &to)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        std::error_code failure;
+        if (entry.is_directory(failure))
+            fs::create_directories(target);
+        else
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, failure);
+        if (failure && failure != std::errc::no_such_file_or_directory)
+            throw fs::filesystem_error("cannot copy", entry.path(), target, failure);
+    }
+}
+
 class RightsWalks : public RoadWalks {
 protected:
     static void SetUpTestSuite()
@@ -124,7 +141,7 @@ protected:
         ASSERT_TRUE(gPathGetConf(conf) && gPathGetAppData(appData));
         appData_ = appData;
         fs::create_directories(root_ + "/app/logs");
-        fs::copy(Narrow(conf), root_ + "/app/conf", fs::copy_options::recursive);
+        copyConfiguration(Narrow(conf), root_ + "/app/conf");
         fs::create_directories(root_ + "/rights");
         ASSERT_TRUE(gPathSetAppData(Widen(root_ + "/app").c_str(), nullptr));
         static gAuthService table;
