@@ -196,7 +196,7 @@ bool gBlobCheckout(gBlob *blob, const wchar_t *path)
     return xBlobCheckoutAs(blob, path, 0);
 }
 
-bool xBlobCheckoutAs(gBlob *blob, const wchar_t *path, uint32_t mode, bool unfiltered)
+bool xBlobCheckoutAs(gBlob *blob, const wchar_t *path, uint32_t mode)
 {
     const wchar_t *workdir = (blob && path) ? gRepositoryWorkdir(blob->repository) : nullptr;
     if (!workdir) {
@@ -229,9 +229,8 @@ bool xBlobCheckoutAs(gBlob *blob, const wchar_t *path, uint32_t mode, bool unfil
     if (!file)
         return false;
     git_filter_list *filters = nullptr;
-    int rc = unfiltered ? 0
-                        : git_filter_list_load(&filters, xRepositoryGit(blob->repository), gitBlob(blob), narrow,
-                                               GIT_FILTER_TO_WORKTREE, GIT_FILTER_DEFAULT);
+    int rc = git_filter_list_load(&filters, xRepositoryGit(blob->repository), gitBlob(blob), narrow,
+                                  GIT_FILTER_TO_WORKTREE, GIT_FILTER_DEFAULT);
     if (rc < 0) {
         gStreamFree(file);
         gRaiseGitErr(rc, nullptr);

@@ -81,8 +81,7 @@ bool writeIncoming(TreeCheckout &checkout, CheckoutItem &item)
     if (!keep(checkout, item))
         return false;
     gBlob *blob = gBlobByid(checkout.repository, gDiffEntryNewId(item.change));
-    bool written =
-        blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change), checkout.unfiltered);
+    bool written = blob && xBlobCheckoutAs(blob, item.path.c_str(), gDiffEntryNewMode(item.change));
     gBlobFree(blob);
     readState(item);
     item.written = written;
@@ -161,8 +160,7 @@ bool recordOutcome(TreeCheckout &checkout, CheckoutItem &item)
 bool addToWorkIndex(TreeCheckout &checkout, CheckoutItem &item)
 {
     if (item.written)
-        return xIndexAddWritten(checkout.work.index, item.path.c_str(), gDiffEntryNewId(item.change),
-                                checkout.unfiltered);
+        return xIndexAddWritten(checkout.work.index, item.path.c_str(), gDiffEntryNewId(item.change));
     return gIndexAddBypath(checkout.work.index, item.path.c_str());
 }
 

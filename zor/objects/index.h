@@ -40,13 +40,12 @@ struct xStagedPath {
 
 // gIndexAddBypath for a working file just written from the blob: the same
 // entry, made from the file's status where the add would do nothing more,
-// without writing the content to the object store again. Unfiltered
-// hashes the file as it is, for a caller that knows no filter applies.
-bool xIndexAddWritten(gIndex *index, const wchar_t *path, const gOid *blob, bool unfiltered = false);
+// without writing the content to the object store again.
+bool xIndexAddWritten(gIndex *index, const wchar_t *path, const gOid *blob);
 // gIndexAddBypath of a working file that likely still holds what the
 // index has staged for it: the same entry, made as xIndexAddWritten makes
 // it when the content is the staged one.
-bool xIndexRestage(gIndex *index, const wchar_t *path, bool unfiltered = false);
+bool xIndexRestage(gIndex *index, const wchar_t *path);
 
 // gIndexAdd that lists the paths it changed, when staged is not NULL.
 bool xIndexAddPaths(gIndex *index, gPathSpec *spec, std::vector<xStagedPath> *staged);

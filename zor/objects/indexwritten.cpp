@@ -63,8 +63,7 @@ bool plainPath(const std::string &path)
 // content is the expected object and the add would do nothing else: a regular
 // file at a plain path, an index with the usual case, mode and link
 // settings and no conflict at the path. False for anything else.
-bool entryOfFile(git_index *index, const char *path, const git_oid *expected, bool unfiltered,
-                 git_index_entry *entry)
+bool entryOfFile(git_index *index, const char *path, const git_oid *expected, git_index_entry *entry)
 {
     const unsigned unusualCaps =
         GIT_INDEX_CAPABILITY_IGNORE_CASE | GIT_INDEX_CAPABILITY_NO_FILEMODE | GIT_INDEX_CAPABILITY_NO_SYMLINKS;
@@ -77,10 +76,8 @@ bool entryOfFile(git_index *index, const char *path, const git_oid *expected, bo
             return false;
     struct stat info;
     git_oid id;
-    // An empty path to filter by hashes the bytes as they are.
     if (lstat((std::string(workdir) + path).c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        git_repository_hashfile(&id, repository, path, GIT_OBJECT_BLOB, unfiltered ? "" : nullptr) < 0 ||
-        !git_oid_equal(&id, expected))
+        git_repository_hashfile(&id, repository, path, GIT_OBJECT_BLOB, nullptr) < 0 || !git_oid_equal(&id, expected))
         return false;
     memset(entry, 0, sizeof *entry);
     entry->path = path;
@@ -104,11 +101,11 @@ bool entryOfFile(git_index *index, const char *path, const git_oid *expected, bo
 // the file holds the expected object: libgit2 writes the content to the
 // object store again on every add (a temporary object file made and thrown
 // away when the object exists), which is most of the add's cost.
-bool addExpected(gIndex *index, const char *path, const git_oid *expected, bool unfiltered)
+bool addExpected(gIndex *index, const char *path, const git_oid *expected)
 {
     std::string relative = path;
     git_index_entry entry;
-    if (expected && entryOfFile(index->git, relative.c_str(), expected, unfiltered, &entry) &&
+    if (expected && entryOfFile(index->git, relative.c_str(), expected, &entry) &&
         git_index_add(index->git, &entry) == 0)
         return true;
     git_error_clear();
@@ -129,13 +126,13 @@ const char *narrowPath(gIndex *index, const wchar_t *path)
 
 } // namespace
 
-bool xIndexAddWritten(gIndex *index, const wchar_t *path, const gOid *blob, bool unfiltered)
+bool xIndexAddWritten(gIndex *index, const wchar_t *path, const gOid *blob)
 {
     const char *narrow = narrowPath(index, path);
-    return narrow && blob && addExpected(index, narrow, reinterpret_cast<const git_oid *>(blob), unfiltered);
+    return narrow && blob && addExpected(index, narrow, reinterpret_cast<const git_oid *>(blob));
 }
 
-bool xIndexRestage(gIndex *index, const wchar_t *path, bool unfiltered)
+bool xIndexRestage(gIndex *index, const wchar_t *path)
 {
     const char *narrow = narrowPath(index, path);
     if (!narrow)
@@ -144,5 +141,5 @@ bool xIndexRestage(gIndex *index, const wchar_t *path, bool unfiltered)
     git_oid expected;
     if (staged)
         expected = staged->id;
-    return addExpected(index, narrow, staged ? &expected : nullptr, unfiltered);
+    return addExpected(index, narrow, staged ? &expected : nullptr);
 }

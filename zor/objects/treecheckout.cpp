@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/failure.h"
-#include "objects/checkoutfilters.h"
 #include "objects/index.h"
 #include "objects/message.h"
 #include "zor/error.h"
@@ -120,7 +119,7 @@ bool stageLocalChange(TreeCheckout &checkout, const wchar_t *path)
     struct stat status;
     if (!gWorkdirStat(&status, checkout.repository, path))
         return gErrorClass() == gErrNotFound || (gErrorClass() == gErrStd && gErrorCode() == ENOTDIR);
-    return !S_ISREG(status.st_mode) || xIndexRestage(checkout.work.index, path, checkout.unfiltered);
+    return !S_ISREG(status.st_mode) || xIndexRestage(checkout.work.index, path);
 }
 
 void progress(TreeCheckout &checkout, size_t &count, size_t total)
@@ -238,7 +237,6 @@ bool merge(TreeCheckout &checkout)
         checkout.upToDate = true;
         return true;
     }
-    checkout.unfiltered = xCheckoutUnfiltered(checkout.repository, checkout.incoming.diff);
     for (size_t i = 0; i < gDiffListLength(checkout.incoming.diff); ++i) {
         const wchar_t *path = gDiffEntryNewPath(gDiffListEntry(checkout.incoming.diff, i));
         if (!stageLocalChange(checkout, path))

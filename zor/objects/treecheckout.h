@@ -37,9 +37,6 @@ struct TreeCheckout {
     gCheckoutOpts *options = nullptr;
     gPathSpec *spec = nullptr; // the options' own path spec
     bool force = false;
-    // No filter applies to any incoming path: its files are written and
-    // hashed as stored.
-    bool unfiltered = false;
     gNotify *notify = nullptr;
     CheckoutState work, incoming, base;
     gTreeBuilder *builder = nullptr;
