@@ -123,6 +123,24 @@ TEST(SectionSettings, EverySectionInADrawingOwnsItsOwn) {
   second->close();
 }
 
+TEST(SectionSettings, ASectionFiledBeforeItOwnedSettingsStillReads) {
+  SectionInDrawing filed(0, OdDbSectionSettings::k2dSection);
+  OdDbMemoryFiler filer(OdDbDwgFiler::kFileFiler, &filed.db);
+  filed.section->dwgOutFields(&filer);
+  std::vector<uint8_t> fields = filer.buffer();
+  OdDbSection read;
+  filer.setBuffer(fields);
+  ASSERT_EQ(read.dwgInFields(&filer), eOk);
+  EXPECT_EQ(read.getSettings(), filed.section->getSettings());
+
+  // Older sections end before the settings' handle.
+  fields.resize(fields.size() - sizeof(int64_t));
+  filer.setBuffer(fields);
+  OdDbSection older;
+  ASSERT_EQ(older.dwgInFields(&filer), eOk);
+  EXPECT_TRUE(older.getSettings().isNull());
+}
+
 TEST(SectionGeometry, A2dSectionOfACubeGivesItsOutlineFaceAndWhatLiesBehind) {
   OdDb3dSolid cube;
   ASSERT_EQ(cube.createBox(10, 10, 10), eOk);
